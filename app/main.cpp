@@ -1,0 +1,30 @@
+#include "common/mdlMain.h"
+#include "console/frmPharma.h"
+#include "platform/AppError.h"
+#include "platform/MsgBox.h"
+#include "session/Startup.h"
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Rivanta"));
+    QApplication::setOrganizationName(QStringLiteral("Rivanta"));
+
+    rv::setConsoleFactory([]() -> QWidget* {
+        auto* console = new rv::frmPharma;
+        console->setAttribute(Qt::WA_DeleteOnClose);
+        console->Form_Load();
+        return console;
+    });
+
+    try {
+        if (!rv::Main()) return 0;
+    } catch (const std::exception& e) {
+        // Start-up traps nothing itself: report the error's number and description, then end.
+        const auto* a = dynamic_cast<const rv::AppError*>(&e);
+        rv::MsgBox(QStringLiteral("Run-time error '%1':\n\n%2").arg(a ? a->Number : 0).arg(rv::describe(e)),
+                   rv::vbCritical, rv::kProductTitle);
+        return 1;
+    }
+    return app.exec();
+}

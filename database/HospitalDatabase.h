@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace rv::db {
+class Connection;
+}
+
+namespace rv::database {
+
+// Builds the seven database files of an embedded hospital in `folder` from the schema, registers our
+// stored procedures, and (optionally) fills the demo hospital. Existing files are left alone.
+void createHospital(const QString& folder, bool withDemo);
+// Creates the demo hospital in `folder` when no database is there yet; answers its connection string.
+QString ensureDemoHospital(const QString& folder);
+bool hospitalExists(const QString& folder);
+
+// Runs a script of statements separated by ';' at line ends on a connection.
+void runScript(db::Connection& c, const QString& script);
+
+// Registers every stored procedure the program calls (idempotent).
+void registerProcedures();
+
+// Demo hospital, and the larger data set that shows whether lists stay fast.
+struct DemoOptions {
+    int extraAdmittedPatients = 0;  // e.g. 2000
+    int extraPendingRequestLines = 0;  // e.g. 20000
+};
+void fillDemo(db::Connection& c, const DemoOptions& options = {});
+
+}  // namespace rv::database

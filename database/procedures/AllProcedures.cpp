@@ -1,0 +1,9 @@
+#include "database/procedures/AllProcedures.h"
+
+namespace rv::database::procedures {
+
+void registerAll() {
+    registerSessionProcedures();
+}
+
+}  // namespace rv::database::procedures

@@ -1,0 +1,179 @@
+-- INVENTORY: items, stock, documents, switches and the pharmacy's own tables (the default database).
+-- Text keys compare as the hospital server does (HOSPTEXT: case and trailing blanks ignored).
+
+CREATE TABLE tbHospitalInfo (
+    isSocializePricing INTEGER, isOPDPrice INTEGER, MaximumReceiptEntry INTEGER, isEmpCreditLimit INTEGER,
+    isVATExempt INTEGER, ShowColorAntibioticClass INTEGER, PreNumberAssessment INTEGER, PresetDiscPercent INTEGER,
+    DefaultDiscount INTEGER, ExcludeNonSenior INTEGER, isSeparateER INTEGER, IsPharmaPackageRequest INTEGER,
+    istorvena INTEGER, IsEmployeeDiscountPH INTEGER, IsHasValidation INTEGER, IsCheckBarCode INTEGER,
+    IsHasHMOMarkup INTEGER, IsHasAutoDetectShift INTEGER
+);
+
+CREATE TABLE tbPharmaDiscountType (
+    SeniorCitizen REAL, Cash REAL, Employee REAL, VAT REAL
+);
+
+CREATE TABLE tbPharmaSwitch (
+    IDKey TEXT COLLATE HOSPTEXT, KeyValue INTEGER, Description TEXT
+);
+CREATE INDEX ixPharmaSwitchKey ON tbPharmaSwitch (IDKey);
+
+CREATE TABLE tbInvSwitch (
+    IDKey TEXT COLLATE HOSPTEXT, KeyValue INTEGER, Description TEXT
+);
+CREATE INDEX ixInvSwitchKey ON tbInvSwitch (IDKey);
+
+-- Options of the options component.
+CREATE TABLE tbPharmaOptions (
+    CommunicationTimer INTEGER, SeniorCitizenDiscount INTEGER
+);
+
+CREATE TABLE tbShiftDesc (
+    FirstShift TEXT, SecondShift TEXT, ThirdShift TEXT, FourthShift TEXT
+);
+
+-- Start times of the shifts, answered by Pharma_GetShift.
+CREATE TABLE tbPharmaShiftTime (
+    FirstHr INTEGER, FirstMin INTEGER, SecondHr INTEGER, SecondMin INTEGER, ThirdHr INTEGER, ThirdMin INTEGER
+);
+
+CREATE TABLE tbPharmaComputerLocation (
+    HostID TEXT COLLATE HOSPTEXT PRIMARY KEY, isSatelite INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE tbPharmaUserSettings (
+    EmployeeID TEXT COLLATE HOSPTEXT PRIMARY KEY,
+    canManualPosting INTEGER DEFAULT 0, canProcessRequest INTEGER DEFAULT 0, canUnitDose INTEGER DEFAULT 0,
+    canReturned INTEGER DEFAULT 0, canCorrection INTEGER DEFAULT 0, canViewPostedMeds INTEGER DEFAULT 0,
+    canDrugInquiry INTEGER DEFAULT 0, canVerification INTEGER DEFAULT 0, canViewReport INTEGER DEFAULT 0,
+    canViewIncomeReport INTEGER DEFAULT 0, canViewListofCorectedReports INTEGER DEFAULT 0
+);
+
+CREATE TABLE tbChargeSlipTerminal (
+    UserID TEXT COLLATE HOSPTEXT PRIMARY KEY, ChargeSlip INTEGER
+);
+
+-- Document series of the drug component (charge slips, credit memos, adjustment slips).
+CREATE TABLE tbPharmaDocumentCounter (
+    Series TEXT COLLATE HOSPTEXT PRIMARY KEY, Counter INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE tbInvLocation (
+    LocationID TEXT COLLATE HOSPTEXT PRIMARY KEY, Location TEXT
+);
+
+CREATE TABLE tbInvUnitOfMeasure (
+    UnitOfMeasureID TEXT COLLATE HOSPTEXT PRIMARY KEY, UnitOfMeasure TEXT
+);
+
+CREATE TABLE tbInvClassification (
+    ItemClassificationID TEXT COLLATE HOSPTEXT PRIMARY KEY, ItemClassificationName TEXT COLLATE HOSPTEXT
+);
+
+CREATE TABLE tbForGeneric (
+    GenericID TEXT COLLATE HOSPTEXT PRIMARY KEY, GenericName TEXT COLLATE HOSPTEXT
+);
+
+CREATE TABLE tbInvSupplier (
+    SupplierID TEXT COLLATE HOSPTEXT PRIMARY KEY, SupplierName TEXT
+);
+
+CREATE TABLE tbInvMaster (
+    ItemID TEXT COLLATE HOSPTEXT PRIMARY KEY,
+    ItemName TEXT COLLATE HOSPTEXT, ItemDesc TEXT, BrandName TEXT, Barcode TEXT COLLATE HOSPTEXT,
+    GenericID TEXT COLLATE HOSPTEXT, UnitOfMeasureID TEXT COLLATE HOSPTEXT, RevenueID TEXT COLLATE HOSPTEXT,
+    MDRPDrugPrice DECIMAL(19,4), isMDRP INTEGER DEFAULT 0, isSeniorDiscounted INTEGER DEFAULT 0,
+    isVATExempt INTEGER DEFAULT 0, FixedEmp DECIMAL(19,4), ItemClassificationID TEXT COLLATE HOSPTEXT,
+    PNF INTEGER DEFAULT 0, SupplierID TEXT COLLATE HOSPTEXT, Status TEXT DEFAULT 'A', Unrestricted INTEGER
+);
+CREATE INDEX ixInvMasterName ON tbInvMaster (ItemName);
+CREATE INDEX ixInvMasterBarcode ON tbInvMaster (Barcode);
+CREATE INDEX ixInvMasterGeneric ON tbInvMaster (GenericID);
+
+CREATE TABLE tbInvent (
+    ItemID TEXT COLLATE HOSPTEXT NOT NULL, LocationID TEXT COLLATE HOSPTEXT NOT NULL,
+    OnHand REAL NOT NULL DEFAULT 0,
+    SellingPriceIn DECIMAL(19,4), SellingPriceOut DECIMAL(19,4), AverageCost DECIMAL(19,4),
+    MarkupIn REAL, RateA REAL, RateB REAL,
+    FixedPrice DECIMAL(19,4), FixedCharge DECIMAL(19,4),
+    HMOMarkupInPrice DECIMAL(19,4), HMOMarkupOutPrice DECIMAL(19,4),
+    PRIMARY KEY (ItemID, LocationID)
+);
+
+-- One row per stock movement; Balance is the item's on-hand at the location after the row.
+CREATE TABLE tbInvStockCard (
+    SequenceNumber INTEGER PRIMARY KEY AUTOINCREMENT,
+    SummaryCode TEXT COLLATE HOSPTEXT, HospNum TEXT COLLATE HOSPTEXT, IdNum TEXT COLLATE HOSPTEXT,
+    ItemID TEXT COLLATE HOSPTEXT, TransDate TEXT, RevenueID TEXT COLLATE HOSPTEXT, RefNum TEXT COLLATE HOSPTEXT,
+    Quantity REAL, QuantityRec REAL, Amount DECIMAL(19,4), UserID TEXT COLLATE HOSPTEXT,
+    DosageID TEXT, ClinicID TEXT, ItemType TEXT, RequestByID TEXT, LocationID TEXT COLLATE HOSPTEXT,
+    TargetLocationID TEXT, RoomID TEXT, Remarks TEXT, RequestNumber TEXT COLLATE HOSPTEXT, InOut TEXT,
+    Communication INTEGER, PostOrReturn INTEGER, CreditMemoNum TEXT COLLATE HOSPTEXT, DispenserCode INTEGER,
+    CashName TEXT, Sequence TEXT, ReportDate TEXT, Shift INTEGER, Senior INTEGER, AcctNum TEXT,
+    CashAddress TEXT, CashDoctor TEXT, DisCompute TEXT, PackageID TEXT, DiscountRevenueID TEXT,
+    Discount DECIMAL(19,4), VATAmount DECIMAL(19,4), NetAmount DECIMAL(19,4),
+    Balance REAL, CashIDnum TEXT COLLATE HOSPTEXT, VerifyID TEXT, isDirectTransaction INTEGER, VATExempt INTEGER
+);
+CREATE INDEX ixStockCardRef ON tbInvStockCard (RefNum);
+CREATE INDEX ixStockCardCreditMemo ON tbInvStockCard (CreditMemoNum);
+CREATE INDEX ixStockCardItemLoc ON tbInvStockCard (ItemID, LocationID, TransDate);
+CREATE INDEX ixStockCardIdNum ON tbInvStockCard (IdNum, RevenueID);
+
+-- Staging of a charge slip being printed, keyed by its owner (employee code or workstation).
+CREATE TABLE tbPharmaChargePrint (
+    UserID TEXT COLLATE HOSPTEXT, RefNum TEXT COLLATE HOSPTEXT, Description TEXT, Quantity REAL,
+    Amount DECIMAL(19,4), IdNum TEXT COLLATE HOSPTEXT, ItemID TEXT COLLATE HOSPTEXT, UnitPrice DECIMAL(19,4),
+    Discount DECIMAL(19,4), DiscountType TEXT, Dosage TEXT, Nurse TEXT, SCNumber TEXT,
+    DiscountPercentage REAL, isVATExempt INTEGER, TaxableAmount DECIMAL(19,4), VATAmount DECIMAL(19,4),
+    OrigUnitPrice DECIMAL(19,4), NetAmount DECIMAL(19,4), isMDRP INTEGER DEFAULT 0, SCPWDID TEXT, S2ID TEXT
+);
+CREATE INDEX ixChargePrintOwner ON tbPharmaChargePrint (UserID, IdNum, RefNum);
+
+CREATE TABLE tbPharmaChargePrintDump (
+    UserID TEXT COLLATE HOSPTEXT, RefNum TEXT COLLATE HOSPTEXT, Description TEXT, Quantity REAL,
+    Amount DECIMAL(19,4), IdNum TEXT COLLATE HOSPTEXT, ItemID TEXT COLLATE HOSPTEXT, UnitPrice DECIMAL(19,4),
+    Discount DECIMAL(19,4), DiscountPercentage REAL, Dosage TEXT, Nurse TEXT, SCNumber TEXT
+);
+CREATE INDEX ixChargePrintDumpOwner ON tbPharmaChargePrintDump (UserID, IdNum, RefNum);
+
+CREATE TABLE tbPharmaCMPrint (
+    UserID TEXT COLLATE HOSPTEXT, RefNum TEXT COLLATE HOSPTEXT, Description TEXT, Quantity REAL,
+    Amount DECIMAL(19,4), ChargeSlip TEXT, QtyIssued INTEGER, IdNum TEXT COLLATE HOSPTEXT
+);
+CREATE INDEX ixCMPrintOwner ON tbPharmaCMPrint (UserID, IdNum, RefNum);
+
+CREATE TABLE tbPharmaCashPrint (
+    UserID TEXT COLLATE HOSPTEXT, RefNum TEXT COLLATE HOSPTEXT, Description TEXT, Quantity REAL,
+    Amount DECIMAL(19,4), ItemID TEXT COLLATE HOSPTEXT, UnitPrice DECIMAL(19,4), Discount DECIMAL(19,4)
+);
+CREATE INDEX ixCashPrintOwner ON tbPharmaCashPrint (UserID);
+
+CREATE TABLE tbPharmaCommunication (
+    IDNum TEXT COLLATE HOSPTEXT, HospNum TEXT COLLATE HOSPTEXT, ChargeSlip TEXT COLLATE HOSPTEXT,
+    RevenueID TEXT, isPosted INTEGER DEFAULT 0, RecordStatus TEXT
+);
+CREATE INDEX ixPharmaCommunicationId ON tbPharmaCommunication (IDNum);
+
+CREATE TABLE tbPharmaMaxCharges (MaxCharges DECIMAL(19,4));
+
+CREATE TABLE tbPharmaCardType (
+    CardTypeID INTEGER PRIMARY KEY, CardTypeName TEXT COLLATE HOSPTEXT, Status TEXT COLLATE HOSPTEXT DEFAULT 'A'
+);
+
+CREATE TABLE tbPharmaCardMaster (
+    CardNum TEXT COLLATE HOSPTEXT PRIMARY KEY, LastName TEXT COLLATE HOSPTEXT, FirstName TEXT,
+    MiddleName TEXT, CardTypeID INTEGER, Status TEXT DEFAULT 'A'
+);
+
+CREATE TABLE tbInvUserLog (
+    LogID INTEGER PRIMARY KEY AUTOINCREMENT, EmployeeID TEXT COLLATE HOSPTEXT, Module TEXT,
+    LogText TEXT, LogDate TEXT
+);
+CREATE INDEX ixUserLogEmployee ON tbInvUserLog (EmployeeID, LogDate);
+
+CREATE TABLE tbPharmaCancelRemarks (
+    RemarkID INTEGER PRIMARY KEY AUTOINCREMENT, HospNum TEXT, IdNum TEXT COLLATE HOSPTEXT, PatientType TEXT,
+    ItemID TEXT COLLATE HOSPTEXT, Quantity REAL, Amount DECIMAL(19,4), DosageFrequency TEXT, RevenueID TEXT,
+    DoctorID TEXT, UserID TEXT, RequestNum TEXT, ChargeSlip TEXT, Remarks TEXT, CancelRemarks TEXT,
+    TransDate TEXT
+);

@@ -1,0 +1,5 @@
+-- RADIOLOGY: HMO classes of patients.
+
+CREATE TABLE tbHMOPatient (
+    IDNum TEXT COLLATE HOSPTEXT PRIMARY KEY, Class TEXT
+);

@@ -1,0 +1,6 @@
+#!/bin/sh
+# Builds and starts the program; on first start it creates the embedded demo hospital.
+set -e
+cd "$(dirname "$0")/.."
+./scripts/build.sh
+exec ./build/rivanta "$@"

@@ -1,0 +1,110 @@
+#include "components/clsCurrentUser.h"
+#include "components/frmLogin.h"
+#include "database/HospitalDatabase.h"
+#include "platform/AppError.h"
+#include "platform/Modal.h"
+#include "platform/Settings.h"
+#include "platform/db/Connection.h"
+#include "platform/db/PasswordVerifier.h"
+#include <QImage>
+#include <QStandardPaths>
+#include <qrcodegen/qrcodegen.hpp>
+
+namespace rv::Volmar_User {
+
+QString clsVOLMARClasses::GetWord(const QString& text, const QString& delimiter) const {
+    if (delimiter.isEmpty()) return text;
+    const int i = text.indexOf(delimiter);
+    return i < 0 ? text : text.left(i);
+}
+
+bool clsVOLMARClasses::Barcode::GenerateQR(const QString& path, const QString& text) const {
+    try {
+        const auto qr = qrcodegen::QrCode::encodeText(text.toUtf8().constData(), qrcodegen::QrCode::Ecc::MEDIUM);
+        const int border = 4, scale = 4;
+        const int size = (qr.getSize() + 2 * border) * scale;
+        QImage img(size, size, QImage::Format_Mono);
+        img.setColor(0, qRgb(255, 255, 255));
+        img.setColor(1, qRgb(0, 0, 0));
+        img.fill(0);
+        for (int y = 0; y < qr.getSize(); ++y)
+            for (int x = 0; x < qr.getSize(); ++x)
+                if (qr.getModule(x, y))
+                    for (int dy = 0; dy < scale; ++dy)
+                        for (int dx = 0; dx < scale; ++dx)
+                            img.setPixel((x + border) * scale + dx, (y + border) * scale + dy, 1);
+        return img.save(path, "BMP");
+    } catch (const std::exception&) {
+        return false;  // a text too long for any QR version
+    }
+}
+
+QString clsCurrentUser::configuredConnectionString() {
+    const QString configured = GetSetting(QStringLiteral("Rivanta"), QStringLiteral("Database"),
+                                          QStringLiteral("ConnectionString"))
+                                   .toString();
+    if (!configured.isEmpty()) {
+        database::registerProcedures();
+        return configured;
+    }
+    QString folder = qEnvironmentVariable("RIVANTA_DATABASE");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/database");
+    return database::ensureDemoHospital(folder);
+}
+
+bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password, QString* message) {
+    auto fail = [&](const QString& m) {
+        if (message) *message = m;
+        return false;
+    };
+    const QString code = employeeCode.trimmed();
+    if (code.isEmpty()) return fail(QStringLiteral("Please enter your employee code."));
+    std::shared_ptr<db::Connection> c;
+    try {
+        c = db::Connection::open(configuredConnectionString());
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("The database cannot be reached.\n%1").arg(describe(e)));
+    }
+    const QStringList departments{PasswordDeptCode.isEmpty() ? QStringLiteral("15") : PasswordDeptCode};
+    if (!db::verifyPassword(*c, code, departments, password))
+        return fail(QStringLiteral("Invalid employee code or password."));
+    db::Recordset rs = c->query(QStringLiteral("SELECT EmployeeId, Name, Position, CheckUserSettings "
+                                               "FROM PASSWORD..tbpasswordmain WHERE EmployeeId = ? AND departmentid = ?"),
+                                {code, departments.first()});
+    setSession(c, rs.text(QStringLiteral("EmployeeId")), rs.text(QStringLiteral("Name")),
+               rs.text(QStringLiteral("Position")), rs.flag(QStringLiteral("CheckUserSettings")));
+    return true;
+}
+
+void clsCurrentUser::ShowMain() {
+    frmLogin dlg(*this);
+    ShowModal(dlg);
+}
+
+bool clsCurrentUser::Connected() const { return conn_ && conn_->isOpen() && !employeeCode_.isEmpty(); }
+
+db::Connection& clsCurrentUser::SQLConnection() const { return conn(); }
+
+QString clsCurrentUser::ServerName() const {
+    return conn_ ? db::Connection::sqliteFolder(conn_->ConnectionString()) : QString();
+}
+
+void clsCurrentUser::setSession(std::shared_ptr<db::Connection> c, const QString& code, const QString& name,
+                                const QString& position, bool checkUserSettings) {
+    conn_ = std::move(c);
+    employeeCode_ = code;
+    employeeName_ = name;
+    position_ = position;
+    checkUserSettings_ = checkUserSettings;
+}
+
+void clsCurrentUser::logOff() {
+    conn_.reset();
+    employeeCode_.clear();
+    employeeName_.clear();
+    position_.clear();
+    checkUserSettings_ = false;
+}
+
+}  // namespace rv::Volmar_User

@@ -1,0 +1,32 @@
+#include "components/frmLogin.h"
+#include "components/clsCurrentUser.h"
+#include "ui_frmLogin.h"
+
+namespace rv::Volmar_User {
+
+frmLogin::frmLogin(clsCurrentUser& user, QWidget* parent) : QDialog(parent), ui(new Ui::frmLogin), user_(user) {
+    ui->setupUi(this);
+    ui->lblMessage->clear();
+    connect(ui->cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+}
+
+frmLogin::~frmLogin() { delete ui; }
+
+void frmLogin::cmdOK_Click() {
+    QString message;
+    ui->cmdOK->setEnabled(false);
+    const bool ok = user_.LogOn(ui->txtEmployeeCode->text(), ui->txtPassword->text(), &message);
+    ui->cmdOK->setEnabled(true);
+    if (ok) {
+        accept();
+        return;
+    }
+    ui->lblMessage->setText(message);
+    ui->txtPassword->clear();
+    ui->txtPassword->setFocus();
+}
+
+void frmLogin::cmdCancel_Click() { reject(); }
+
+}  // namespace rv::Volmar_User

@@ -1,0 +1,27 @@
+#pragma once
+#include <QDialog>
+
+namespace Ui {
+class frmLogin;
+}
+
+namespace rv::Volmar_User {
+
+class clsCurrentUser;
+
+// The log-on dialog of the session user component: employee code and password.
+class frmLogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogin(clsCurrentUser& user, QWidget* parent = nullptr);
+    ~frmLogin() override;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+private:
+    Ui::frmLogin* ui;
+    clsCurrentUser& user_;
+};
+
+}  // namespace rv::Volmar_User

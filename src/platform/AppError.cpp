@@ -1,0 +1,61 @@
+#include "platform/AppError.h"
+#include "platform/MsgBox.h"
+#include <QApplication>
+#include <cstdlib>
+
+namespace rv {
+
+namespace {
+EndProgramHandler& endHandler() {
+    static EndProgramHandler h;
+    return h;
+}
+}  // namespace
+
+QString locationText(const QString& object, const QString& procedure, int line) {
+    return QStringLiteral("in prjRivanta.%1.%2 at line %3").arg(object, procedure).arg(line);
+}
+
+QString describe(const std::exception& e) {
+    if (auto* a = dynamic_cast<const AppError*>(&e)) return a->Description;
+    return QString::fromUtf8(e.what());
+}
+
+void reRaise(const QString& object, const QString& procedure, int line, const std::exception& e) {
+    throw AppError(kReRaiseNumber, QStringLiteral("prjRivanta.%1.%2").arg(object, procedure),
+                   describe(e) + QStringLiteral("\r\n") + locationText(object, procedure, line));
+}
+
+void setEndProgramHandler(EndProgramHandler handler) { endHandler() = std::move(handler); }
+
+void EndProgram() {
+    if (endHandler()) {
+        endHandler()();
+        return;
+    }
+    // Every posting commits or rolls back as a whole, so nothing is half-written when we stop here.
+    if (qApp) {
+        const auto windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) w->hide();
+    }
+    std::exit(1);
+}
+
+void showApplicationError(const QString& object, const QString& procedure, int line, const std::exception& e) {
+    MsgBox(describe(e) + QStringLiteral("\r\n") + locationText(object, procedure, line), vbExclamation,
+           QStringLiteral("Application Error"));
+}
+
+bool guardEvent(const QString& object, const QString& procedure, const std::function<void(int& line)>& body) {
+    int line = 0;
+    try {
+        body(line);
+        return true;
+    } catch (const std::exception& e) {
+        showApplicationError(object, procedure, line, e);
+    }
+    EndProgram();
+    return false;
+}
+
+}  // namespace rv

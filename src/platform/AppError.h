@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace rv {
+
+// The original runtime's vbObjectError; called procedures re-raise as vbObjectError + 100.
+constexpr qint32 vbObjectError = static_cast<qint32>(0x80040000u);
+constexpr qint32 kReRaiseNumber = static_cast<qint32>(0x80040064u);
+
+// An error carried up to the event handler that started the work.
+class AppError : public std::exception {
+public:
+    AppError(qint32 number, QString source, QString description)
+        : Number(number), Source(std::move(source)), Description(std::move(description)),
+          what_(Description.toStdString()) {}
+    explicit AppError(QString description) : AppError(kReRaiseNumber, QString(), std::move(description)) {}
+    const char* what() const noexcept override { return what_.c_str(); }
+
+    qint32 Number;
+    QString Source;
+    QString Description;
+
+private:
+    std::string what_;
+};
+
+// Location text of the error convention: "in prjRivanta.<object>.<procedure> at line <n>".
+QString locationText(const QString& object, const QString& procedure, int line);
+
+// Description of any exception as the error boxes show it.
+QString describe(const std::exception& e);
+
+// Called-procedure convention: wrap the error as vbObjectError + 100 with source
+// "prjRivanta.<object>.<procedure>" and the location appended to the description.
+[[noreturn]] void reRaise(const QString& object, const QString& procedure, int line, const std::exception& e);
+
+// How the program ends after an unexpected error; tests replace it to see the request instead of an exit.
+using EndProgramHandler = std::function<void()>;
+void setEndProgramHandler(EndProgramHandler handler);  // empty handler restores the default
+void EndProgram();
+
+// Event-procedure convention: run the body; on any error show the "Application Error" box with the
+// description and location, then end the program. Answers true when the body completed.
+bool guardEvent(const QString& object, const QString& procedure, const std::function<void(int& line)>& body);
+inline bool guardEvent(const QString& object, const QString& procedure, const std::function<void()>& body) {
+    return guardEvent(object, procedure, [&](int&) { body(); });
+}
+
+// The same box without ending the program (the one label-printing handler that goes on).
+void showApplicationError(const QString& object, const QString& procedure, int line, const std::exception& e);
+
+}  // namespace rv

@@ -1,0 +1,48 @@
+#pragma once
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+namespace rv {
+
+// Money: fixed point with four decimal places (ten-thousandths in 64 bits), as the hospital's money type.
+class Currency {
+public:
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(int64_t tenThousandths) { Currency c; c.raw_ = tenThousandths; return c; }
+    // CCur: nearest ten-thousandth of the decimal value, a tie going to the even digit.
+    static Currency fromDouble(double v);
+    // Exact decimal text ("1234.5", "-0.0001"); returns false for anything else.
+    static bool tryParse(const QString& text, Currency& out);
+    static Currency fromString(const QString& text);  // 0 for text that is not a plain decimal
+    // A database value: Null gives 0; text is read exactly; numbers through fromDouble.
+    static Currency fromVariant(const QVariant& v);
+
+    constexpr int64_t raw() const { return raw_; }
+    double toDouble() const { return static_cast<double>(raw_) / 10000.0; }
+    QString toString() const;            // shortest exact decimal text, e.g. "12.5"
+    QString toFixed(int decimals) const;  // rounds half to even when cutting decimals
+    // Round to n decimals (0..4), a tie going to the even digit.
+    Currency roundedHalfEven(int decimals) const;
+    Currency roundedHalfAwayFromZero(int decimals) const;
+
+    constexpr Currency operator+(Currency o) const { return fromRaw(raw_ + o.raw_); }
+    constexpr Currency operator-(Currency o) const { return fromRaw(raw_ - o.raw_); }
+    constexpr Currency operator-() const { return fromRaw(-raw_); }
+    Currency& operator+=(Currency o) { raw_ += o.raw_; return *this; }
+    Currency& operator-=(Currency o) { raw_ -= o.raw_; return *this; }
+    // Product with a plain number, rounded to the nearest ten-thousandth (tie to even).
+    Currency operator*(double factor) const;
+    Currency operator*(int64_t factor) const { return fromRaw(raw_ * factor); }
+    Currency operator/(double divisor) const;
+    constexpr auto operator<=>(const Currency&) const = default;
+    bool isZero() const { return raw_ == 0; }
+
+private:
+    int64_t raw_ = 0;
+};
+
+}  // namespace rv
+
+Q_DECLARE_METATYPE(rv::Currency)

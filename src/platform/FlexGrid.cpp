@@ -1,0 +1,223 @@
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include <QHeaderView>
+
+namespace rv {
+
+TextMatrixModel::TextMatrixModel(QObject* parent) : QAbstractTableModel(parent) { cells_.resize(1); }
+
+int TextMatrixModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(cells_.size()) - 1;
+}
+int TextMatrixModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
+
+QVariant TextMatrixModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int r = index.row() + 1, c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return text(r, c);
+    case Qt::BackgroundRole: {
+        auto it = back_.find(key(r, c));
+        return it == back_.end() ? QVariant() : QVariant(it->second);
+    }
+    case Qt::ForegroundRole: {
+        auto it = fore_.find(key(r, c));
+        return it == fore_.end() ? QVariant() : QVariant(it->second);
+    }
+    default: return {};
+    }
+}
+
+QVariant TextMatrixModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) return text(0, section);
+    return {};
+}
+
+void TextMatrixModel::setRows(int rows) {
+    rows = std::max(1, rows);
+    const int cur = static_cast<int>(cells_.size());
+    if (rows == cur) return;
+    if (rows > cur) {
+        beginInsertRows(QModelIndex(), cur - 1, rows - 2);
+        cells_.resize(static_cast<size_t>(rows));
+        endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), rows - 1, cur - 2);
+        cells_.resize(static_cast<size_t>(rows));
+        endRemoveRows();
+    }
+}
+
+void TextMatrixModel::setCols(int cols) {
+    cols = std::max(0, cols);
+    if (cols == cols_) return;
+    if (cols > cols_) {
+        beginInsertColumns(QModelIndex(), cols_, cols - 1);
+        cols_ = cols;
+        endInsertColumns();
+    } else {
+        beginRemoveColumns(QModelIndex(), cols, cols_ - 1);
+        cols_ = cols;
+        for (auto& row : cells_)
+            if (row.size() > cols_) row = row.mid(0, cols_);
+        endRemoveColumns();
+    }
+}
+
+QString TextMatrixModel::text(int row, int col) const {
+    if (row < 0 || row >= Rows() || col < 0 || col >= cols_) return {};
+    const QStringList& r = cells_[static_cast<size_t>(row)];
+    return col < r.size() ? r[col] : QString();
+}
+
+void TextMatrixModel::setText(int row, int col, const QString& text) {
+    if (row < 0 || row >= Rows() || col < 0 || col >= cols_) return;
+    QStringList& r = cells_[static_cast<size_t>(row)];
+    while (r.size() <= col) r << QString();
+    r[col] = text;
+    if (row == 0) emit headerDataChanged(Qt::Horizontal, col, col);
+    else emit dataChanged(index(row - 1, col), index(row - 1, col));
+}
+
+void TextMatrixModel::addRow(const QStringList& cellsIn) {
+    const int at = Rows();
+    beginInsertRows(QModelIndex(), at - 1, at - 1);
+    cells_.push_back(cellsIn.mid(0, cols_));
+    endInsertRows();
+}
+
+void TextMatrixModel::removeRow(int row) {
+    if (row <= 0 || row >= Rows()) return;
+    beginRemoveRows(QModelIndex(), row - 1, row - 1);
+    cells_.erase(cells_.begin() + row);
+    endRemoveRows();
+    // Colours move with their rows.
+    std::unordered_map<quint64, QColor> b, f;
+    for (auto& [k, v] : back_) {
+        const int r = static_cast<int>(k >> 32);
+        if (r == row) continue;
+        b[key(r > row ? r - 1 : r, static_cast<int>(k & 0xFFFFFFFF))] = v;
+    }
+    for (auto& [k, v] : fore_) {
+        const int r = static_cast<int>(k >> 32);
+        if (r == row) continue;
+        f[key(r > row ? r - 1 : r, static_cast<int>(k & 0xFFFFFFFF))] = v;
+    }
+    back_.swap(b);
+    fore_.swap(f);
+}
+
+void TextMatrixModel::setDataRows(std::vector<QStringList> rows) {
+    beginResetModel();
+    QStringList header = cells_.front();
+    cells_.clear();
+    cells_.reserve(rows.size() + 1);
+    cells_.push_back(std::move(header));
+    for (auto& r : rows) cells_.push_back(std::move(r));
+    back_.clear();
+    fore_.clear();
+    endResetModel();
+}
+
+void TextMatrixModel::clearData() { setDataRows({}); }
+
+void TextMatrixModel::setCellBackColor(int row, int col, const QColor& c) {
+    back_[key(row, col)] = c;
+    if (row > 0) emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::BackgroundRole});
+}
+void TextMatrixModel::setCellForeColor(int row, int col, const QColor& c) {
+    fore_[key(row, col)] = c;
+    if (row > 0) emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::ForegroundRole});
+}
+QColor TextMatrixModel::cellBackColor(int row, int col) const {
+    auto it = back_.find(key(row, col));
+    return it == back_.end() ? QColor() : it->second;
+}
+QColor TextMatrixModel::cellForeColor(int row, int col) const {
+    auto it = fore_.find(key(row, col));
+    return it == fore_.end() ? QColor() : it->second;
+}
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new TextMatrixModel(this)) {
+    setModel(model_);
+    // A fixed row height keeps long lists fast: rows are never measured.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& cur, const QModelIndex&) {
+                emit rowColChanged(cur.isValid() ? cur.row() + 1 : -1, cur.isValid() ? cur.column() : -1);
+            });
+}
+
+void FlexGrid::setCols(int n) { model_->setCols(n); }
+
+void FlexGrid::AddItem(const QString& tabSeparated) { model_->addRow(tabSeparated.split(u'\t')); }
+void FlexGrid::RemoveItem(int row) { model_->removeRow(row); }
+
+void FlexGrid::setHeaders(const QStringList& headers) {
+    if (model_->Cols() < headers.size()) model_->setCols(static_cast<int>(headers.size()));
+    for (int c = 0; c < headers.size(); ++c) model_->setText(0, c, headers[c]);
+}
+
+int FlexGrid::Row() const {
+    const QModelIndex cur = currentIndex();
+    return cur.isValid() ? cur.row() + 1 : (Rows() > 1 ? 1 : -1);
+}
+
+void FlexGrid::setRow(int row) {
+    if (row <= 0 || row >= Rows()) return;
+    const int col = std::max(0, currentIndex().isValid() ? currentIndex().column() : 0);
+    setCurrentIndex(model_->index(row - 1, std::min(col, std::max(0, Cols() - 1))));
+}
+
+int FlexGrid::Col() const {
+    const QModelIndex cur = currentIndex();
+    return cur.isValid() ? cur.column() : 0;
+}
+
+void FlexGrid::setCol(int col) {
+    const int row = Row();
+    if (row <= 0 || col < 0 || col >= Cols()) return;
+    setCurrentIndex(model_->index(row - 1, col));
+}
+
+int FlexGrid::ColWidth(int col) const { return isColumnHidden(col) ? 0 : pixelsToTwips(columnWidth(col)); }
+
+void FlexGrid::setColWidth(int col, int twips) {
+    if (twips <= 0) {
+        setColumnHidden(col, true);
+        return;
+    }
+    setColumnHidden(col, false);
+    setColumnWidth(col, twipsToPixels(twips));
+}
+
+void FlexGrid::setCellBackColor(const QColor& c) {
+    const int row = Row();
+    if (row <= 0) return;
+    if (selectionBehavior() == QAbstractItemView::SelectRows)
+        for (int col = 0; col < Cols(); ++col) model_->setCellBackColor(row, col, c);
+    else model_->setCellBackColor(row, Col(), c);
+}
+
+void FlexGrid::setCellForeColor(const QColor& c) {
+    const int row = Row();
+    if (row <= 0) return;
+    if (selectionBehavior() == QAbstractItemView::SelectRows)
+        for (int col = 0; col < Cols(); ++col) model_->setCellForeColor(row, col, c);
+    else model_->setCellForeColor(row, Col(), c);
+}
+
+QColor FlexGrid::CellBackColor() const { return model_->cellBackColor(Row(), Col()); }
+QColor FlexGrid::CellForeColor() const { return model_->cellForeColor(Row(), Col()); }
+
+}  // namespace rv

@@ -1,0 +1,88 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QTableView>
+#include <QStringList>
+#include <unordered_map>
+#include <vector>
+
+namespace rv {
+
+// The original's flex grid as a model: row 0 is the fixed header row, data rows follow; cells are
+// addressed by grid row and column. View row r shows grid row r + 1.
+class TextMatrixModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TextMatrixModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    int Rows() const { return static_cast<int>(cells_.size()); }
+    int Cols() const { return cols_; }
+    void setRows(int rows);  // at least the header row
+    void setCols(int cols);
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString& text);
+    void addRow(const QStringList& cells);
+    void removeRow(int row);
+    // Replaces every data row at once (the header row stays): one reset instead of many inserts.
+    void setDataRows(std::vector<QStringList> rows);
+    void clearData();  // keeps the header row, no data rows
+
+    void setCellBackColor(int row, int col, const QColor& c);
+    void setCellForeColor(int row, int col, const QColor& c);
+    QColor cellBackColor(int row, int col) const;
+    QColor cellForeColor(int row, int col) const;
+
+private:
+    static quint64 key(int row, int col) { return (static_cast<quint64>(row) << 32) | static_cast<quint32>(col); }
+    std::vector<QStringList> cells_;
+    int cols_ = 0;
+    std::unordered_map<quint64, QColor> back_, fore_;
+};
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    TextMatrixModel* matrix() const { return model_; }
+
+    int Rows() const { return model_->Rows(); }
+    void setRows(int n) { model_->setRows(n); }
+    int Cols() const { return model_->Cols(); }
+    void setCols(int n);
+    QString TextMatrix(int row, int col) const { return model_->text(row, col); }
+    void setTextMatrix(int row, int col, const QString& text) { model_->setText(row, col, text); }
+    void AddItem(const QString& tabSeparated);
+    void RemoveItem(int row);
+    void setHeaders(const QStringList& headers);
+    void clearRows() { model_->clearData(); }
+
+    // Current row and column in grid numbering (row 0 is the header; -1 when there is none).
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+
+    // Column widths in twips; 0 hides the column.
+    int ColWidth(int col) const;
+    void setColWidth(int col, int twips);
+
+    // Colours of the current cell selection.
+    void setCellBackColor(const QColor& c);
+    void setCellForeColor(const QColor& c);
+    QColor CellBackColor() const;
+    QColor CellForeColor() const;
+
+signals:
+    void rowColChanged(int row, int col);
+
+private:
+    TextMatrixModel* model_;
+};
+
+}  // namespace rv

@@ -1,0 +1,74 @@
+#include "platform/MsgBox.h"
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace rv {
+
+namespace {
+MsgBoxHandler& msgHandler() {
+    static MsgBoxHandler h;
+    return h;
+}
+InputBoxHandler& inputHandler() {
+    static InputBoxHandler h;
+    return h;
+}
+
+int showRealBox(const MsgBoxCall& call) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(call.title);
+    box.setText(call.text);
+    switch (call.icon()) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B { QMessageBox::StandardButton b; int answer; };
+    std::vector<B> buttons;
+    switch (call.buttons()) {
+    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}};
+        break;
+    case vbYesNoCancel:
+        buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}};
+        break;
+    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const auto& b : buttons) all |= b.b;
+    box.setStandardButtons(all);
+    int def = (call.style & vbDefaultButton3) ? 2 : (call.style & vbDefaultButton2) ? 1 : 0;
+    if (def < static_cast<int>(buttons.size())) box.setDefaultButton(buttons[def].b);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const auto& b : buttons)
+        if (b.b == pressed) return b.answer;
+    // Closing the box with Escape answers its cancelling button.
+    return buttons.size() > 1 ? buttons.back().answer : vbOK;
+}
+}  // namespace
+
+void setMsgBoxHandler(MsgBoxHandler handler) { msgHandler() = std::move(handler); }
+void setInputBoxHandler(InputBoxHandler handler) { inputHandler() = std::move(handler); }
+
+int MsgBox(const QString& text, int style, const QString& title) {
+    MsgBoxCall call{text, style, title.isEmpty() ? kProductTitle : title};
+    if (msgHandler()) return msgHandler()(call);
+    return showRealBox(call);
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    InputBoxCall call{prompt, title.isEmpty() ? kProductTitle : title, defaultText};
+    if (inputHandler()) return inputHandler()(call);
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), call.title, call.prompt,
+                                               QLineEdit::Normal, call.defaultText, &ok);
+    return ok ? text : QString();
+}
+
+}  // namespace rv

@@ -1,0 +1,53 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// The original runtime's conversions and formats, in one place so no window re-implements them.
+namespace rv::vb {
+
+enum class Rounding { HalfEven, HalfAwayFromZero };
+
+// The decimal value of v (its shortest round-trip text) rounded to `decimals` places, as fixed text.
+QString roundDecimal(double v, int decimals, Rounding mode);
+
+// Val: leading-number reading, independent of the regional settings. Blanks anywhere are skipped,
+// then an optional sign, digits with at most one period and an optional exponent; 0 when no number.
+double Val(const QString& text);
+
+// IsNumeric under the regional settings: surrounding spaces, a sign, the regional decimal and
+// thousands separators and an exponent are accepted. The empty text is not numeric.
+bool IsNumeric(const QString& text);
+// The value of text that passes IsNumeric; 0 for every other text.
+double NumericValue(const QString& text);
+
+// Round (banker's) on the decimal value.
+double Round(double v, int decimals = 0);
+
+// CInt / CLng: nearest whole number, a tie going to the even number; out of range raises "Overflow".
+qint16 CInt(double v);
+qint32 CLng(double v);
+
+// CBool of a database value: Null gives false, numbers are true when non-zero, text "True"/"False"
+// or a number.
+bool CBool(const QVariant& v, bool nullValue = false);
+
+// Number formats such as "0.00", "######0.00", "#,##0.00", "000000", "#####00.00": the value rounds
+// half away from zero on its decimal value.
+QString Format(double v, const QString& pattern);
+// Date formats written the original's way ("mm/dd/yyyy hh:mm:ss", "hh:mm", "yyyy.MM.dd.hh.mm.ss").
+QString FormatDate(const QDateTime& dt, const QString& pattern);
+
+// Storage form of timestamps in our own database, and its reading.
+QString toIso(const QDateTime& dt);
+QDateTime fromDbValue(const QVariant& v);  // ISO text, "mm/dd/yyyy hh:mm:ss" text, or a date-time
+// Reads "mm/dd/yyyy hh:mm:ss" (also without the time) as the procedures receive it.
+QDateTime parseUsDateTime(const QString& text);
+
+// "&H" reading: the leading hexadecimal digits; none gives 0.
+int HexVal(const QString& text);
+
+// Trim of the original: spaces only at both ends.
+QString Trim(const QString& s);
+
+}  // namespace rv::vb

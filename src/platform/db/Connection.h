@@ -1,0 +1,110 @@
+#pragma once
+#include "platform/db/Recordset.h"
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace rv::db {
+
+// The seven named databases of the hospital; INVENTORY is the default (SQLite's main).
+const QStringList& namedDatabases();
+
+// The session's connection: the stand-in for the original's ADO connection. The connection string
+// names the backend: "Provider=SQLite;Data Source=<folder>" opens <folder>/INVENTORY.db as main and
+// attaches the other six files under their names.
+class Connection {
+public:
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens (or, when this process already holds it open, returns) the connection the string names.
+    static std::shared_ptr<Connection> open(const QString& connectionString);
+    // The already-open connection for this string, if any.
+    static std::shared_ptr<Connection> find(const QString& connectionString);
+    static QString sqliteConnectionString(const QString& folder);
+    // The folder of a SQLite connection string; empty for any other.
+    static QString sqliteFolder(const QString& connectionString);
+
+    const QString& ConnectionString() const { return connectionString_; }
+    bool isOpen() const;
+    void close();
+
+    // Seconds a statement waits for another workstation's lock before failing.
+    int CommandTimeout() const { return commandTimeout_; }
+    void setCommandTimeout(int seconds);
+    // Only the default INVENTORY is supported: unqualified names are INVENTORY's.
+    QString DefaultDatabase() const { return defaultDatabase_; }
+    void setDefaultDatabase(const QString& name);
+
+    // Literal SQL with '?' placeholders; every value is bound.
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    int execute(const QString& sql, const QVariantList& params = {});  // rows affected
+    QVariant scalar(const QString& sql, const QVariantList& params = {});  // first column of first row
+    qint64 lastInsertId() const { return lastInsertId_; }
+
+    // Stored procedures, positionally or by upper-cased parameter name. Output parameters are
+    // written back into `outputs` by name (upper-cased).
+    Recordset call(const QString& procedure, const QVariantList& args = {}, QVariantMap* outputs = nullptr);
+    Recordset callNamed(const QString& procedure, const QVariantMap& args, QVariantMap* outputs = nullptr);
+
+    // Write transactions begin IMMEDIATE so that two writers wait for each other instead of failing.
+    // Nested calls join the outer transaction: only the outermost commit ends it.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool inTransaction() const { return depth_ > 0; }
+
+    // Rewrites database-qualified names (PATIENT_DATA..tbPatient, Billing.dbo.x) for the backend.
+    static QString mapNames(const QString& sql);
+
+    QSqlDatabase& database() { return db_; }
+    QDateTime serverNow() const;
+
+private:
+    Connection() = default;
+    void openSqlite(const QString& folder);
+    void run(class QSqlQuery& q, const QString& sql, const QVariantList& params);
+
+    QString connectionString_;
+    QString qtName_;
+    QSqlDatabase db_;
+    int commandTimeout_ = 30;
+    QString defaultDatabase_ = QStringLiteral("INVENTORY");
+    int depth_ = 0;
+    bool aborted_ = false;
+    qint64 lastInsertId_ = 0;
+};
+
+// Joins or begins a transaction; rolls back unless committed. Posting routines use this so that
+// a document's rows land together or not at all.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : c_(c) { c_.BeginTrans(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& c_;
+    bool done_ = false;
+};
+
+// The server clock and the workstation's host id, as the database reports them; tests replace both.
+using ServerClock = std::function<QDateTime()>;
+void setServerClock(ServerClock clock);  // empty restores the real clock
+QDateTime serverClockNow();
+using HostIdSource = std::function<QString()>;  // an empty answer means the server reports none
+void setHostIdSource(HostIdSource source);      // empty restores the default
+QString hostIdNow();
+
+// Registers the collation HOSPTEXT and the functions GETDATE() and Host_ID() on a SQLite connection.
+void registerHospitalFunctions(QSqlDatabase& db);
+
+// Text comparison as the hospital server makes it: case and trailing blanks ignored.
+int compareHospitalText(const QString& a, const QString& b);
+
+}  // namespace rv::db

@@ -1,0 +1,170 @@
+#include "TestSupport.h"
+#include "platform/AppError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/PasswordVerifier.h"
+#include "platform/db/Procedures.h"
+#include "platform/modEncryption.h"
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace rv;
+using rvtest::TempHospital;
+
+TEST(DataLayer, QualifiedNamesMapToTheAttachedFiles) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"SELECT * FROM PATIENT_DATA..tbPatient", "SELECT * FROM PATIENT_DATA.tbPatient"},
+                 {"select * from patient_data..tbPatient", "select * from PATIENT_DATA.tbPatient"},
+                 {"SELECT * FROM Billing.dbo.tbCashCommunication", "SELECT * FROM BILLING.tbCashCommunication"},
+                 {"SELECT * FROM INVENTORY..tbInvMaster", "SELECT * FROM main.tbInvMaster"},
+                 {"SELECT * FROM Inventory.dbo.tbInvent", "SELECT * FROM main.tbInvent"},
+                 {"SELECT 'PATIENT_DATA..x' FROM Build_File..tbCoRoom", "SELECT 'PATIENT_DATA..x' FROM BUILD_FILE.tbCoRoom"},
+                 {"SELECT a.Password FROM PASSWORD..tbpasswordmain a", "SELECT a.Password FROM PASSWORD.tbpasswordmain a"}};
+    for (const auto& c : cases) EXPECT_EQ(db::Connection::mapNames(QString::fromLatin1(c.in)), QString::fromLatin1(c.out));
+}
+
+TEST(DataLayer, TextKeysCompareLikeTheHospitalServer) {
+    TempHospital h(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('203 ', 1);\n"
+                                  "INSERT INTO tbInvMaster (ItemID, ItemName) VALUES ('ab10', 'Paracetamol');\n"));
+    EXPECT_EQ(h.conn().query(QStringLiteral("SELECT * FROM tbPharmaSwitch WHERE IDKey = ?"), {QStringLiteral("203")}).RecordCount(), 1);
+    EXPECT_EQ(h.conn().query(QStringLiteral("SELECT * FROM tbPharmaSwitch WHERE IDKey = ?"), {QStringLiteral(" 203")}).RecordCount(), 0);
+    EXPECT_EQ(h.conn().query(QStringLiteral("SELECT * FROM tbInvMaster WHERE ItemID = ?"), {QStringLiteral("AB10  ")}).RecordCount(), 1);
+    EXPECT_EQ(db::compareHospitalText(QStringLiteral("Ñandu "), QStringLiteral("ñANDU")), 0);
+    EXPECT_LT(db::compareHospitalText(QStringLiteral("a"), QStringLiteral("B")), 0);
+}
+
+TEST(DataLayer, RecordsetsKeepNullApartAndFindColumnsInAnyCase) {
+    TempHospital h(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, BrandName) VALUES ('1', '', NULL);\n"));
+    db::Recordset rs = h.conn().query(QStringLiteral("SELECT ItemID, ItemName, BrandName FROM INVENTORY..tbInvMaster"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_FALSE(rs.value(QStringLiteral("itemname")).isNull());
+    EXPECT_TRUE(rs.value(QStringLiteral("ITEMNAME")).toString().isEmpty());
+    EXPECT_TRUE(rs.value(QStringLiteral("brandname")).isNull());
+    EXPECT_EQ(rs.valueOr(QStringLiteral("BrandName"), QStringLiteral("none")).toString(), QStringLiteral("none"));
+    EXPECT_EQ(rs.valueOr(QStringLiteral("NoSuchColumn"), 7).toInt(), 7);
+    EXPECT_THROW(rs.value(QStringLiteral("NoSuchColumn")), AppError);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.EOF_());
+    EXPECT_THROW(rs.value(QStringLiteral("ItemID")), AppError);
+}
+
+TEST(DataLayer, QuotesAndMetacharactersAreJustData) {
+    TempHospital h;
+    const QStringList names{QStringLiteral("O'BRIEN"), QStringLiteral("PATIENT'S REQUEST"), QStringLiteral("x'; DROP TABLE tbInvMaster; --"),
+                            QStringLiteral("100% _under_ \"quoted\" \\slash")};
+    int i = 0;
+    for (const QString& n : names)
+        h.exec(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName) VALUES (?, ?)"), {QString::number(++i), n});
+    for (const QString& n : names)
+        EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT ItemID FROM tbInvMaster WHERE ItemName = ?"), {n}).toString(),
+                  QString::number(names.indexOf(n) + 1));
+    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvMaster")).toInt(), names.size());
+}
+
+TEST(DataLayer, ServerClockAndHostIdComeFromTheDatabaseAndCanBeReplaced) {
+    TempHospital h;
+    db::setServerClock([] { return QDateTime(QDate(2026, 5, 1), QTime(6, 59, 59)); });
+    db::setHostIdSource([] { return QStringLiteral("PHARMA-07"); });
+    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT GETDATE()")).toString(), QStringLiteral("2026-05-01 06:59:59"));
+    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT Host_ID() AS HostID")).toString(), QStringLiteral("PHARMA-07"));
+    db::setHostIdSource([] { return QString(); });
+    EXPECT_TRUE(h.conn().scalar(QStringLiteral("SELECT Host_ID() AS HostID")).isNull());
+    db::setServerClock({});
+    db::setHostIdSource({});
+}
+
+TEST(DataLayer, NestedTransactionsCommitOnlyAtTheOuterLevel) {
+    TempHospital h;
+    auto& c = h.conn();
+    {
+        db::Transaction outer(c);
+        c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A')"));
+        {
+            db::Transaction inner(c);
+            c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('2', 'B')"));
+            inner.commit();
+        }
+        EXPECT_TRUE(c.inTransaction());
+        // The outer scope ends without committing: nothing lands.
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 0);
+
+    {
+        db::Transaction outer(c);
+        c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A')"));
+        try {
+            db::Transaction inner(c);
+            c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'dup')"));
+            inner.commit();
+        } catch (const AppError&) {
+        }
+        // The inner failure rolled the whole document back; nothing more runs in it.
+        EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('3', 'C')")), AppError);
+        EXPECT_THROW(outer.commit(), AppError);
+    }
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 0);
+}
+
+TEST(DataLayer, ProceduresMatchParametersByNameAndCutStrings) {
+    TempHospital h;
+    QVariantList seen;
+    db::Procedures::instance().add(db::Procedure{
+        QStringLiteral("test_Echo"),
+        {{QStringLiteral("@strName"), db::ParamType::Text, 5, false},
+         {QStringLiteral("@intQty"), db::ParamType::Int, 0, false},
+         {QStringLiteral("@monAmount"), db::ParamType::Money, 0, false},
+         {QStringLiteral("@strOut"), db::ParamType::Text, 10, true}},
+        [&](db::Connection&, db::ProcArgs& a) {
+            seen = a.values();
+            a.setOutput(QStringLiteral("@strOut"), QStringLiteral("done"));
+            return db::Recordset({QStringLiteral("N")}, {{a.text(0)}});
+        }});
+    QVariantMap out;
+    db::Recordset rs = h.conn().callNamed(QStringLiteral("INVENTORY..TEST_ECHO"),
+                                          {{QStringLiteral("@STRNAME"), QStringLiteral("O'Brien-Long")},
+                                           {QStringLiteral("intqty"), QStringLiteral("12.5")},
+                                           {QStringLiteral("@notAParameter"), 1}},
+                                          &out);
+    EXPECT_EQ(rs.value(QStringLiteral("n")).toString(), QStringLiteral("O'Bri"));
+    EXPECT_EQ(seen[1].toLongLong(), 12);  // converted as the server converts to an integer
+    EXPECT_TRUE(seen[2].isNull());        // a parameter nobody named stays without a value
+    EXPECT_EQ(out.value(QStringLiteral("@STROUT")).toString(), QStringLiteral("done"));
+
+    h.conn().call(QStringLiteral("test_Echo"), {QStringLiteral("abc"), 3, QStringLiteral("1.23456")});
+    EXPECT_DOUBLE_EQ(seen[2].toDouble(), 1.2346);
+    EXPECT_THROW(h.conn().call(QStringLiteral("test_Echo"), {1, 2, 3, 4, 5}), AppError);
+    EXPECT_THROW(h.conn().call(QStringLiteral("no_such_procedure")), AppError);
+}
+
+TEST(DataLayer, DatabaseFilesRunInRollbackJournalMode) {
+    TempHospital h;
+    for (const char* schema : {"main", "PATIENT_DATA", "BILLING", "STATION"}) {
+        QSqlQuery q(h.conn().database());
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA %1.journal_mode").arg(QString::fromLatin1(schema))));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString().toLower(), QStringLiteral("delete")) << schema;
+    }
+    EXPECT_THROW(db::Connection::open(QStringLiteral("Provider=SQLite;Data Source=/nonexistent/folder")), AppError);
+    EXPECT_THROW(db::Connection::open(QStringLiteral("Provider=SQLOLEDB;Data Source=x")), AppError);
+}
+
+TEST(Passwords, HashesVerifyExactlyAndLegacyEntriesAreRewritten) {
+    TempHospital h;
+    h.exec(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Password) VALUES (?, '15', ?)"),
+           {QStringLiteral("E1"), db::hashPassword(QStringLiteral("Secret1"))});
+    const QString legacy = modEncryption::EncryptDecrypt(QStringLiteral("E"), QStringLiteral("MOLDAVITECRUX"), QStringLiteral("OLDPASS"));
+    h.exec(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Password) VALUES ('E2', '15', ?)"), {legacy});
+
+    const QStringList pharmacy{QStringLiteral("15")};
+    EXPECT_TRUE(db::verifyPassword(h.conn(), QStringLiteral("E1"), pharmacy, QStringLiteral("Secret1")));
+    EXPECT_FALSE(db::verifyPassword(h.conn(), QStringLiteral("E1"), pharmacy, QStringLiteral("secret1")));
+    EXPECT_FALSE(db::verifyPassword(h.conn(), QStringLiteral("E1"), {QStringLiteral("00")}, QStringLiteral("Secret1")));
+    EXPECT_FALSE(db::verifyPassword(h.conn(), QStringLiteral("E1' OR '1'='1"), pharmacy, QStringLiteral("x")));
+    EXPECT_FALSE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("oldpass")));
+    EXPECT_TRUE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("OLDPASS")));
+    const QString stored = h.conn().scalar(QStringLiteral("SELECT Password FROM PASSWORD..tbpasswordmain WHERE EmployeeId = 'E2'")).toString();
+    EXPECT_TRUE(db::isPasswordHash(stored));
+    EXPECT_TRUE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("OLDPASS")));
+}

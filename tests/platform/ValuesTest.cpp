@@ -1,0 +1,112 @@
+#include "TestSupport.h"
+#include "platform/Currency.h"
+#include "platform/Vb.h"
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace rv;
+
+TEST(Val, ReadsTheLeadingNumberIgnoringBlanksAndRegion) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"", 0},        {"abc", 0},     {"12abc", 12},  {"7x.5", 7},   {"1 2", 12},
+                 {" -3.5", -3.5}, {"1,234.50", 1}, {"2.5e2", 250}, {"1.2.3", 1.2}, {"\t4\n2", 42},
+                 {".5", 0.5},    {"+8", 8},      {"3e", 3},      {"-", 0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(IsNumeric, FollowsTheRegionalSettings) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        const char* text;
+        bool numeric;
+        double value;
+    } cases[] = {{"", false, 0},          {" ", false, 0},          {"abc", false, 0},        {"1,234.50", true, 1234.5},
+                 {" 12 ", true, 12},      {"-1.5", true, -1.5},     {"1e3", true, 1000},      {"12345B", false, 0},
+                 {"123456", true, 123456}, {"1.2.3", false, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(vb::IsNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
+        EXPECT_DOUBLE_EQ(vb::NumericValue(QString::fromLatin1(c.text)), c.value) << c.text;
+    }
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_DOUBLE_EQ(vb::NumericValue(QStringLiteral("1.234,5")), 1234.5);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(Rounding, WholeNumbersGoToTheEvenNeighbourOnTies) {
+    const struct {
+        double v;
+        int whole;
+    } cases[] = {{12.5, 12}, {13.5, 14}, {-2.5, -2}, {2.4999, 2}, {0.5, 0}, {1.5, 2}, {32767.4, 32767}};
+    for (const auto& c : cases) EXPECT_EQ(vb::CInt(c.v), c.whole) << c.v;
+    EXPECT_THROW(vb::CInt(32767.5), std::exception);
+    EXPECT_THROW(vb::CInt(-40000), std::exception);
+    EXPECT_EQ(vb::CLng(2147483647.0), 2147483647);
+}
+
+TEST(Rounding, WorksOnTheDecimalValueNotTheBinaryOne) {
+    // 2.675 is stored as 2.67499999...; the decimal reading rounds it up when ties go away from zero.
+    EXPECT_EQ(vb::roundDecimal(2.675, 2, vb::Rounding::HalfAwayFromZero), QStringLiteral("2.68"));
+    EXPECT_EQ(vb::roundDecimal(2.675, 2, vb::Rounding::HalfEven), QStringLiteral("2.68"));
+    EXPECT_EQ(vb::roundDecimal(0.125, 2, vb::Rounding::HalfEven), QStringLiteral("0.12"));
+    EXPECT_EQ(vb::roundDecimal(0.125, 2, vb::Rounding::HalfAwayFromZero), QStringLiteral("0.13"));
+    EXPECT_EQ(vb::roundDecimal(-0.004, 2, vb::Rounding::HalfEven), QStringLiteral("0.00"));
+    EXPECT_EQ(vb::roundDecimal(999.995, 2, vb::Rounding::HalfAwayFromZero), QStringLiteral("1000.00"));
+}
+
+TEST(Format, DisplayPatterns) {
+    const struct {
+        double v;
+        const char* pattern;
+        const char* text;
+    } cases[] = {{1234.5, "######0.00", "1234.50"}, {0.125, "######0.00", "0.13"},  {-0.5, "0.00", "-0.50"},
+                 {5, "##000.00", "005.00"},          {12.3456, "#####00.00", "12.35"}, {7, "#####00.00", "07.00"},
+                 {41, "000000", "000041"},            {1234567, "000000", "1234567"}, {1234567.891, "#,##0.00", "1,234,567.89"},
+                 {0, "###0.00", "0.00"},              {0.4, "#", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vb::Format(c.v, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text)) << c.v << " " << c.pattern;
+}
+
+TEST(Format, DatesWrittenTheOldWay) {
+    const QDateTime dt(QDate(2026, 3, 7), QTime(14, 5, 9));
+    EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("mm/dd/yyyy hh:mm:ss")), QStringLiteral("03/07/2026 14:05:09"));
+    EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("hh:mm")), QStringLiteral("14:05"));
+    EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("yyyy.MM.dd.hh.mm.ss")), QStringLiteral("2026.03.07.14.05.09"));
+    EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("MM/dd/yyyy")), QStringLiteral("03/07/2026"));
+    EXPECT_EQ(vb::parseUsDateTime(QStringLiteral("12/31/2026 23:59:58")), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
+    EXPECT_EQ(vb::fromDbValue(QStringLiteral("2026-01-02 03:04:05")), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    EXPECT_FALSE(vb::parseUsDateTime(QStringLiteral("31/12/2026x")).isValid());
+}
+
+TEST(Values, HexAndBooleans) {
+    EXPECT_EQ(vb::HexVal(QStringLiteral("A")), 10);
+    EXPECT_EQ(vb::HexVal(QStringLiteral("5B")), 91);
+    EXPECT_EQ(vb::HexVal(QStringLiteral("G1")), 0);
+    EXPECT_EQ(vb::HexVal(QStringLiteral("1G")), 1);
+    EXPECT_FALSE(vb::CBool(QVariant()));
+    EXPECT_TRUE(vb::CBool(QVariant(), true));
+    EXPECT_TRUE(vb::CBool(-1));
+    EXPECT_TRUE(vb::CBool(QStringLiteral("True")));
+    EXPECT_FALSE(vb::CBool(QStringLiteral("0")));
+    EXPECT_THROW(vb::CBool(QStringLiteral("yes")), std::exception);
+}
+
+TEST(Currency, ExactDecimalMoney) {
+    EXPECT_EQ(Currency::fromString(QStringLiteral("12.3456")).raw(), 123456);
+    EXPECT_EQ(Currency::fromString(QStringLiteral("0.00005")).raw(), 0);   // tie to even
+    EXPECT_EQ(Currency::fromString(QStringLiteral("0.00015")).raw(), 2);   // tie to even
+    EXPECT_EQ(Currency::fromString(QStringLiteral("-1.5")).raw(), -15000);
+    EXPECT_EQ(Currency::fromString(QStringLiteral("abc")).raw(), 0);
+    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2).toString(), QStringLiteral("0.3"));
+    // Ten lines of 0.10 add to exactly 1.00, which doubles do not.
+    Currency total;
+    for (int i = 0; i < 10; ++i) total += Currency::fromString(QStringLiteral("0.10"));
+    EXPECT_EQ(total, Currency::fromString(QStringLiteral("1")));
+    EXPECT_EQ(Currency::fromString(QStringLiteral("0.125")).toFixed(2), QStringLiteral("0.12"));
+    EXPECT_EQ(Currency::fromString(QStringLiteral("0.135")).toFixed(2), QStringLiteral("0.14"));
+    EXPECT_EQ(Currency::fromString(QStringLiteral("-0.125")).roundedHalfAwayFromZero(2).toFixed(2), QStringLiteral("-0.13"));
+    EXPECT_EQ((Currency::fromString(QStringLiteral("3.25")) * int64_t(4)).toString(), QStringLiteral("13"));
+    EXPECT_EQ(Currency::fromVariant(QVariant()).raw(), 0);
+    EXPECT_EQ(Currency::fromVariant(QStringLiteral("96.0000")).toFixed(2), QStringLiteral("96.00"));
+}

@@ -1,0 +1,132 @@
+#include "TestSupport.h"
+#include "common/mdlMain.h"
+#include "components/Component.h"
+#include "components/clsCurrentUser.h"
+#include "database/HospitalDatabase.h"
+#include "platform/AppError.h"
+#include "platform/Clock.h"
+#include "platform/Modal.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
+#include "platform/db/PasswordVerifier.h"
+
+namespace rvtest {
+
+ScriptedMessages::ScriptedMessages() {
+    rv::setMsgBoxHandler([this](const rv::MsgBoxCall& call) {
+        boxes_.push_back(call);
+        if (!answers_.empty()) {
+            const int a = answers_.front();
+            answers_.pop_front();
+            return a;
+        }
+        switch (call.buttons()) {
+        case rv::vbYesNo:
+        case rv::vbYesNoCancel: return int(rv::vbYes);
+        case rv::vbAbortRetryIgnore: return int(rv::vbAbort);
+        case rv::vbRetryCancel: return int(rv::vbRetry);
+        default: return int(rv::vbOK);
+        }
+    });
+    rv::setInputBoxHandler([this](const rv::InputBoxCall& call) {
+        inputBoxes_.push_back(call);
+        if (inputs_.empty()) return QString();
+        const QString t = inputs_.front();
+        inputs_.pop_front();
+        return t;
+    });
+}
+
+ScriptedMessages::~ScriptedMessages() {
+    rv::setMsgBoxHandler({});
+    rv::setInputBoxHandler({});
+}
+
+QStringList ScriptedMessages::texts() const {
+    QStringList out;
+    for (const auto& b : boxes_) out << b.text;
+    return out;
+}
+
+bool ScriptedMessages::shown(const QString& text) const { return texts().contains(text); }
+
+ScriptedModals::ScriptedModals() {
+    rv::setModalHandler([this](QDialog& dlg) {
+        shown_ << dlg.objectName();
+        if (handlers_.empty()) return int(QDialog::Rejected);
+        auto h = std::move(handlers_.front());
+        handlers_.pop_front();
+        return h(dlg);
+    });
+}
+
+ScriptedModals::~ScriptedModals() { rv::setModalHandler({}); }
+
+TempHospital::TempHospital(const QString& fixtureSql, bool demo) {
+    rv::db::setFastPasswordHashing(true);
+    folder_ = dir_.path() + QStringLiteral("/db");
+    rv::database::createHospital(folder_, demo);
+    conn_ = rv::db::Connection::open(connectionString());
+    if (!fixtureSql.isEmpty()) rv::database::runScript(*conn_, fixtureSql);
+}
+
+TempHospital::~TempHospital() {
+    if (conn_) conn_->close();
+}
+
+QString TempHospital::connectionString() const { return rv::db::Connection::sqliteConnectionString(folder_); }
+
+void SessionTest::SetUp() {
+    rv::ResetSessionState();
+    rv::setSettingsFolder(settingsDir.path());
+    rv::db::setFastPasswordHashing(true);
+    rv::db::setServerClock({});
+    rv::db::setHostIdSource([] { return QStringLiteral("WS-TEST"); });
+    rv::setWorkstationClock({});
+    rv::setPrevInstanceCheck([] { return false; });
+    rv::ComponentFaults::clear();
+    messages = std::make_unique<ScriptedMessages>();
+    modals = std::make_unique<ScriptedModals>();
+    endRequests = 0;
+    rv::setEndProgramHandler([this] {
+        ++endRequests;
+        throw ProgramEnded{};
+    });
+}
+
+void SessionTest::TearDown() {
+    rv::setEndProgramHandler({});
+    rv::ResetSessionState();
+    modals.reset();
+    messages.reset();
+    hospital.reset();
+    rv::db::setServerClock({});
+    rv::db::setHostIdSource({});
+    rv::setWorkstationClock({});
+    rv::setPrevInstanceCheck({});
+    rv::ComponentFaults::clear();
+    rv::SaveSetting(QStringLiteral("Rivanta"), QStringLiteral("Database"), QStringLiteral("ConnectionString"), QString());
+}
+
+void SessionTest::openHospital(const QString& fixtureSql, bool demo, const QString& code, const QString& name) {
+    hospital = std::make_unique<TempHospital>(fixtureSql, demo);
+    rv::SaveSetting(QStringLiteral("Rivanta"), QStringLiteral("Database"), QStringLiteral("ConnectionString"),
+                    hospital->connectionString());
+    auto user = std::make_shared<rv::Volmar_User::clsCurrentUser>();
+    user->setSession(hospital->connPtr(), code, name, QStringLiteral("Pharmacist"), true);
+    rv::mdlMain.gUser = user;
+    rv::mdlMain.gEmployeeCode = code;
+    rv::mdlMain.gEmployeeName = name;
+    rv::mdlMain.gHostID = QStringLiteral("WS-TEST");
+}
+
+bool endsProgram(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const ProgramEnded&) {
+        return true;
+    }
+    return false;
+}
+
+}  // namespace rvtest

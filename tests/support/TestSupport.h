@@ -1,0 +1,91 @@
+#pragma once
+#include "platform/MsgBox.h"
+#include "platform/db/Connection.h"
+#include <QDialog>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace rvtest {
+
+// Thrown by the test end-program handler, so that code stops where the program would have ended.
+struct ProgramEnded {};
+
+// Records every message box and answers from a queue; with the queue empty it presses the first button.
+class ScriptedMessages {
+public:
+    ScriptedMessages();
+    ~ScriptedMessages();
+    void answer(int button) { answers_.push_back(button); }
+    void answerInput(const QString& text) { inputs_.push_back(text); }
+    const std::vector<rv::MsgBoxCall>& boxes() const { return boxes_; }
+    const std::vector<rv::InputBoxCall>& inputBoxes() const { return inputBoxes_; }
+    QStringList texts() const;
+    bool shown(const QString& text) const;
+    void clear() { boxes_.clear(); }
+
+private:
+    std::vector<rv::MsgBoxCall> boxes_;
+    std::vector<rv::InputBoxCall> inputBoxes_;
+    std::deque<int> answers_;
+    std::deque<QString> inputs_;
+};
+
+// Answers the next modal windows that code opens: each handler sees the loaded dialog and returns its result.
+class ScriptedModals {
+public:
+    ScriptedModals();
+    ~ScriptedModals();
+    void next(std::function<int(QDialog&)> handler) { handlers_.push_back(std::move(handler)); }
+    QStringList shown() const { return shown_; }
+
+private:
+    std::deque<std::function<int(QDialog&)>> handlers_;
+    QStringList shown_;
+};
+
+// A fresh hospital in a temporary folder: the schema, optionally the demo data, then the test's own rows.
+class TempHospital {
+public:
+    explicit TempHospital(const QString& fixtureSql = {}, bool demo = false);
+    ~TempHospital();
+    const QString& folder() const { return folder_; }
+    QString connectionString() const;
+    rv::db::Connection& conn() { return *conn_; }
+    std::shared_ptr<rv::db::Connection> connPtr() { return conn_; }
+    void exec(const QString& sql, const QVariantList& params = {}) { conn_->execute(sql, params); }
+
+private:
+    QTemporaryDir dir_;
+    QString folder_;
+    std::shared_ptr<rv::db::Connection> conn_;
+};
+
+// A test with a fresh session: state emptied, settings in a temporary folder, message boxes scripted,
+// program end recorded, and a logged-on user on its own hospital.
+class SessionTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Builds the hospital (schema + fixture rows) and logs employee `code` on to it.
+    void openHospital(const QString& fixtureSql = {}, bool demo = false, const QString& code = QStringLiteral("1001"),
+                      const QString& name = QStringLiteral("TEST USER"));
+    rv::db::Connection& conn() { return hospital->conn(); }
+
+    std::unique_ptr<TempHospital> hospital;
+    std::unique_ptr<ScriptedMessages> messages;
+    std::unique_ptr<ScriptedModals> modals;
+    int endRequests = 0;
+    QTemporaryDir settingsDir;
+};
+
+// Runs the body, expecting it to end the program (the end handler throws ProgramEnded).
+bool endsProgram(const std::function<void()>& body);
+
+}  // namespace rvtest
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
