@@ -4,6 +4,11 @@ namespace rv::database::procedures {
 
 void registerAll() {
     registerSessionProcedures();
+    registerPostingProcedures();
+    registerSessionWindowProcedures();
+    registerPrintingProcedures();
+    registerConsoleProcedures();
+    registerMonitorProcedures();
 }
 
 }  // namespace rv::database::procedures

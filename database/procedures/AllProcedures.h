@@ -6,5 +6,10 @@ namespace rv::database::procedures {
 void registerAll();
 
 void registerSessionProcedures();  // log-on, shifts, location, user log, options
+void registerPostingProcedures();  // look-ups, prices, staging, stock card, numbering, user log, data classes
+void registerSessionWindowProcedures();  // shift, lock screen, access codes, user rights, look-up dialog
+void registerPrintingProcedures();  // report window, verification, census prompt
+void registerConsoleProcedures();  // main console lists and the patient and drug components
+void registerMonitorProcedures();  // console polling, notices, confirmations, package requests
 
 }  // namespace rv::database::procedures

@@ -1,0 +1,9 @@
+#include "database/procedures/AllProcedures.h"
+#include "database/procedures/ProcHelpers.h"
+
+namespace rv::database::procedures {
+
+void registerMonitorProcedures() {
+}
+
+}  // namespace rv::database::procedures
