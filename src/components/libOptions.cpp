@@ -4,6 +4,8 @@
 namespace rv::libOptions {
 
 void clsOptions::GetOptions() {
+    // Not connected yet: the options stay as they are.
+    if (!connected()) return;
     db::Recordset rs = conn().call(QStringLiteral("Pharma_GetOptions"));
     if (rs.empty()) {
         CommunicationTimer = 0;

@@ -1,0 +1,276 @@
+#include "TestSupport.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "components/Component.h"
+#include "components/clsCurrentUser.h"
+#include "components/libListDrugs.h"
+#include "components/libListDrugsByGeneric.h"
+#include "platform/AppError.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
+#include "platform/db/PasswordVerifier.h"
+#include "session/Configuration.h"
+#include "session/Startup.h"
+#include "session/frmSplash.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace rv;
+
+namespace {
+
+const char* kHospital =
+    "INSERT INTO PATIENT_DATA..tbHospitalInfo (Company, Address1, ClientName, ByGeneric, PHECartLocID) "
+    "VALUES ('RIVERSIDE GENERAL', '1 River Road', 'SIRH', 0, NULL);\n"
+    "INSERT INTO tbHospitalInfo (isSocializePricing, MaximumReceiptEntry, DefaultDiscount, isSeparateER, "
+    "IsHasAutoDetectShift) VALUES (1, NULL, NULL, 1, 0);\n"
+    "INSERT INTO tbPharmaDiscountType (SeniorCitizen, Cash, Employee, VAT) VALUES (20, 5, 10, 12);\n"
+    "INSERT INTO tbPharmaOptions (CommunicationTimer, SeniorCitizenDiscount) VALUES (10, 20);\n";
+
+int visibleWindows() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) ++n;
+    return n;
+}
+
+class StartupTest : public rvtest::SessionTest {
+public:
+    void SetUp() override {
+        SessionTest::SetUp();
+        setConsoleFactory([this]() -> QWidget* {
+            barAtConsole = currentSplash() ? currentSplash()->pb()->value() : -1;
+            console = std::make_unique<QWidget>();
+            return console.get();
+        });
+    }
+    void TearDown() override {
+        setConsoleFactory({});
+        if (console) console->close();
+        console.reset();
+        QApplication::processEvents();
+        SessionTest::TearDown();
+    }
+    using SessionTest::conn;
+    using SessionTest::modals;
+    // A hospital with one pharmacy employee whose log-on the dialog is answered with.
+    void prepare(const QString& extraSql = {}) {
+        openHospital(QString::fromLatin1(kHospital) + extraSql);
+        conn().execute(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Password, Name, "
+                                      "Position, CheckUserSettings) VALUES ('2001', '15', ?, 'MARIA O''NEIL', 'Pharmacist', 1)"),
+                       {db::hashPassword(QStringLiteral("Pa55'word"))});
+        mdlMain = MainModule{};  // start-up begins with nothing
+    }
+    void answerLogOn(const QString& code, const QString& password) {
+        modals->next([code, password](QDialog& dlg) {
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(code);
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(password);
+            dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            return dlg.result();
+        });
+    }
+
+    std::unique_ptr<QWidget> console;
+    int barAtConsole = -1;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, SuccessShowsTheConsoleWithEverythingLoaded) {
+    prepare();
+    answerLogOn(QStringLiteral("2001"), QStringLiteral("Pa55'word"));
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(barAtConsole, 21);
+    EXPECT_TRUE(messages->boxes().empty()) << messages->texts().join(u'|').toStdString();
+    auto& m = mdlMain;
+    EXPECT_EQ(m.gMainConsole, console.get());
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_EQ(visibleWindows(), 1);  // the splash is gone
+    EXPECT_FALSE(m.gExitRequested);
+    EXPECT_TRUE(m.gFirstActivate);
+    EXPECT_FALSE(m.gShiftChosen);
+    EXPECT_TRUE(m.gLocationID.isEmpty());
+    EXPECT_EQ(m.gEmployeeCode, QStringLiteral("2001"));
+    EXPECT_EQ(m.gEmployeeName, QStringLiteral("MARIA O'NEIL"));
+    EXPECT_EQ(m.gPosition, QStringLiteral("Pharmacist"));
+    EXPECT_EQ(m.gHostID, QStringLiteral("WS-TEST"));
+    EXPECT_EQ(m.gCompanyName, QStringLiteral("RIVERSIDE GENERAL"));
+    EXPECT_EQ(m.gClientCode, QStringLiteral("SIRH"));
+    EXPECT_TRUE(m.gPHECartLocID.isEmpty());  // read only with pharmacy switch 1
+    EXPECT_EQ(m.gAllowedLocations, QStringLiteral("A"));
+    EXPECT_EQ(m.gStockCardLocationID, QStringLiteral("21"));
+    EXPECT_DOUBLE_EQ(m.gSeniorCitizenRate, 20);
+    EXPECT_DOUBLE_EQ(m.gEmployeeRate, 10);
+    EXPECT_DOUBLE_EQ(m.gVATRate, 12);
+    EXPECT_EQ(m.gMaximumReceiptEntry, 20);  // Null columns take their defaults
+    EXPECT_EQ(m.gDefaultDiscount, 1);
+    EXPECT_TRUE(m.gSocializePricing);
+    EXPECT_TRUE(m.gSeparateER);
+    EXPECT_EQ(m.gCommunicationTimer, 10);
+    EXPECT_EQ(m.gSeniorCitizenDiscount, 20);
+    EXPECT_TRUE(std::dynamic_pointer_cast<libListDrugs::clsListDrugs>(m.gDrugList) != nullptr);
+    EXPECT_EQ(m.gUser->PasswordDeptCode, QStringLiteral("15"));
+    EXPECT_FALSE(m.gPDFCreator);
+}
+
+TEST_F(StartupTest, DrugPickerFollowsByGenericAndPdfPrinterFollowsSwitch210) {
+    prepare(QStringLiteral("UPDATE PATIENT_DATA..tbHospitalInfo SET ByGeneric = 1, PHECartLocID = NULL;\n"
+                           "INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('210', 1);\n"
+                           "INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('1', 1);\n"));
+    answerLogOn(QStringLiteral("2001"), QStringLiteral("Pa55'word"));
+    ASSERT_TRUE(Main());
+    EXPECT_TRUE(std::dynamic_pointer_cast<libListDrugsByGeneric::clsListGeneric>(mdlMain.gDrugList) != nullptr);
+    EXPECT_TRUE(mdlMain.gPDFCreator);
+    EXPECT_EQ(mdlMain.gPHECartLocID, QStringLiteral("20"));
+}
+
+TEST_F(StartupTest, UsePdfSettingOfOneLeavesThePdfPrinterOut) {
+    prepare(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('210', 1);\n"));
+    SaveSetting(QStringLiteral("Rivanta"), QStringLiteral("Settings"), QStringLiteral("UsePDF"), 1);
+    answerLogOn(QStringLiteral("2001"), QStringLiteral("Pa55'word"));
+    ASSERT_TRUE(Main());
+    EXPECT_FALSE(mdlMain.gPDFCreator);
+}
+
+TEST_F(StartupTest, EachFailureEndsWithItsMessageAndNoWindow) {
+    struct Row {
+        const char* name;
+        std::function<void(StartupTest&)> arrange;
+        const char* text;  // nullptr: no message at all
+        int icon;
+        const char* title;
+    };
+    const std::vector<Row> rows{
+        {"second copy",
+         [](StartupTest&) { setPrevInstanceCheck([] { return true; }); },
+         "Rivanta program already loaded.", vbInformation, "Rivanta"},
+        {"log-on cancelled",
+         [](StartupTest& t) { t.modals->next([](QDialog&) { return int(QDialog::Rejected); }); },
+         "Unable to connect to server. Please contance EDP personell for assistance.", vbInformation, "Rivanta"},
+        {"no host id",
+         [](StartupTest& t) {
+             db::setHostIdSource([] { return QString(); });
+             t.answerLogOn(QStringLiteral("2001"), QStringLiteral("Pa55'word"));
+         },
+         "No Host ID was detected!  Please refer to your EDP staff.", vbCritical, "OH! NO!"},
+        {"a component does not connect",
+         [](StartupTest& t) {
+             ComponentFaults::failConnect(QStringLiteral("libListDrugs.clsListDrugs"));
+             t.answerLogOn(QStringLiteral("2001"), QStringLiteral("Pa55'word"));
+         },
+         "Important component was unable to connect to server.;Please contact EDP personell for assistance.",
+         vbInformation, "Rivanta"},
+        {"no hospital row",
+         [](StartupTest& t) {
+             t.conn().execute(QStringLiteral("DELETE FROM PATIENT_DATA..tbHospitalInfo"));
+             t.answerLogOn(QStringLiteral("2001"), QStringLiteral("Pa55'word"));
+         },
+         nullptr, 0, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        prepare();
+        row.arrange(*this);
+        int barAtMessage = -1;
+        setMsgBoxHandler([&](const MsgBoxCall& call) {
+            barAtMessage = currentSplash() ? currentSplash()->pb()->value() : -1;
+            const_cast<std::vector<MsgBoxCall>&>(messages->boxes()).push_back(call);
+            return int(vbOK);
+        });
+        EXPECT_FALSE(Main());
+        EXPECT_EQ(visibleWindows(), 0);
+        EXPECT_EQ(mdlMain.gMainConsole, nullptr);
+        EXPECT_FALSE(mdlMain.gExitRequested);
+        if (!row.text) {
+            EXPECT_TRUE(messages->boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+        const MsgBoxCall& box = messages->boxes().front();
+        EXPECT_EQ(box.text, QString::fromLatin1(row.text));
+        EXPECT_EQ(box.icon(), row.icon);
+        EXPECT_EQ(box.title, QString::fromLatin1(row.title));
+        if (QString::fromLatin1(row.name) == QStringLiteral("a component does not connect")) {
+            EXPECT_EQ(barAtMessage, 4);
+        }
+        if (QString::fromLatin1(row.name) == QStringLiteral("no host id")) {
+            // The hospital information and switches were still read; no component was connected.
+            EXPECT_EQ(mdlMain.gCompanyName, QStringLiteral("RIVERSIDE GENERAL"));
+            EXPECT_TRUE(mdlMain.gDrugList != nullptr);
+            EXPECT_EQ(barAtMessage, 0);
+        }
+        if (QString::fromLatin1(row.name) == QStringLiteral("log-on cancelled")) {
+            EXPECT_TRUE(mdlMain.gCompanyName.isEmpty());
+        }
+        if (QString::fromLatin1(row.name) == QStringLiteral("second copy")) {
+            EXPECT_TRUE(modals->shown().isEmpty());
+        }
+    }
+}
+
+TEST_F(StartupTest, WrongPasswordKeepsTheDialogOpenAndNamesNoReason) {
+    prepare();
+    modals->next([](QDialog& dlg) {
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("2001"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("pa55'word"));
+        dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
+        EXPECT_EQ(dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text(), QStringLiteral("Invalid employee code or password."));
+        EXPECT_TRUE(dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->text().isEmpty());
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("2001' --"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("x"));
+        dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
+        dlg.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        return dlg.result();
+    });
+    EXPECT_FALSE(Main());
+    EXPECT_TRUE(messages->shown(QStringLiteral("Unable to connect to server. Please contance EDP personell for assistance.")));
+}
+
+TEST_F(StartupTest, ComponentCreationFailureIsReRaised) {
+    prepare();
+    ComponentFaults::failCreate(QStringLiteral("libDoctor.Doctor"));
+    try {
+        registerDLLS();
+        FAIL() << "expected an error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number, kReRaiseNumber);
+        EXPECT_EQ(e.Source, QStringLiteral("prjRivanta.mdlMain.registerDLLS"));
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("in prjRivanta.mdlMain.registerDLLS ")));
+    }
+}
+
+TEST_F(StartupTest, HospitalLoadersAndTheirNulls) {
+    prepare(QStringLiteral("UPDATE PATIENT_DATA..tbHospitalInfo SET ClientName = NULL, Company = NULL, ByGeneric = NULL;\n"
+                           "UPDATE tbHospitalInfo SET MaximumReceiptEntry = 12.5, DefaultDiscount = 13.5;\n"));
+    mdlMain.gUser = std::make_shared<Volmar_User::clsCurrentUser>();
+    mdlMain.gUser->setSession(hospital->connPtr(), QStringLiteral("2001"), QStringLiteral("X"), QString(), false);
+    ASSERT_TRUE(LoadHospitalInfo());
+    EXPECT_TRUE(mdlMain.gClientCode.isEmpty());
+    EXPECT_TRUE(mdlMain.gCompanyName.isEmpty());
+    EXPECT_FALSE(mdlMain.gByGeneric);
+    LoadHospitalOptions();
+    EXPECT_EQ(mdlMain.gMaximumReceiptEntry, 12);  // whole numbers round half to even
+    EXPECT_EQ(mdlMain.gDefaultDiscount, 14);
+
+    conn().execute(QStringLiteral("DELETE FROM tbPharmaDiscountType"));
+    mdlMain.gVATRate = 0;
+    LoadDiscountRates();
+    EXPECT_DOUBLE_EQ(mdlMain.gVATRate, 0);
+
+    conn().execute(QStringLiteral("ALTER TABLE tbHospitalInfo DROP COLUMN IsHasAutoDetectShift"));
+    EXPECT_TRUE(rvtest::endsProgram([] { LoadHospitalOptions(); }));
+    ASSERT_EQ(messages->boxes().size(), 1u);
+    EXPECT_EQ(messages->boxes()[0].icon(), 0);
+    EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("Rivanta"));
+
+    conn().execute(QStringLiteral("DELETE FROM PATIENT_DATA..tbHospitalInfo"));
+    mdlMain.gCompanyName = QStringLiteral("kept");
+    EXPECT_FALSE(LoadHospitalInfo());
+    EXPECT_EQ(mdlMain.gCompanyName, QStringLiteral("kept"));
+}
