@@ -1,9 +1,335 @@
 #include "database/procedures/AllProcedures.h"
 #include "database/procedures/ProcHelpers.h"
+#include "platform/AppError.h"
+#include "platform/Vb.h"
+#include <QRegularExpression>
 
 namespace rv::database::procedures {
 
+namespace {
+
+QString day(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A timestamp handed over as text ("mm/dd/yyyy hh:mm:ss" or ISO), stored as ISO; the server's time
+// when the text is no date.
+QString storedTime(Connection& c, const QVariant& v) {
+    QDateTime dt = vb::fromDbValue(v);
+    if (!dt.isValid()) dt = c.serverNow();
+    return vb::toIso(dt);
+}
+
+QVariant nullIfEmpty(const QVariant& v) { return v.toString().isEmpty() ? QVariant() : v; }
+
+void registerLookups() {
+    // ---- items and prices
+    add("Pharma_GetActualAmount", {text("@strRefNum", 30), text("@strItemID", 20)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT SUM(CASE WHEN SummaryCode = 'PC' THEN -Amount ELSE Amount END) AS Amount "
+                                      "FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ? HAVING COUNT(*) > 0"),
+                       {a[0], a[1]});
+    });
+    add("Pharma_GetGSISAmount", {text("@strItemID", 20), text("@strLocationID", 10), integer("@intOption")},
+        [](Connection& c, ProcArgs& a) {
+            return c.query(QStringLiteral("SELECT COALESCE(GSISAmount, 0) AS GSISAmount FROM tbInvent "
+                                          "WHERE ItemID = ? AND LocationID = ?"),
+                           {a[0], a[1]});
+        });
+    add("Pharma_GetDiscountInfo", {text("@strCardNum", 20), text("@strItemID", 20), text("@strCardTypeID", 10)},
+        [](Connection& c, ProcArgs& a) {
+            return c.query(QStringLiteral("SELECT COALESCE(d.Discount, 0) AS Discount FROM tbPharmaCardDiscount d "
+                                          "JOIN tbPharmaCardMaster m ON m.CardNum = ? AND m.CardTypeID = d.CardTypeID "
+                                          "WHERE d.ItemID = ? AND d.CardTypeID = ?"),
+                           {a[0], a[1], a[2].toString().toLongLong()});
+        });
+    // What was bought on the card this month.
+    add("sp_Pharma_CountPurchasedItem", {text("@strCardNum", 20), text("@strItemID", 20), text("@strCardTypeID", 10)},
+        [](Connection& c, ProcArgs& a) {
+            const QString month = c.serverNow().toString(QStringLiteral("yyyy-MM"));
+            return c.query(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) AS Quantity FROM tbPharmaCardPurchase "
+                                          "WHERE CardNum = ? AND ItemID = ? AND CardTypeID = ? AND SUBSTR(PurchaseDate, 1, 7) = ?"),
+                           {a[0], a[1], a[2].toString().toLongLong(), month});
+        });
+    add("Pharma_GetAntiBioticClass", {text("@strItemID", 20)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT AntibioticClassID FROM tbInvMaster WHERE ItemID = ?"), {a[0]});
+    });
+    // A label is a duplicate when another item prints the same name and description.
+    add("sp_Pharma_DuplicateBarcode", {text("@strItemID", 20), text("@strLabel", 300)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM tbInvMaster WHERE ItemID <> ? AND "
+                                      "COALESCE(ItemName, '') || COALESCE(ItemDesc, '') = ?) THEN 1 ELSE 0 END AS Duplicate"),
+                       {a[0], a[1]});
+    });
+    // The text of the regulated-drug item query at the given locations, e.g. ('20'); the item master is
+    // "b" and the text ends in a condition so that callers can append theirs.
+    add("Fn_Inv_PDEASQL", {text("@strLocations", 200)}, [](Connection&, ProcArgs& a) {
+        static const QRegularExpression code(QStringLiteral("'([A-Za-z0-9]+)'"));
+        QStringList codes;
+        for (auto it = code.globalMatch(a.text(0)); it.hasNext();) codes << u'\'' + it.next().captured(1) + u'\'';
+        if (codes.isEmpty()) throw AppError(QStringLiteral("Fn_Inv_PDEASQL: no location given."));
+        const QString sql = QStringLiteral(
+            "SELECT b.ItemID, b.ItemName, b.ItemDesc, i.LocationID, i.OnHand FROM tbInvMaster b "
+            "INNER JOIN tbInvClassification c ON c.ItemClassificationID = b.ItemClassificationID "
+            "INNER JOIN tbInvent i ON i.ItemID = b.ItemID AND i.LocationID IN (%1) "
+            "WHERE (c.ItemClassificationName LIKE '%Dangerous Drug%' OR c.ItemClassificationName LIKE '%REGULATED DRUGS%')")
+                                .arg(codes.join(QStringLiteral(", ")));
+        return Recordset({QStringLiteral("PDEA")}, {{sql}});
+    });
+
+    // ---- account prices
+    add("Radiology_CheckIfHMO", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT Class FROM RADIOLOGY..tbHMOPatient WHERE IDNum = ?"), {a[0]});
+    });
+    add("PharmaCSR_GetHMOPrice", {text("@strItemID", 20), text("@strLocationID", 10)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT COALESCE(HMOPrice, SellingPriceIn, 0) AS HMOPrice FROM tbInvent "
+                                      "WHERE ItemID = ? AND LocationID = ?"),
+                       {a[0], a[1]});
+    });
+    add("sp_Inv_GetVAPrice", {text("@strIDNum", 15), text("@strItemID", 20), text("@strLocationID", 10)},
+        [](Connection& c, ProcArgs& a) {
+            return c.query(QStringLiteral("SELECT COALESCE(VASellingPrice, SellingPriceIn, 0) AS VASellingPrice FROM tbInvent "
+                                          "WHERE ItemID = ? AND LocationID = ?"),
+                           {a[1], a[2]});
+        });
+    add("sp_Bui_GetTorvenaPatient", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT COALESCE(Torvena, 0) AS Torvena FROM Build_File..tbCoTorvenaPatient WHERE IDNum = ?"),
+                       {a[0]});
+    });
+    add("PharmaCSR_GetTorvenaPrice", {text("@strItemID", 20), text("@strLocationID", 10)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT COALESCE(TorvenaPrice, SellingPriceIn, 0) AS TorvenaPrice FROM tbInvent "
+                                      "WHERE ItemID = ? AND LocationID = ?"),
+                       {a[0], a[1]});
+    });
+
+    // ---- patients and accounts
+    add("Pharma_CheckClearance", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT IDNum, DepartmentID, ClearDate FROM tbPharmaClearance WHERE IDNum = ?"), {a[0]});
+    });
+    add("Pharma_GetOpdAdmissionDate", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT SUBSTR(AdmDate, 1, 10) AS AdmDate, ? AS DateToday "
+                                      "FROM PATIENT_DATA..tbOutPatient WHERE IDNum = ?"),
+                       {day(c.serverNow()), a[0]});
+    });
+    add("Pharma_SearchAccount", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT p.AccountNum AS AccountNum, COALESCE(k.Company, '') AS Company FROM "
+                                      "(SELECT AccountNum FROM PATIENT_DATA..tbPatient WHERE IDNum = ? UNION ALL "
+                                      " SELECT AccountNum FROM PATIENT_DATA..tbOutPatient WHERE IDNum = ?) p "
+                                      "LEFT JOIN BUILD_FILE..tbCoCompany k ON k.AccountNum = p.AccountNum LIMIT 1"),
+                       {a[0], a[0]});
+    });
+    // The station a posted slip came from: the request line that the slip served, else the patient's station.
+    add("Pharma_GetStation", {text("@strIDNum", 15), text("@strRefNum", 30)}, [](Connection& c, ProcArgs& a) {
+        Recordset rs;
+        if (!a.text(1).isEmpty())
+            rs = c.query(QStringLiteral("SELECT COALESCE(StationID, '') AS StationID FROM STATION..tbNurseCommunicationFile "
+                                        "WHERE IDNum = ? AND ChargeSlip = ? LIMIT 1"),
+                         {a[0], a[1]});
+        if (rs.empty())
+            rs = c.query(QStringLiteral("SELECT COALESCE(StationID, '') AS StationID FROM PATIENT_DATA..tbPatient WHERE IDNum = ?"),
+                         {a[0]});
+        return rs;
+    });
+    add("Pharma_GetChargesAccount", {text("@strAccountNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN SummaryCode = 'PC' THEN -Amount ELSE Amount END), 0) AS Amount "
+                                      "FROM tbInvStockCard WHERE AcctNum = ?"),
+                       {a[0]});
+    });
+    // The company that pays for a patient; empty when the patient pays for himself.
+    add("Pharma_GetCompany", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT CASE WHEN p.AccountNum IS NULL OR p.AccountNum = p.HospNum THEN '' "
+                                      "ELSE COALESCE(k.Company, '') END AS Company FROM "
+                                      "(SELECT HospNum, AccountNum FROM PATIENT_DATA..tbPatient WHERE IDNum = ? UNION ALL "
+                                      " SELECT HospNum, AccountNum FROM PATIENT_DATA..tbOutPatient WHERE IDNum = ?) p "
+                                      "LEFT JOIN BUILD_FILE..tbCoCompany k ON k.AccountNum = p.AccountNum LIMIT 1"),
+                       {a[0], a[0]});
+    });
+    add("sp_Build_GetExecutivePackage", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT COALESCE(Package, '') AS Package FROM BUILD_FILE..tbCoPatientPackage WHERE IDNum = ?"),
+                       {a[0]});
+    });
+    // Charging on account is closed once the bill is.
+    add("Pharma_OkeyCharge", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT CASE WHEN COALESCE(Billed, 0) <> 0 THEN 0 ELSE 1 END AS OK "
+                                      "FROM PATIENT_DATA..tbPatient WHERE IDNum = ?"),
+                       {a[0]});
+    });
+    // An out-patient visit can be charged while it is open.
+    add("Pharma_OkeyChargeOPD", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT IDNum FROM PATIENT_DATA..tbOutPatient WHERE IDNum = ? AND COALESCE(RecordStatus, '') = ''"),
+                       {a[0]});
+    });
+    add("Pharma_IssuedDate", {text("@strIDNum", 15), text("@strItemID", 20)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT SUBSTR(MAX(TransDate), 1, 10) AS DateIssued, ? AS DateToday FROM tbInvStockCard "
+                                      "WHERE IdNum = ? AND ItemID = ? AND SummaryCode = 'PH' HAVING COUNT(*) > 0"),
+                       {day(c.serverNow()), a[0], a[1]});
+    });
+}
+
+void registerNumbers() {
+    // Counter row created at 1 for an employee who has none, so the first advance gives a usable number.
+    add("UpdateChargeSlip_PerUser", {text("@strUserID", 10)}, [](Connection& c, ProcArgs& a) {
+        c.execute(QStringLiteral("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES (?, 1) "
+                                 "ON CONFLICT(UserID) DO UPDATE SET ChargeSlip = COALESCE(ChargeSlip, 1) + 1"),
+                  {a[0]});
+        return Recordset();
+    });
+    add("sp_Pharma_Validate_Chargeslip", {text("@strChargeSlip", 30)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT RefNum FROM tbInvStockCard WHERE RefNum = ? LIMIT 1"), {a[0]});
+    });
+}
+
+void registerStaging() {
+    add("Pharma_EraseCharge", {text("@strUserID", 20), text("@strIdNum", 15), text("@strRefNum", 30)},
+        [](Connection& c, ProcArgs& a) {
+            c.execute(QStringLiteral("DELETE FROM tbPharmaChargePrint WHERE UserID = ? AND IdNum = ? AND RefNum = ?"), {a[0], a[1], a[2]});
+            return Recordset();
+        });
+    add("Pharma_EraseCharge_Dump", {text("@strUserID", 20), text("@strIdNum", 15), text("@strRefNum", 30)},
+        [](Connection& c, ProcArgs& a) {
+            c.execute(QStringLiteral("DELETE FROM tbPharmaChargePrintDump WHERE UserID = ? AND IdNum = ? AND RefNum = ?"),
+                      {a[0], a[1], a[2]});
+            return Recordset();
+        });
+    add("Pharma_AppendCharge",
+        {text("@strUserID", 20), text("@strRefNum", 30), text("@strDescription", 200), dbl("@intQuantity"), money("@monAmount"),
+         text("@strIdNum", 15), text("@strItemID", 20), money("@monUnitPrice"), money("@monDiscount"), text("@DiscountType", 20),
+         text("@Dosage", 100), text("@Nurse", 100), text("@SCNumber", 20), dbl("@DiscountPercentage"), boolean("@isVATExempt"),
+         money("@TaxableAmount"), money("@VATAmount"), money("@OrigUnitPrice"), money("@NetAmount")},
+        [](Connection& c, ProcArgs& a) {
+            c.execute(QStringLiteral("INSERT INTO tbPharmaChargePrint (UserID, RefNum, Description, Quantity, Amount, IdNum, ItemID, "
+                                     "UnitPrice, Discount, DiscountType, Dosage, Nurse, SCNumber, DiscountPercentage, isVATExempt, "
+                                     "TaxableAmount, VATAmount, OrigUnitPrice, NetAmount) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      a.values());
+            return Recordset();
+        });
+    add("Pharma_AppendCharge_dump",
+        {text("@strUserID", 20), text("@strRefNum", 30), text("@strDescription", 200), dbl("@intQuantity"), money("@monAmount"),
+         text("@strIdNum", 15), text("@strItemID", 20), money("@monUnitPrice"), money("@monDiscount"),
+         dbl("@DiscountPercentage"), text("@Dosage", 100), text("@Nurse", 100), text("@SCNumber", 20)},
+        [](Connection& c, ProcArgs& a) {
+            c.execute(QStringLiteral("INSERT INTO tbPharmaChargePrintDump (UserID, RefNum, Description, Quantity, Amount, IdNum, "
+                                     "ItemID, UnitPrice, Discount, DiscountPercentage, Dosage, Nurse, SCNumber) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      a.values());
+            return Recordset();
+        });
+    add("Pharma_EraseCM", {text("@strID", 10), text("@strIdNum", 10), text("@strRefNum", 10)}, [](Connection& c, ProcArgs& a) {
+        c.execute(QStringLiteral("DELETE FROM tbPharmaCMPrint WHERE UserID = ? AND IdNum = ? AND RefNum = ?"), {a[0], a[1], a[2]});
+        return Recordset();
+    });
+    add("Pharma_AppendCM",
+        {text("@strUserID", 10), text("@strRefNum", 10), text("@strDescription", 90), dbl("@intQuantity"), money("@monQuantity"),
+         text("@strChargeSlip", 30), integer("@intQtyIssued"), text("@strIdNum", 10)},
+        [](Connection& c, ProcArgs& a) {
+            c.execute(QStringLiteral("INSERT INTO tbPharmaCMPrint (UserID, RefNum, Description, Quantity, Amount, ChargeSlip, "
+                                     "QtyIssued, IdNum) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                      a.values());
+            return Recordset();
+        });
+    add("Pharma_DeleteCashPrint", {text("@strUserID", 10)}, [](Connection& c, ProcArgs& a) {
+        c.execute(QStringLiteral("DELETE FROM tbPharmaCashPrint WHERE UserID = ?"), {a[0]});
+        return Recordset();
+    });
+}
+
+void registerStockCard() {
+    // One stock-card line. The item's on-hand at the location is its running balance: the row's Balance
+    // is the on-hand after the line ("PH" issues take away, "PC" returns add back), and both change in
+    // the caller's transaction.
+    add("Drug_AddStockCard",
+        {text("@strSummaryCode", 5),      text("@strHospNum", 15),       text("@strIdNum", 15),
+         text("@strItemID", 20),          text("@TransDate", 30),        text("@strRevenueID", 5),
+         text("@strRefNum", 30),          dbl("@fltQuantity"),           dbl("@fltQuantityRec"),
+         dbl("@fltAmount"),               text("@strUserID", 10),        text("@strDosageID", 20),
+         text("@strClinicID", 5),         text("@strItemType", 2),       text("@strRequestByID", 15),
+         text("@strLocationID", 10),      text("@strTargetLocationID", 10), text("@strRoomID", 10),
+         text("@strRemark", 100),         text("@strRequestNumber", 20), text("@strInOut", 1),
+         integer("@intCommunication"),    integer("@intPostOrReturn"),   text("@strCreditMemoNum", 15),
+         integer("@intDispenserCode"),    text("@strCashName", 100),     text("@strSequence", 30),
+         datetime("@datReportDate"),      integer("@intShift"),          boolean("@bitSenior"),
+         text("@strAcctNum", 15),         text("@strCashAddress", 150),  text("@strCashDoctor", 100),
+         boolean("@DisCompute"),          text("@PackageID", 20),        text("@strDiscountRevenueID", 5),
+         dbl("@fltDiscount"),             dbl("@fltVATAmount"),          dbl("@fltNetAmount")},
+        [](Connection& c, ProcArgs& a) {
+            db::Transaction t(c);
+            const QString item = a.text(QStringLiteral("@strItemID")), location = a.text(QStringLiteral("@strLocationID"));
+            const QString code = a.text(QStringLiteral("@strSummaryCode")).trimmed().toUpper();
+            const double qty = a.number(QStringLiteral("@fltQuantity"));
+            const double delta = code == QStringLiteral("PH") ? -qty : code == QStringLiteral("PC") ? qty : 0.0;
+            Recordset rs = c.query(QStringLiteral("UPDATE tbInvent SET OnHand = COALESCE(OnHand, 0) + ? "
+                                                  "WHERE ItemID = ? AND LocationID = ? RETURNING OnHand"),
+                                   {delta, item, location});
+            double balance = delta;
+            if (rs.empty())
+                c.execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES (?, ?, ?)"), {item, location, delta});
+            else
+                balance = rs.number(QStringLiteral("OnHand"));
+            c.execute(
+                QStringLiteral(
+                    "INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RevenueID, RefNum, Quantity, "
+                    "QuantityRec, Amount, UserID, DosageID, ClinicID, ItemType, RequestByID, LocationID, TargetLocationID, "
+                    "RoomID, Remarks, RequestNumber, InOut, Communication, PostOrReturn, CreditMemoNum, DispenserCode, "
+                    "CashName, Sequence, ReportDate, Shift, Senior, AcctNum, CashAddress, CashDoctor, DisCompute, PackageID, "
+                    "DiscountRevenueID, Discount, VATAmount, NetAmount, Balance) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {a[0], a[1], a[2], a[3], storedTime(c, a[4]), a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13],
+                 a[14], a[15], a[16], a[17], a[18], a[19], a[20], a[21], a[22], a[23], a[24], a[25], a[26],
+                 nullIfEmpty(a[27]), a[28], a[29], a[30], a[31], a[32], a[33], a[34], a[35], a[36], a[37], a[38], balance});
+            t.commit();
+            return Recordset();
+        });
+}
+
+void registerWriters() {
+    // A cancelled request line leaves the pending list; the request number narrows it to one request.
+    add("Pharma_CancelNursingRequest",
+        {text("@strIDNum", 15), text("@strRevenueID", 5), text("@strItemID", 20), text("@strUserID", 10),
+         text("@strRequestNum", 20), integer("@intOption")},
+        [](Connection& c, ProcArgs& a) {
+            QString sql = QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X', IssuedBy = ? "
+                                         "WHERE IDNum = ? AND RevenueID = ? AND ItemID = ? AND IssuedDate IS NULL "
+                                         "AND COALESCE(ChargeSlip, '') = '' AND COALESCE(RecordStatus, '') NOT IN ('X', 'C')");
+            QVariantList params{a[3], a[0], a[1], a[2]};
+            if (!a[4].isNull()) {
+                sql += QStringLiteral(" AND RequestNum = ?");
+                params << a[4];
+            }
+            c.execute(sql, params);
+            return Recordset();
+        });
+    add("spPharma_CancelRemarks",
+        {text("@strHospNum", 15), text("@strIDNum", 15), text("@strPatientType", 1), text("@strItemID", 20),
+         dbl("@fltQuantity"), dbl("@fltAmount"), text("@strDosage", 50), text("@strRevenueID", 5), text("@strDoctorID", 15),
+         text("@strUserID", 10), text("@strRequestNum", 20), text("@strChargeSlip", 30), text("@strRemarks", 255),
+         text("@strCancelRemarks", 255)},
+        [](Connection& c, ProcArgs& a) {
+            QVariantList params = a.values();
+            c.execute(QStringLiteral("INSERT INTO tbPharmaCancelRemarks (HospNum, IdNum, PatientType, ItemID, Quantity, Amount, "
+                                     "DosageFrequency, RevenueID, DoctorID, UserID, RequestNum, ChargeSlip, Remarks, CancelRemarks, "
+                                     "TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, GETDATE())"),
+                      params);
+            return Recordset();
+        });
+    add("sp_PARS_SaveCharges_Discount",
+        {text("@PatientType", 1), text("@IDNum", 15), text("@HospNum", 15), text("@RefNum", 30), text("@RevenueID", 5),
+         text("@ItemID", 20), integer("@Quantity"), dbl("@Amount"), text("@UserID", 10), text("@RoomID", 10), text("@DrCr", 1),
+         text("@ARCode", 10), text("@RequestDocID", 15)},
+        [](Connection& c, ProcArgs& a) {
+            QVariantList params = a.values();
+            c.execute(QStringLiteral("INSERT INTO BILLING..tbBillingDiscount (PatientType, IDNum, HospNum, RefNum, RevenueID, ItemID, "
+                                     "Quantity, Amount, UserID, RoomID, DrCr, ARCode, RequestDocID, TransDate) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, GETDATE())"),
+                      params);
+            return Recordset();
+        });
+}
+
+}  // namespace
+
 void registerPostingProcedures() {
+    registerLookups();
+    registerNumbers();
+    registerStaging();
+    registerStockCard();
+    registerWriters();
 }
 
 }  // namespace rv::database::procedures

@@ -25,3 +25,11 @@ CREATE TABLE tbCoStation (
 CREATE TABLE tbdbimage (
     ImageID TEXT COLLATE HOSPTEXT PRIMARY KEY, Image BLOB
 );
+
+-- Executive packages and Torvena membership of patients.
+CREATE TABLE tbCoPatientPackage (
+    IDNum TEXT COLLATE HOSPTEXT PRIMARY KEY, Package TEXT
+);
+CREATE TABLE tbCoTorvenaPatient (
+    IDNum TEXT COLLATE HOSPTEXT PRIMARY KEY, Torvena INTEGER DEFAULT 0
+);

@@ -177,3 +177,86 @@ CREATE TABLE tbPharmaCancelRemarks (
     DoctorID TEXT, UserID TEXT, RequestNum TEXT, ChargeSlip TEXT, Remarks TEXT, CancelRemarks TEXT,
     TransDate TEXT
 );
+
+-- Admissions marked Rx on the unit-dose lists.
+CREATE TABLE tbPharmaRxPatient (
+    IDNum TEXT COLLATE HOSPTEXT PRIMARY KEY, MarkedBy TEXT, MarkedDate TEXT
+);
+
+-- Document numbers handed out, one row per series and number: a number drawn twice fails here
+-- instead of posting two documents under it.
+CREATE TABLE tbPharmaIssuedNumber (
+    Series TEXT COLLATE HOSPTEXT NOT NULL, Number TEXT COLLATE HOSPTEXT NOT NULL, UserID TEXT, IssuedDate TEXT,
+    PRIMARY KEY (Series, Number)
+);
+
+-- Admissions cleared for discharge by a department.
+CREATE TABLE tbPharmaClearance (
+    IDNum TEXT COLLATE HOSPTEXT NOT NULL, DepartmentID TEXT COLLATE HOSPTEXT, UserID TEXT, ClearDate TEXT,
+    ClearRemarks TEXT
+);
+CREATE INDEX ixPharmaClearanceId ON tbPharmaClearance (IDNum);
+
+-- Discount cards: the discount a card type gives on an item, and what was bought on each card.
+CREATE TABLE tbPharmaCardDiscount (
+    CardTypeID INTEGER NOT NULL, ItemID TEXT COLLATE HOSPTEXT NOT NULL, Discount REAL NOT NULL DEFAULT 0,
+    PRIMARY KEY (CardTypeID, ItemID)
+);
+CREATE TABLE tbPharmaCardPurchase (
+    PurchaseID INTEGER PRIMARY KEY AUTOINCREMENT, CardNum TEXT COLLATE HOSPTEXT, CardTypeID INTEGER,
+    ItemID TEXT COLLATE HOSPTEXT, Quantity REAL, RefNum TEXT COLLATE HOSPTEXT, PurchaseDate TEXT
+);
+CREATE INDEX ixPharmaCardPurchase ON tbPharmaCardPurchase (CardNum, ItemID, CardTypeID);
+
+-- Medicare classes of patients.
+CREATE TABLE tbPharmaMedicareType (
+    IDNum TEXT COLLATE HOSPTEXT PRIMARY KEY, MedicareType TEXT, Description TEXT
+);
+
+-- Prices of the special price lists, the public insurer's amount and the antibiotic class.
+ALTER TABLE tbInvent ADD COLUMN HMOPrice DECIMAL(19,4);
+ALTER TABLE tbInvent ADD COLUMN VASellingPrice DECIMAL(19,4);
+ALTER TABLE tbInvent ADD COLUMN TorvenaPrice DECIMAL(19,4);
+ALTER TABLE tbInvent ADD COLUMN GSISAmount DECIMAL(19,4);
+ALTER TABLE tbInvMaster ADD COLUMN AntibioticClassID TEXT;
+
+-- Station return requests: one row per returned item of a credit-memo request; RecordStatus '' or Null
+-- = waiting for the pharmacy's confirmation, 'C' = confirmed.
+ALTER TABLE tbPharmaCommunication ADD COLUMN CreditMemo TEXT COLLATE HOSPTEXT;
+ALTER TABLE tbPharmaCommunication ADD COLUMN ItemID TEXT COLLATE HOSPTEXT;
+ALTER TABLE tbPharmaCommunication ADD COLUMN StationID TEXT COLLATE HOSPTEXT;
+ALTER TABLE tbPharmaCommunication ADD COLUMN QtyIssued REAL;
+ALTER TABLE tbPharmaCommunication ADD COLUMN QtyReturned REAL;
+ALTER TABLE tbPharmaCommunication ADD COLUMN Amount DECIMAL(19,4);
+ALTER TABLE tbPharmaCommunication ADD COLUMN RequestDate TEXT;
+ALTER TABLE tbPharmaCommunication ADD COLUMN RequestBy TEXT;
+ALTER TABLE tbPharmaCommunication ADD COLUMN ProcessDate TEXT;
+ALTER TABLE tbPharmaCommunication ADD COLUMN ProcessBy TEXT;
+CREATE INDEX ixPharmaCommunicationMemo ON tbPharmaCommunication (CreditMemo, ItemID);
+CREATE INDEX ixPharmaCommunicationWaiting ON tbPharmaCommunication (CreditMemo) WHERE COALESCE(RecordStatus, '') = '';
+CREATE INDEX ixPharmaCommunicationDate ON tbPharmaCommunication (RequestDate);
+
+-- Stock alerts: the minimum level of an item at a location, its status (0 active), and the lots with
+-- their expiry dates.
+ALTER TABLE tbInvent ADD COLUMN MinStockLevel REAL NOT NULL DEFAULT 0;
+ALTER TABLE tbInvent ADD COLUMN ItemStatus INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX ixInventLocationStatus ON tbInvent (LocationID, ItemStatus);
+CREATE TABLE tbInvLotExpiry (
+    LotID INTEGER PRIMARY KEY AUTOINCREMENT, ItemID TEXT COLLATE HOSPTEXT NOT NULL,
+    LocationID TEXT COLLATE HOSPTEXT NOT NULL, LotNo TEXT, ExpiryDate TEXT NOT NULL, Quantity REAL NOT NULL DEFAULT 0
+);
+CREATE INDEX ixInvLotExpiryDate ON tbInvLotExpiry (ExpiryDate);
+
+-- Package requests of the sister system: a header per charge slip and its item lines. Status '' or Null
+-- = pending, 'P' = processed by the pharmacy.
+CREATE TABLE tbPharmaPackageRequest (
+    ChargeSlip TEXT COLLATE HOSPTEXT PRIMARY KEY, RevenueID TEXT COLLATE HOSPTEXT, HospNum TEXT COLLATE HOSPTEXT,
+    IDNum TEXT COLLATE HOSPTEXT, Company TEXT, RequestDate TEXT NOT NULL, Status TEXT COLLATE HOSPTEXT,
+    ProcessDate TEXT, ProcessBy TEXT
+);
+CREATE INDEX ixPharmaPackageRequestDate ON tbPharmaPackageRequest (RevenueID, RequestDate);
+CREATE TABLE tbPharmaPackageRequestDetail (
+    LineID INTEGER PRIMARY KEY AUTOINCREMENT, ChargeSlip TEXT COLLATE HOSPTEXT NOT NULL,
+    ItemID TEXT COLLATE HOSPTEXT, Quantity REAL, Amount DECIMAL(19,4), Status TEXT COLLATE HOSPTEXT
+);
+CREATE INDEX ixPharmaPackageRequestDetail ON tbPharmaPackageRequestDetail (ChargeSlip);

@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+
+namespace rv {
+
+// The session employee's per-employee slip series (client KQV): "C" + counter "000000" + "M";
+// "0" when the employee has no counter row.
+QString NextChargeSlipNumber();
+// Advances the session employee's counter (creating it at 1 when the employee has none).
+void UpdateChargeSlipPerUser();
+// The counter as the shift window shows it; "000001" when there is no row.
+QString GetChargeSlipCounter();
+// Whether a number (trimmed) is already in use on the stock card.
+bool IsChargeSlipUsed(const QString& chargeSlip);
+bool IsCreditMemoUsed(const QString& creditMemo);
+
+// The drawing protocol of a posting window, run inside the document's transaction. Draw* answers the
+// first free number of the series (client KQV: the per-employee series; otherwise the drug component's
+// dispensing series, per patient when pharmacy switch 22 is on) and reserves it, so two documents
+// never carry the same number; Advance* moves the series on once the first line has been posted.
+// The search for a free number is bounded; running out raises an error.
+QString DrawChargeSlipNumber(const QString& patientId);
+void AdvanceChargeSlipSeries(const QString& patientId);
+enum class ReturnDocument { CreditMemo, AdjustmentSlip };
+QString DrawReturnNumber(ReturnDocument kind);
+void AdvanceReturnSeries(ReturnDocument kind);
+
+constexpr int kMaxNumberDraws = 1000;
+
+}  // namespace rv

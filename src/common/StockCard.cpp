@@ -1,0 +1,162 @@
+#include "common/StockCard.h"
+#include "common/mdlMain.h"
+#include "platform/AppError.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+
+namespace rv {
+
+namespace {
+
+db::Connection& conn() { return SessionConnection(); }
+
+AddStockCardArgs fromEntry(const StockCardEntry& e) {
+    AddStockCardArgs a;
+    a.SummaryCode = e.SummaryCode;
+    a.HospNum = e.HospNum;
+    a.IdNum = e.IdNum;
+    a.ItemID = e.ItemID;
+    a.TransDate = e.TransDate;
+    a.RevenueID = e.RevenueID;
+    a.RefNum = e.RefNum;
+    a.Quantity = e.Quantity;
+    a.QuantityRec = e.QuantityRec;
+    a.Amount = e.Amount;
+    a.UserID = e.UserID;
+    a.DosageID = e.DosageID;
+    a.ClinicID = e.ClinicID;
+    a.ItemType = e.ItemType;
+    a.RequestByID = e.RequestByID;
+    a.LocationID = e.LocationID;
+    a.TargetLocationID = e.TargetLocationID;
+    a.RoomID = e.RoomID;
+    a.Remark = e.Remark;
+    a.RequestNumber = e.RequestNumber;
+    a.InOut = e.InOut;
+    a.Communication = e.Communication;
+    a.PostOrReturn = e.PostOrReturn;
+    a.CreditMemoNum = e.CreditMemoNum;
+    a.DispenserCode = e.DispenserCode;
+    a.CashName = e.CashName;
+    a.Sequence = e.Sequence;
+    // A line without a valid report date stores none (not the runtime's zero date).
+    a.ReportDate = vb::parseUsDateTime(e.ReportDate);
+    a.Shift = e.Shift;
+    a.Senior = e.Senior == 1;
+    a.AcctNum = e.AcctNum;
+    a.CashAddress = e.CashAddress;
+    a.CashDoctor = e.CashDoctor;
+    return a;
+}
+
+}  // namespace
+
+void Drug_AddStockCard(const AddStockCardArgs& a) {
+    try {
+        const QVariantMap args{
+            {QStringLiteral("@STRSUMMARYCODE"), a.SummaryCode},   {QStringLiteral("@STRHOSPNUM"), a.HospNum},
+            {QStringLiteral("@STRIDNUM"), a.IdNum},               {QStringLiteral("@STRITEMID"), a.ItemID},
+            {QStringLiteral("@TRANSDATE"), a.TransDate},          {QStringLiteral("@STRREVENUEID"), a.RevenueID},
+            {QStringLiteral("@STRREFNUM"), a.RefNum},             {QStringLiteral("@FLTQUANTITY"), a.Quantity},
+            {QStringLiteral("@FLTQUANTITYREC"), a.QuantityRec},   {QStringLiteral("@FLTAMOUNT"), a.Amount},
+            {QStringLiteral("@STRUSERID"), a.UserID},             {QStringLiteral("@STRDOSAGEID"), a.DosageID},
+            {QStringLiteral("@STRCLINICID"), a.ClinicID},         {QStringLiteral("@STRITEMTYPE"), a.ItemType},
+            {QStringLiteral("@STRREQUESTBYID"), a.RequestByID},   {QStringLiteral("@STRLOCATIONID"), a.LocationID},
+            {QStringLiteral("@STRTARGETLOCATIONID"), a.TargetLocationID},
+            {QStringLiteral("@STRROOMID"), a.RoomID},             {QStringLiteral("@STRREMARK"), a.Remark},
+            {QStringLiteral("@STRREQUESTNUMBER"), a.RequestNumber}, {QStringLiteral("@STRINOUT"), a.InOut},
+            {QStringLiteral("@INTCOMMUNICATION"), a.Communication}, {QStringLiteral("@INTPOSTORRETURN"), a.PostOrReturn},
+            {QStringLiteral("@STRCREDITMEMONUM"), a.CreditMemoNum}, {QStringLiteral("@INTDISPENSERCODE"), a.DispenserCode},
+            {QStringLiteral("@STRCASHNAME"), a.CashName},         {QStringLiteral("@STRSEQUENCE"), a.Sequence},
+            {QStringLiteral("@DATREPORTDATE"), a.ReportDate.isValid() ? QVariant(a.ReportDate) : QVariant()},
+            {QStringLiteral("@INTSHIFT"), a.Shift},               {QStringLiteral("@BITSENIOR"), a.Senior},
+            {QStringLiteral("@STRACCTNUM"), a.AcctNum},           {QStringLiteral("@STRCASHADDRESS"), a.CashAddress},
+            {QStringLiteral("@STRCASHDOCTOR"), a.CashDoctor},     {QStringLiteral("@DISCOMPUTE"), a.DisCompute},
+            {QStringLiteral("@PACKAGEID"), a.PackageID},          {QStringLiteral("@STRDISCOUNTREVENUEID"), a.DiscountRevenueID},
+            {QStringLiteral("@FLTDISCOUNT"), a.Discount},         {QStringLiteral("@FLTVATAMOUNT"), a.VATAmount},
+            {QStringLiteral("@FLTNETAMOUNT"), a.NetAmount},
+        };
+        conn().callNamed(QStringLiteral("Drug_AddStockCard"), args);
+    } catch (const std::exception& e) {
+        reRaise(QStringLiteral("mdlMain"), QStringLiteral("Drug_AddStockCard"), 0, e);
+    }
+}
+
+void Drug_AppendStockCard(const StockCardEntry& entry) {
+    try {
+        Drug_AddStockCard(fromEntry(entry));
+    } catch (const std::exception& e) {
+        reRaise(QStringLiteral("mdlMain"), QStringLiteral("Drug_AppendStockCard"), 100, e);
+    }
+}
+
+void AppendStockCard(const StockCardEntry& entry) {
+    try {
+        AddStockCardArgs a = fromEntry(entry);
+        a.RoomID = QStringLiteral("OP");
+        Drug_AddStockCard(a);
+    } catch (const std::exception& e) {
+        reRaise(QStringLiteral("mdlMain"), QStringLiteral("AppendStockCard"), 100, e);
+    }
+}
+
+void RecheckStockBalance(const QString& itemId, const QString& locationId, const QString& refNum, const QString& hospNum,
+                         const QString& idNum) {
+    const QDateTime now = conn().serverNow();
+    const db::Recordset rs = conn().query(
+        QStringLiteral("SELECT SummaryCode, RefNum, HospNum, IdNum, Quantity, Balance, SequenceNumber FROM tbInvStockCard "
+                       "WHERE ItemID = ? AND LocationID = ? AND TransDate BETWEEN ? AND ? "
+                       "ORDER BY TransDate DESC, SequenceNumber DESC"),
+        {itemId, locationId, vb::toIso(now.addDays(-30)), vb::toIso(now)});
+    const auto& rows = rs.rows();
+    for (int i = 0; i < rs.RecordCount(); ++i) {
+        auto differs = [&](const char* col, const QString& want) {
+            return db::compareHospitalText(rs.at(i, QString::fromLatin1(col)).toString(), want) != 0;
+        };
+        if (differs("RefNum", refNum) || differs("HospNum", hospNum) || differs("IdNum", idNum)) continue;
+        // With no older movement in the window there is nothing to check the row against.
+        if (i + 1 >= static_cast<int>(rows.size())) return;
+        const QVariant code = rs.at(i, QStringLiteral("SummaryCode"));
+        const QString summary = code.isNull() ? QStringLiteral("0") : code.toString();
+        const double quantity = rs.at(i, QStringLiteral("Quantity")).toDouble();
+        const double balance = rs.at(i, QStringLiteral("Balance")).toDouble();
+        const qint64 sequence = rs.at(i, QStringLiteral("SequenceNumber")).toLongLong();
+        const QVariant previousValue = rs.at(i + 1, QStringLiteral("Balance"));
+        if (previousValue.isNull()) return;
+        const double previous = previousValue.toDouble();
+        double expected = balance;
+        if (summary == QStringLiteral("PH")) expected = previous - quantity;
+        else if (summary == QStringLiteral("PC")) expected = previous + quantity;
+        if (balance != expected) {
+            db::Transaction t(conn());
+            UpdateStockCardBalance(expected, itemId, locationId, refNum, hospNum, idNum, summary, sequence);
+            UpdateOnHand(expected, itemId, locationId);
+            t.commit();
+        }
+        return;
+    }
+}
+
+void UpdateStockCardBalance(double balance, const QString& itemId, const QString& locationId, const QString& refNum,
+                            const QString& hospNum, const QString& idNum, const QString& summaryCode, qint64 sequenceNumber) {
+    conn().execute(QStringLiteral("UPDATE tbInvStockCard SET Balance = ? WHERE ItemID = ? AND RefNum = ? AND HospNum = ? "
+                                  "AND IdNum = ? AND SummaryCode = ? AND LocationID = ? AND SequenceNumber = ?"),
+                   {balance, itemId, refNum, hospNum, idNum, summaryCode, locationId, sequenceNumber});
+}
+
+void UpdateOnHand(double balance, const QString& itemId, const QString& locationId) {
+    conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = ? WHERE ItemID = ? AND LocationID = ?"), {balance, itemId, locationId});
+}
+
+bool isSaveInStockcard(const QString& orNumber, const QString& adviseNo) {
+    try {
+        return !conn()
+                    .query(QStringLiteral("SELECT Amount FROM Billing..tbCashCreditAdvise WHERE ORNumber = ? AND AdviseNo = ?"),
+                           {orNumber, adviseNo})
+                    .empty();
+    } catch (const std::exception& e) {
+        reRaise(QStringLiteral("mdlMain"), QStringLiteral("isSaveInStockcard"), 100, e);
+    }
+}
+
+}  // namespace rv
