@@ -1,0 +1,183 @@
+#include "common/frmLookup.h"
+#include "common/mdlMain.h"
+#include "platform/FlexGrid.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+#include "platform/Modal.h"
+#include "ui_frmLookup.h"
+#include <QPointer>
+
+namespace rv {
+
+namespace {
+
+QPointer<frmLookup>& defaultInstance() {
+    static QPointer<frmLookup> p;
+    return p;
+}
+
+// A prefix pattern for LIKE ... ESCAPE '\' that matches the typed text literally.
+QString prefixPattern(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 1);
+    for (const QChar ch : text) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_') out += u'\\';
+        out += ch;
+    }
+    return out + u'%';
+}
+
+bool leadingTwoNumeric(const QString& text) { return vb::IsNumeric(text.left(2)); }
+
+QString holderName(const db::Recordset& rs) {
+    const QString last = rs.text(QStringLiteral("LastName")).trimmed();
+    const QString given =
+        (rs.text(QStringLiteral("FirstName")).trimmed() + u' ' + rs.text(QStringLiteral("MiddleName")).trimmed()).trimmed();
+    if (given.isEmpty()) return last;
+    return last + QStringLiteral(", ") + given;
+}
+
+}  // namespace
+
+frmLookup::frmLookup(QWidget* parent) : QDialog(parent), ui(new Ui::frmLookup) {
+    ui->setupUi(this);
+    ui->cmdSelect->setEnabled(false);
+    connect(ui->cmdSelect, &QPushButton::clicked, this, &frmLookup::cmdSelect_Click);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &frmLookup::cmdCancel_Click);
+    connect(ui->txtSearch, &QLineEdit::textEdited, this, &frmLookup::txtSearch_Change);
+}
+
+frmLookup::~frmLookup() { delete ui; }
+
+frmLookup& frmLookup::Default() {
+    QPointer<frmLookup>& p = defaultInstance();
+    if (!p) p = new frmLookup();
+    return *p;
+}
+
+void frmLookup::ReleaseDefault() {
+    QPointer<frmLookup>& p = defaultInstance();
+    delete p.data();
+    p = nullptr;
+}
+
+FlexGrid* frmLookup::grid() const { return ui->grdList; }
+
+void frmLookup::Load() {
+    mdlMain.gLookupResult = QVariant();
+    blnExactMatch = false;
+    switch (lookupType_) {
+    case CardType: setWindowTitle(QStringLiteral("Card Type")); break;
+    case CardNumber: setWindowTitle(QStringLiteral("Card Number")); break;
+    case BusinessClass: setWindowTitle(QStringLiteral("Business Class")); break;
+    default: setWindowTitle(QString()); break;
+    }
+    QStringList headers{QString()};
+    if (lookupType_ == CardNumber)
+        headers << QStringLiteral("Card Number") << QStringLiteral("Card Holder") << QStringLiteral("Card Type ID")
+                << QStringLiteral("Card Type");
+    else if (lookupType_ == BusinessClass)
+        headers << QStringLiteral("Code") << QStringLiteral("Description");
+    else
+        headers << QStringLiteral("Code") << QStringLiteral("Card Type");
+    ui->grdList->clearRows();
+    ui->grdList->setCols(static_cast<int>(headers.size()));
+    ui->grdList->setHeaders(headers);
+    ui->grdList->setColWidth(0, 300);
+    loaded_ = true;
+    ui->txtSearch->setText(searchString_);
+    RunSearch(searchString_);
+    if (blnExactMatch) searchString_ = ui->grdList->TextMatrix(1, 1);
+}
+
+db::Recordset frmLookup::Search(const QString& typed) const {
+    const QString text = typed.trimmed().toUpper();
+    db::Connection& c = SessionConnection();
+    switch (lookupType_) {
+    case CardType:
+        if (vb::IsNumeric(text))
+            return c.query(QStringLiteral("SELECT CardTypeID AS Code, CardTypeName AS Description FROM tbPharmaCardType "
+                                          "WHERE Status = 'A' AND CardTypeID = ? ORDER BY CardTypeName"),
+                           {vb::NumericValue(text)});
+        return c.query(QStringLiteral("SELECT CardTypeID AS Code, CardTypeName AS Description FROM tbPharmaCardType "
+                                      "WHERE Status = 'A' AND CardTypeName LIKE ? ESCAPE '\\' ORDER BY CardTypeName"),
+                       {prefixPattern(text)});
+    case CardNumber: {
+        const QString select = QStringLiteral(
+            "SELECT m.CardNum AS Code, m.LastName, m.FirstName, m.MiddleName, m.CardTypeID, "
+            "COALESCE(t.CardTypeName, '') AS CardTypeName "
+            "FROM tbPharmaCardMaster m LEFT JOIN tbPharmaCardType t ON t.CardTypeID = m.CardTypeID ");
+        if (leadingTwoNumeric(text))
+            return c.query(select + QStringLiteral("WHERE m.CardNum LIKE ? ESCAPE '\\' ORDER BY m.CardNum"),
+                           {prefixPattern(text)});
+        return c.query(select + QStringLiteral("WHERE m.LastName LIKE ? ESCAPE '\\' "
+                                               "ORDER BY m.LastName, m.FirstName, m.CardNum"),
+                       {prefixPattern(text)});
+    }
+    case BusinessClass:
+        if (leadingTwoNumeric(text))
+            return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
+                                          "WHERE Code LIKE ? ESCAPE '\\' ORDER BY Code"),
+                           {prefixPattern(text)});
+        return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
+                                      "WHERE isMedicine = 1 AND Description LIKE ? ESCAPE '\\' ORDER BY Description"),
+                       {prefixPattern(text)});
+    default: return db::Recordset();
+    }
+}
+
+void frmLookup::RunSearch(const QString& text) {
+    rs_ = Search(text);
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<size_t>(rs_.RecordCount()));
+    for (rs_.MoveFirst(); !rs_.EOF_(); rs_.MoveNext()) {
+        QStringList row{QString(), rs_.text(QStringLiteral("Code"))};
+        if (lookupType_ == CardNumber)
+            row << holderName(rs_) << rs_.text(QStringLiteral("CardTypeID")) << rs_.text(QStringLiteral("CardTypeName"));
+        else
+            row << rs_.text(QStringLiteral("Description"));
+        rows.push_back(std::move(row));
+    }
+    ui->grdList->matrix()->setDataRows(std::move(rows));
+    if (rs_.RecordCount() > 0) ui->grdList->setRow(1);
+    if (rs_.RecordCount() == 1) blnExactMatch = true;
+    ui->cmdSelect->setEnabled(rs_.RecordCount() > 0);
+}
+
+void frmLookup::txtSearch_Change() {
+    if (loaded_) RunSearch(ui->txtSearch->text());
+}
+
+int frmLookup::Show() {
+    if (!loaded_) Load();
+    const int result = ShowModal(*this);
+    if (loaded_) Unload();  // closed some other way
+    return result;
+}
+
+void frmLookup::cmdSelect_Click() {
+    const int row = ui->grdList->Row();
+    if (!loaded_ || row < 1 || row >= ui->grdList->Rows()) return;
+    mdlMain.gLookupResult = ui->grdList->TextMatrix(row, 1);
+    if (lookupType_ == CardNumber) cardTypeId_ = ui->grdList->TextMatrix(row, 3);
+    QDialog::done(Accepted);
+    Unload();
+}
+
+void frmLookup::cmdCancel_Click() {
+    mdlMain.gLookupResult = QVariant();
+    QDialog::done(Rejected);
+    Unload();
+}
+
+void frmLookup::reject() { cmdCancel_Click(); }
+
+void frmLookup::Unload() {
+    loaded_ = false;
+    rs_ = db::Recordset();
+    ui->grdList->clearRows();
+    ui->cmdSelect->setEnabled(false);
+    if (isVisible()) hide();
+}
+
+}  // namespace rv
