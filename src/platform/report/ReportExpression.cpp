@@ -1,0 +1,459 @@
+#include "platform/report/ReportExpression.h"
+#include "platform/AppError.h"
+#include "platform/Vb.h"
+#include <QDateTime>
+#include <cmath>
+
+namespace rv::report {
+
+enum class Op {
+    Literal, Column, Extra, Param, Special, Neg, Not, And, Or, Eq, Ne, Lt, Gt, Le, Ge, Concat, Add, Sub, Mul, Div,
+    Call
+};
+
+struct ExprNode {
+    Op op = Op::Literal;
+    QVariant value;
+    QString name;   // column, parameter, special or function name (functions lower case)
+    QString name2;  // extra data set column
+    std::vector<std::shared_ptr<const ExprNode>> args;
+};
+
+using NodePtr = std::shared_ptr<const ExprNode>;
+
+namespace {
+
+[[noreturn]] void syntaxError(const QString& source, const QString& why) {
+    throw AppError(vbObjectError + 2, QStringLiteral("Report"),
+                   QStringLiteral("Formula error in \"%1\": %2").arg(source, why));
+}
+
+bool isAggregate(const QString& f) {
+    return f == u"sum" || f == u"count" || f == u"min" || f == u"max" || f == u"avg";
+}
+
+class Parser {
+public:
+    Parser(const QString& s) : s_(s) {}
+
+    NodePtr parseAll(bool* aggregate) {
+        NodePtr n = parseOr();
+        skip();
+        if (p_ < s_.size()) syntaxError(s_, QStringLiteral("unexpected \"%1\"").arg(s_.mid(p_, 10)));
+        *aggregate = aggregate_;
+        return n;
+    }
+
+private:
+    void skip() {
+        while (p_ < s_.size() && s_[p_].isSpace()) ++p_;
+    }
+    bool peekWord(const char* w) {
+        skip();
+        const QString word = QString::fromLatin1(w);
+        if (s_.mid(p_, word.size()).compare(word, Qt::CaseInsensitive) != 0) return false;
+        const int end = p_ + static_cast<int>(word.size());
+        return end >= s_.size() || !(s_[end].isLetterOrNumber() || s_[end] == u'_');
+    }
+    bool acceptWord(const char* w) {
+        if (!peekWord(w)) return false;
+        p_ += static_cast<int>(qstrlen(w));
+        return true;
+    }
+    bool accept(const char* tok) {
+        skip();
+        const QString t = QString::fromLatin1(tok);
+        if (s_.mid(p_, t.size()) != t) return false;
+        p_ += static_cast<int>(t.size());
+        return true;
+    }
+    void expect(const char* tok) {
+        if (!accept(tok)) syntaxError(s_, QStringLiteral("\"%1\" expected").arg(QString::fromLatin1(tok)));
+    }
+    static NodePtr make(Op op, std::vector<NodePtr> args = {}, QVariant v = {}, QString name = {}) {
+        auto n = std::make_shared<ExprNode>();
+        n->op = op;
+        n->args = std::move(args);
+        n->value = std::move(v);
+        n->name = std::move(name);
+        return n;
+    }
+
+    NodePtr parseOr() {
+        NodePtr l = parseAnd();
+        while (acceptWord("or")) l = make(Op::Or, {l, parseAnd()});
+        return l;
+    }
+    NodePtr parseAnd() {
+        NodePtr l = parseNot();
+        while (acceptWord("and")) l = make(Op::And, {l, parseNot()});
+        return l;
+    }
+    NodePtr parseNot() {
+        if (acceptWord("not")) return make(Op::Not, {parseNot()});
+        return parseCmp();
+    }
+    NodePtr parseCmp() {
+        NodePtr l = parseConcat();
+        static const std::pair<const char*, Op> ops[] = {{"<>", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge},
+                                                         {"=", Op::Eq},  {"<", Op::Lt},  {">", Op::Gt}};
+        for (const auto& [tok, op] : ops)
+            if (accept(tok)) return make(op, {l, parseConcat()});
+        return l;
+    }
+    NodePtr parseConcat() {
+        NodePtr l = parseAdd();
+        while (accept("&")) l = make(Op::Concat, {l, parseAdd()});
+        return l;
+    }
+    NodePtr parseAdd() {
+        NodePtr l = parseMul();
+        for (;;) {
+            if (accept("+")) l = make(Op::Add, {l, parseMul()});
+            else if (accept("-")) l = make(Op::Sub, {l, parseMul()});
+            else return l;
+        }
+    }
+    NodePtr parseMul() {
+        NodePtr l = parseUnary();
+        for (;;) {
+            if (accept("*")) l = make(Op::Mul, {l, parseUnary()});
+            else if (accept("/")) l = make(Op::Div, {l, parseUnary()});
+            else return l;
+        }
+    }
+    NodePtr parseUnary() {
+        if (accept("-")) return make(Op::Neg, {parseUnary()});
+        return parsePrimary();
+    }
+    NodePtr parsePrimary() {
+        skip();
+        if (p_ >= s_.size()) syntaxError(s_, QStringLiteral("unexpected end"));
+        const QChar c = s_[p_];
+        if (c == u'(') {
+            ++p_;
+            NodePtr n = parseOr();
+            expect(")");
+            return n;
+        }
+        if (c == u'"') {
+            QString text;
+            ++p_;
+            for (;;) {
+                if (p_ >= s_.size()) syntaxError(s_, QStringLiteral("unterminated text"));
+                if (s_[p_] == u'"') {
+                    if (p_ + 1 < s_.size() && s_[p_ + 1] == u'"') {
+                        text += u'"';
+                        p_ += 2;
+                        continue;
+                    }
+                    ++p_;
+                    break;
+                }
+                text += s_[p_++];
+            }
+            return make(Op::Literal, {}, text);
+        }
+        if (c == u'{') {
+            const int end = s_.indexOf(u'}', p_);
+            if (end < 0) syntaxError(s_, QStringLiteral("\"}\" expected"));
+            QString ref = s_.mid(p_ + 1, end - p_ - 1);
+            p_ = end + 1;
+            if (ref.startsWith(u'?')) return make(Op::Param, {}, {}, ref.mid(1));
+            const int dot = ref.indexOf(u'.');
+            if (dot > 0) {
+                auto n = std::make_shared<ExprNode>();
+                n->op = Op::Extra;
+                n->name = ref.left(dot).trimmed();
+                n->name2 = ref.mid(dot + 1).trimmed();
+                return n;
+            }
+            return make(Op::Column, {}, {}, ref.trimmed());
+        }
+        if (c.isDigit() || c == u'.') {
+            int q = p_;
+            while (q < s_.size() && (s_[q].isDigit() || s_[q] == u'.')) ++q;
+            bool ok = false;
+            const double d = s_.mid(p_, q - p_).toDouble(&ok);
+            if (!ok) syntaxError(s_, QStringLiteral("bad number"));
+            p_ = q;
+            return make(Op::Literal, {}, d);
+        }
+        if (c.isLetter() || c == u'_') {
+            int q = p_;
+            while (q < s_.size() && (s_[q].isLetterOrNumber() || s_[q] == u'_')) ++q;
+            const QString word = s_.mid(p_, q - p_);
+            p_ = q;
+            const QString lower = word.toLower();
+            if (lower == u"true") return make(Op::Literal, {}, true);
+            if (lower == u"false") return make(Op::Literal, {}, false);
+            if (lower == u"null") return make(Op::Literal, {}, QVariant());
+            if (accept("(")) {
+                std::vector<NodePtr> args;
+                if (!accept(")")) {
+                    do args.push_back(parseOr());
+                    while (accept(","));
+                    expect(")");
+                }
+                if (isAggregate(lower)) aggregate_ = true;
+                return make(Op::Call, std::move(args), {}, lower);
+            }
+            return make(Op::Special, {}, {}, word);
+        }
+        syntaxError(s_, QStringLiteral("unexpected \"%1\"").arg(c));
+    }
+
+    const QString& s_;
+    int p_ = 0;
+    bool aggregate_ = false;
+};
+
+int compareValues(const QVariant& a, const QVariant& b) {
+    if (isNumberValue(a) && isNumberValue(b)) {
+        const double x = toNumber(a), y = toNumber(b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const int c = QString::compare(toText(a), toText(b), Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+bool truthOf(const QVariant& v) {
+    if (v.isNull()) return false;
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool();
+    if (isNumberValue(v)) return toNumber(v) != 0;
+    const QString t = toText(v).trimmed();
+    return !(t.isEmpty() || t.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0 || t == u"0");
+}
+
+namespace {
+
+bool truth(const QVariant& v) { return truthOf(v); }
+
+class Evaluator {
+public:
+    explicit Evaluator(const QString& src) : src_(src) {}
+
+    QVariant eval(const ExprNode& n, const EvalScope& s) const {
+        switch (n.op) {
+        case Op::Literal: return n.value;
+        case Op::Column: {
+            bool found = false;
+            QVariant v = s.column(n.name, s.row, &found);
+            if (!found) unknown(QStringLiteral("column"), n.name);
+            return v;
+        }
+        case Op::Extra: {
+            bool found = false;
+            QVariant v = s.extraColumn(n.name, n.name2, &found);
+            if (!found) unknown(QStringLiteral("column"), n.name + u'.' + n.name2);
+            return v;
+        }
+        case Op::Param: {
+            bool found = false;
+            QVariant v = s.parameter(n.name, &found);
+            if (!found) unknown(QStringLiteral("parameter"), n.name);
+            return v;
+        }
+        case Op::Special: {
+            bool found = false;
+            QVariant v = s.special(n.name, &found);
+            if (!found) unknown(QStringLiteral("name"), n.name);
+            return v;
+        }
+        case Op::Neg: return -toNumber(eval(*n.args[0], s));
+        case Op::Not: return !truth(eval(*n.args[0], s));
+        case Op::And: return truth(eval(*n.args[0], s)) && truth(eval(*n.args[1], s));
+        case Op::Or: return truth(eval(*n.args[0], s)) || truth(eval(*n.args[1], s));
+        case Op::Eq: return compareValues(eval(*n.args[0], s), eval(*n.args[1], s)) == 0;
+        case Op::Ne: return compareValues(eval(*n.args[0], s), eval(*n.args[1], s)) != 0;
+        case Op::Lt: return compareValues(eval(*n.args[0], s), eval(*n.args[1], s)) < 0;
+        case Op::Gt: return compareValues(eval(*n.args[0], s), eval(*n.args[1], s)) > 0;
+        case Op::Le: return compareValues(eval(*n.args[0], s), eval(*n.args[1], s)) <= 0;
+        case Op::Ge: return compareValues(eval(*n.args[0], s), eval(*n.args[1], s)) >= 0;
+        case Op::Concat: return toText(eval(*n.args[0], s)) + toText(eval(*n.args[1], s));
+        case Op::Add: return toNumber(eval(*n.args[0], s)) + toNumber(eval(*n.args[1], s));
+        case Op::Sub: return toNumber(eval(*n.args[0], s)) - toNumber(eval(*n.args[1], s));
+        case Op::Mul: return toNumber(eval(*n.args[0], s)) * toNumber(eval(*n.args[1], s));
+        case Op::Div: {
+            const double d = toNumber(eval(*n.args[1], s));
+            return d == 0 ? QVariant() : QVariant(toNumber(eval(*n.args[0], s)) / d);
+        }
+        case Op::Call: return call(n, s);
+        }
+        return {};
+    }
+
+private:
+    [[noreturn]] void unknown(const QString& what, const QString& name) const {
+        syntaxError(src_, QStringLiteral("unknown %1 \"%2\"").arg(what, name));
+    }
+    void arity(const ExprNode& n, size_t lo, size_t hi) const {
+        if (n.args.size() < lo || n.args.size() > hi)
+            syntaxError(src_, QStringLiteral("wrong number of arguments to %1").arg(n.name));
+    }
+    QVariant arg(const ExprNode& n, size_t i, const EvalScope& s) const { return eval(*n.args[i], s); }
+
+    QVariant aggregate(const ExprNode& n, const EvalScope& s) const {
+        const QString& f = n.name;
+        if (f == u"count" && n.args.empty()) return s.scopeEnd - s.scopeBegin;
+        arity(n, 1, 1);
+        // Aggregates read the scope's rows through a scope copy whose row moves.
+        struct RowScope : EvalScope {
+            const EvalScope& base;
+            explicit RowScope(const EvalScope& b) : base(b) {
+                scopeBegin = b.scopeBegin;
+                scopeEnd = b.scopeEnd;
+            }
+            QVariant column(const QString& nm, int r, bool* found) const override { return base.column(nm, r, found); }
+            QVariant extraColumn(const QString& q, const QString& nm, bool* found) const override {
+                return base.extraColumn(q, nm, found);
+            }
+            QVariant parameter(const QString& nm, bool* found) const override { return base.parameter(nm, found); }
+            QVariant special(const QString& nm, bool* found) const override { return base.special(nm, found); }
+        } rs(s);
+        double total = 0;
+        int count = 0;
+        QVariant best;
+        for (int r = s.scopeBegin; r < s.scopeEnd; ++r) {
+            rs.row = r;
+            const QVariant v = eval(*n.args[0], rs);
+            if (v.isNull()) continue;
+            ++count;
+            if (f == u"sum" || f == u"avg") total += toNumber(v);
+            else if (f == u"min" && (best.isNull() || compareValues(v, best) < 0)) best = v;
+            else if (f == u"max" && (best.isNull() || compareValues(v, best) > 0)) best = v;
+        }
+        if (f == u"sum") return total;
+        if (f == u"count") return count;
+        if (f == u"avg") return count ? QVariant(total / count) : QVariant();
+        return best;
+    }
+
+    QVariant call(const ExprNode& n, const EvalScope& s) const {
+        const QString& f = n.name;
+        if (isAggregate(f)) return aggregate(n, s);
+        if (f == u"if") {
+            arity(n, 3, 3);
+            return truth(arg(n, 0, s)) ? arg(n, 1, s) : arg(n, 2, s);
+        }
+        if (f == u"isnull") {
+            arity(n, 2, 2);
+            const QVariant v = arg(n, 0, s);
+            return v.isNull() ? arg(n, 1, s) : v;
+        }
+        if (f == u"format") {
+            arity(n, 2, 2);
+            return formatValue(arg(n, 0, s), toText(arg(n, 1, s)));
+        }
+        if (f == u"upper") { arity(n, 1, 1); return toText(arg(n, 0, s)).toUpper(); }
+        if (f == u"lower") { arity(n, 1, 1); return toText(arg(n, 0, s)).toLower(); }
+        if (f == u"trim") { arity(n, 1, 1); return toText(arg(n, 0, s)).trimmed(); }
+        if (f == u"len") { arity(n, 1, 1); return static_cast<int>(toText(arg(n, 0, s)).size()); }
+        if (f == u"left") {
+            arity(n, 2, 2);
+            return toText(arg(n, 0, s)).left(static_cast<int>(toNumber(arg(n, 1, s))));
+        }
+        if (f == u"right") {
+            arity(n, 2, 2);
+            return toText(arg(n, 0, s)).right(static_cast<int>(toNumber(arg(n, 1, s))));
+        }
+        if (f == u"mid") {
+            arity(n, 2, 3);
+            const QString t = toText(arg(n, 0, s));
+            const int start = static_cast<int>(toNumber(arg(n, 1, s))) - 1;
+            const int len = n.args.size() == 3 ? static_cast<int>(toNumber(arg(n, 2, s))) : -1;
+            return t.mid(qMax(0, start), len);
+        }
+        if (f == u"number") { arity(n, 1, 1); return toNumber(arg(n, 0, s)); }
+        if (f == u"text") { arity(n, 1, 1); return toText(arg(n, 0, s)); }
+        if (f == u"date") {
+            arity(n, 1, 1);
+            const QDateTime d = toDateTime(arg(n, 0, s));
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        syntaxError(src_, QStringLiteral("unknown function %1").arg(f));
+    }
+
+    const QString& src_;
+};
+
+}  // namespace
+
+Expression Expression::parse(const QString& text) {
+    Expression e;
+    e.source_ = text;
+    if (text.trimmed().isEmpty()) return e;
+    Parser p(text);
+    e.root_ = p.parseAll(&e.aggregate_);
+    return e;
+}
+
+QVariant Expression::evaluate(const EvalScope& scope) const {
+    if (!root_) return {};
+    return Evaluator(source_).eval(*root_, scope);
+}
+
+bool isNumberValue(const QVariant& v) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+        return true;
+    default: return false;
+    }
+}
+
+double toNumber(const QVariant& v) {
+    if (v.isNull()) return 0;
+    if (isNumberValue(v)) return v.toDouble();
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? d : vb::Val(v.toString());
+}
+
+QString toText(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.metaType().id()) {
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDateTime: return vb::FormatDate(v.toDateTime(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    default: return v.toString();
+    }
+}
+
+QDateTime toDateTime(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate) return v.toDate().startOfDay();
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty()) return {};
+    QDateTime d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid()) d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!d.isValid()) {
+        const QDate dd = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+        if (dd.isValid()) d = dd.startOfDay();
+    }
+    if (!d.isValid()) d = vb::parseUsDateTime(t);
+    return d;
+}
+
+QString formatValue(const QVariant& v, const QString& pattern) {
+    if (pattern.isEmpty() || v.isNull()) return toText(v);
+    const bool numberPattern = !pattern.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+    if (numberPattern) {
+        if (!isNumberValue(v) && toText(v).trimmed().isEmpty()) return {};
+        return vb::Format(toNumber(v), pattern);
+    }
+    const QDateTime d = toDateTime(v);
+    if (!d.isValid()) return toText(v);
+    return QLocale::c().toString(d, pattern);
+}
+
+}  // namespace rv::report

@@ -1,0 +1,60 @@
+#pragma once
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace rv {
+
+class ReportObject;
+
+// The report preview: one page at a time at the chosen zoom, page navigation, an optional group tree
+// that jumps to a group's page, and printing. Only the page on screen is drawn.
+class ReportViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportViewer(QWidget* parent = nullptr);
+    ~ReportViewer() override;
+
+    void setReportSource(std::shared_ptr<ReportObject> report);
+    std::shared_ptr<ReportObject> reportSource() const { return report_; }
+    // Shows the report's first page.
+    void ViewReport();
+    // Prints the report on its printer without a dialog.
+    void PrintReport();
+    void setDisplayGroupTree(bool show);
+    void setEnableGroupTree(bool enable);
+    bool displayGroupTree() const;
+    bool enableGroupTree() const { return groupTreeEnabled_; }
+
+    int currentPage() const { return page_; }  // 0-based
+    int pageCount() const;
+    void showPage(int page);
+    double zoom() const { return zoom_; }
+    void setZoom(double factor);
+    // The picture of the page on screen, as drawn.
+    QImage pagePicture() const;
+
+private:
+    void redraw();
+    void groupClicked(QTreeWidgetItem* item);
+
+    std::shared_ptr<ReportObject> report_;
+    QTreeWidget* tree_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QLabel* canvas_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+    QToolButton *first_ = nullptr, *prev_ = nullptr, *next_ = nullptr, *last_ = nullptr, *print_ = nullptr;
+    QToolButton* treeButton_ = nullptr;
+    int page_ = 0;
+    double zoom_ = 1.0;
+    bool groupTreeEnabled_ = true;
+};
+
+}  // namespace rv

@@ -1,0 +1,65 @@
+#include "platform/AppError.h"
+#include "platform/report/ReportObject.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <xlsxwriter.h>
+
+namespace rv {
+
+// The sheet holds the report's lines as they print: headings, group lines, details and totals, with
+// numbers written as numbers.
+void ReportObject::writeXlsx(const QString& path) {
+    QList<double> xs;
+    const auto rows = tableRows(&xs);
+    QFile::remove(path);
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(file.constData());
+    if (!wb)
+        throw AppError(vbObjectError + 3, QStringLiteral("Report"),
+                       QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)));
+    // Sheet names allow 31 characters and none of []:*?/\ .
+    QString sheet = def_.title.isEmpty() ? QFileInfo(def_.path).baseName() : def_.title;
+    sheet.remove(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])")));
+    sheet = sheet.left(31).trimmed();
+    if (sheet.isEmpty()) sheet = QStringLiteral("Report");
+    const QByteArray sheetName = sheet.toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.constData());
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    lxw_format* money = workbook_add_format(wb);
+    format_set_num_format(money, "#,##0.00");
+    lxw_format* moneyBold = workbook_add_format(wb);
+    format_set_num_format(moneyBold, "#,##0.00");
+    format_set_bold(moneyBold);
+
+    std::vector<size_t> widths(static_cast<size_t>(xs.size()), 8);
+    lxw_row_t r = 0;
+    for (const auto& cells : rows) {
+        for (const Cell& c : cells) {
+            if (c.column < 0) continue;
+            const lxw_col_t col = static_cast<lxw_col_t>(c.column);
+            if (c.value.isValid() && !c.value.isNull()) {
+                const bool decimals = c.text.contains(u'.');
+                worksheet_write_number(ws, r, col, c.value.toDouble(),
+                                       decimals ? (c.bold ? moneyBold : money) : (c.bold ? bold : nullptr));
+            } else {
+                const QByteArray t = c.text.toUtf8();
+                worksheet_write_string(ws, r, col, t.constData(), c.bold ? bold : nullptr);
+            }
+            widths[static_cast<size_t>(c.column)] = std::max(widths[static_cast<size_t>(c.column)],
+                                                             static_cast<size_t>(c.text.size()) + 1);
+        }
+        ++r;
+    }
+    for (size_t i = 0; i < widths.size(); ++i)
+        worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
+                             static_cast<double>(std::min<size_t>(widths[i], 60)), nullptr);
+    const lxw_error err = workbook_close(wb);
+    if (err != LXW_NO_ERROR)
+        throw AppError(vbObjectError + 3, QStringLiteral("Report"),
+                       QStringLiteral("The file %1 could not be written: %2")
+                           .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(err))));
+}
+
+}  // namespace rv
