@@ -14,6 +14,8 @@ namespace rv {
 
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     auto* bar = new QHBoxLayout;
+    indent_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    bar->addSpacerItem(indent_);
     auto button = [&](const QString& name, const QString& text, const QString& tip) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
@@ -123,6 +125,11 @@ void ReportViewer::showPage(int page) {
     next_->setEnabled(page_ + 1 < n);
     last_->setEnabled(page_ + 1 < n);
     redraw();
+}
+
+void ReportViewer::setToolbarIndent(int pixels) {
+    indent_->changeSize(pixels, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (layout()) layout()->invalidate();
 }
 
 void ReportViewer::setZoom(double factor) {

@@ -37,6 +37,8 @@ public:
     void showPage(int page);
     double zoom() const { return zoom_; }
     void setZoom(double factor);
+    // Room left free at the toolbar's start for buttons that a window lays over the viewer.
+    void setToolbarIndent(int pixels);
     // The picture of the page on screen, as drawn.
     QImage pagePicture() const;
 
@@ -52,6 +54,7 @@ private:
     QComboBox* zoomBox_ = nullptr;
     QToolButton *first_ = nullptr, *prev_ = nullptr, *next_ = nullptr, *last_ = nullptr, *print_ = nullptr;
     QToolButton* treeButton_ = nullptr;
+    class QSpacerItem* indent_ = nullptr;
     int page_ = 0;
     double zoom_ = 1.0;
     bool groupTreeEnabled_ = true;

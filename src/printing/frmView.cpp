@@ -1,0 +1,384 @@
+#include "printing/frmView.h"
+#include "common/Helpers.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "components/clsCurrentUser.h"
+#include "platform/AppError.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/report/ReportViewer.h"
+#include "printing/ReportSetup.h"
+#include "ui_frmView.h"
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStandardPaths>
+#include <map>
+
+namespace rv {
+
+namespace {
+
+const QString kObject = QStringLiteral("frmView");
+
+struct OpenerEntry {
+    frmView::OpenerShape shape;
+    QString name;
+    frmView::Opener opener;
+};
+
+std::map<int, OpenerEntry>& openers() {
+    static std::map<int, OpenerEntry> m;
+    return m;
+}
+
+frmView*& instancePtr() {
+    static frmView* p = nullptr;
+    return p;
+}
+
+// The original's dialog filters ("Text (*.x)|*.x") in Qt's form.
+QString qtFilter(const QString& filter) { return filter.section(u'|', 0, 0); }
+
+}  // namespace
+
+frmView& frmView::Instance() {
+    if (!instancePtr()) instancePtr() = new frmView;
+    return *instancePtr();
+}
+
+void frmView::ResetInstance() {
+    delete instancePtr();
+    instancePtr() = nullptr;
+}
+
+void frmView::RegisterOpener(int code, OpenerShape shape, const QString& name, Opener opener) {
+    openers()[code] = OpenerEntry{shape, name, std::move(opener)};
+}
+
+bool frmView::HasOpener(int code) { return openers().count(code) > 0; }
+
+frmView::frmView(QWidget* parent) : QDialog(parent), ui(new Ui::frmView) {
+    ui->setupUi(this);
+    ui->pctMore->hide();
+    ui->CRViewer1->setToolbarIndent(ui->cmdMore->geometry().right() + 6);
+    ui->cmdPrint->raise();
+    ui->cmdMore->raise();
+    ui->pctMore->raise();
+    connect(ui->cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(ui->cmdMore, &QPushButton::clicked, this, [this] { cmdMore_Click(); });
+    connect(ui->imgPrint, &QToolButton::clicked, this, [this] { imgPrint_Click(); });
+    connect(ui->imgExcel, &QToolButton::clicked, this, [this] { imgExcel_Click(); });
+    connect(ui->imgRTF, &QToolButton::clicked, this, [this] { imgRTF_Click(); });
+    SaveDialog = [this](const QString& filter) {
+        return QFileDialog::getSaveFileName(this, QString(), QString(), qtFilter(filter));
+    };
+    watchKeys();
+}
+
+frmView::~frmView() {
+    if (instancePtr() == this) instancePtr() = nullptr;
+}
+
+ReportViewer* frmView::CRViewer1() const { return ui->CRViewer1; }
+
+ReportApplication& frmView::Application() {
+    if (!app_) app_ = std::make_unique<ReportApplication>();
+    return *app_;
+}
+
+QString frmView::OpenReportFileNamed(const QString& fileName) {
+    const QString path = GetReportPath(fileName);
+    report_ = Application().OpenReport(path);
+    return path;
+}
+
+void frmView::LoadReport(std::shared_ptr<ReportObject> report) {
+    WhatReport = 999;
+    handedOver_ = std::move(report);
+}
+
+int frmView::Show(bool modal) {
+    if (!modal) {
+        if (isVisible()) Form_Unload();
+        Form_Load();
+        show();
+        raise();
+        return 0;
+    }
+    Form_Load();
+    const int r = ShowModal(*this);
+    Form_Unload();
+    return r;
+}
+
+void frmView::Form_Load() {
+    guardEvent(kObject, QStringLiteral("Form_Load"), [&](int& line) {
+        line = 100;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        loaded_ = true;
+        ui->pctMore->hide();
+        line = 102;
+        clickedPrint = false;
+        bool blnExport = false;
+        QString strFileName;
+        line = 104;
+        OpenReport(blnExport, strFileName);
+        line = 106;
+        if (report_) {
+            report_->HospitalName = mdlMain.gCompanyName;
+            report_->HospitalAddress = mdlMain.gCompanyAddress;
+        }
+        line = 108;
+        SetLogOnInfo();
+        line = 110;
+        if (blnExport) ExportReport(strFileName);
+        line = 112;
+        ui->CRViewer1->setReportSource(report_);
+        ui->CRViewer1->ViewReport();
+    });
+}
+
+void frmView::Form_Unload() {
+    if (!loaded_) return;
+    loaded_ = false;
+    ui->CRViewer1->setReportSource(nullptr);
+    report_.reset();
+    app_.reset();
+    // The caller keeps its own reference to a handed-over report.
+    handedOver_.reset();
+}
+
+void frmView::OpenReport(bool& blnExport, QString& strFileName) {
+    guardEvent(kObject, QStringLiteral("OpenReport"), [&](int& line) {
+        line = 100;
+        const int code = WhatReport;
+        switch (code) {
+        case 98:
+        case 99: OpenCashDailySalesRange(); return;
+        case 100: OpenListOfRefill(blnExport, strFileName); return;
+        case 101: OpenBarQR(blnExport, strFileName); return;
+        case 102: PrintPrescription(blnExport, strFileName); return;
+        case 103: RePrintPrescription(blnExport, strFileName); return;
+        default: break;
+        }
+        line = 102;
+        const auto it = openers().find(code);
+        if (code >= 1 && code <= 97 && code != 49 && it != openers().end()) {
+            const OpenerEntry entry = it->second;
+            // The shape decides what the opener may hand back.
+            bool noFlag = false;
+            QString noPath;
+            bool& flag = entry.shape == OpenerShape::NoArguments ? noFlag : blnExport;
+            QString& path = entry.shape == OpenerShape::ExportAndPath ? strFileName : noPath;
+            guardEvent(kObject, entry.name, [&](int& openerLine) {
+                openerLine = 100;
+                entry.opener(*this, flag, path);
+            });
+            return;
+        }
+        line = 104;
+        report_ = handedOver_;
+    });
+}
+
+void frmView::SetLogOnInfo() {
+    guardEvent(kObject, QStringLiteral("SetLogOnInfo"), [&](int& line) {
+        line = 100;
+        if (!report_) return;
+        if (!mdlMain.gUser) throw AppError(QStringLiteral("No user is logged on."));
+        auto& user = *mdlMain.gUser;
+        for (auto& t : report_->DatabaseTables()) {
+            line = 102;
+            QString database = QStringLiteral("Inventory");
+            if (WhatReport == 18) database = QStringLiteral("Billing");
+            else if (t.Location.contains(QStringLiteral("tbpatient")) || t.Location.contains(QStringLiteral("tbmaster")))
+                database = QStringLiteral("PATIENT_DATA");
+            const int dot = t.Location.indexOf(u'.');
+            if (dot < 0)
+                throw AppError(vbObjectError + 3, QStringLiteral("Report"),
+                               QStringLiteral("The table %1 of the report has no database location.").arg(t.Name));
+            line = 104;
+            t.Location = database + t.Location.mid(dot);
+            t.SetLogOnInfo(user.ServerName(), database, user.UserID(), user.ServerPassword());
+        }
+        report_->setConnection(user.SQLConnectionPtr());
+    });
+}
+
+void frmView::ExportReport(QString& strFileName) {
+    guardEvent(kObject, QStringLiteral("ExportReport"), [&](int& line) {
+        line = 100;
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty()) folder = QDir::homePath();
+        line = 102;
+        const QString target =
+            QDir(folder).filePath(QFileInfo(strFileName).completeBaseName() + u'.' +
+                                  vb::FormatDate(ServerNow(), QStringLiteral("yyyy.MM.dd.hh.mm.ss")) +
+                                  QStringLiteral(".xlsx"));
+        line = 104;
+        if (MsgBox(QStringLiteral("Do you want to export the file?"), vbYesNo | vbInformation) != vbYes) return;
+        line = 106;
+        if (strFileName.size() < 5) {
+            MsgBox(QStringLiteral("File name is too short to remove the extension."), vbExclamation);
+            return;
+        }
+        line = 108;
+        QDir().mkpath(folder);
+        report_->ExportOptions.DestinationType = crEDTDiskFile;
+        report_->ExportOptions.DiskFileName = target;
+        report_->ExportOptions.FormatType = crEFTExcel50;
+        report_->ExportOptions.ExcelTabHasColumnHeadings = true;
+        report_->Export(false);
+        line = 110;
+        MsgBox(QStringLiteral("Report was successfully exported to ") + QDir::toNativeSeparators(target),
+               vbInformation, QStringLiteral("Information"));
+    });
+}
+
+void frmView::cmdPrint_Click() {
+    guardEvent(kObject, QStringLiteral("cmdPrint_Click"), [&](int& line) {
+        line = 100;
+        ui->CRViewer1->PrintReport();
+        line = 102;
+        clickedPrint = true;
+        accept();
+    });
+}
+
+void frmView::cmdMore_Click() {
+    guardEvent(kObject, QStringLiteral("cmdMore_Click"), [&] { ui->pctMore->setVisible(!ui->pctMore->isVisible()); });
+}
+
+void frmView::imgPrint_Click() {
+    guardEvent(kObject, QStringLiteral("imgPrint_Click"), [&] { ui->CRViewer1->PrintReport(); });
+}
+
+void frmView::panelExport(const QString& filter, const QString& suffix, int format) {
+    QString file;
+    try {
+        file = SaveDialog ? SaveDialog(filter) : QString();
+        if (file.isEmpty() || !report_) return;
+        if (!file.endsWith(suffix, Qt::CaseInsensitive)) file += suffix;
+        report_->ExportOptions.DestinationType = crEDTDiskFile;
+        report_->ExportOptions.FormatType = format;
+        report_->ExportOptions.DiskFileName = file;
+        report_->Export(false);
+    } catch (const std::exception& e) {
+        // A failed export is told, so nobody takes the missing file for written.
+        ShowErrorMessage(describe(e));
+    }
+}
+
+void frmView::imgExcel_Click() {
+    panelExport(QStringLiteral("Microsof Excel (*.xlsx)|*.xlsx"), QStringLiteral(".xlsx"), crEFTExcel80);
+}
+
+void frmView::imgRTF_Click() {
+    panelExport(QStringLiteral("Rich Text Format (*.rtf)|*.rtf"), QStringLiteral(".rtf"), crEFTRichText);
+}
+
+void frmView::watchKeys() {
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool frmView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            guardEvent(kObject, QStringLiteral("Form_KeyPress"), [&] { reject(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmView::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    ui->CRViewer1->setGeometry(rect());
+}
+
+void frmView::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+    if (!isModal()) Form_Unload();
+}
+
+// The window's own openers (codes 98 to 103); they trap nothing, so their errors reach the dispatcher.
+
+void frmView::RePrintPrescription(bool&, QString& strFileName) {
+    setWindowTitle(QStringLiteral("Prescription"));
+    strFileName = OpenReportFileNamed(QStringLiteral("DocPrescriptionReprint.rpt"));
+    const QString adm = AdmNum, doc = DocCode, ref = vlRefnum;
+    const bool home = isHomeMeds;
+    GiveParameters(*report_,
+                   {{QStringLiteral("@STRIDNUM"), [adm] { return QVariant(adm); }},
+                    {QStringLiteral("@ISHOMEMEDS"), [home] { return QVariant(home); }},
+                    {QStringLiteral("@DOCCODE"), [doc] { return QVariant(doc); }},
+                    {QStringLiteral("@REFNUM"), [ref] { return QVariant(ref); }}},
+                   NameMatch::Standard, true);
+}
+
+void frmView::PrintPrescription(bool& blnExport, QString& strFileName) {
+    blnExport = mdlMain.gPharmaSwitches->IsBrantleHospital();
+    setWindowTitle(QStringLiteral("Prescription"));
+    strFileName = OpenReportFileNamed(QStringLiteral("DocPrescription.rpt"));
+    const QString adm = AdmNum, doc = DocCode, ref = vlRefnum, hm = isHM;
+    GiveParameters(*report_,
+                   {{QStringLiteral("@STRIDNUM"), [adm] { return QVariant(adm); }},
+                    {QStringLiteral("@ISHOMEMEDS"), [hm] { return QVariant(hm); }},
+                    {QStringLiteral("@DOCCODE"), [doc] { return QVariant(doc); }},
+                    {QStringLiteral("@REFNUM"), [ref] { return QVariant(ref); }}},
+                   NameMatch::Standard, true);
+}
+
+void frmView::OpenBarQR(bool& blnExport, QString& strFileName) {
+    blnExport = mdlMain.gPharmaSwitches->IsBrantleHospital();
+    setWindowTitle(SwitchBarcode == u"B" ? QStringLiteral("Barcode") : QStringLiteral("QRCode"));
+    strFileName = OpenReportFileNamed(QStringLiteral("rptBarQR.rpt"));
+    const QString adm = AdmNum, item = ItemID, sw = SwitchBarcode;
+    GiveParameters(*report_,
+                   {{QStringLiteral("@STRIDNUM"), [adm] { return QVariant(adm); }},
+                    {QStringLiteral("@STRITEMID"), [item] { return QVariant(item); }},
+                    {QStringLiteral("@STRSWITCH"), [sw] { return QVariant(sw); }}},
+                   NameMatch::Standard, true);
+}
+
+void frmView::OpenListOfRefill(bool& blnExport, QString& strFileName) {
+    blnExport = mdlMain.gPharmaSwitches->IsBrantleHospital();
+    setWindowTitle(QStringLiteral("Refill List Report"));
+    strFileName = OpenReportFileNamed(QStringLiteral("ListofRefill.rpt"));
+    const QString adm = AdmNum, status = Status;
+    // The current employee prints the list, also after another employee took the session over.
+    const QString printedBy = mdlMain.gEmployeeName;
+    GiveParameters(*report_,
+                   {{QStringLiteral("@IDNUM"), [adm] { return QVariant(adm); }},
+                    {QStringLiteral("@STATUS"), [status] { return QVariant(status); }},
+                    {QStringLiteral("@PRINTEDBY"), [printedBy] { return QVariant(printedBy); }}},
+                   NameMatch::Standard, false, GiveMode::Set);
+}
+
+void frmView::OpenCashDailySalesRange() {
+    QString file;
+    if (WhatReport == 98) file = QStringLiteral("CashDailySalesRangeSI.rpt");
+    else if (WhatReport == 99) file = QStringLiteral("CashDailySalesRangeSummarySI.rpt");
+    else return;
+    setWindowTitle(QStringLiteral("Pharmacy Cash Sales Report"));
+    OpenReportFileNamed(file);
+    const QString start = RangeStart, end = RangeEnd;
+    GiveParameters(*report_,
+                   {{QStringLiteral("HOSPITALNAME"), [] { return QVariant(mdlMain.gCompanyName); }},
+                    {QStringLiteral("HOSPITALADDRESS"), [] { return QVariant(mdlMain.gCompanyAddress); }},
+                    {QStringLiteral("@STARTSI"), [start] { return QVariant(start); }},
+                    {QStringLiteral("@ENDSI"), [end] { return QVariant(end); }},
+                    {QStringLiteral("USERNAME"), [] { return QVariant(mdlMain.gEmployeeName); }}},
+                   NameMatch::Standard, false, GiveMode::Set);
+}
+
+}  // namespace rv
