@@ -1,0 +1,47 @@
+#include "common/RequestCancel.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+
+namespace rv {
+
+void CancelNursingRequest(const QString& idNum, const QString& revenueId, const QString& itemId, const QString& employeeCode,
+                          qint16 option, const QString& requestNumber) {
+    auto& c = SessionConnection();
+    if (mdlMain.gPharmaSwitches->IsBrantleHospital())
+        c.call(QStringLiteral("Pharma_CancelNursingRequest"), {idNum, revenueId, itemId, employeeCode, requestNumber, option});
+    else
+        c.call(QStringLiteral("Pharma_CancelNursingRequest"), {idNum, revenueId, itemId, employeeCode});
+}
+
+void SaveCancelRemarks(const CancelRemarks& r) {
+    SessionConnection().call(QStringLiteral("spPharma_CancelRemarks"),
+                             {r.HospNum, r.IdNum, r.PatientType, r.ItemID, r.Quantity, r.Amount, r.DosageFrequency, r.RevenueID,
+                              r.DoctorID, r.EmployeeCode, r.RequestNumber, r.ChargeSlip, r.Remarks, r.CancelRemarks});
+}
+
+// The embedded database serves one workstation through one connection per hospital, so the line
+// joins whatever the session has open and lands with it.
+void SaveBillingDiscount(const QString& connectionString, const QString& idNum, const QString& hospNum, const QString& refNum,
+                         const QString& revenueId, double amount, const QString& employeeCode, const QString& roomId) {
+    auto c = db::Connection::open(connectionString);
+    const QVariantMap args{
+        {QStringLiteral("@PATIENTTYPE"), vb::IsNumeric(idNum) ? QStringLiteral("I") : QStringLiteral("O")},
+        {QStringLiteral("@IDNUM"), idNum},
+        {QStringLiteral("@HOSPNUM"), hospNum},
+        {QStringLiteral("@REFNUM"), refNum},
+        {QStringLiteral("@REVENUEID"), revenueId},
+        {QStringLiteral("@ITEMID"), QString()},
+        {QStringLiteral("@QUANTITY"), 1},
+        {QStringLiteral("@AMOUNT"), amount},
+        {QStringLiteral("@USERID"), employeeCode},
+        {QStringLiteral("@ROOMID"), roomId},
+        {QStringLiteral("@DRCR"), QStringLiteral("C")},
+        {QStringLiteral("@ARCODE"), QString()},
+        {QStringLiteral("@REQUESTDOCID"), QString()},
+    };
+    c->callNamed(QStringLiteral("BILLING..sp_PARS_SaveCharges_Discount"), args);
+}
+
+}  // namespace rv

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+namespace rv {
+
+// Cancels a nursing-station request line; the request number and the option are sent only when the
+// hospital flag IsBrantleHospital is on.
+void CancelNursingRequest(const QString& idNum, const QString& revenueId, const QString& itemId, const QString& employeeCode,
+                          qint16 option, const QString& requestNumber);
+
+// The remarks of a cancelled request line.
+struct CancelRemarks {
+    QString HospNum, IdNum, PatientType, ItemID;
+    double Quantity = 0, Amount = 0;
+    QString DosageFrequency, RevenueID, DoctorID, EmployeeCode, RequestNumber, ChargeSlip, Remarks, CancelRemarks;
+};
+void SaveCancelRemarks(const CancelRemarks& r);
+
+// The discount line of an employee charge in the billing database. The patient type is "I" for a
+// numeric (admission) id, else "O".
+void SaveBillingDiscount(const QString& connectionString, const QString& idNum, const QString& hospNum, const QString& refNum,
+                         const QString& revenueId, double amount, const QString& employeeCode, const QString& roomId);
+
+}  // namespace rv
