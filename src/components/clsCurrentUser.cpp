@@ -20,7 +20,10 @@ QString clsVOLMARClasses::GetWord(const QString& text, const QString& delimiter)
 
 bool clsVOLMARClasses::Barcode::GenerateQR(const QString& path, const QString& text) const {
     try {
-        const auto qr = qrcodegen::QrCode::encodeText(text.toUtf8().constData(), qrcodegen::QrCode::Ecc::MEDIUM);
+        // Encoded as the label's QR picture is: one segment, lowest level raised while the version allows.
+        const QByteArray utf8 = text.toUtf8();
+        const auto qr = qrcodegen::QrCode::encodeSegments(qrcodegen::QrSegment::makeSegments(utf8.constData()),
+                                                          qrcodegen::QrCode::Ecc::LOW, 1, 40, -1, true);
         const int border = 4, scale = 4;
         const int size = (qr.getSize() + 2 * border) * scale;
         QImage img(size, size, QImage::Format_Mono);
