@@ -1,0 +1,103 @@
+#include "session/frmDeletePassword.h"
+#include "common/mdlMain.h"
+#include "platform/AppError.h"
+#include "platform/Geometry.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+#include "platform/db/PasswordVerifier.h"
+#include "ui_frmDeletePassword.h"
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+namespace rv {
+
+frmDeletePassword::frmDeletePassword(QWidget* parent) : QDialog(parent), ui(new Ui::frmDeletePassword) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    connect(ui->cmdEnter, &QPushButton::clicked, this, &frmDeletePassword::cmdEnter_Click);
+    ui->txtUserID->installEventFilter(this);
+    ui->txtPassword->installEventFilter(this);
+    Form_Activate();
+}
+
+frmDeletePassword::~frmDeletePassword() { delete ui; }
+
+int frmDeletePassword::Height() const { return pixelsToTwips(height()); }
+void frmDeletePassword::setHeight(int twips) { resize(width(), twipsToPixels(twips)); }
+
+void frmDeletePassword::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    Form_Activate();
+}
+
+void frmDeletePassword::Form_Activate() {
+    okCharge_ = false;
+    verifyId_.clear();
+    ui->txtUserID->setFocus();
+}
+
+bool frmDeletePassword::IsAcceptableCode(const QString& employeeCode) {
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*$"));
+    return allowed.match(employeeCode).hasMatch() && !employeeCode.contains(QStringLiteral("--"));
+}
+
+bool frmDeletePassword::GetPassword(const QString& employeeCode, const QString& password) {
+    if (!IsAcceptableCode(employeeCode) || password.isEmpty()) return false;
+    db::Connection& c = SessionConnection();
+    // The departments in which this employee holds both approval rights; the password is then checked
+    // against those rows only.
+    const db::Recordset rs = c.query(QStringLiteral("SELECT departmentid FROM PASSWORD..tbpasswordmain "
+                                                    "WHERE EmployeeId = ? AND departmentid IN ('15', '00') "
+                                                    "AND Right_Code1 = 'A' COLLATE HOSPTEXT "
+                                                    "AND Right_Code2 = 'S' COLLATE HOSPTEXT"),
+                                     {employeeCode});
+    QStringList departments;
+    for (const auto& row : rs.rows()) departments << row.value(0).toString();
+    if (departments.isEmpty()) return false;
+    return db::verifyPassword(c, employeeCode, departments, password);
+}
+
+void frmDeletePassword::cmdEnter_Click() {
+    guardEvent(QStringLiteral("frmDeletePassword"), QStringLiteral("cmdEnter_Click"), [&] {
+        const QString code = vb::Trim(ui->txtUserID->text());
+        if (GetPassword(code, vb::Trim(ui->txtPassword->text()))) {
+            okCharge_ = true;
+            verifyId_ = code;
+            accept();
+            return;
+        }
+        MsgBox(QStringLiteral("Password not valid!"), vbInformation, kProductTitle);
+        ui->txtPassword->setFocus();
+    });
+}
+
+void frmDeletePassword::txtUserID_KeyPress(int keyAscii) {
+    if (keyAscii == 13) ui->txtPassword->setFocus();
+}
+
+void frmDeletePassword::txtPassword_KeyPress(int keyAscii) {
+    if (keyAscii == 13) cmdEnter_Click();
+}
+
+bool frmDeletePassword::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (o == ui->txtUserID) txtUserID_KeyPress(13);
+            else txtPassword_KeyPress(13);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+QString frmDeletePassword::Ask(bool validation) {
+    frmDeletePassword dlg;
+    if (validation) dlg.setHeight(kValidationHeight);
+    ShowModal(dlg);
+    return dlg.OKCharge() ? dlg.VerifyID() : QString();
+}
+
+}  // namespace rv

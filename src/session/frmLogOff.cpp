@@ -1,0 +1,181 @@
+#include "session/frmLogOff.h"
+#include "common/mdlMain.h"
+#include "platform/AppError.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+#include "platform/db/PasswordVerifier.h"
+#include "ui_frmLogOff.h"
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace rv {
+
+namespace {
+struct LockState {
+    bool entered = false;
+    QString rights;
+};
+LockState& state() {
+    static LockState s;
+    return s;
+}
+const QString kPharmacy = QStringLiteral("15");
+const QString kMessage = QStringLiteral("MESSAGE");
+}  // namespace
+
+bool frmLogOff::Entered() { return state().entered; }
+void frmLogOff::setEntered(bool entered) { state().entered = entered; }
+QString frmLogOff::Rights() { return state().rights; }
+void frmLogOff::setRights(const QString& rights) { state().rights = rights; }
+
+frmLogOff::frmLogOff(QWidget* parent) : QDialog(parent), ui(new Ui::frmLogOff) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    previousEmployee_ = mdlMain.gEmployeeCode;
+    // Employee numbers are kept in capitals; the password is taken exactly as typed.
+    connect(ui->txtEmplNo, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const QString upper = t.toUpper();
+        if (upper != t) {
+            const int pos = ui->txtEmplNo->cursorPosition();
+            ui->txtEmplNo->setText(upper);
+            ui->txtEmplNo->setCursorPosition(pos);
+        }
+    });
+    for (QObject* o : {static_cast<QObject*>(ui->Image1_0), static_cast<QObject*>(ui->Image1_1),
+                       static_cast<QObject*>(ui->Animation1), static_cast<QObject*>(ui->txtEmplNo),
+                       static_cast<QObject*>(ui->txtPassword)})
+        o->installEventFilter(this);
+    setMouseTracking(true);
+    ui->Image1_0->setMouseTracking(true);
+    ui->Image1_1->setMouseTracking(true);
+    Form_Load();
+}
+
+frmLogOff::~frmLogOff() { delete ui; }
+
+QLabel* frmLogOff::Image1(int index) const { return index == 0 ? ui->Image1_0 : ui->Image1_1; }
+
+void frmLogOff::Form_Load() {
+    ui->Image1_1->setGeometry(ui->Image1_0->geometry());
+    ui->Image1_1->setVisible(false);
+}
+
+bool frmLogOff::AllowEntry() {
+    try {
+        const QString emplNo = vb::Trim(ui->txtEmplNo->text());
+        const QString password = vb::Trim(ui->txtPassword->text());
+        if (emplNo.isEmpty()) {
+            MsgBox(QStringLiteral("You have not entered your Employee # yet."), vbInformation, kMessage);
+            return false;
+        }
+        if (password.isEmpty()) {
+            MsgBox(QStringLiteral("You have not entered your password."), vbInformation, kMessage);
+            return false;
+        }
+        db::Connection& c = SessionConnection();
+        const db::Recordset rs = c.call(QStringLiteral("Pharma_GetPassword"), {emplNo, kPharmacy});
+        if (rs.empty() || !db::verifyPassword(c, emplNo, {kPharmacy}, password)) {
+            MsgBox(QStringLiteral("Invalid identification entry!"), vbExclamation, kMessage);
+            return false;
+        }
+        mdlMain.gEmployeeCode = emplNo;
+        mdlMain.gEmployeeName = rs.text(QStringLiteral("Name"));
+        setRights(rs.text(QStringLiteral("Rights")));
+        takenOver_ = emplNo.compare(previousEmployee_, Qt::CaseInsensitive) != 0;
+        return true;
+    } catch (const AppError& e) {
+        throw AppError(e.Number, QStringLiteral("frmLogOff.AllowEntry"), e.Description);
+    } catch (const std::exception& e) {
+        throw AppError(kReRaiseNumber, QStringLiteral("frmLogOff.AllowEntry"), describe(e));
+    }
+}
+
+void frmLogOff::LogOn() {
+    guardEvent(QStringLiteral("frmLogOff"), QStringLiteral("Image1_Click"), [&] {
+        ui->Image1_0->setVisible(true);
+        ui->Image1_1->setVisible(false);
+        if (AllowEntry()) {
+            setEntered(true);
+            finish();
+        }
+    });
+}
+
+void frmLogOff::Image1_Click(int) { LogOn(); }
+
+void frmLogOff::Animation1_Click() {
+    if (MsgBox(QStringLiteral("Are you sure to exit this program?"), vbQuestion | vbYesNo, kMessage) != vbYes) return;
+    mdlMain.gExitRequested = true;
+    setEntered(false);
+    finish();
+}
+
+void frmLogOff::reject() { Animation1_Click(); }
+
+void frmLogOff::finish() {
+    closing_ = true;
+    accept();
+}
+
+void frmLogOff::txtEmplNo_KeyPress(int keyAscii) {
+    if (keyAscii == 13) ui->txtPassword->setFocus();
+}
+
+void frmLogOff::txtPassword_KeyPress(int keyAscii) {
+    if (keyAscii != 13) return;
+    focusNextChild();
+    LogOn();
+}
+
+void frmLogOff::Image1_MouseMove(int) {
+    ui->Image1_1->setVisible(true);
+    ui->Image1_0->setVisible(false);
+}
+
+void frmLogOff::Form_MouseMove() {
+    ui->Image1_0->setVisible(true);
+    ui->Image1_1->setVisible(false);
+}
+
+bool frmLogOff::eventFilter(QObject* o, QEvent* e) {
+    const bool image = o == ui->Image1_0 || o == ui->Image1_1;
+    switch (e->type()) {
+    case QEvent::MouseButtonRelease:
+        if (image) {
+            Image1_Click(o == ui->Image1_0 ? 0 : 1);
+            return true;
+        }
+        if (o == ui->Animation1) {
+            Animation1_Click();
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+        if (o == ui->Image1_0) Image1_MouseMove(0);
+        break;
+    case QEvent::Leave:
+        // The highlighted twin lies over the normal picture: leaving it means leaving the picture.
+        if (o == ui->Image1_1) Form_MouseMove();
+        break;
+    case QEvent::KeyPress: {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            if (o == ui->txtEmplNo) txtEmplNo_KeyPress(13);
+            else if (o == ui->txtPassword) txtPassword_KeyPress(13);
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void frmLogOff::closeEvent(QCloseEvent* e) {
+    if (closing_) e->accept();
+    else e->ignore();
+}
+
+}  // namespace rv

@@ -1,0 +1,60 @@
+#pragma once
+#include <QDialog>
+
+namespace Ui {
+class frmLogOff;
+}
+class QLabel;
+
+namespace rv {
+
+// The lock screen: an employee of the pharmacy unlocks with employee number and password, and the
+// session goes on in that employee's name; it can also end the program.
+class frmLogOff : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLogOff(QWidget* parent = nullptr);
+    ~frmLogOff() override;
+
+    // Both outlive the window: True once an employee has passed the screen; the rights text of the
+    // employee who last unlocked.
+    static bool Entered();
+    static void setEntered(bool entered);
+    static QString Rights();
+    static void setRights(const QString& rights);
+
+    // Checks the typed employee number and password; on True the session now runs under that employee.
+    bool AllowEntry();
+    // Whether the employee who unlocked differs from the one who worked before the screen was shown:
+    // the caller then reloads the rights of the new employee.
+    bool TakenOver() const { return takenOver_; }
+    const QString& PreviousEmployeeCode() const { return previousEmployee_; }
+
+    void Form_Load();
+    void Image1_Click(int index);
+    void Animation1_Click();
+    void txtEmplNo_KeyPress(int keyAscii);
+    void txtPassword_KeyPress(int keyAscii);
+    void Image1_MouseMove(int index);
+    void Form_MouseMove();
+
+    QLabel* Image1(int index) const;
+
+public slots:
+    void reject() override;  // Escape anywhere asks whether to exit
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void LogOn();
+    void finish();
+
+    Ui::frmLogOff* ui;
+    QString previousEmployee_;
+    bool takenOver_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace rv

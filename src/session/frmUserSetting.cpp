@@ -1,0 +1,150 @@
+#include "session/frmUserSetting.h"
+#include "common/PostingLog.h"
+#include "common/mdlMain.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+#include "ui_frmUserSetting.h"
+
+namespace rv {
+
+namespace {
+const QStringList kHeaders{QStringLiteral("#"), QStringLiteral("Employee Code"), QStringLiteral("Name")};
+bool isKelsy() { return mdlMain.gClientCode == QStringLiteral("KELSY"); }
+bool isQura() { return mdlMain.gClientCode == QStringLiteral("QURA"); }
+}  // namespace
+
+frmUserSetting::frmUserSetting(QWidget* parent) : QDialog(parent), ui(new Ui::frmUserSetting) {
+    ui->setupUi(this);
+    ui->grdList->setCols(3);
+    ui->grdList->setHeaders(kHeaders);
+    ui->grdList->setColWidth(0, 300);
+    ui->grdList->setColWidth(1, 1500);
+    ui->grdList->setColWidth(2, 3600);
+    ui->cmdSave->setEnabled(false);
+    connect(ui->txtSearch, &QLineEdit::textChanged, this, &frmUserSetting::txtSearch_Change);
+    connect(ui->grdList, &QTableView::clicked, this, &frmUserSetting::grdList_Click);
+    connect(ui->chkSelectAll, &QCheckBox::clicked, this, &frmUserSetting::chkSelectAll_Click);
+    connect(ui->cmdSave, &QPushButton::clicked, this, &frmUserSetting::cmdSave_Click);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &frmUserSetting::cmdClose_Click);
+    Form_Load();
+}
+
+frmUserSetting::~frmUserSetting() { delete ui; }
+
+FlexGrid* frmUserSetting::grid() const { return ui->grdList; }
+
+std::array<QCheckBox*, 9> frmUserSetting::commonBoxes() const {
+    return {ui->chkManualPosting, ui->chkProcessRequest, ui->chkUnitDose,     ui->chkReturned,  ui->chkCorrection,
+            ui->chkViewPostedMeds, ui->chkDrugInquiry,  ui->chkVerification, ui->chkViewReport};
+}
+
+int frmUserSetting::value(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+
+void frmUserSetting::Form_Load() {
+    guardEvent(QStringLiteral("frmUserSetting"), QStringLiteral("Form_Load"), [&] {
+        LoadEmployee(QString());
+        ui->chkIncomeReport->setVisible(isKelsy());
+        ui->chkCanViewCorrected->setVisible(isQura());
+    });
+}
+
+void frmUserSetting::LoadEmployee(const QString& search) {
+    db::Recordset rs = SessionConnection().call(QStringLiteral("Pharma_SearchEmployee"), {search});
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<size_t>(rs.RecordCount()));
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        rows.push_back({QString(), rs.text(QStringLiteral("Employee Code")), rs.text(QStringLiteral("Name"))});
+    ui->grdList->matrix()->setDataRows(std::move(rows));
+    ui->grdList->setHeaders(kHeaders);
+}
+
+void frmUserSetting::LoadUserRights(const QString& employeeCode) {
+    const db::Recordset rs = SessionConnection().query(
+        QStringLiteral("SELECT * FROM tbPharmaUserSettings WHERE EmployeeID = ?"), {employeeCode});
+    static const char* const columns[] = {"canManualPosting", "canProcessRequest", "canUnitDose",
+                                          "canReturned",      "canCorrection",     "canViewPostedMeds",
+                                          "canDrugInquiry",   "canVerification",   "canViewReport"};
+    const auto boxes = commonBoxes();
+    if (rs.empty()) {
+        for (QCheckBox* b : boxes) b->setChecked(false);
+        if (isKelsy()) ui->chkIncomeReport->setChecked(false);
+        if (isQura()) ui->chkCanViewCorrected->setChecked(false);
+    } else {
+        for (size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->setChecked(vb::CBool(rs.value(QString::fromLatin1(columns[i]))));
+        if (isKelsy()) ui->chkIncomeReport->setChecked(rs.number(QStringLiteral("canviewincomereport")) == 1);
+        if (isQura())
+            ui->chkCanViewCorrected->setChecked(vb::CBool(rs.value(QStringLiteral("canViewListofCorectedReports"))));
+    }
+    loadedEmployee_ = employeeCode;
+    ui->cmdSave->setEnabled(!employeeCode.isEmpty());
+}
+
+void frmUserSetting::txtSearch_Change() {
+    guardEvent(QStringLiteral("frmUserSetting"), QStringLiteral("txtSearch_Change"),
+               [&] { LoadEmployee(vb::Trim(ui->txtSearch->text())); });
+}
+
+void frmUserSetting::grdList_Click() {
+    const int row = ui->grdList->Row();
+    if (row < 1) return;
+    guardEvent(QStringLiteral("frmUserSetting"), QStringLiteral("grdList_Click"),
+               [&] { LoadUserRights(vb::Trim(ui->grdList->TextMatrix(row, 1))); });
+}
+
+void frmUserSetting::chkSelectAll_Click() {
+    const bool on = ui->chkSelectAll->isChecked();
+    for (QCheckBox* b : commonBoxes()) b->setChecked(on);
+    ui->chkCanViewCorrected->setChecked(on);
+}
+
+bool frmUserSetting::SaveEmployeeSettings(const QString& employeeCode, const std::array<int, 9>& rights) {
+    db::Connection& c = SessionConnection();
+    try {
+        db::Transaction t(c);
+        QVariantList args{employeeCode};
+        QStringList values;
+        for (int r : rights) {
+            args << r;
+            values << QString::number(r);
+        }
+        c.call(QStringLiteral("Pharma_SaveEmployeeSettings"), args);
+        if (isKelsy()) {
+            c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewIncomeReport = ? WHERE EmployeeID = ?"),
+                      {value(ui->chkIncomeReport), employeeCode});
+            values << QStringLiteral("income ") + QString::number(value(ui->chkIncomeReport));
+        }
+        if (isQura()) {
+            c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewListofCorectedReports = ? WHERE EmployeeID = ?"),
+                      {value(ui->chkCanViewCorrected), employeeCode});
+            values << QStringLiteral("corrected ") + QString::number(value(ui->chkCanViewCorrected));
+        }
+        // Who granted which rights to whom stays on record.
+        SaveUserLog(QStringLiteral("Saved User Settings : ") + employeeCode + QStringLiteral(" (") +
+                    values.join(u',') + u')');
+        t.commit();
+        return true;
+    } catch (const std::exception& e) {
+        MsgBox(describe(e), vbCritical, QStringLiteral("Warning!"));
+        return false;
+    }
+}
+
+void frmUserSetting::cmdSave_Click() {
+    guardEvent(QStringLiteral("frmUserSetting"), QStringLiteral("cmdSave_Click"), [&] {
+        // The rights shown belong to the employee they were loaded for, whatever row the list now shows.
+        if (loadedEmployee_.isEmpty()) return;
+        std::array<int, 9> rights{};
+        const auto boxes = commonBoxes();
+        for (size_t i = 0; i < boxes.size(); ++i) rights[i] = value(boxes[i]);
+        if (SaveEmployeeSettings(loadedEmployee_, rights))
+            MsgBox(QStringLiteral("Data successfully saved!"), vbOKOnly, QStringLiteral("MESSAGE"));
+    });
+}
+
+void frmUserSetting::cmdClose_Click() { close(); }
+
+}  // namespace rv
