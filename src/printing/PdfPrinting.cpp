@@ -1,0 +1,67 @@
+#include "printing/PdfPrinting.h"
+#include "common/mdlMain.h"
+#include "platform/AppError.h"
+#include "platform/MsgBox.h"
+#include "platform/PdfPrinter.h"
+#include "platform/Settings.h"
+#include "platform/Vb.h"
+#include "platform/report/ReportObject.h"
+#include "printing/ReportSetup.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+
+namespace rv {
+
+QString PdfFolder() { return QDir(ProgramFolder()).filePath(QStringLiteral("PDF")); }
+
+QPrinterInfo FindPrinter(const QString& deviceName) {
+    for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
+        if (p.printerName() == deviceName) return p;
+    return QPrinterInfo();
+}
+
+QPrinterInfo GetDefaultPrinter() { return QPrinterInfo::defaultPrinter(); }
+
+QString SetPDFAutoSave(const QString& fileName) {
+    if (!mdlMain.gPDFCreator) mdlMain.gPDFCreator = std::make_shared<PdfPrinter>();
+    PdfPrinter& pdf = *mdlMain.gPDFCreator;
+    pdf.autoSave = true;
+    pdf.outputFolder = PdfFolder();
+    pdf.outputName = fileName;
+    return pdf.outputFolder;
+}
+
+void PrintReportToPDF(const QString& fileName) {
+    if (!mdlMain.gReport) throw AppError(QStringLiteral("There is no report to print."));
+    ReportObject& report = *mdlMain.gReport;
+    const QPrinterInfo defaultPrinter = GetDefaultPrinter();
+    const int usePdf = static_cast<int>(
+        vb::Val(GetSetting(kProductTitle, QStringLiteral("Settings"), QStringLiteral("UsePDF"), 0).toString()));
+    if (usePdf == 0) {
+        // Our own PDF output takes the place of the auto-saving PDF printer, whatever "PDFPrinter" names.
+        const QString folder = SetPDFAutoSave(fileName);
+        QDir().mkpath(folder);
+        QString name = fileName;
+        if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pdf");
+        const QString path = QDir(folder).filePath(name);
+        report.setKeepData(false);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setFullPage(true);
+        printer.setPageSize(QPageSize(report.pageSizeMm(), QPageSize::Millimeter));
+        printer.setDocName(name);
+        report.paintAll(printer);
+        MsgBox(QStringLiteral("PDF has been successfully saved in ") + QDir::toNativeSeparators(path), vbInformation);
+    } else {
+        const QPrinterInfo pdfPrinter = FindPrinter(QStringLiteral("PDFCreator"));
+        if (pdfPrinter.isNull()) throw AppError(QStringLiteral("The printer PDFCreator is not installed."));
+        report.SelectPrinter(QString(), pdfPrinter.printerName(), QString());
+        report.setKeepData(false);
+        report.PrintOut(false);
+    }
+    report.SelectPrinter(QString(), defaultPrinter.isNull() ? QString() : defaultPrinter.printerName(), QString());
+}
+
+}  // namespace rv
