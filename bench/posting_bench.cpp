@@ -1,0 +1,164 @@
+#include "common/ChargeSlipNumbers.h"
+#include "common/PostingLog.h"
+#include "common/Staging.h"
+#include "common/StockCard.h"
+#include "common/mdlMain.h"
+#include "components/clsCurrentUser.h"
+#include "components/libDrug.h"
+#include "database/HospitalDatabase.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace rv;
+
+namespace {
+
+constexpr int kLines = 50;
+
+struct Hospital {
+    QTemporaryDir dir;
+    QString folder;
+    std::shared_ptr<db::Connection> conn;
+    Hospital() {
+        folder = dir.path() + QStringLiteral("/db");
+        database::createHospital(folder, false);
+        conn = db::Connection::open(db::Connection::sqliteConnectionString(folder));
+        for (int i = 0; i < kLines; ++i)
+            conn->execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES (?, '20', 1000000)"),
+                          {QStringLiteral("I%1").arg(i)});
+        auto user = std::make_shared<Volmar_User::clsCurrentUser>();
+        user->setSession(conn, QStringLiteral("1001"), QStringLiteral("BENCH"), QStringLiteral("Pharmacist"), false);
+        mdlMain.gUser = user;
+        mdlMain.gEmployeeCode = QStringLiteral("1001");
+        mdlMain.gHostID = QStringLiteral("WS-BENCH");
+        mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
+        mdlMain.gDrug->InitConnection(conn->ConnectionString());
+    }
+    ~Hospital() {
+        ResetSessionState();
+        conn->close();
+    }
+};
+
+void BM_ChargeSlipThroughRoutines(benchmark::State& state) {
+    Hospital h;
+    for (auto _ : state) {
+        db::Transaction t(*h.conn);
+        const QString slip = DrawChargeSlipNumber(QStringLiteral("1001"));
+        const QString now = vb::FormatDate(h.conn->serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+        for (int i = 0; i < kLines; ++i) {
+            StockCardEntry e;
+            e.HospNum = QStringLiteral("H1001");
+            e.IdNum = QStringLiteral("1001");
+            e.ItemID = QStringLiteral("I%1").arg(i);
+            e.TransDate = now;
+            e.RefNum = slip;
+            e.Quantity = 1;
+            e.Amount = 12.5;
+            e.UserID = mdlMain.gEmployeeCode;
+            e.LocationID = QStringLiteral("20");
+            e.RevenueID = e.SummaryCode = QStringLiteral("PH");
+            e.Sequence = mdlMain.gHostID;
+            Drug_AppendStockCard(e);
+            ChargeLine l;
+            l.OwnerKey = mdlMain.gEmployeeCode;
+            l.RefNum = slip;
+            l.Description = QStringLiteral("ITEM %1").arg(i);
+            l.Quantity = QStringLiteral("1");
+            l.Amount = 12.5;
+            l.IdNum = QStringLiteral("1001");
+            l.ItemID = e.ItemID;
+            PostChargeLine(l);
+            if (i == 0) AdvanceChargeSlipSeries(QStringLiteral("1001"));
+        }
+        SaveUserLog(QStringLiteral("Saved charge slip ") + slip);
+        t.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// The same rows: stock-card line with its balance, on-hand, staging line, counter, number register, log.
+void BM_ChargeSlipPlainInserts(benchmark::State& state) {
+    Hospital h;
+    sqlite3* db = nullptr;
+    const QByteArray file = (h.folder + QStringLiteral("/INVENTORY.db")).toUtf8();
+    check(sqlite3_open(file.constData(), &db), db);
+    sqlite3_busy_timeout(db, 30000);
+    sqlite3_create_collation(db, "HOSPTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+        return db::compareHospitalText(QString::fromUtf8(static_cast<const char*>(a), n1),
+                                       QString::fromUtf8(static_cast<const char*>(b), n2));
+    });
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    sqlite3_stmt *onhand, *card, *stage, *counter, *reg, *log;
+    check(sqlite3_prepare_v2(db, "UPDATE tbInvent SET OnHand = OnHand - ? WHERE ItemID = ? AND LocationID = '20' RETURNING OnHand", -1, &onhand, nullptr), db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RevenueID, RefNum, "
+                                 "Quantity, Amount, UserID, LocationID, Sequence, Balance) VALUES ('PH', 'H1001', '1001', ?, "
+                                 "'2026-04-02 10:00:00', 'PH', ?, 1, 12.5, '1001', '20', 'WS-BENCH', ?)", -1, &card, nullptr), db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaChargePrint (UserID, RefNum, Description, Quantity, Amount, IdNum, ItemID) "
+                                 "VALUES ('1001', ?, ?, 1, 12.5, '1001', ?)", -1, &stage, nullptr), db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES ('CS', 2) "
+                                 "ON CONFLICT(Series) DO UPDATE SET Counter = Counter + 1 RETURNING Counter", -1, &counter, nullptr), db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaIssuedNumber (Series, Number) VALUES ('CS', ?)", -1, &reg, nullptr), db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO tbInvUserLog (EmployeeID, Module, LogText, LogDate) VALUES ('1001', 'Pharmacy', ?, "
+                                 "'2026-04-02 10:00:00')", -1, &log, nullptr), db);
+    long long n = 0;
+    for (auto _ : state) {
+        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+        const std::string slip = "P" + std::to_string(++n);
+        sqlite3_bind_text(reg, 1, slip.c_str(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(reg), db);
+        sqlite3_reset(reg);
+        for (int i = 0; i < kLines; ++i) {
+            const std::string item = "I" + std::to_string(i);
+            sqlite3_bind_double(onhand, 1, 1);
+            sqlite3_bind_text(onhand, 2, item.c_str(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(onhand), db);
+            const double balance = sqlite3_column_double(onhand, 0);
+            sqlite3_reset(onhand);
+            sqlite3_bind_text(card, 1, item.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(card, 2, slip.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(card, 3, balance);
+            check(sqlite3_step(card), db);
+            sqlite3_reset(card);
+            const std::string desc = "ITEM " + std::to_string(i);
+            sqlite3_bind_text(stage, 1, slip.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stage, 2, desc.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stage, 3, item.c_str(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(stage), db);
+            sqlite3_reset(stage);
+            if (i == 0) {
+                check(sqlite3_step(counter), db);
+                sqlite3_reset(counter);
+            }
+        }
+        const std::string text = "Saved charge slip " + slip;
+        sqlite3_bind_text(log, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(log), db);
+        sqlite3_reset(log);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    }
+    for (sqlite3_stmt* s : {onhand, card, stage, counter, reg, log}) sqlite3_finalize(s);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ChargeSlipThroughRoutines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChargeSlipPlainInserts)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
