@@ -1,19 +1,9 @@
 #include "database/procedures/AllProcedures.h"
+#include "database/procedures/ConsoleProcedures.h"
 #include "database/procedures/ProcHelpers.h"
 #include "platform/Vb.h"
 
 namespace rv::database::procedures {
-
-namespace {
-QString likeEscaped(const QString& text) {
-    QString out;
-    for (const QChar ch : text) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') out += u'\\';
-        out += ch;
-    }
-    return out;
-}
-}  // namespace
 
 void registerSessionWindowProcedures() {
     // The lock screen's employee row. The stored password stays in the database: the caller checks it
@@ -25,15 +15,15 @@ void registerSessionWindowProcedures() {
                        {vb::Trim(a.text(0)), vb::Trim(a.text(1))});
     });
 
-    // Employees of the pharmacy and of the administration whose code begins with the text or whose
-    // name contains it, by name; one row per employee.
+    // Employees of the pharmacy and of the administration whose code or name contains the text, by
+    // name; one row per employee.
     add("Pharma_SearchEmployee", {text("@Search", 50)}, [](Connection& c, ProcArgs& a) {
-        const QString t = likeEscaped(vb::Trim(a.text(0)));
+        const QString t = containsPattern(vb::Trim(a.text(0)));
         return c.query(QStringLiteral("SELECT EmployeeId AS \"Employee Code\", MAX(COALESCE(Name, '')) AS Name "
                                       "FROM PASSWORD..tbpasswordmain WHERE departmentid IN ('15', '00') "
                                       "AND (EmployeeId LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\') "
                                       "GROUP BY EmployeeId ORDER BY 2, 1"),
-                       {t + u'%', u'%' + t + u'%'});
+                       {t, t});
     });
 
     add("Pharma_SaveEmployeeSettings",
