@@ -85,11 +85,7 @@ void LogOnReportTables(ReportObject& report, const QString& database) {
     if (!mdlMain.gUser) throw AppError(QStringLiteral("No user is logged on."));
     auto& user = *mdlMain.gUser;
     for (auto& t : report.DatabaseTables()) {
-        const int dot = t.Location.indexOf(u'.');
-        if (dot < 0)
-            throw AppError(vbObjectError + 3, QStringLiteral("Report"),
-                           QStringLiteral("The table %1 of the report has no database location.").arg(t.Name));
-        t.Location = database + t.Location.mid(dot);
+        t.Repoint(database);
         t.SetLogOnInfo(user.ServerName(), database, user.UserID(), user.ServerPassword());
     }
     report.setConnection(user.SQLConnectionPtr());

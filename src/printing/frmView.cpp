@@ -200,12 +200,8 @@ void frmView::SetLogOnInfo() {
             if (WhatReport == 18) database = QStringLiteral("Billing");
             else if (t.Location.contains(QStringLiteral("tbpatient")) || t.Location.contains(QStringLiteral("tbmaster")))
                 database = QStringLiteral("PATIENT_DATA");
-            const int dot = t.Location.indexOf(u'.');
-            if (dot < 0)
-                throw AppError(vbObjectError + 3, QStringLiteral("Report"),
-                               QStringLiteral("The table %1 of the report has no database location.").arg(t.Name));
             line = 104;
-            t.Location = database + t.Location.mid(dot);
+            t.Repoint(database);
             t.SetLogOnInfo(user.ServerName(), database, user.UserID(), user.ServerPassword());
         }
         report_->setConnection(user.SQLConnectionPtr());

@@ -161,7 +161,7 @@ ReportDefinition ReportDefinition::parse(const QByteArray& json, const QString& 
     }
     for (const QJsonValue& tv : o.value(u"tables").toArray()) {
         const QJsonObject to = tv.toObject();
-        TableDef t{to.value(u"alias").toString(), to.value(u"location").toString()};
+        TableDef t{to.value(u"alias").toString(), to.value(u"location").toString(), to.value(u"fixed").toBool()};
         static const QRegularExpression alias(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         if (!alias.match(t.alias).hasMatch()) bad(path, QStringLiteral("a table without a proper alias"));
         d.tables.push_back(t);

@@ -25,6 +25,7 @@ struct ParameterDef {
 struct TableDef {
     QString alias;
     QString location;
+    bool fixed = false;  // the log-on keeps its database (a table that lives in one database only)
 };
 
 struct ItemDef {

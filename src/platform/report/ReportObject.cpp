@@ -104,12 +104,24 @@ void ReportObject::DatabaseTable::SetLogOnInfo(const QString& server, const QStr
     LogOnUserID = user;
 }
 
+void ReportObject::DatabaseTable::Repoint(const QString& database) {
+    const int dot = Location.indexOf(u'.');
+    if (dot < 0) fail(QStringLiteral("The table %1 of the report has no database location.").arg(Name));
+    if (!KeepDatabase) Location = database + Location.mid(dot);
+}
+
 std::shared_ptr<ReportObject> ReportObject::open(const QString& path) {
     return std::make_shared<ReportObject>(report::ReportDefinition::load(path));
 }
 
 ReportObject::ReportObject(report::ReportDefinition def) : def_(std::move(def)) {
-    for (const auto& t : def_.tables) tables_.push_back(DatabaseTable{t.alias, t.location, {}, {}, {}});
+    for (const auto& t : def_.tables) {
+        DatabaseTable d;
+        d.Name = t.alias;
+        d.Location = t.location;
+        d.KeepDatabase = t.fixed;
+        tables_.push_back(d);
+    }
     for (const auto& p : def_.parameters) {
         ParameterField f;
         f.Name = p.name;

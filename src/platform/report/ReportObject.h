@@ -31,6 +31,9 @@ public:
         QString Name;      // the alias the query uses
         QString Location;  // "Database.owner.table"; the log-on re-points the database part
         QString LogOnServerName, LogOnDatabaseName, LogOnUserID;
+        bool KeepDatabase = false;  // the file fixes this table's database; log-ons leave it
+        // The location re-pointed at `database` from its first "." on (kept for a fixed table).
+        void Repoint(const QString& database);
         // The password is accepted for the callers' sake and dropped: reports read through the session's
         // own connection.
         void SetLogOnInfo(const QString& server, const QString& database, const QString& user,
