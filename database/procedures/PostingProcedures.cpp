@@ -322,6 +322,118 @@ void registerWriters() {
         });
 }
 
+void registerDataClasses() {
+    add("Pharma_MasterPatientInfo", {text("@strHospNum", 15)}, [](Connection& c, ProcArgs& a) {
+        const QString today = day(c.serverNow());
+        return c.query(QStringLiteral(
+                           "SELECT TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, '')) "
+                           "AS PatientName, m.HospNum AS HospNum, COALESCE(m.Sex, '') AS Sex, "
+                           "CASE WHEN m.BirthDate IS NULL OR m.BirthDate = '' THEN '' ELSE CAST(CAST(SUBSTR(?, 1, 4) AS INTEGER) - "
+                           "CAST(SUBSTR(m.BirthDate, 1, 4) AS INTEGER) - (SUBSTR(?, 6, 5) < SUBSTR(m.BirthDate, 6, 5)) AS TEXT) END AS Age, "
+                           "COALESCE(m.AccountNum, '') AS MasterAccountCode, COALESCE(k.Company, '') AS MasterAccountName "
+                           "FROM PATIENT_DATA..tbMaster m LEFT JOIN BUILD_FILE..tbCoCompany k ON k.AccountNum = m.AccountNum "
+                           "WHERE m.HospNum = ?"),
+                       {today, today, a[0]});
+    });
+    // Option 3 admitted patients, 4 out-patients, otherwise the master file; option2 1 lists by name or
+    // number, 2 finds one identifier; @ISCURRENT "2" lists previous confinements.
+    add("Pharma_CashAssessmentInfo", {text("@Option", 5), text("@Option2", 5), text("@Search", 60), text("@IsCurrent", 1)},
+        [](Connection& c, ProcArgs& a) {
+            const int option = a.text(0).toInt(), option2 = a.text(1).toInt();
+            const QString cols = QStringLiteral(
+                "m.HospNum AS HospNum, COALESCE(m.FirstName, '') AS FirstName, COALESCE(m.LastName, '') AS LastName, "
+                "m.MiddleName AS MiddleName, m.ZipCode AS ZipCode, m.Barangay AS Barangay, m.HouseStreet AS HouseStreet, "
+                "m.Address AS Address, m.Sex AS Sex, m.BirthDate AS BirthDate, m.CivilStatusID AS CivilStatusID");
+            QString from, idCol;
+            if (option == 3) {
+                from = QStringLiteral("PATIENT_DATA..tbPatient p JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum");
+                idCol = QStringLiteral("p.IDNum");
+            } else if (option == 4) {
+                from = QStringLiteral("PATIENT_DATA..tbOutPatient p JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum");
+                idCol = QStringLiteral("p.IDNum");
+            } else {
+                from = QStringLiteral("PATIENT_DATA..tbMaster m");
+                idCol = QStringLiteral("m.HospNum");
+            }
+            QString sql = QStringLiteral("SELECT %1 AS IDNum, %2 FROM %3 WHERE ").arg(idCol, cols, from);
+            QVariantList params;
+            if (option2 == 2) {
+                sql += idCol + QStringLiteral(" = ?");
+                params << a[2];
+            } else {
+                const QString pattern = u'%' + a.text(2).trimmed().replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%"))
+                                                   .replace(u'_', QStringLiteral("\\_")) + u'%';
+                sql += QStringLiteral("(%1 LIKE ? ESCAPE '\\' OR m.LastName LIKE ? ESCAPE '\\' OR m.FirstName LIKE ? ESCAPE '\\')").arg(idCol);
+                params << pattern << pattern << pattern;
+                if (option == 3)
+                    sql += a.text(3) == QStringLiteral("2") ? QStringLiteral(" AND p.DCRDate IS NOT NULL") : QStringLiteral(" AND p.DCRDate IS NULL");
+                sql += QStringLiteral(" ORDER BY m.LastName, m.FirstName LIMIT 500");
+            }
+            return c.query(sql, params);
+        });
+    add("Pharma_SearchCashTransbyName", {text("@strSearch", 60), text("@strRevenueID", 5)}, [](Connection& c, ProcArgs& a) {
+        const QString pattern = u'%' + a.text(0).trimmed().replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%"))
+                                           .replace(u'_', QStringLiteral("\\_")) + u'%';
+        return c.query(QStringLiteral("SELECT RefNum, CashName, MIN(TransDate) AS TransDate, SUM(Amount) AS Amount FROM tbInvStockCard "
+                                      "WHERE IdNum = 'CASH' AND RevenueID = ? AND CashName LIKE ? ESCAPE '\\' "
+                                      "GROUP BY RefNum, CashName ORDER BY CashName"),
+                       {a[1], pattern});
+    });
+    add("Pharma_GetMedicareType", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT COALESCE(MedicareType, '') AS MedicareType, COALESCE(Description, '') AS Description "
+                                      "FROM tbPharmaMedicareType WHERE IDNum = ?"),
+                       {a[0]});
+    });
+    add("Pharma_GetPatientTotalCharges", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT SUM(CASE WHEN SummaryCode = 'PC' THEN -Amount ELSE Amount END) AS TotalAmount "
+                                      "FROM tbInvStockCard WHERE IdNum = ? HAVING COUNT(*) > 0"),
+                       {a[0]});
+    });
+    add("Pharma_GetGeneric", {text("@strItemID", 20)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT COALESCE(g.GenericName, '') AS Generic FROM tbInvMaster m "
+                                      "LEFT JOIN tbForGeneric g ON g.GenericID = m.GenericID WHERE m.ItemID = ?"),
+                       {a[0]});
+    });
+    add("Pharma_GetRoomClassAndMarkUp", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT COALESCE(r.RoomClassID, '') AS RoomClass, COALESCE(r.MarkUp, 0) AS MarkUp "
+                                      "FROM PATIENT_DATA..tbPatient p JOIN BUILD_FILE..tbCoRoom r ON r.RoomID = p.RoomID WHERE p.IDNum = ?"),
+                       {a[0]});
+    });
+    add("Drug_MiniInfo", {text("@strItemID", 20), text("@strLocationID", 10)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral(
+                           "SELECT COALESCE(m.ItemName, '') AS \"Drug Name\", COALESCE(m.ItemDesc, '') AS Description, "
+                           "COALESCE(i.OnHand, 0) AS Stock, COALESCE(i.SellingPriceIn, 0) AS \"IP Price\", "
+                           "COALESCE(i.SellingPriceOut, 0) AS \"OP Price\", COALESCE(m.ItemClassificationID, '') AS ClassID, "
+                           "COALESCE(m.isSeniorDiscounted, 0) AS Discounted, COALESCE(i.AverageCost, 0) AS UnitCost, "
+                           "COALESCE(i.SellingPriceOut, 0) - COALESCE(i.AverageCost, 0) AS MarkUpAmount, "
+                           "CASE WHEN COALESCE(m.Status, 'A') = 'A' THEN 0 ELSE 1 END AS Status "
+                           "FROM tbInvMaster m JOIN tbInvent i ON i.ItemID = m.ItemID AND i.LocationID = ? WHERE m.ItemID = ?"),
+                       {a[1], a[0]});
+    });
+    // The next out-patient number, drawn in one statement.
+    add("sp_aopd_GetNewOPDID", {output(text("@IdNum", 10))}, [](Connection& c, ProcArgs& a) {
+        const Recordset rs = c.query(QStringLiteral("INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES ('OPD', 100001) "
+                                                    "ON CONFLICT(Series) DO UPDATE SET Counter = Counter + 1 RETURNING Counter"));
+        a.setOutput(QStringLiteral("@IdNum"), QString::number(rs.value(0).toLongLong()));
+        return Recordset();
+    });
+    {
+        std::vector<ParamDef> params{text("@strHospNum", 15), text("@strIDNum", 15), text("@strAccountNum", 15)};
+        for (int i = 4; i <= 11; ++i) params.push_back(text(qPrintable(QStringLiteral("@p%1").arg(i)), 50));
+        params.push_back(text("@strPatientType", 1));
+        for (int i = 13; i <= 16; ++i) params.push_back(text(qPrintable(QStringLiteral("@p%1").arg(i)), 50));
+        params.push_back(integer("@intERNum"));
+        params.push_back(text("@strUserID", 10));
+        params.push_back(text("@TransDate", 30));
+        add("sp_aopd_Update_tbOutpatient", params, [](Connection& c, ProcArgs& a) {
+            c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbOutPatient (IDNum, HospNum, AccountNum, PatientType, ERNum, UserID, AdmDate) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                      {a[1], a[0], a[2], a[11], a[16], a[17], storedTime(c, a[18])});
+            return Recordset();
+        });
+    }
+}
+
 }  // namespace
 
 void registerPostingProcedures() {
@@ -330,6 +442,7 @@ void registerPostingProcedures() {
     registerStaging();
     registerStockCard();
     registerWriters();
+    registerDataClasses();
 }
 
 }  // namespace rv::database::procedures

@@ -33,3 +33,6 @@ CREATE TABLE tbCoPatientPackage (
 CREATE TABLE tbCoTorvenaPatient (
     IDNum TEXT COLLATE HOSPTEXT PRIMARY KEY, Torvena INTEGER DEFAULT 0
 );
+
+-- The mark-up of a room's class under socialized pricing.
+ALTER TABLE tbCoRoom ADD COLUMN MarkUp REAL DEFAULT 0;
