@@ -1,0 +1,287 @@
+#include "ReportFixture.h"
+#include "common/clsPharmaSwitches.h"
+#include "platform/AppError.h"
+#include "platform/PdfPrinter.h"
+#include "platform/Settings.h"
+#include "printing/PdfPrinting.h"
+#include "printing/frmStationDate.h"
+#include "printing/frmVerification.h"
+#include "printing/frmView.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace rv;
+using rvtest::ReportTest;
+
+namespace {
+
+class ReportWindowTest : public ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        frmView::ResetInstance();
+        qputenv("HOME", homeDir.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        frmView::ResetInstance();
+        ReportTest::TearDown();
+    }
+    std::shared_ptr<ReportObject> paramReport(const QStringList& fields = {"A"}) {
+        return ReportObject::open(writeParamReport(QStringLiteral("Reports/W.rpt"), fields));
+    }
+    QTemporaryDir homeDir;
+};
+
+const QByteArray kTables = R"JSON({"title": "T", "tables": [
+  {"alias": "a", "location": "X.dbo.tbpatient"}, {"alias": "b", "location": "X.dbo.tbmastercodes"},
+  {"alias": "c", "location": "X.dbo.tbPatient"}, {"alias": "d", "location": "PATIENT_DATA.dbo.tbFoo"}],
+  "bands": {"detail": {"height": 5}}})JSON";
+
+}  // namespace
+
+TEST_F(ReportWindowTest, PrintButtonSetsClickedPrintAndEnterDoesNot) {
+    openHospital();
+    struct Case {
+        const char* how;
+        bool clicked;
+        size_t prints;
+    };
+    const Case cases[] = {{"print", true, 1}, {"enter", false, 0}, {"panel print", false, 1}};
+    for (const Case& c : cases) {
+        prints.clear();
+        frmView& v = frmView::Instance();
+        v.LoadReport(paramReport());
+        modals->next([&](QDialog& d) {
+            const std::string how = c.how;
+            if (how == "print") d.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+            else if (how == "enter") QTest::keyClick(d.findChild<QWidget*>(QStringLiteral("CRViewer1")), Qt::Key_Return);
+            else {
+                d.findChild<QPushButton*>(QStringLiteral("cmdMore"))->click();
+                d.findChild<QToolButton*>(QStringLiteral("imgPrint"))->click();
+                QTest::keyClick(&d, Qt::Key_Enter);
+            }
+            return d.result();
+        });
+        v.Show();
+        EXPECT_EQ(v.clickedPrint, c.clicked) << c.how;
+        EXPECT_EQ(prints.size(), c.prints) << c.how;
+    }
+}
+
+TEST_F(ReportWindowTest, HandedOverReportIsShownForCodesWithoutOpener) {
+    openHospital();
+    mdlMain.gCompanyName = QStringLiteral("DEMO HOSPITAL");
+    mdlMain.gCompanyAddress = QStringLiteral("1 MAIN ST");
+    for (int code : {49, 0, 104, 999}) {
+        frmView& v = frmView::Instance();
+        auto r = paramReport();
+        r->HospitalName = QStringLiteral("OPENER'S TEXT");
+        v.LoadReport(r);
+        v.WhatReport = static_cast<qint16>(code);
+        modals->next([&](QDialog& d) {
+            EXPECT_EQ(v.CurrentReport(), r) << code;
+            return d.result();
+        });
+        v.Show();
+        EXPECT_EQ(r->HospitalName, QStringLiteral("DEMO HOSPITAL"));
+        EXPECT_EQ(r->HospitalAddress, QStringLiteral("1 MAIN ST"));
+        EXPECT_FALSE(v.CurrentReport());  // released on unload; the caller keeps its own
+    }
+}
+
+TEST_F(ReportWindowTest, LogOnRoutesTablesByCodeAndLowerCaseNames) {
+    openHospital();
+    struct Case {
+        int code;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {999, {"PATIENT_DATA.dbo.tbpatient", "PATIENT_DATA.dbo.tbmastercodes", "Inventory.dbo.tbPatient", "Inventory.dbo.tbFoo"}},
+        {18, {"Billing.dbo.tbpatient", "Billing.dbo.tbmastercodes", "Billing.dbo.tbPatient", "Billing.dbo.tbFoo"}},
+    };
+    for (const Case& c : cases) {
+        frmView& v = frmView::Instance();
+        auto r = ReportObject::open(writeReport(QStringLiteral("Reports/Tables.rpt"), kTables));
+        v.LoadReport(r);
+        v.WhatReport = static_cast<qint16>(c.code);
+        modals->next([](QDialog& d) { return d.result(); });
+        v.Show();
+        QStringList got;
+        for (const auto& t : r->DatabaseTables()) got << t.Location;
+        EXPECT_EQ(got, c.expected) << c.code;
+    }
+}
+
+TEST_F(ReportWindowTest, ExportOnLoadWritesTheTimeStampedWorkbook) {
+    openHospital();
+    db::setServerClock([] { return QDateTime(QDate(2024, 1, 31), QTime(14, 5, 9)); });
+    writeParamReport(QStringLiteral("Reports/IncomeReport.rpt"), {"@STRREPORTDATE"});
+    writeParamReport(QStringLiteral("Reports/AdmissionList.rpt"), {"@X"});
+    frmView::RegisterOpener(4, frmView::OpenerShape::ExportAndPath, QStringLiteral("OpenIncomeReport"),
+                            [](frmView& v, bool& exp, QString& path) {
+                                exp = true;
+                                path = v.OpenReportFileNamed(QStringLiteral("IncomeReport.rpt"));
+                            });
+    frmView::RegisterOpener(1, frmView::OpenerShape::ExportOnly, QStringLiteral("OpenAdmissionList"),
+                            [](frmView& v, bool& exp, QString& path) {
+                                exp = true;
+                                path = v.OpenReportFileNamed(QStringLiteral("AdmissionList.rpt"));
+                            });
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString target = QDir(docs).filePath(QStringLiteral("IncomeReport.2024.01.31.14.05.09.xlsx"));
+
+    messages->answer(vbNo);
+    frmView::Instance().WhatReport = 4;
+    frmView::Instance().Show();
+    EXPECT_FALSE(QFile::exists(target));
+
+    messages->clear();
+    messages->answer(vbYes);
+    frmView::Instance().Show();
+    ASSERT_TRUE(QFile::exists(target)) << target.toStdString();
+    ASSERT_EQ(messages->boxes().size(), 2u);
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("Do you want to export the file?"));
+    EXPECT_EQ(messages->boxes()[1].text,
+              QStringLiteral("Report was successfully exported to ") + QDir::toNativeSeparators(target));
+    EXPECT_EQ(messages->boxes()[1].title, QStringLiteral("Information"));
+
+    // An opener that takes only the flag hands back no path: the export is refused after Yes.
+    messages->clear();
+    messages->answer(vbYes);
+    frmView::Instance().WhatReport = 1;
+    frmView::Instance().Show();
+    ASSERT_EQ(messages->boxes().size(), 2u);
+    EXPECT_EQ(messages->boxes()[1].text, QStringLiteral("File name is too short to remove the extension."));
+    EXPECT_EQ(messages->boxes()[1].icon(), vbExclamation);
+}
+
+TEST_F(ReportWindowTest, MissingReportFileEndsInTheDispatchersErrorBox) {
+    openHospital();
+    frmView& v = frmView::Instance();
+    v.WhatReport = 102;
+    EXPECT_TRUE(rvtest::endsProgram([&] { v.Show(); }));
+    ASSERT_FALSE(messages->boxes().empty());
+    EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("Application Error"));
+    EXPECT_TRUE(messages->boxes()[0].text.startsWith(QStringLiteral("File ")));
+    EXPECT_TRUE(messages->boxes()[0].text.contains(QStringLiteral("DocPrescription.rpt does not exists.\r\nin prjRivanta.frmView.OpenReport at line")));
+}
+
+TEST_F(ReportWindowTest, OwnOpenersCaptionAndFillTheirFields) {
+    openHospital();
+    writeParamReport(QStringLiteral("Reports/rptBarQR.rpt"), {" @strswitch ", "@STRITEMID", "@STRIDNUM", "EXTRA"});
+    writeParamReport(QStringLiteral("Reports/DocPrescriptionReprint.rpt"), {"@ISHOMEMEDS", " @refnum "});
+    struct Case {
+        int code;
+        QString sw;
+        QString caption;
+    };
+    const Case cases[] = {{101, "B", "Barcode"}, {101, "b", "QRCode"}, {101, "QR", "QRCode"}, {103, "", "Prescription"}};
+    for (const Case& c : cases) {
+        frmView& v = frmView::Instance();
+        v.WhatReport = static_cast<qint16>(c.code);
+        v.SwitchBarcode = c.sw;
+        v.ItemID = QStringLiteral("14004");
+        v.AdmNum = QStringLiteral("1001");
+        v.vlRefnum = QStringLiteral("RX-1");
+        modals->next([&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), c.caption);
+            auto& f = v.CurrentReport()->ParameterFields();
+            if (c.code == 101) {
+                EXPECT_EQ(f[0].CurrentValue().toString(), c.sw);
+                EXPECT_EQ(f[1].CurrentValue().toString(), QStringLiteral("14004"));
+                EXPECT_FALSE(f[3].HasCurrentValue());
+            } else {
+                EXPECT_EQ(f[0].CurrentValue().metaType().id(), QMetaType::Bool);
+                EXPECT_EQ(f[1].CurrentValue().toString(), QStringLiteral("RX-1"));
+            }
+            return d.result();
+        });
+        v.Show();
+    }
+}
+
+TEST_F(ReportWindowTest, PanelExportsWriteTheChosenFile) {
+    openHospital();
+    const QString base = QDir(programDir.path()).filePath(QStringLiteral("copy"));
+    frmView& v = frmView::Instance();
+    QStringList filters;
+    v.SaveDialog = [&](const QString& filter) {
+        filters << filter;
+        return base;
+    };
+    v.LoadReport(paramReport());
+    modals->next([&](QDialog& d) {
+        d.findChild<QToolButton*>(QStringLiteral("imgExcel"))->click();
+        d.findChild<QToolButton*>(QStringLiteral("imgRTF"))->click();
+        return d.result();
+    });
+    v.Show();
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".xlsx")));
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".rtf")));
+    EXPECT_EQ(filters, QStringList({"Microsof Excel (*.xlsx)|*.xlsx", "Rich Text Format (*.rtf)|*.rtf"}));
+    EXPECT_TRUE(messages->boxes().empty());
+}
+
+TEST_F(ReportWindowTest, PdfPrintingSavesIntoThePdfFolder) {
+    openHospital();
+    mdlMain.gReport = paramReport();
+    PrintReportToPDF(QStringLiteral("test"));
+    const QString file = QDir(PdfFolder()).filePath(QStringLiteral("test.pdf"));
+    EXPECT_TRUE(QFile::exists(file));
+    ASSERT_EQ(messages->boxes().size(), 1u);
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("PDF has been successfully saved in ") + QDir::toNativeSeparators(file));
+    EXPECT_EQ(mdlMain.gPDFCreator->outputFolder, PdfFolder());
+
+    // With the PDF printer switched on and no such printer installed, nothing is claimed.
+    SaveSetting(kProductTitle, QStringLiteral("Settings"), QStringLiteral("UsePDF"), QStringLiteral("1"));
+    messages->clear();
+    if (FindPrinter(QStringLiteral("PDFCreator")).isNull()) {
+        EXPECT_THROW(PrintReportToPDF(QStringLiteral("again")), AppError);
+        EXPECT_TRUE(messages->boxes().empty());
+    }
+}
+
+TEST_F(ReportWindowTest, VerificationUpperCasesSwallowsQuotesAndChecksTheNumber) {
+    openHospital("INSERT INTO BILLING.tbCashCommunication (RefNum, RecordStatus) VALUES ('ABC', 'A');");
+    frmVerification w;
+    w.setReportType(18);
+    auto* box = w.findChild<QLineEdit*>(QStringLiteral("txtRefNum"));
+    QTest::keyClicks(box, QStringLiteral("ab'c"));
+    EXPECT_EQ(box->text(), QStringLiteral("ABC"));
+    bool cancel = false;
+    w.txtRefNum_Validate(cancel);
+    EXPECT_FALSE(cancel);
+    box->clear();
+    w.txtRefNum_Validate(cancel);
+    EXPECT_TRUE(cancel);
+    ASSERT_EQ(messages->boxes().size(), 1u);
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("Document doesn't exist!"));
+    EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("Notification"));
+
+    box->setText(QStringLiteral(" ABC "));
+    modals->next([](QDialog& d) { return d.result(); });
+    w.optOptions_Click(0);
+    EXPECT_EQ(frmView::Instance().vlRefnum, QStringLiteral("ABC"));
+    EXPECT_EQ(frmView::Instance().WhatReport, 18);
+}
+
+TEST_F(ReportWindowTest, StationPromptListsActiveStationsAndHandsOverTheWholeId) {
+    openHospital("INSERT INTO BUILD_FILE.tbCoStation (StationID, Station, Status) VALUES "
+                 "('ST-000000000012', 'WEST WING', 'A'), ('S2', 'EAST WING', 'A'), ('S3', 'CLOSED WARD', 'I');");
+    db::setServerClock([] { return QDateTime(QDate(2024, 6, 7), QTime(9, 0)); });
+    frmStationDate w;
+    auto* list = w.findChild<QComboBox*>(QStringLiteral("cboStation"));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("EAST WING"));
+    list->setCurrentIndex(1);
+    modals->next([](QDialog& d) { return d.result(); });
+    w.cmdGenerate_Click();
+    EXPECT_EQ(frmView::Instance().WhatReport, 32);
+    EXPECT_EQ(frmView::Instance().StartDate, QStringLiteral("06/07/2024"));
+    EXPECT_EQ(frmView::Instance().Station, QStringLiteral("ST-000000000012"));
+}
