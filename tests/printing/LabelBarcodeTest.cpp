@@ -1,5 +1,5 @@
 // Barcode fonts drawn as barcodes: the font names, zint's bars, and the printer object's lines.
-#include "LabelDecode.h"
+#include "LabelTestSupport.h"
 #include "printing/Barcode1D.h"
 #include "printing/PrinterObject.h"
 #include <QPainter>
@@ -19,17 +19,8 @@ QImage paint(const rv::Barcode1D& b, double dpi) {
 
 class PrinterSink : public ::testing::Test {
 protected:
-    void SetUp() override {
-        rv::setInstalledPrintersSource([] { return QStringList{QStringLiteral("Label")}; });
-        rv::setPrintedDocumentSink([this](const rv::PrintedDocument& d) { printed.push_back(d); });
-        rv::resetPrinter();
-    }
-    void TearDown() override {
-        rv::setInstalledPrintersSource({});
-        rv::setPrintedDocumentSink({});
-        rv::resetPrinter();
-    }
-    std::vector<rv::PrintedDocument> printed;
+    labeltest::CapturedPrinting capture{QStringList{QStringLiteral("Label")}};
+    std::vector<rv::PrintedDocument>& printed = capture.printed;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The label printer settings window: defaults, save rules, printer choice and the test print.
-#include "LabelDecode.h"
+#include "LabelTestSupport.h"
 #include "TestSupport.h"
 #include "platform/Settings.h"
 #include "printing/PrinterObject.h"
@@ -17,25 +17,14 @@ QString stored(const QString& key) { return rv::GetSetting(kApp, kSection, key, 
 
 class LabelSettingsTest : public rvtest::SessionTest {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        rv::setInstalledPrintersSource([this] { return printers; });
-        rv::setPrintedDocumentSink([this](const rv::PrintedDocument& d) { printed.push_back(d); });
-        rv::resetPrinter();
-    }
-    void TearDown() override {
-        rv::setInstalledPrintersSource({});
-        rv::setPrintedDocumentSink({});
-        rv::resetPrinter();
-        SessionTest::TearDown();
-    }
     QLineEdit* box(rv::frmBarcodeSettings& f, const char* name) { return f.findChild<QLineEdit*>(QLatin1String(name)); }
     QPushButton* button(rv::frmBarcodeSettings& f, const char* name) {
         return f.findChild<QPushButton*>(QLatin1String(name));
     }
 
-    QStringList printers{QStringLiteral("Office Laser"), QStringLiteral("Ward Printer")};
-    std::vector<rv::PrintedDocument> printed;
+    labeltest::CapturedPrinting capture{{QStringLiteral("Office Laser"), QStringLiteral("Ward Printer")}};
+    QStringList& printers = capture.printers;
+    std::vector<rv::PrintedDocument>& printed = capture.printed;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The label QR picture as a whole: size, fit, and a rasterised picture read back by zbar.
-#include "LabelDecode.h"
+#include "LabelTestSupport.h"
 #include "components/clsCurrentUser.h"
 #include "printing/qr/mdQRCodegen.h"
 #include <QBuffer>

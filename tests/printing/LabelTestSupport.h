@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <cstring>
 #include <QString>
+#include <QStringList>
 #include <vector>
+#include "printing/PrinterObject.h"
 
 #ifdef RIVANTA_HAVE_ZBAR
 #include <zbar.h>
@@ -62,5 +64,25 @@ inline std::vector<Decoded> decode(const QImage& source, int margin = 40) {
 #endif
     return out;
 }
+
+// Puts a list of installed printers in place and keeps every document sent, for the object's life.
+class CapturedPrinting {
+public:
+    explicit CapturedPrinting(QStringList installed) : printers(std::move(installed)) {
+        rv::setInstalledPrintersSource([this] { return printers; });
+        rv::setPrintedDocumentSink([this](const rv::PrintedDocument& d) { printed.push_back(d); });
+        rv::resetPrinter();
+    }
+    ~CapturedPrinting() {
+        rv::setInstalledPrintersSource({});
+        rv::setPrintedDocumentSink({});
+        rv::resetPrinter();
+    }
+    CapturedPrinting(const CapturedPrinting&) = delete;
+    CapturedPrinting& operator=(const CapturedPrinting&) = delete;
+
+    QStringList printers;
+    std::vector<rv::PrintedDocument> printed;
+};
 
 }  // namespace labeltest
