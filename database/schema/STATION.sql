@@ -14,3 +14,14 @@ CREATE TABLE tbNurseCommunicationFile (
 );
 CREATE INDEX ixNurseCommPending ON tbNurseCommunicationFile (RevenueID, RecordStatus, StationID);
 CREATE INDEX ixNurseCommPatient ON tbNurseCommunicationFile (IDNum, ItemID);
+
+-- Discharge notices of the stations to a department (RevenueID 'PH' = the pharmacy).
+CREATE TABLE tbNurseDischargeNotice (
+    NoticeID INTEGER PRIMARY KEY AUTOINCREMENT, IDNum TEXT COLLATE HOSPTEXT NOT NULL,
+    RevenueID TEXT COLLATE HOSPTEXT NOT NULL, NoticeDate TEXT, OrderedDate TEXT, DischargeNurse TEXT, Remarks TEXT
+);
+CREATE INDEX ixNurseDischargeNotice ON tbNurseDischargeNotice (RevenueID, IDNum);
+CREATE INDEX ixNurseDischargeNoticeId ON tbNurseDischargeNotice (IDNum);
+-- Request lines still waiting for a department, by patient: what the console's monitors poll.
+CREATE INDEX ixNurseCommOpen ON tbNurseCommunicationFile (RevenueID, IDNum, ChargeSlip, RecordStatus)
+    WHERE IssuedDate IS NULL;
