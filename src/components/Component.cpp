@@ -48,7 +48,7 @@ void registerComponent(const QString& progId, ComponentFactory factory) {
 std::shared_ptr<clsComponent> CreateObject(const QString& progId) {
     registerStandardComponents();
     if (ComponentFaults::createFails(progId) || !factories().contains(progId.toLower()))
-        throw AppError(429, QString(), QStringLiteral("ActiveX component can't create object"));
+        throw AppError(429, QString(), QStringLiteral("Can't create object"));
     return factories()[progId.toLower()]();
 }
 

@@ -50,7 +50,7 @@ frmSplash*& splash() {
 template <class T>
 void create(std::shared_ptr<T>& var, const char* progId) {
     var = CreateComponent<T>(QString::fromLatin1(progId));
-    if (!var) throw AppError(429, QString(), QStringLiteral("ActiveX component can't create object"));
+    if (!var) throw AppError(429, QString(), QStringLiteral("Can't create object"));
 }
 }  // namespace
 
