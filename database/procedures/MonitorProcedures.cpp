@@ -34,22 +34,23 @@ QString patientJoin(Kind kind) {
     return {};
 }
 
+// Patients with open lines, read from the partial index alone; then one look-up per patient.
+QString openPatients(Kind kind) {
+    QString join = patientJoin(kind);
+    join.replace(QStringLiteral("c.IDNum"), QStringLiteral("x.IDNum"));
+    return QStringLiteral("(SELECT DISTINCT c.IDNum AS IDNum FROM STATION..tbNurseCommunicationFile c WHERE ") + kOpenLine +
+           QStringLiteral(") x ") + join;
+}
+
 // One row when any patient of the kind has an open line.
 Recordset anyOpen(Connection& c, const QString& revenue, Kind kind) {
-    return c.query(QStringLiteral("SELECT c.IDNum FROM STATION..tbNurseCommunicationFile c ") + patientJoin(kind) +
-                       QStringLiteral(" WHERE ") + kOpenLine + QStringLiteral(" LIMIT 1"),
+    return c.query(QStringLiteral("SELECT x.IDNum FROM ") + openPatients(kind) + QStringLiteral(" LIMIT 1"),
                    {revenue.trimmed()});
 }
 
 // The number of patients of the kind with open lines, as the console's list shows them.
 Recordset openCount(Connection& c, const QString& revenue, Kind kind) {
-    // Distinct patients first (read from the index alone), then one look-up per patient.
-    QString join = patientJoin(kind);
-    join.replace(QStringLiteral("c.IDNum"), QStringLiteral("x.IDNum"));
-    return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM (SELECT DISTINCT c.IDNum AS IDNum FROM "
-                                  "STATION..tbNurseCommunicationFile c WHERE ") +
-                       kOpenLine + QStringLiteral(") x ") + join,
-                   {revenue.trimmed()});
+    return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM ") + openPatients(kind), {revenue.trimmed()});
 }
 
 // "MM/dd/yyyy" (as the windows send dates) to the ISO day; raises on anything else.

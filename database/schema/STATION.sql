@@ -23,5 +23,5 @@ CREATE TABLE tbNurseDischargeNotice (
 CREATE INDEX ixNurseDischargeNotice ON tbNurseDischargeNotice (RevenueID, IDNum);
 CREATE INDEX ixNurseDischargeNoticeId ON tbNurseDischargeNotice (IDNum);
 -- Request lines still waiting for a department, by patient: what the console's monitors poll.
-CREATE INDEX ixNurseCommOpen ON tbNurseCommunicationFile (RevenueID, IDNum, ChargeSlip, RecordStatus)
+CREATE INDEX ixNurseCommOpen ON tbNurseCommunicationFile (RevenueID, IDNum, ChargeSlip, RecordStatus, IssuedDate)
     WHERE IssuedDate IS NULL;
