@@ -96,7 +96,13 @@ void createHospital(const QString& folder, bool withDemo) {
     }
     if (withDemo) {
         auto c = db::Connection::open(db::Connection::sqliteConnectionString(folder));
-        fillDemo(*c);
+        // RIVANTA_DEMO_LARGE=1 builds the larger hospital that shows whether the lists stay fast.
+        DemoOptions options;
+        if (qEnvironmentVariableIntValue("RIVANTA_DEMO_LARGE") == 1) {
+            options.extraAdmittedPatients = 2000;
+            options.extraPendingRequestLines = 20000;
+        }
+        fillDemo(*c, options);
     }
 }
 

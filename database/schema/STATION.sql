@@ -15,6 +15,16 @@ CREATE TABLE tbNurseCommunicationFile (
 CREATE INDEX ixNurseCommPending ON tbNurseCommunicationFile (RevenueID, RecordStatus, StationID);
 CREATE INDEX ixNurseCommPatient ON tbNurseCommunicationFile (IDNum, ItemID);
 
+-- Unit-dose orders of the stations: one line per ordered item; RecordStatus 'R' = discontinued by the station.
+CREATE TABLE tbNurseUnitDose (
+    LineID INTEGER PRIMARY KEY AUTOINCREMENT,
+    IDNum TEXT COLLATE HOSPTEXT, DrugCode TEXT COLLATE HOSPTEXT, DosageID TEXT, Quantity REAL,
+    Amount DECIMAL(19,4), Remark TEXT, StationID TEXT COLLATE HOSPTEXT, OrderDate TEXT,
+    RecordStatus TEXT COLLATE HOSPTEXT
+);
+CREATE INDEX ixNurseUnitDosePatient ON tbNurseUnitDose (IDNum, RecordStatus);
+CREATE INDEX ixNurseCommRequestDate ON tbNurseCommunicationFile (RequestDate);
+
 -- Discharge notices of the stations to a department (RevenueID 'PH' = the pharmacy).
 CREATE TABLE tbNurseDischargeNotice (
     NoticeID INTEGER PRIMARY KEY AUTOINCREMENT, IDNum TEXT COLLATE HOSPTEXT NOT NULL,

@@ -22,6 +22,7 @@
 #include "components/libListDispensers.h"
 #include "components/libListDrugs.h"
 #include "components/libListDrugsByGeneric.h"
+#include "components/libStation.h"
 
 namespace rv {
 
@@ -59,6 +60,7 @@ void registerStandardComponents() {
     reg<libListDispensers::DispenserList>(QStringLiteral("libListDispensers.DispenserList"));
     reg<libListDrugs::clsListDrugs>(QStringLiteral("libListDrugs.clsListDrugs"));
     reg<libListDrugsByGeneric::clsListGeneric>(QStringLiteral("libListDrugsByGeneric.clsListGeneric"));
+    reg<libStation::clsStation>(QStringLiteral("libStation.clsStation"));
 }
 
 }  // namespace rv

@@ -1,82 +1,475 @@
 #include "console/frmPharma.h"
-#include "common/mdlMain.h"
+#include "common/Helpers.h"
+#include "common/PatientChecks.h"
 #include "common/PostingLog.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
 #include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
 #include "platform/MsgBox.h"
+#include "platform/Settings.h"
 #include "platform/db/Connection.h"
-#include "session/Configuration.h"
+#include "ui_frmPharma.h"
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QStatusBar>
-#include <QVBoxLayout>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QTreeWidget>
 
 namespace rv {
 
-frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("frmPharma"));
-    setWindowTitle(kProductTitle);
-    resize(1024, 700);
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    lblSession_ = new QLabel(central);
-    lblSession_->setObjectName(QStringLiteral("lblSession"));
-    lblSession_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(lblSession_);
-    setCentralWidget(central);
-    statusBar();
+namespace {
+
+const QString kObject = QStringLiteral("frmPharma");
+
+// Stat requests are drawn bold as well as coloured.
+class StatRowDelegate : public QStyledItemDelegate {
+public:
+    StatRowDelegate(const frmPharma* console, QObject* parent) : QStyledItemDelegate(parent), console_(console) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() <= 7 && console_->isStatRow(index.row() + 1)) option->font.setBold(true);
+    }
+
+private:
+    const frmPharma* console_;
+};
+
+// Key codes as the event procedures receive them.
+int vbKeyCode(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_F5: return 116;
+    default: return 0;
+    }
 }
+
+bool isClient(const char* code) { return mdlMain.gClientCode == QLatin1String(code); }
+
+}  // namespace
+
+frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::frmPharma>()) {
+    ui->setupUi(this);
+    setWindowTitle(kProductTitle);
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    ui->treCategory->setColumnCount(1);
+    ui->flexMSHList->setItemDelegate(new StatRowDelegate(this, ui->flexMSHList));
+    ui->splMain->setStretchFactor(0, 0);
+    ui->splMain->setStretchFactor(1, 1);
+    ui->splMain->setOpaqueResize(false);  // the bar follows the mouse; the frames move on release
+    ui->splMain->handle(1)->setObjectName(QStringLiteral("imgSplitter"));
+    ui->splMain->setSizes({twipsToPixels(4755), std::max(200, width() - twipsToPixels(4755))});
+    resize(twipsToPixels(20325) / 1, twipsToPixels(8400));
+    connectWidgets();
+    ClearGrid();
+}
+
+frmPharma::~frmPharma() = default;
+
+FlexGrid* frmPharma::grid() const { return ui->flexMSHList; }
+
+void frmPharma::buildStatusBar() {
+    panels_.assign(6, nullptr);
+    for (int i = 1; i <= 5; ++i) {
+        auto* l = new QLabel(ui->sbrPharma);
+        l->setObjectName(QStringLiteral("sbrPharma_Panel%1").arg(i));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        ui->sbrPharma->addPermanentWidget(l, i <= 2 ? 3 : 1);
+        panels_[static_cast<size_t>(i)] = l;
+    }
+    panels_[5]->setText(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+}
+
+void frmPharma::connectWidgets() {
+    connect(ui->treCategory, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        guardEvent(kObject, QStringLiteral("treCategory_NodeClick"), [&] { treCategory_NodeClick(item); });
+    });
+    connect(ui->treCategory, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+                // Selecting with the keyboard is a node click as well.
+                if (current && !activating_ && QApplication::mouseButtons() == Qt::NoButton &&
+                    ui->treCategory->hasFocus())
+                    guardEvent(kObject, QStringLiteral("treCategory_NodeClick"), [&] { treCategory_NodeClick(current); });
+            });
+    connect(ui->flexMSHList, &QAbstractItemView::doubleClicked, this, [this] { flexMSHList_DblClick(); });
+    connect(ui->flexMSHList, &FlexGrid::rowColChanged, this, [this](int row, int) {
+        if (row > 0) flexMSHList_EnterCell();
+    });
+    connect(ui->txtSearch, &QLineEdit::returnPressed, this, [this] { txtSearch_KeyPress(13); });
+    connect(ui->cmdRefill, &QPushButton::clicked, this, [this] { cmdRefill_Click(); });
+    connect(ui->splMain, &QSplitter::splitterMoved, this, [this](int pos, int) {
+        guardEvent(kObject, QStringLiteral("imgSplitter_MouseUp"), [&] { AdjustControls(pos); });
+    });
+    ui->treCategory->installEventFilter(this);
+    ui->flexMSHList->installEventFilter(this);
+    ui->flexMSHList->viewport()->installEventFilter(this);
+    ui->txtSearch->installEventFilter(this);
+}
+
+bool frmPharma::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const int code = vbKeyCode(k);
+        // The window sees keys first.
+        if (code == 27 || code == 116) {
+            Form_KeyDown(code, k->modifiers());
+            return true;
+        }
+        if (watched == ui->treCategory && code == 39) {
+            treCategory_KeyDown(code, k->modifiers());
+            return false;
+        }
+        if (watched == ui->flexMSHList) {
+            if (code == 37 || code == 46) {
+                flexMSHList_KeyDown(code, k->modifiers());
+                return code == 46;
+            }
+            if (code == 13) {
+                flexMSHList_KeyPress(13);
+                return true;
+            }
+        }
+    } else if (watched == ui->txtSearch && e->type() == QEvent::FocusIn) {
+        txtSearch_GotFocus();
+    } else if (watched == ui->txtSearch && e->type() == QEvent::FocusOut) {
+        txtSearch_LostFocus();
+    } else if (watched == ui->flexMSHList->viewport() && e->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QModelIndex at = ui->flexMSHList->indexAt(m->position().toPoint());
+        flexMSHList_MouseDown(m->button(), at.isValid() ? at.row() + 1 : 0);
+        return m->button() == Qt::RightButton;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void frmPharma::keyPressEvent(QKeyEvent* e) {
+    const int code = vbKeyCode(e);
+    if (code == 27 || code == 116) Form_KeyDown(code, e->modifiers());
+    else QMainWindow::keyPressEvent(e);
+}
+
+// ---- Load.
 
 void frmPharma::Form_Load() {
-    guardEvent(QStringLiteral("frmPharma"), QStringLiteral("Form_Load"), [&] {
+    guardEvent(kObject, QStringLiteral("Form_Load"), [&](int& line) {
+        line = 100;
+        const bool cashStandAlone = mdlMain.gPharmaSwitches->PharmacyCashStandAlone();
+        setEntryVisible(QStringLiteral("mnuSI"), cashStandAlone);
+        setEntryVisible(QStringLiteral("mnuListOfCorrectedItems"), isClient("QURA"));
+        setEntryVisible(QStringLiteral("mnuMonthlyperItem"), IsPharmaSwitchOn(QStringLiteral("32")));
+        line = 102;
+        SaveUserLog(QStringLiteral("Login User : ") + mdlMain.gEmployeeName);
+        setEntryVisible(QStringLiteral("mnuBarcodeSettings"), true);
+        if (!isClient("ZOT")) setEntryVisible(QStringLiteral("mnuSurcharge"), false);
+        setServerLabel();
+        setEntryVisible(QStringLiteral("mnuChargeSlip"), true);
+        setEntryVisible(QStringLiteral("mnuStockCard"),
+                        isClient("KELSY") || isClient("WOXEN") || isClient("ZOT") || isClient("ZUMI"));
+        if (isClient("KELSY"))
+            for (const char* n : {"mnuCensus", "mnuPHICList", "mnuEmployeeMedicines", "mnuCardTransactions",
+                                  "mnuSeniorCash", "mnuDCSRep"})
+                setEntryVisible(QString::fromLatin1(n), false);
+        line = 104;
+        mCurrentRow = 1;
         mdlMain.gRefreshOnActivate = false;
-        LoadUserSettings();
-        lblSession_->setText(QStringLiteral("%1\n%2\n\nUser: %3 (%4)")
-                                 .arg(mdlMain.gCompanyName, mdlMain.gCompanyAddress, mdlMain.gEmployeeName,
-                                      mdlMain.gPosition));
-        statusBar()->showMessage(QStringLiteral("%1   %2").arg(mdlMain.gEmployeeName, mdlMain.gHostID));
+        mManualPostingChoice = mPostReturnChoice = mCorrectionChoice = mListPostedChoice = 1;
+        line = 106;
+        LoadTreeView();
+        mLockEntered = true;
+        line = 108;
+        LoadUserSettings(mdlMain.gEmployeeCode);
+        line = 110;
+        setLocationLabels();
+        if (!isClient("KQV")) setEntryVisible(QStringLiteral("mnuIncomeTransdate"), false);
+        if (!isClient("FAYR")) setEntryVisible(QStringLiteral("mnuSOAL"), false);
+        setEntryEnabled(QStringLiteral("mnuPending"), false);
+        setButtonEnabled(1, false);
+        if (mdlMain.gPharmaSwitches->IsBrantleHospital()) setButtonVisible(16, false);
+        if (!isClient("KELSY")) setEntryVisible(QStringLiteral("mnuAutoDispense"), false);
+        setButtonVisible(2, false);
+        menuEntry(QStringLiteral("mnuFIFO"))->setChecked(false);
+        setEntryEnabled(QStringLiteral("mnuProcessTranscription"), false);
+        setButtonEnabled(14, false);
+        setEntryVisible(QStringLiteral("mnuCompany"), mdlMain.gCompanyMarkup);
+        if (!mdlMain.gShowColorAntibioticClass) setEntryVisible(QStringLiteral("mnuAntibiotic"), false);
+        line = 112;
+        if (isClient("NOXEL"))
+            for (const char* n : {"mnuDIRIP", "mnuInSummary", "mnuDIROut", "mnuDCSRep"})
+                setEntryVisible(QString::fromLatin1(n), true);
+        if (isClient("BEXTAL")) {
+            for (const char* n : {"mnuIPDOPD", "mnuConsumption1", "mnuTotalDailyOutPut", "mnuSummReturns",
+                                  "mnuFirstDoseReport", "mnuPackageRequest", "sep103", "mnuAdmissionListDateRange"})
+                setEntryVisible(QString::fromLatin1(n), true);
+            setEntryVisible(QStringLiteral("mnuAdmissionList"), false);
+            menuEntry(QStringLiteral("mnuDischarge"))->setText(QStringLiteral("Discharge List Report"));
+        }
+        if (isClient("XEB")) menuEntry(QStringLiteral("mnuEmployeesMeds"))->setText(QStringLiteral("Sister's Medicines"));
+        if (isClient("TIRO") || isClient("XEB")) setEntryVisible(QStringLiteral("mnuMonCash"), true);
+        if (isClient("WOXEN") || isClient("ZOT")) {
+            setEntryVisible(QStringLiteral("mnuFastClassification"), false);
+            setEntryVisible(QStringLiteral("mnuNotFastMovingClassification"), false);
+        }
+        setEntryVisible(QStringLiteral("mnuTabulatedIncomeReport"), isClient("ZOT"));
+        setEntryVisible(QStringLiteral("mnuDIRCashSalesSIRange"), cashStandAlone);
+        ui->pctRefill->setVisible(mdlMain.gPharmaSwitches->IsBrantleHospital());
+        setEntryVisible(QStringLiteral("mnuPopUp2"), false);
+        applyWindowAvailability();
+        loaded_ = true;
     });
 }
 
-void frmPharma::Form_Activate() {
-    guardEvent(QStringLiteral("frmPharma"), QStringLiteral("Form_Activate"), [&] {
-        if (mdlMain.gFirstActivate) mdlMain.gFirstActivate = false;
-    });
+void frmPharma::setServerLabel() {
+    const QString server = mdlMain.gUser ? mdlMain.gUser->ServerName() : QString();
+    QString text = server;
+    if (isClient("VORKIT") && mdlMain.gEmployeeCode != QLatin1String("8")) {
+        const QString test = GetSetting(QStringLiteral("Rivanta"), QStringLiteral("Settings"),
+                                        QStringLiteral("TestServer")).toString();
+        const QString live = GetSetting(QStringLiteral("Rivanta"), QStringLiteral("Settings"),
+                                        QStringLiteral("LiveServer")).toString();
+        if (!test.isEmpty() && server == test) text = QStringLiteral("TEST SERVER");
+        else if (!live.isEmpty() && server == live) text = QStringLiteral("LIVE SERVER");
+        else text = QStringLiteral("SERVER");
+    }
+    Panel(2)->setText(text);
 }
 
-void frmPharma::LoadUserSettings() {
-    const db::Recordset rs = SessionConnection().query(
-        QStringLiteral("SELECT * FROM tbPharmaUserSettings WHERE EmployeeID = ?"), {mdlMain.gEmployeeCode});
-    // No row means no rights.
-    mdlMain.gCanProcessRequest = !rs.empty() && rs.flag(QStringLiteral("canProcessRequest"));
-    mdlMain.gCanUnitDose = !rs.empty() && rs.flag(QStringLiteral("canUnitDose"));
+void frmPharma::setLocationLabels() {
+    mdlMain.gLocationID = IsSatelliteLocation() ? QStringLiteral("186") : QStringLiteral("20");
+    const QString text = mdlMain.gLocationID == QLatin1String("20") ? QStringLiteral("Pharmacy Main")
+                                                                     : QStringLiteral("Pharmacy Satelite");
+    ui->lblLocation->setText(text);
+    ui->lblLocationBack->setText(text);
 }
+
+void frmPharma::setCaptionByShift(int shift) {
+    static const char* const captions[] = {"Rivanta (First Shift)", "Rivanta (Second Shift)", "Rivanta (Third Shift)",
+                                           "GIX Rivanta (Fourth Shift)"};
+    if (shift < 1 || shift > 4) return;
+    QStringList v = QCoreApplication::applicationVersion().split(u'.');
+    while (v.size() < 3) v << QStringLiteral("0");
+    if (v[0].isEmpty()) v[0] = QStringLiteral("0");
+    setWindowTitle(QStringLiteral("%1 v.%2.%3.%4").arg(QString::fromLatin1(captions[shift - 1]), v[0], v[1], v[2]));
+}
+
+// ---- Activation.
 
 bool frmPharma::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) Form_Activate();
+    if (e->type() == QEvent::WindowActivate && loaded_ && !unloaded_) Form_Activate();
     return QMainWindow::event(e);
 }
 
-bool frmPharma::Form_QueryUnload() {
-    if (!mdlMain.gExitRequested &&
-        MsgBox(QStringLiteral("Are you sure to close this program?"), vbInformation | vbYesNo, kProductTitle) == vbNo)
-        return false;
-    bool ok = true;
-    guardEvent(QStringLiteral("frmPharma"), QStringLiteral("Form_Unload"), [&] {
-        SaveUserLog(QStringLiteral("Logout User : ") + mdlMain.gEmployeeName);
+void frmPharma::Form_Activate() {
+    // A modal window opened from here re-activates the console when it closes; never run twice at once.
+    if (activating_ || unloaded_) return;
+    activating_ = true;
+    guardEvent(kObject, QStringLiteral("Form_Activate"), [&](int& line) {
+        line = 100;
+        if (mdlMain.gFirstActivate) {
+            mdlMain.gFirstActivate = false;
+            repaint();
+            const WindowResult r = openConsoleWindow(QStringLiteral("frmShift"), {{QStringLiteral("Shift"), 0}});
+            mShift = r.values.value(QStringLiteral("Shift"), 0).toInt();
+            setCaptionByShift(mShift);
+        }
+        line = 102;
+        setLocationLabels();
+        line = 104;
+        if (mLockEntered) {
+            if (mdlMain.gRefreshOnActivate) {
+                mdlMain.gRefreshOnActivate = false;
+                ClickTreeView();
+                if (ui->flexMSHList->isEnabled()) ui->flexMSHList->setFocus();
+            }
+            Panel(1)->setText(mdlMain.gEmployeeName + u' ');
+        } else {
+            activating_ = false;
+            close();
+            return;
+        }
+        line = 106;
+        setEntryVisible(QStringLiteral("cmdPDF"), IsPharmaSwitchOn(QStringLiteral("210")));
     });
-    mdlMain.gPatientInfo.release();
-    mdlMain.gShift.release();
-    mdlMain.gMainConsole = nullptr;
-    return ok;
+    activating_ = false;
+}
+
+// Every window the console opens goes through here; its closing re-activates the console.
+WindowResult frmPharma::openWindow(const QString& role, const QVariantMap& properties,
+                                   const std::function<void(const WindowResult&)>& after) {
+    const WindowResult r = openConsoleWindow(role, properties);
+    if (!r.opened) return r;
+    if (after) after(r);
+    Form_Activate();
+    return r;
+}
+
+// ---- Keys and closing.
+
+void frmPharma::Form_KeyDown(int keyCode, Qt::KeyboardModifiers) {
+    guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] {
+        if (keyCode == 27) close();
+        else if (keyCode == 116) mnuDrugsInquiry_Click();
+    });
+}
+
+bool frmPharma::Form_QueryUnload() {
+    if (mdlMain.gExitRequested) return true;
+    return MsgBox(QStringLiteral("Are you sure to close this program?"), vbYesNo | vbInformation,
+                  QStringLiteral("MESSAGE")) != vbNo;
+}
+
+void frmPharma::Form_Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    guardEvent(kObject, QStringLiteral("Form_Unload"), [&] {
+        SaveUserLog(QStringLiteral("Logout User : ") + mdlMain.gEmployeeName);
+        mrsList = db::Recordset();
+        mrsUnitDose = db::Recordset();
+        mdlMain.gPatient.reset();
+        mdlMain.gDrug.reset();
+        mdlMain.gAdmissionList.reset();
+        mdlMain.gDrugList.reset();
+        mdlMain.gDosage.reset();
+        mdlMain.gDosageList.reset();
+        mdlMain.gCompany.reset();
+        mdlMain.gCompanyList.reset();
+        mdlMain.gDoctor.reset();
+        mdlMain.gDoctorList.reset();
+        mdlMain.gOPDPatient.reset();
+        mdlMain.gOPDListPrevious.reset();
+        mdlMain.gIssuedMeds.reset();
+        mdlMain.gChargeSlipList.reset();
+        mdlMain.gOptions.reset();
+        mdlMain.gPatientInfo.release();
+        mdlMain.gShift.release();
+        mdlMain.gDispensers.reset();
+        mdlMain.gDispenserList.reset();
+        mdlMain.gDrugInfo.release();
+        mdlMain.gUser.reset();
+        mdlMain.gMainConsole = nullptr;
+    });
 }
 
 void frmPharma::closeEvent(QCloseEvent* e) {
-    if (!Form_QueryUnload()) {
+    bool mayClose = true;
+    if (!unloaded_ && !guardEvent(kObject, QStringLiteral("Form_QueryUnload"), [&] { mayClose = Form_QueryUnload(); }))
+        mayClose = false;
+    if (!mayClose) {
         e->ignore();
         return;
     }
+    Form_Unload();
     e->accept();
+}
+
+// ---- Layout.
+
+void frmPharma::AdjustControls(int splitterLeftPixels) {
+    const int outer = frameGeometry().width();
+    int left = splitterLeftPixels;
+    if (left < outer / 4) left = outer / 4;
+    else if (left > outer / 2) left = outer / 2;
+    const int oldGrid = ui->flexMSHList->viewport()->width();
+    const int total = ui->splMain->width() - ui->splMain->handleWidth();
+    {
+        const QSignalBlocker block(ui->splMain);
+        ui->splMain->setSizes({left, std::max(0, total - left)});
+    }
+    const int newGrid = std::max(1, ui->fraList->contentsRect().width() - 12);
+    // The list keeps its own layout, scaled to the new width.
+    if (oldGrid > 0 && newGrid != oldGrid) rescaleColumns(static_cast<double>(newGrid) / oldGrid);
+}
+
+void frmPharma::rescaleColumns(double ratio) {
+    FlexGrid* g = ui->flexMSHList;
+    for (int c = 0; c < g->Cols(); ++c) {
+        const int w = g->ColWidth(c);
+        if (w > 0) g->setColWidth(c, static_cast<int>(std::lround(w * ratio)));
+    }
+}
+
+// ---- Rights.
+
+void frmPharma::LoadUserSettings(const QString& employeeCode) {
+    guardEvent(kObject, QStringLiteral("LoadUserSettings"), [&](int& line) {
+        line = 100;
+        const db::Recordset rs = SessionConnection().query(
+            QStringLiteral("SELECT * FROM tbPharmaUserSettings WHERE EmployeeID = ?"), {employeeCode});
+        line = 102;
+        // No row means no rights; a Null right is no right.
+        auto right = [&](const char* column) { return !rs.empty() && rs.flag(QString::fromLatin1(column)); };
+        const bool process = right("canProcessRequest"), unitDose = right("canUnitDose"),
+                   manual = right("canManualPosting"), returned = right("canReturned"),
+                   correction = right("canCorrection"), posted = right("canViewPostedMeds"),
+                   inquiry = right("canDrugInquiry"), verification = right("canVerification"),
+                   report = right("canViewReport");
+        setEntryEnabled(QStringLiteral("mnuPending"), process);
+        setEntryEnabled(QStringLiteral("mnuAutoDispense"), unitDose);
+        setEntryEnabled(QStringLiteral("mnuManualPosting"), manual);
+        setButtonEnabled(4, manual);
+        setButtonEnabled(5, manual);
+        setEntryEnabled(QStringLiteral("mnuPostReturnedMedicines"), returned);
+        setButtonEnabled(7, returned);
+        setEntryEnabled(QStringLiteral("mnuAdjustment"), correction);
+        setButtonEnabled(8, correction);
+        setEntryEnabled(QStringLiteral("mnuListOfMedicinesPosted"), posted);
+        setButtonEnabled(10, posted);
+        setEntryEnabled(QStringLiteral("mnuDrugsInquiry"), inquiry);
+        setButtonEnabled(11, inquiry);
+        setEntryEnabled(QStringLiteral("mnuVerification"), verification);
+        setEntryEnabled(QStringLiteral("mnuReport"), report);
+        mdlMain.gCanProcessRequest = process;
+        mdlMain.gCanUnitDose = unitDose;
+        mCanReturned = returned;
+        if (rs.empty()) return;
+        line = 104;
+        if (isClient("KELSY")) {
+            const bool income = !rs.value(QStringLiteral("canviewincomereport")).isNull();
+            setEntryVisible(QStringLiteral("mnuDailyIncome"), income);
+            setEntryVisible(QStringLiteral("mnuMonthlyCash"), income);
+        }
+        if (isClient("QURA"))
+            setEntryVisible(QStringLiteral("mnuListOfCorrectedItems"),
+                            GetFieldValue(rs, QStringLiteral("canViewListofCorectedReports"), 0).toBool());
+    });
+}
+
+bool frmPharma::isStatRow(int row) const {
+    return row >= 0 && row < static_cast<int>(statRows_.size()) && statRows_[static_cast<size_t>(row)];
+}
+
+void frmPharma::Mark_Stat() {
+    FlexGrid* g = ui->flexMSHList;
+    statRows_.assign(static_cast<size_t>(g->Rows()), false);
+    const QColor red(255, 0, 0), orange(255, 224, 192);
+    for (int r = 1; r < g->Rows(); ++r) {
+        if (g->TextMatrix(r, 7) != QLatin1String("*")) continue;
+        statRows_[static_cast<size_t>(r)] = true;
+        for (int c = 0; c <= 7 && c < g->Cols(); ++c) {
+            g->matrix()->setCellForeColor(r, c, red);
+            g->matrix()->setCellBackColor(r, c, orange);
+        }
+    }
 }
 
 }  // namespace rv

@@ -1,30 +1,199 @@
 #pragma once
+#include "console/ConsoleWindows.h"
+#include "platform/db/Recordset.h"
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <vector>
 
+class QAction;
 class QLabel;
+class QMenu;
+class QTreeWidgetItem;
+
+namespace Ui {
+class frmPharma;
+}
 
 namespace rv {
 
-// The main console. It stays open for the whole session; closing it ends the program.
+class FlexGrid;
+
+// The main console. It stays open for the whole session: the category tree on the left, the list of the
+// selected category on the right, the menus and toolbar that open every other window. Closing it ends the
+// program.
 class frmPharma : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmPharma(QWidget* parent = nullptr);
+    ~frmPharma() override;
 
+    // ---- Window: load, activation, keys, closing.
     void Form_Load();
     void Form_Activate();
-    void LoadUserSettings();
-
-    // Answers whether the console may close (asks unless an exit was requested) and, when it closes,
-    // writes the log-out line and releases the session's objects.
+    void Form_KeyDown(int keyCode, Qt::KeyboardModifiers shift = Qt::NoModifier);
+    // Answers whether the console may close (asks unless an exit was requested).
     bool Form_QueryUnload();
+    // Writes the log-out line and releases the session's objects.
+    void Form_Unload();
+    void cmdPDF_Click();
+    // Called after the lock screen closed: when another employee took the session over, that employee's
+    // rights are loaded and shown.
+    void LockScreenClosed(const QString& previousEmployeeCode);
+
+    // ---- Rights.
+    void LoadUserSettings(const QString& employeeCode);
+    void Mark_Stat();
+    bool isStatRow(int row) const;
+
+    // ---- Category tree (nodes are found by key, never by position).
+    bool LoadTreeView();
+    void treCategory_NodeClick(QTreeWidgetItem* node);
+    void treCategory_KeyDown(int keyCode, Qt::KeyboardModifiers shift = Qt::NoModifier);
+    QTreeWidgetItem* nodeByKey(const QString& key) const;
+    QStringList nodeKeys() const;  // in the order the nodes were added
+    static QString nodeKey(const QTreeWidgetItem* node);
+    // Selects the node, gives the tree the focus and runs the node click; false when there is no such node.
+    bool selectNode(const QString& key);
+    QString selectedKey() const;
+
+    // ---- Search box.
+    void txtSearch_GotFocus();
+    void txtSearch_KeyPress(int keyAscii);
+    void txtSearch_LostFocus();
+    void LoadPatientSearch(const QString& searchText);
+
+    // ---- Lists.
+    void ClickTreeView();
+    int Sorted() const;  // 1 FIFO, 2 sorted, 0 when neither is checked
+    void ClearGrid();
+    void HomeMedsGrid();
+    void RefillGrid();
+    void adjustGrid();
+    bool LoadList(const QString& station, const QString& search, int option, int sortOrder, const QString& inOut);
+    bool LoadUnitDoseList(const QString& stationId, int option, int sortOrder);
+    bool LoadListER(const QString& station, const QString& search, int option, int sortOrder, const QString& inOut);
+    bool LoadListAssessment(int what, int option, const QString& search);
+    bool LoadRefillList(int type, const QString& search, const QString& homeMedFlag);
+    void LoadPostReturns(const QString& nodeKey);
+    void cmdRePrintPrescript_Click();
+
+    // ---- Opening a selected row.
+    void flexMSHList_DblClick();
+    void flexMSHList_KeyPress(int keyAscii);
+    void flexMSHList_KeyDown(int keyCode, Qt::KeyboardModifiers shift = Qt::NoModifier);
+    // Right button shows the row's pop-up menu; popUp false only prepares it (tests).
+    void flexMSHList_MouseDown(Qt::MouseButton button, int row, bool popUp = true);
+    void flexMSHList_EnterCell();
+    void flexMSHList_LeaveCell();
+    void mnuPending_Click();
+    void ProcessRefillRequest();
+    void cmdRefill_Click();
+
+    // ---- Layout: the splitter between tree and list, clamped to a quarter .. half of the window.
+    void AdjustControls(int splitterLeftPixels);
+
+    // ---- Menus and toolbar.
+    QAction* menuEntry(const QString& name) const;  // a menu's own action for a menu with entries
+    QMenu* menu(const QString& name) const;
+    QAction* Button(int index) const;  // toolbar buttons 1 to 18
+    void tbrPharma_ButtonClick(int index);
+    void tbrPharma_ButtonMenuClick(int buttonIndex, int entryIndex);
+    // Runs the command of a menu entry by its name, as choosing it does (disabled entries included).
+    void runMenuCommand(const QString& name);
+    // The window a menu entry opens ("" for the console's own commands).
+    static QString windowOfEntry(const QString& name);
+
+    void mnuAutoDispense_Click();
+    void mnuProcessTranscription_Click();
+    void mnuPreviousPres_Click();
+    void mnuOutPatientPres_Click();
+    void mnuRxOn_Click();
+    void mnuRxOFF_Click();
+    void mnuHelpSearch_Click();
+    void mnuRefresh_Click();
+    void mnuFIFO_Click();
+    void mnuSorted_Click();
+    void mnuInpatient_Click();
+    void mnuOutPatient_Click();
+    void mnuERpatient_Click();
+    void mnuChangeShift_Click();
+    void mnuLogOff_Click();
+    void mnuDrugsInquiry_Click();
+    void mnuUserSetting_Click();
+    void mnuOptions_Click();
+    void mnuConfirmMeds_Click();
+    void cmdCommunication_Click();
+
+    // ---- State shared between the console's parts.
+    int mCurrentRow = 1;
+    qint64 mIdleLimit = 59;
+    quint8 mManualPostingChoice = 1, mPostReturnChoice = 1, mCorrectionChoice = 1, mListPostedChoice = 1;
+    db::Recordset mrsList, mrsUnitDose;
+    int mShift = 0;          // the shift chosen in the shift window
+    bool mLockEntered = false;  // the lock window's Entered
+    bool mCanReturned = false;  // the employee may post returned medicines (station returns too)
+
+    // Checks that belong to the discharge notices; the monitors fill them in.
+    std::function<bool(const QString& admissionId)> WarningNotice = [](const QString&) { return false; };
+    // Refreshes the emergency-room pending count after an out-patient request was served.
+    std::function<void(const QString& revenue)> CheckPendingRequestCountOutER = [](const QString&) {};
+
+    FlexGrid* grid() const;
 
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    QLabel* lblSession_ = nullptr;
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void connectWidgets();
+    void setEntryVisible(const QString& name, bool visible);
+    void setEntryEnabled(const QString& name, bool enabled);
+    void setButtonEnabled(int index, bool enabled);
+    void setButtonVisible(int index, bool visible);
+    void applyWindowAvailability();
+    void setCaptionByShift(int shift);
+    void setLocationLabels();
+    void setServerLabel();
+    // Opens a window; `after` reads its result before the console is re-activated.
+    WindowResult openWindow(const QString& role, const QVariantMap& properties = {},
+                            const std::function<void(const WindowResult&)>& after = {});
+    void openEntryWindow(const QString& name);
+    QString cell(int col) const;  // the current row's cell, as text
+    QString parentKeyOfSelected() const;
+    void addNode(const QString& key, const QString& text, const QString& parentKey, const QString& image);
+    void applyLayout(const QStringList& captions, const std::vector<int>& widths);
+    void bindRows(const db::Recordset& rs);
+    void selectCurrentRow();
+    void setGridEnabled(bool enabled);
+    void clearListForNodeWithoutList();
+    void rescaleColumns(double ratio);
+
+    std::unique_ptr<Ui::frmPharma> ui;
+    QHash<QString, QAction*> entries_;
+    QHash<QString, QMenu*> menus_;
+    std::vector<QAction*> buttons_;  // index 1..18 (0 unused)
+    QHash<QString, QTreeWidgetItem*> nodes_;
+    QStringList nodeOrder_;
+    std::vector<QLabel*> panels_;  // status-bar panels 1..5 (0 unused)
+    QMenu* popUp_ = nullptr;
+    QMenu* popUp2_ = nullptr;
+    QString lastTreeKey_;
+    bool activating_ = false;
+    bool loaded_ = false;
+    bool unloaded_ = false;
+    std::vector<bool> statRows_;
+    int highlightedRow_ = -1;
+
+public:
+    // The status-bar panels 1 (user) to 5 (date).
+    QLabel* Panel(int index) const { return panels_.at(static_cast<size_t>(index)); }
 };
 
 }  // namespace rv

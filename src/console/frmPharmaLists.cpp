@@ -1,0 +1,656 @@
+// The console's list: layouts, loaders, search, and opening the selected row.
+#include "console/frmPharma.h"
+#include "common/Helpers.h"
+#include "common/PatientChecks.h"
+#include "common/mdlMain.h"
+#include "components/libPatient.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
+#include "ui_frmPharma.h"
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace rv {
+
+namespace {
+
+const QString kObject = QStringLiteral("frmPharma");
+
+// The hourglass for the time a list is rebuilt or a window is open.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// A list procedure of the cash side; an empty list while the procedure is not part of this build.
+db::Recordset callList(const QString& procedure, const QVariantMap& args) {
+    if (!db::Procedures::instance().find(procedure)) return {};
+    return SessionConnection().callNamed(procedure, args);
+}
+
+bool isBilled(const QString& admissionId) {
+    const db::Recordset rs = SessionConnection().query(
+        QStringLiteral("SELECT IDNum, BillingDate FROM PATIENT_DATA..tbPatient WHERE IDNum = ?"), {admissionId});
+    return !rs.empty() && !rs.value(QStringLiteral("BillingDate")).isNull();
+}
+
+bool okeyCharge(const QString& admissionId) {
+    if (!db::Procedures::instance().find(QStringLiteral("Pharma_OkeyCharge"))) return true;
+    const db::Recordset rs = SessionConnection().call(QStringLiteral("Pharma_OkeyCharge"), {admissionId});
+    return rs.empty() || rs.number(QStringLiteral("OK")) != 0;
+}
+
+bool isReturnNode(const QString& key) {
+    return key == QLatin1String("_7.1.1") || key == QLatin1String("_7.2.1") || key == QLatin1String("_7.2.2");
+}
+
+}  // namespace
+
+QString frmPharma::cell(int col) const { return ui->flexMSHList->TextMatrix(ui->flexMSHList->Row(), col); }
+
+// ---- Layouts.
+
+void frmPharma::applyLayout(const QStringList& captions, const std::vector<int>& widths) {
+    FlexGrid* g = ui->flexMSHList;
+    g->clearRows();
+    statRows_.clear();
+    highlightedRow_ = -1;
+    g->setCols(std::max<int>(static_cast<int>(widths.size()), static_cast<int>(captions.size())));
+    for (int c = 0; c < g->Cols(); ++c) g->setTextMatrix(0, c, c < captions.size() ? captions[c] : QString());
+    g->setRows(2);
+    for (size_t c = 0; c < widths.size(); ++c) g->setColWidth(static_cast<int>(c), widths[c]);
+}
+
+void frmPharma::ClearGrid() {
+    applyLayout({QStringLiteral("Hospital #"), QStringLiteral("Admission #"), QStringLiteral("Patient Name"),
+                 QStringLiteral("Room")},
+                {1600, 1600, 7000, 2000, 0, 0, 2300, 2300, 0});
+}
+
+void frmPharma::HomeMedsGrid() {
+    applyLayout({QStringLiteral("Hospital #"), QStringLiteral("Admission #"), QStringLiteral("Patient Name"),
+                 QStringLiteral("Room  "), QStringLiteral("Station "), QStringLiteral("StationID "),
+                 QStringLiteral("Billed "), QStringLiteral("Warn")},
+                {1600, 1600, 5000, 1600, 1600, 1600, 0});
+}
+
+void frmPharma::RefillGrid() {
+    applyLayout({QStringLiteral("Admission #"), QStringLiteral("Patient Name"), QStringLiteral(" DocID  "),
+                 QStringLiteral("Doctor Name  "), QStringLiteral("Status    "), QStringLiteral("StationID")},
+                {1600, 7000, 0, 7000, 0, 0});
+}
+
+void frmPharma::adjustGrid() {
+    FlexGrid* g = ui->flexMSHList;
+    const float seventh = static_cast<float>(pixelsToTwips(g->width())) / 7.0f;
+    const int w = static_cast<int>(std::nearbyint(seventh));  // halves to the even number
+    if (g->Cols() < 9) g->setCols(9);
+    const int widths[] = {w, w, w, 3 * w, w, w, 0, 0, 0};
+    for (int c = 0; c < 9; ++c) g->setColWidth(c, widths[c]);
+}
+
+int frmPharma::Sorted() const {
+    int order = 0;
+    if (menuEntry(QStringLiteral("mnuFIFO"))->isChecked()) order = 1;
+    if (menuEntry(QStringLiteral("mnuSorted"))->isChecked()) order = 2;
+    return order;
+}
+
+// ---- Loading rows.
+
+void frmPharma::setGridEnabled(bool enabled) { ui->flexMSHList->setEnabled(enabled); }
+
+void frmPharma::bindRows(const db::Recordset& rs) {
+    FlexGrid* g = ui->flexMSHList;
+    if (g->Cols() < rs.columns().size()) g->setCols(static_cast<int>(rs.columns().size()));
+    std::vector<QStringList> rows;
+    rows.reserve(rs.rows().size());
+    for (const QVariantList& r : rs.rows()) {
+        QStringList cells;
+        cells.reserve(r.size());
+        for (const QVariant& v : r) cells << (v.isNull() ? QString() : v.toString());
+        rows.push_back(std::move(cells));
+    }
+    g->matrix()->setDataRows(std::move(rows));
+    statRows_.clear();
+    highlightedRow_ = -1;
+}
+
+void frmPharma::selectCurrentRow() {
+    FlexGrid* g = ui->flexMSHList;
+    if (g->Rows() - 1 < mCurrentRow) mCurrentRow = std::max(1, g->Rows() - 1);
+    const QSignalBlocker block(g);
+    g->setRow(mCurrentRow);
+}
+
+bool frmPharma::LoadList(const QString& station, const QString& search, int option, int sortOrder,
+                         const QString& inOut) {
+    bool result = false;
+    guardEvent(kObject, QStringLiteral("LoadList"), [&](int& line) {
+        line = 100;
+        mrsList = mdlMain.gPatient->LoadCommunication(station, search, option, sortOrder, inOut);
+        line = 102;
+        FlexGrid* g = ui->flexMSHList;
+        g->setUpdatesEnabled(false);
+        ClearGrid();
+        if (mrsList.RecordCount() < 1) {
+            setGridEnabled(false);
+            setEntryEnabled(QStringLiteral("mnuPending"), false);
+        } else {
+            bindRows(mrsList);
+            setGridEnabled(true);
+            setEntryEnabled(QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest);
+        }
+        selectCurrentRow();
+        g->setUpdatesEnabled(true);
+        flexMSHList_EnterCell();
+        if (g->isEnabled()) Mark_Stat();
+        result = true;
+    });
+    return result;
+}
+
+bool frmPharma::LoadUnitDoseList(const QString& stationId, int option, int) {
+    int line = 100;
+    try {
+        mrsUnitDose = mdlMain.gPatient->ListUnitDosePatients(stationId, option, Sorted());
+        line = 102;
+        FlexGrid* g = ui->flexMSHList;
+        g->setUpdatesEnabled(false);
+        ClearGrid();
+        const bool any = mrsUnitDose.RecordCount() >= 1;
+        if (any) bindRows(mrsUnitDose);
+        setGridEnabled(any);
+        // Dispensing needs the unit-dose right as well as rows.
+        setEntryEnabled(QStringLiteral("mnuAutoDispense"), any && mdlMain.gCanUnitDose);
+        selectCurrentRow();
+        g->setUpdatesEnabled(true);
+        flexMSHList_EnterCell();
+        return true;
+    } catch (const std::exception& e) {
+        ui->flexMSHList->setUpdatesEnabled(true);
+        reRaise(kObject, QStringLiteral("LoadUnitDoseList"), line, e);
+    }
+}
+
+bool frmPharma::LoadListER(const QString& station, const QString& search, int option, int sortOrder,
+                           const QString& inOut) {
+    int line = 100;
+    try {
+        const db::Recordset rs = SessionConnection().call(QStringLiteral("Pharma_PatientListPending_ER"),
+                                                          {station, search, option, sortOrder, inOut});
+        line = 102;
+        FlexGrid* g = ui->flexMSHList;
+        g->setUpdatesEnabled(false);
+        ClearGrid();
+        const bool any = !rs.empty();
+        if (any) bindRows(rs);
+        setGridEnabled(any);
+        setEntryEnabled(QStringLiteral("mnuPending"), any && mdlMain.gCanProcessRequest);
+        selectCurrentRow();
+        g->setUpdatesEnabled(true);
+        flexMSHList_EnterCell();
+        return true;
+    } catch (const std::exception& e) {
+        ui->flexMSHList->setUpdatesEnabled(true);
+        reRaise(kObject, QStringLiteral("LoadListER"), line, e);
+    }
+}
+
+bool frmPharma::LoadListAssessment(int what, int option, const QString& search) {
+    int line = 100;
+    try {
+        WaitCursor wait;
+        if (what == 1)
+            mrsList = callList(QStringLiteral("Pharma_PaidAssessmentList"),
+                               {{QStringLiteral("@Option"), option}, {QStringLiteral("@Search"), search}});
+        else if (search.isEmpty())
+            mrsList = callList(QStringLiteral("Pharma_AssessmentList"), {{QStringLiteral("@Option"), option}});
+        else
+            mrsList = callList(QStringLiteral("Pharma_AssessmentList_WithSearch"),
+                               {{QStringLiteral("@Option"), option}, {QStringLiteral("@Search"), search}});
+        line = 102;
+        FlexGrid* g = ui->flexMSHList;
+        g->setUpdatesEnabled(false);
+        ClearGrid();
+        const bool any = mrsList.RecordCount() >= 1;
+        if (any) bindRows(mrsList);
+        setGridEnabled(any);
+        selectCurrentRow();
+        g->setUpdatesEnabled(true);
+        flexMSHList_EnterCell();
+        return any;
+    } catch (const std::exception& e) {
+        ui->flexMSHList->setUpdatesEnabled(true);
+        reRaise(kObject, QStringLiteral("LoadListAssessment"), line, e);
+    }
+}
+
+bool frmPharma::LoadRefillList(int type, const QString& search, const QString& homeMedFlag) {
+    const db::Recordset rs = callList(QStringLiteral("Pharma_PrescriptionList"),
+                                      {{QStringLiteral("@intOption"), type},
+                                       {QStringLiteral("@isHomeMed"), homeMedFlag},
+                                       {QStringLiteral("@Search"), search}});
+    FlexGrid* g = ui->flexMSHList;
+    g->setUpdatesEnabled(false);
+    if (homeMedFlag == QLatin1String("1")) HomeMedsGrid();
+    else RefillGrid();
+    const bool any = !rs.empty();
+    if (any) bindRows(rs);
+    setGridEnabled(any);
+    setEntryEnabled(QStringLiteral("mnuPending"), any && mdlMain.gCanProcessRequest);
+    selectCurrentRow();
+    g->setUpdatesEnabled(true);
+    flexMSHList_EnterCell();
+    return true;
+}
+
+void frmPharma::LoadPostReturns(const QString& nodeKey) {
+    int line = 100;
+    try {
+        const db::Recordset rs =
+            SessionConnection().call(QStringLiteral("sp_Pharma_LoadPostReturns"), {QStringLiteral("PC"), nodeKey});
+        line = 102;
+        if (rs.empty()) {
+            ClearGrid();
+            return;
+        }
+        ClearGrid();
+        bindRows(rs);
+        adjustGrid();
+        setGridEnabled(true);
+    } catch (const std::exception& e) {
+        reRaise(kObject, QStringLiteral("LoadPostReturns"), line, e);
+    }
+}
+
+// A node that loads no list shows the empty list, never the rows of the category shown before.
+void frmPharma::clearListForNodeWithoutList() {
+    ClearGrid();
+    setGridEnabled(false);
+}
+
+void frmPharma::ClickTreeView() {
+    guardEvent(kObject, QStringLiteral("ClickTreeView"), [&](int& line) {
+        WaitCursor wait;
+        line = 100;
+        const QTreeWidgetItem* node = ui->treCategory->currentItem();
+        if (!node) return clearListForNodeWithoutList();
+        const QString key = nodeKey(node);
+        const QTreeWidgetItem* parentNode = node->parent();
+        const QString parent = nodeKey(parentNode);
+        if (key == QLatin1String("_0") || parent == QLatin1String("_0")) return clearListForNodeWithoutList();
+        const QString text = node->text(0);
+        bool handled = false, loaded = true;
+        line = 102;
+        if (text == QLatin1String("All")) {
+            handled = true;
+            if (parent == QLatin1String("_1")) {
+                loaded = LoadList(QString(), QString(), 2, Sorted(), QStringLiteral("I"));
+            } else if (parent == QLatin1String("_2")) {
+                mnuHelpSearch_Click();
+                loaded = LoadList(QString(), QString(), 2, Sorted(), QStringLiteral("O"));
+            } else if (parent == QLatin1String("_8")) {
+                loaded = LoadListER(QString(), QString(), 2, Sorted(), QStringLiteral("O"));
+            } else if (parent == QLatin1String("_3")) {
+                loaded = LoadUnitDoseList(QString(), 1, Sorted());
+            } else {
+                handled = false;
+            }
+        }
+        line = 104;
+        if (parentNode && parentNode->text(0) == QLatin1String("By Station")) {
+            const QString station = key.trimmed().mid(1);
+            if (parent == QLatin1String("_1.2")) {
+                handled = true;
+                loaded = LoadList(station, QString(), 1, Sorted(), QStringLiteral("I"));
+            } else if (parent == QLatin1String("_3.2")) {
+                handled = true;
+                loaded = LoadUnitDoseList(station, 2, Sorted());
+            }
+        }
+        if (!loaded) ClearGrid();
+        line = 106;
+        if (text == QLatin1String("Current") || text == QLatin1String("Previous") || text == QLatin1String("Complete")) {
+            auto assessment = [&](int what, int option) {
+                handled = true;
+                return LoadListAssessment(what, option, QString());
+            };
+            auto processControls = [&](bool on) {
+                setEntryEnabled(QStringLiteral("mnuProcessAssessment"), on);
+                setButtonEnabled(14, on);
+            };
+            if (key == QLatin1String("_4.1.1") || key == QLatin1String("_4.1.2")) {
+                if (assessment(1, key.endsWith(u'1') ? 1 : 2)) {
+                    processControls(true);
+                    if (ui->flexMSHList->TextMatrix(mCurrentRow, 0) == QLatin1String("*")) processControls(false);
+                } else {
+                    ClearGrid();
+                    processControls(false);
+                }
+            } else if (key == QLatin1String("_4.2.1") || key == QLatin1String("_4.2.2")) {
+                if (!assessment(2, key.endsWith(u'1') ? 1 : 2)) ClearGrid();
+                processControls(false);
+            } else if (key == QLatin1String("_4.3.1")) {
+                if (!assessment(2, 3)) {
+                    ClearGrid();
+                    setButtonEnabled(14, false);
+                }
+            } else if (key == QLatin1String("_4.3.2")) {
+                if (!assessment(2, 4)) ClearGrid();
+                setButtonEnabled(14, false);
+            } else if (key == QLatin1String("_5.1.1") || key == QLatin1String("_5.2.1") ||
+                       key == QLatin1String("_5.2.2")) {
+                handled = true;
+                const int type = key == QLatin1String("_5.1.1") ? 1 : key == QLatin1String("_5.2.1") ? 3 : 4;
+                HomeMedsGrid();
+                LoadRefillList(type, QString(), QStringLiteral("1"));
+            } else if (key == QLatin1String("_6.1") || key == QLatin1String("_6.2") || key == QLatin1String("_6.3")) {
+                handled = true;
+                mnuHelpSearch_Click();
+                RefillGrid();
+                LoadRefillList(key.right(1).toInt(), QString(), QStringLiteral("0"));
+                if (key == QLatin1String("_6.1")) setButtonEnabled(14, false);
+            }
+        }
+        line = 108;
+        if (isReturnNode(key) && IsNoDirectReturnSupplies()) {
+            handled = true;
+            LoadPostReturns(key);
+        }
+        if (!handled) clearListForNodeWithoutList();
+    });
+}
+
+// ---- Search box.
+
+void frmPharma::txtSearch_GotFocus() { ui->txtSearch->selectAll(); }
+
+void frmPharma::txtSearch_KeyPress(int keyAscii) {
+    if (keyAscii != 13) return;
+    guardEvent(kObject, QStringLiteral("txtSearch_KeyPress"), [&] { LoadPatientSearch(ui->txtSearch->text()); });
+}
+
+void frmPharma::txtSearch_LostFocus() { ui->pictSearch->setVisible(false); }
+
+void frmPharma::LoadPatientSearch(const QString& searchText) {
+    int line = 100;
+    try {
+        const QString key = selectedKey();
+        auto assessment = [&](int what, int option) {
+            if (!LoadListAssessment(what, option, searchText)) ClearGrid();
+        };
+        if (key == QLatin1String("_2.1")) {
+            if (!LoadList(QString(), searchText, 2, Sorted(), QStringLiteral("O"))) ClearGrid();
+        } else if (key == QLatin1String("_4.1.1")) {
+            assessment(1, 1);
+        } else if (key == QLatin1String("_4.1.2")) {
+            assessment(1, 2);
+        } else if (key == QLatin1String("_4.2.1") || key == QLatin1String("_4.2.2")) {
+            assessment(2, key.endsWith(u'1') ? 1 : 2);
+            setEntryEnabled(QStringLiteral("mnuProcessAssessment"), false);
+            setButtonEnabled(14, false);
+        } else if (key == QLatin1String("_4.3.1")) {
+            assessment(2, 3);
+        } else if (key == QLatin1String("_4.3.2")) {
+            assessment(2, 4);
+        } else if (key == QLatin1String("_6.1") || key == QLatin1String("_6.2") || key == QLatin1String("_6.3")) {
+            RefillGrid();
+            LoadRefillList(key.right(1).toInt(), searchText, QStringLiteral("0"));
+        }
+    } catch (const std::exception& e) {
+        reRaise(kObject, QStringLiteral("LoadPatientSearch"), line, e);
+    }
+}
+
+// ---- The current row.
+
+void frmPharma::flexMSHList_EnterCell() {
+    FlexGrid* g = ui->flexMSHList;
+    if (highlightedRow_ > 0 && highlightedRow_ != g->Row()) flexMSHList_LeaveCell();
+    SetGridSelectionColors(*g, true);
+    highlightedRow_ = g->Row();
+    if (g->Row() > 0) mCurrentRow = g->Row();
+}
+
+void frmPharma::flexMSHList_LeaveCell() {
+    FlexGrid* g = ui->flexMSHList;
+    const int row = highlightedRow_;
+    highlightedRow_ = -1;
+    if (row <= 0 || row >= g->Rows()) return;
+    const QPalette pal = QApplication::palette();
+    const bool stat = isStatRow(row);
+    for (int c = 0; c < g->Cols(); ++c) {
+        const bool marked = stat && c <= 7;
+        g->matrix()->setCellBackColor(row, c, marked ? QColor(255, 224, 192) : pal.color(QPalette::Base));
+        g->matrix()->setCellForeColor(row, c, marked ? QColor(255, 0, 0) : pal.color(QPalette::Text));
+    }
+}
+
+// ---- Opening the selected row.
+
+void frmPharma::flexMSHList_KeyPress(int keyAscii) {
+    if (keyAscii == 13) flexMSHList_DblClick();
+}
+
+void frmPharma::flexMSHList_DblClick() {
+    guardEvent(kObject, QStringLiteral("flexMSHList_DblClick"), [&] {
+        const QTreeWidgetItem* node = ui->treCategory->currentItem();
+        if (!node || !node->parent() || !ui->flexMSHList->isEnabled() || ui->flexMSHList->Row() <= 0) return;
+        const QString key = nodeKey(node);
+        const QString parent = nodeKey(node->parent());
+        const bool P = mdlMain.gCanProcessRequest, U = mdlMain.gCanUnitDose;
+        bool handled = true;
+        if (parent == QLatin1String("_1") || parent == QLatin1String("_2") || parent == QLatin1String("_8")) {
+            if (P) mnuPending_Click();
+            else handled = false;
+        } else if (parent == QLatin1String("_3")) {
+            if (U) mnuAutoDispense_Click();
+            else handled = false;
+        } else if (parent == QLatin1String("_4")) {
+            mnuProcessTranscription_Click();
+        } else if (parent == QLatin1String("_5.1")) {
+            if (P) mnuPreviousPres_Click();
+            else handled = false;
+        } else if (parent == QLatin1String("_5.2")) {
+            if (P) mnuOutPatientPres_Click();
+            else handled = false;
+        } else if (parent == QLatin1String("_6")) {
+            if (P && (key == QLatin1String("_6.1") || key == QLatin1String("_6.2") || key == QLatin1String("_6.3")))
+                ProcessRefillRequest();
+            else handled = false;
+        } else {
+            handled = false;
+        }
+        if (!handled) {
+            if (parent.startsWith(QStringLiteral("_1")) && P) mnuPending_Click();
+            else if (parent.startsWith(QStringLiteral("_3")) && U) mnuAutoDispense_Click();
+        }
+        // Posting a station's return is posting returned medicines: it needs that right.
+        if (isReturnNode(key) && mCanReturned && IsNoDirectReturnSupplies()) {
+            const QVariantMap p{{QStringLiteral("IDNum"), cell(1)},
+                                {QStringLiteral("HospNum"), cell(0)},
+                                {QStringLiteral("CMSlip"), cell(2)},
+                                {QStringLiteral("PatientName"), cell(3)}};
+            openWindow(QStringLiteral("frmPostReturn"), p, [this](const WindowResult&) { ClickTreeView(); });
+        }
+    });
+}
+
+void frmPharma::mnuPending_Click() {
+    guardEvent(kObject, QStringLiteral("mnuPending_Click"), [&] {
+        if (ui->flexMSHList->Row() <= 0) return;
+        const QString id = cell(1).trimmed();
+        // The list's category says whose request it is; the id's last character only decides on lists
+        // that are not request lists.
+        const QString parent = parentKeyOfSelected();
+        bool inPatient = !id.isEmpty() && id.back().isDigit();
+        if (parent.startsWith(QStringLiteral("_1"))) inPatient = true;
+        else if (parent == QLatin1String("_2") || parent == QLatin1String("_8")) inPatient = false;
+        if (inPatient) {
+            if (isBilled(id)) {
+                MsgBox(QStringLiteral("Patient's bill has been closed.  Please verify with Billing section."),
+                       vbInformation, QStringLiteral("MESSAGE"));
+                return;
+            }
+            mdlMain.gRefreshOnActivate = true;
+            WaitCursor wait;
+            QVariantMap p{{QStringLiteral("RequestedStationID"), cell(5).trimmed()}, {QStringLiteral("PatientID"), id}};
+            if (mdlMain.gClientCode == QLatin1String("QEZ")) {
+                p.insert(QStringLiteral("txtIDNum"), id);
+                p.insert(QStringLiteral("PatientInitial"), true);
+            }
+            openWindow(QStringLiteral("frmCommEntry"), p,
+                       [](const WindowResult& r) { mdlMain.gRefreshOnActivate = !r.cancelledForm; });
+        } else {
+            mdlMain.gRefreshOnActivate = true;
+            WaitCursor wait;
+            const QVariantMap p{{QStringLiteral("StationName"), cell(4).trimmed()},
+                                {QStringLiteral("RequestedStationID"), cell(5).trimmed()},
+                                {QStringLiteral("PatientID"), id}};
+            openWindow(QStringLiteral("frmCommEntryOP"), p, [this](const WindowResult& r) {
+                mdlMain.gRefreshOnActivate = !r.cancelledForm;
+                CheckPendingRequestCountOutER(QStringLiteral("PH"));
+            });
+        }
+    });
+}
+
+void frmPharma::ProcessRefillRequest() {
+    mdlMain.gRefreshOnActivate = true;
+    WaitCursor wait;
+    const QVariantMap p{{QStringLiteral("PatientID"), cell(0)},
+                        {QStringLiteral("DocID"), cell(2)},
+                        {QStringLiteral("Identifier"), cell(4)},
+                        {QStringLiteral("RequestedStationID"), cell(5).trimmed()},
+                        {QStringLiteral("lblPatInfo3"), cell(2)},
+                        {QStringLiteral("lblPatInfo1"), cell(3)}};
+    openWindow(QStringLiteral("frmRefill"), p,
+               [](const WindowResult& r) { mdlMain.gRefreshOnActivate = !r.cancelledForm; });
+}
+
+void frmPharma::mnuAutoDispense_Click() {
+    if (ui->flexMSHList->Row() <= 0) return;
+    const QString n = cell(2).trimmed(), a = cell(1).trimmed();
+    const QString who = n + QStringLiteral(" ( with Admission # ") + a + QStringLiteral(" ) ");
+    if (!okeyCharge(a)) {
+        MsgBox(who + QStringLiteral("is for cash basis only. Please verify with the billing section."), vbCritical,
+               QStringLiteral("WARNING"));
+        return;
+    }
+    if (WarningNotice(a)) {
+        MsgBox(who + QStringLiteral(" is with discharge notice. Please verify with the billing section."), vbCritical,
+               QStringLiteral("WARNING"));
+        return;
+    }
+    if (HasClearance(a)) {
+        MsgBox(who + QStringLiteral(" is already cleared. Please verify with the billing section."), vbCritical,
+               QStringLiteral("MESSAGE"));
+        return;
+    }
+    openWindow(QStringLiteral("frmUDEntry"), {{QStringLiteral("PatientID"), cell(1)}});
+}
+
+void frmPharma::mnuProcessTranscription_Click() {
+    if (ui->flexMSHList->Row() <= 0) return;
+    if (!cell(6).trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Patient's bill has been closed.  Please verify with Billing section."), vbInformation,
+               QStringLiteral("MESSAGE"));
+        return;
+    }
+    const QVariantMap p{{QStringLiteral("RoomID"), cell(3).trimmed()}, {QStringLiteral("IDNum"), cell(1).trimmed()}};
+    openWindow(QStringLiteral("frmEntryCash"), p, [this](const WindowResult& r) {
+        if (r.entrySaved) ClickTreeView();
+    });
+}
+
+// The take-home window reports its own result.
+void frmPharma::mnuPreviousPres_Click() {
+    mdlMain.gRefreshOnActivate = true;
+    WaitCursor wait;
+    const QVariantMap p{{QStringLiteral("isHomeMed"), true},
+                        {QStringLiteral("RequestedStationID"), cell(5).trimmed()},
+                        {QStringLiteral("PatientID"), cell(1).trimmed()}};
+    openWindow(QStringLiteral("frmCommEntryPres"), p,
+               [](const WindowResult& r) { mdlMain.gRefreshOnActivate = !r.cancelledForm; });
+}
+
+void frmPharma::mnuOutPatientPres_Click() { mnuPreviousPres_Click(); }
+
+void frmPharma::mnuRxOn_Click() {
+    const int row = ui->flexMSHList->Row();
+    if (row <= 0) return;
+    SessionConnection().callNamed(QStringLiteral("Pharma_RxOn"), {{QStringLiteral("@strIdNum"), cell(1).trimmed()}});
+    ui->flexMSHList->setTextMatrix(row, 3, QStringLiteral("(RX)-") + cell(4).trimmed());
+}
+
+void frmPharma::mnuRxOFF_Click() {
+    const int row = ui->flexMSHList->Row();
+    if (row <= 0) return;
+    SessionConnection().callNamed(QStringLiteral("Pharma_RxOff"), {{QStringLiteral("@strIdNum"), cell(1).trimmed()}});
+    ui->flexMSHList->setTextMatrix(row, 3, cell(4).trimmed());
+}
+
+void frmPharma::flexMSHList_KeyDown(int keyCode, Qt::KeyboardModifiers) {
+    guardEvent(kObject, QStringLiteral("flexMSHList_KeyDown"), [&] {
+        if (keyCode == 37) {
+            if (ui->treCategory->isEnabled()) ui->treCategory->setFocus();
+        } else if (keyCode == 46) {
+            // The Rx mark belongs to the unit-dose lists only.
+            const QString parent = parentKeyOfSelected();
+            if (!(parent == QLatin1String("_3") || parent.startsWith(QStringLiteral("_3."))) ||
+                !ui->flexMSHList->isEnabled() || ui->flexMSHList->Row() <= 0)
+                return;
+            if (cell(3).trimmed().startsWith(QStringLiteral("(RX)"))) mnuRxOFF_Click();
+            else mnuRxOn_Click();
+        }
+    });
+}
+
+void frmPharma::flexMSHList_MouseDown(Qt::MouseButton button, int row, bool popUp) {
+    FlexGrid* g = ui->flexMSHList;
+    if (row > 0 && row < g->Rows()) {
+        const QSignalBlocker block(g);
+        g->setRow(row);
+    }
+    flexMSHList_EnterCell();
+    if (button != Qt::RightButton || row <= 0 || !g->isEnabled()) return;
+    const QString parent = parentKeyOfSelected();
+    QMenu* menuToShow = nullptr;
+    if (parent == QLatin1String("_3") || parent.startsWith(QStringLiteral("_3."))) {
+        const bool marked = cell(3).trimmed().startsWith(QStringLiteral("(RX)"));
+        menuEntry(QStringLiteral("mnuRxOn"))->setChecked(marked);
+        menuEntry(QStringLiteral("mnuRxOFF"))->setChecked(!marked);
+        menuToShow = popUp_;
+    } else if (parent.left(4) == QLatin1String("_4.1") || parent.left(4) == QLatin1String("_4.2") ||
+               parent.left(4) == QLatin1String("_4.3")) {
+        setEntryVisible(QStringLiteral("mnuReprintAssess"), true);
+        setEntryVisible(QStringLiteral("mnuRevokeAssess"), true);
+        if (parent.left(4) == QLatin1String("_4.1")) setEntryVisible(QStringLiteral("mnuRevokeAssess"), false);
+        if (parent.left(4) == QLatin1String("_4.3")) {
+            setEntryVisible(QStringLiteral("mnuReprintAssess"), false);
+            setEntryVisible(QStringLiteral("mnuRevokeAssess"), false);
+        }
+        menuToShow = popUp2_;
+    }
+    if (menuToShow && popUp) menuToShow->popup(QCursor::pos());
+}
+
+void frmPharma::cmdRefill_Click() {
+    if (!nodeByKey(QStringLiteral("_6.1"))) return;
+    if (vb::Val(ui->lblRCount->text()) == 0) {
+        MsgBox(QStringLiteral("There is no Refill Pending Request."), vbExclamation);
+        return;
+    }
+    selectNode(QStringLiteral("_6.1"));
+}
+
+}  // namespace rv

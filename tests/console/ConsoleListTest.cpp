@@ -1,0 +1,310 @@
+// The console's lists: layouts per category, loaders, search, opening a row, refresh, speed.
+#include "ConsoleFixture.h"
+#include "database/HospitalDatabase.h"
+#include <QElapsedTimer>
+
+using namespace rv;
+
+namespace {
+
+// A third admission, requested earliest from station 02, and an out-patient request whose id ends in a digit.
+const char* kRequests = R"SQL(
+INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, RequestNum, StationID,
+    DoctorID, Frequency, RequestDate, UserID, RecordStatus)
+VALUES ('2026000103', 'H0003', 'PH', '10001', 4, 'R0009', '02', 'D001', 'Q4H', '2026-12-12 06:00:00', 'N05', 'R');
+INSERT INTO PATIENT_DATA.tbOutPatient (IDNum, HospNum, AdmDate, ERNum, PatientType, DoctorID)
+VALUES ('500009', 'H0001', '2026-12-12 08:30:00', 0, 'O', 'D002');
+INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, RequestNum, StationID,
+    DoctorID, Frequency, RequestDate, UserID, RecordStatus)
+VALUES ('500009', 'H0001', 'PH', '10004', 1, 'R0010', '03', 'D002', 'OD', '2026-12-12 11:00:00', 'N03', 'R');
+INSERT INTO STATION.tbNurseUnitDose (IDNum, DrugCode, Quantity, StationID, OrderDate, RecordStatus)
+VALUES ('2026000101', '10001', 4, '01', '2026-12-12 06:00:00', '');
+INSERT INTO STATION.tbNurseUnitDose (IDNum, DrugCode, Quantity, StationID, OrderDate, RecordStatus)
+VALUES ('2026000103', '10002', 3, '02', '2026-12-12 05:00:00', 'R');
+)SQL";
+
+struct Opened {
+    QString window;
+    QVariantMap properties;
+};
+
+}  // namespace
+
+class ConsoleListTest : public ConsoleTest {
+protected:
+    // Every request window records what it was handed and answers as told.
+    void fakeWindows(bool saved) {
+        for (const char* w : {"frmCommEntry", "frmCommEntryOP", "frmUDEntry", "frmRefill", "frmCommEntryPres",
+                              "frmPostReturn", "frmEntryCash"})
+            registerConsoleWindow(QString::fromLatin1(w), [this, w, saved](const QVariantMap& p) {
+                opened.push_back({QString::fromLatin1(w), p});
+                if (onOpen) onOpen(p);
+                WindowResult r;
+                r.cancelledForm = !saved;
+                r.entrySaved = saved;
+                return r;
+            });
+    }
+    std::vector<Opened> opened;
+    std::function<void(const QVariantMap&)> onOpen;
+};
+
+TEST_F(ConsoleListTest, RequestListsShowOneRowPerPatientInTheFixedColumns) {
+    fakeWindows(false);
+    open(QStringLiteral("SIRH"), QString::fromLatin1(kRequests));
+    console->selectNode(QStringLiteral("_1.1"));
+    EXPECT_EQ(row(0).mid(0, 4), (QStringList{"Hospital #", "Admission #", "Patient Name", "Room"}));
+    ASSERT_EQ(grid().Rows(), 4);
+    EXPECT_EQ(row(1), (QStringList{"H0001", "2026000101", "DELA PAZ, ROSARIO M", "201", "2ND FLOOR WEST WING", "01",
+                                   "12/12/2026 08:00", "", "2"}));
+    EXPECT_EQ(column(1), (QStringList{"2026000101", "2026000102", "2026000103"})) << "sorted by name";
+    for (int c : {4, 5, 8}) EXPECT_EQ(grid().ColWidth(c), 0) << c;
+    EXPECT_TRUE(grid().isEnabled());
+    EXPECT_TRUE(enabled("mnuPending"));
+
+    console->mnuFIFO_Click();
+    EXPECT_EQ(console->Sorted(), 1);
+    EXPECT_EQ(column(1), (QStringList{"2026000103", "2026000101", "2026000102"})) << "oldest request first";
+    console->mnuFIFO_Click();
+    EXPECT_EQ(console->Sorted(), 2);
+
+    console->selectNode(QStringLiteral("@02"));
+    EXPECT_EQ(column(1), (QStringList{"2026000103"}));
+
+    // Out-patients, with the stat request marked.
+    console->selectNode(QStringLiteral("_2.1"));
+    EXPECT_EQ(column(1), (QStringList{"500009", "500002B"}));
+    EXPECT_EQ(grid().TextMatrix(2, 7), QStringLiteral("*"));
+    EXPECT_FALSE(console->isStatRow(1));
+    EXPECT_TRUE(console->isStatRow(2));
+    EXPECT_EQ(grid().matrix()->cellForeColor(2, 0), QColor(255, 0, 0));
+    EXPECT_EQ(grid().matrix()->cellBackColor(2, 7), QColor(255, 224, 192));
+    EXPECT_NE(grid().matrix()->cellForeColor(2, 8), QColor(255, 0, 0));
+}
+
+TEST_F(ConsoleListTest, NodesWithoutAListNeverShowThePreviousRows) {
+    open(QStringLiteral("SIRH"), QString::fromLatin1(kRequests));
+    for (const char* key : {"_1.2", "_1", "_0", "_4.1", "_4.1.1", "_4.2.2"}) {
+        SCOPED_TRACE(key);
+        console->selectNode(QStringLiteral("_1.1"));
+        ASSERT_EQ(grid().Rows(), 4);
+        console->selectNode(QString::fromLatin1(key));
+        EXPECT_EQ(grid().Rows(), 2);
+        EXPECT_EQ(row(1).join(QString()), QString());
+        EXPECT_FALSE(grid().isEnabled());
+        EXPECT_EQ(row(0).mid(0, 4), (QStringList{"Hospital #", "Admission #", "Patient Name", "Room"}));
+    }
+    // Cash lists without rows switch processing off.
+    console->selectNode(QStringLiteral("_4.1.1"));
+    EXPECT_FALSE(enabled("mnuProcessAssessment"));
+    EXPECT_FALSE(console->Button(14)->isEnabled());
+}
+
+TEST_F(ConsoleListTest, CurrentRowIsKeptAndLoweredToTheLastRow) {
+    open(QStringLiteral("SIRH"), QString::fromLatin1(kRequests));
+    console->selectNode(QStringLiteral("_1.1"));
+    console->mCurrentRow = 7;
+    console->ClickTreeView();
+    EXPECT_EQ(console->mCurrentRow, 3);
+    EXPECT_EQ(grid().Row(), 3);
+    console->selectNode(QStringLiteral("@03"));
+    EXPECT_EQ(console->mCurrentRow, 1);
+}
+
+TEST_F(ConsoleListTest, UnitDoseListCarriesTheRxMark) {
+    registerConsoleWindow(QStringLiteral("frmUDEntry"), [](const QVariantMap&) { return WindowResult{}; });
+    open(QStringLiteral("KELSY"), QString::fromLatin1(kRequests));
+    console->selectNode(QStringLiteral("_3.1"));
+    ASSERT_EQ(column(1), (QStringList{"2026000101"})) << "discontinued orders are not listed";
+    EXPECT_TRUE(enabled("mnuAutoDispense"));
+    console->flexMSHList_KeyDown(46);
+    EXPECT_EQ(grid().TextMatrix(1, 3), QStringLiteral("(RX)-201"));
+    console->ClickTreeView();
+    EXPECT_EQ(grid().TextMatrix(1, 3), QStringLiteral("(RX)-201")) << "the mark is stored";
+    console->flexMSHList_MouseDown(Qt::RightButton, 1, false);
+    EXPECT_TRUE(console->menuEntry(QStringLiteral("mnuRxOn"))->isChecked());
+    console->flexMSHList_KeyDown(46);
+    EXPECT_EQ(grid().TextMatrix(1, 3), QStringLiteral("201"));
+
+    // Delete on a request list is no Rx command: the room stays.
+    console->selectNode(QStringLiteral("_1.1"));
+    console->flexMSHList_KeyDown(46);
+    EXPECT_EQ(grid().TextMatrix(1, 3), QStringLiteral("201"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbPharmaRxPatient")).toInt(), 0);
+
+    // Without the unit-dose right the list may show but not dispense.
+    mdlMain.gCanUnitDose = false;
+    console->selectNode(QStringLiteral("_3.1"));
+    EXPECT_FALSE(enabled("mnuAutoDispense"));
+}
+
+TEST_F(ConsoleListTest, TakeHomeRefillAndReturnListsHaveTheirOwnLayouts) {
+    open(QStringLiteral("SIRH"),
+         QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 1;\n"
+                        "UPDATE STATION.tbNurseSetup SET Value = '1';\n"
+                        "INSERT INTO tbPharmaCommunication (IDNum, HospNum, ChargeSlip, RevenueID) "
+                        "VALUES ('2026000101', 'H0001', 'RQ-0001', 'PC');"));
+    console->resize(1400, 700);
+    console->show();
+    console->selectNode(QStringLiteral("_5.1.1"));
+    EXPECT_EQ(row(0), (QStringList{"Hospital #", "Admission #", "Patient Name", "Room  ", "Station ", "StationID ",
+                                   "Billed ", "Warn"}));
+    console->selectNode(QStringLiteral("_6.2"));
+    EXPECT_EQ(row(0), (QStringList{"Admission #", "Patient Name", " DocID  ", "Doctor Name  ", "Status    ", "StationID"}));
+    EXPECT_EQ(grid().ColWidth(2), 0);
+
+    console->selectNode(QStringLiteral("_7.1.1"));
+    ASSERT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(row(1).mid(0, 4), (QStringList{"H0001", "2026000101", "RQ-0001", "DELA PAZ, ROSARIO M"}));
+    EXPECT_NEAR(grid().ColWidth(3), 3 * grid().ColWidth(0), 30);
+    EXPECT_EQ(grid().ColWidth(6), 0);
+
+    // Once the setup no longer allows posting returns, the node shows an empty list.
+    conn().execute(QStringLiteral("UPDATE STATION..tbNurseSetup SET Value = '0'"));
+    console->ClickTreeView();
+    EXPECT_EQ(grid().Rows(), 2);
+    EXPECT_FALSE(grid().isEnabled());
+}
+
+TEST_F(ConsoleListTest, SearchReloadsOnlyTheSearchableLists) {
+    open(QStringLiteral("SIRH"), QString::fromLatin1(kRequests));
+    console->selectNode(QStringLiteral("_2.1"));
+    EXPECT_TRUE(console->findChild<QWidget*>(QStringLiteral("pictSearch"))->isVisibleTo(console.get()));
+    struct {
+        const char* text;
+        QStringList ids;
+    } cases[] = {{"o'brien", {"500002B"}}, {"5000", {"500009", "500002B"}}, {"%", {}}, {"", {"500009", "500002B"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        console->LoadPatientSearch(QString::fromLatin1(c.text));
+        if (c.ids.isEmpty()) {
+            EXPECT_FALSE(grid().isEnabled());
+            EXPECT_EQ(grid().Rows(), 2);
+        } else {
+            EXPECT_EQ(column(1), c.ids);
+        }
+    }
+    // On any other list Enter changes nothing.
+    console->selectNode(QStringLiteral("_1.1"));
+    console->LoadPatientSearch(QStringLiteral("SANTOS"));
+    EXPECT_EQ(grid().Rows(), 4);
+    EXPECT_TRUE(messages->boxes().empty());
+}
+
+TEST_F(ConsoleListTest, DoubleClickOpensTheWindowOfTheListsCategory) {
+    fakeWindows(false);
+    open(QStringLiteral("KELSY"), QString::fromLatin1(kRequests));
+    struct {
+        const char* node;
+        int row;
+        const char* window;
+        const char* patient;
+    } cases[] = {
+        {"_1.1", 1, "frmCommEntry", "2026000101"},
+        {"@02", 1, "frmCommEntry", "2026000103"},
+        {"_2.1", 2, "frmCommEntryOP", "500002B"},
+        // An out-patient id ending in a digit still goes to the out-patient window.
+        {"_2.1", 1, "frmCommEntryOP", "500009"},
+        {"_3.1", 1, "frmUDEntry", "2026000101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        opened.clear();
+        console->selectNode(QString::fromLatin1(c.node));
+        grid().setRow(c.row);
+        console->flexMSHList_DblClick();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].window, QString::fromLatin1(c.window));
+        EXPECT_EQ(opened[0].properties.value(QStringLiteral("PatientID")).toString().trimmed(),
+                  QString::fromLatin1(c.patient));
+    }
+    console->selectNode(QStringLiteral("_2.1"));
+    grid().setRow(2);
+    console->flexMSHList_DblClick();
+    EXPECT_EQ(opened.back().properties.value(QStringLiteral("StationName")), QStringLiteral("EMERGENCY ROOM"));
+    EXPECT_EQ(opened.back().properties.value(QStringLiteral("RequestedStationID")), QStringLiteral("03"));
+
+    // Nothing opens without the right, on a node without a list, or for a closed bill.
+    opened.clear();
+    mdlMain.gCanProcessRequest = false;
+    console->selectNode(QStringLiteral("_1.1"));
+    console->flexMSHList_DblClick();
+    mdlMain.gCanProcessRequest = true;
+    console->selectNode(QStringLiteral("_1.2"));
+    console->flexMSHList_DblClick();
+    conn().execute(QStringLiteral("UPDATE PATIENT_DATA..tbPatient SET BillingDate = '2026-12-12 10:00:00' "
+                                  "WHERE IDNum = '2026000101'"));
+    console->selectNode(QStringLiteral("_1.1"));
+    grid().setRow(1);
+    console->flexMSHList_DblClick();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(messages->texts(), QStringList{"Patient's bill has been closed.  Please verify with Billing section."});
+}
+
+TEST_F(ConsoleListTest, ASavedEntryReloadsTheListOnActivationACancelledOneDoesNot) {
+    fakeWindows(true);
+    // The serving window issues the patient's lines.
+    onOpen = [this](const QVariantMap& p) {
+        conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = GETDATE() WHERE IDNum = ?"),
+                       {p.value(QStringLiteral("PatientID"))});
+    };
+    open(QStringLiteral("SIRH"), QString::fromLatin1(kRequests));
+    console->selectNode(QStringLiteral("_1.1"));
+    console->flexMSHList_DblClick();
+    EXPECT_EQ(column(1), (QStringList{"2026000102", "2026000103"}));
+    EXPECT_FALSE(mdlMain.gRefreshOnActivate);
+
+    clearConsoleWindows();
+    opened.clear();
+    fakeWindows(false);
+    console->flexMSHList_DblClick();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(column(1), (QStringList{"2026000102", "2026000103"})) << "a cancelled window does not reload";
+    EXPECT_FALSE(mdlMain.gRefreshOnActivate);
+}
+
+TEST_F(ConsoleListTest, RefillButtonWithoutPendingRefillsSaysSo) {
+    open(QStringLiteral("SIRH"), QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 1;"));
+    console->findChild<QLabel*>(QStringLiteral("lblRCount"))->setText(QStringLiteral("0"));
+    console->cmdRefill_Click();
+    EXPECT_EQ(messages->texts(), QStringList{"There is no Refill Pending Request."});
+    EXPECT_EQ(console->selectedKey(), QStringLiteral("_1"));
+    console->findChild<QLabel*>(QStringLiteral("lblRCount"))->setText(QStringLiteral("2"));
+    console->cmdRefill_Click();
+    EXPECT_EQ(console->selectedKey(), QStringLiteral("_6.1"));
+}
+
+TEST_F(ConsoleListTest, LargeHospitalListsSwitchAndSearchWellUnderASecond) {
+    openHospital(QString(), false);
+    database::DemoOptions large;
+    large.extraAdmittedPatients = 2000;
+    large.extraPendingRequestLines = 20000;
+    database::fillDemo(conn(), large);
+    mdlMain.gClientCode = QStringLiteral("SIRH");
+    auto patient = std::make_shared<libPatient::Patient>();
+    patient->InitConnect(hospital->connectionString());
+    mdlMain.gPatient = patient;
+    console = std::make_unique<frmPharma>();
+    console->Form_Load();
+    console->resize(1200, 700);
+    console->show();
+
+    QElapsedTimer t;
+    auto timed = [&](const char* what, const std::function<void()>& step) {
+        t.start();
+        step();
+        const qint64 ms = t.elapsed();
+        std::cout << "[ timing ] " << what << ": " << ms << " ms" << std::endl;
+        EXPECT_LT(ms, 700) << what;
+    };
+    timed("all in-patients", [&] { console->selectNode(QStringLiteral("_1.1")); });
+    EXPECT_EQ(grid().Rows() - 1, 2002);
+    timed("one station", [&] { console->selectNode(QStringLiteral("@02")); });
+    timed("FIFO", [&] { console->mnuFIFO_Click(); });
+    timed("out-patients", [&] { console->selectNode(QStringLiteral("_2.1")); });
+    timed("back to all", [&] { console->selectNode(QStringLiteral("_1.1")); });
+    timed("search", [&] {
+        console->selectNode(QStringLiteral("_2.1"));
+        console->LoadPatientSearch(QStringLiteral("PATIENT12"));
+    });
+}
