@@ -410,6 +410,24 @@ void registerDataClasses() {
                            "FROM tbInvMaster m JOIN tbInvent i ON i.ItemID = m.ItemID AND i.LocationID = ? WHERE m.ItemID = ?"),
                        {a[1], a[0]});
     });
+    // One discount card with its holder and type; an empty card type matches the card whatever its type.
+    add("Pharma_LoadCardInfo", {text("@strCardNum", 20), text("@strCardTypeID", 10)}, [](Connection& c, ProcArgs& a) {
+        QString sql = QStringLiteral(
+            "SELECT m.CardNum AS CardNum, TRIM(COALESCE(m.LastName, '') || CASE WHEN TRIM(COALESCE(m.FirstName, '') || ' ' || "
+            "COALESCE(m.MiddleName, '')) = '' THEN '' ELSE ', ' || TRIM(COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, '')) END) "
+            "AS CardHolder, COALESCE(CAST(m.CardTypeID AS TEXT), '') AS CardTypeID, COALESCE(t.CardTypeName, '') AS CardTypeName "
+            "FROM tbPharmaCardMaster m LEFT JOIN tbPharmaCardType t ON t.CardTypeID = m.CardTypeID WHERE m.CardNum = ?");
+        QVariantList params{a[0]};
+        const QString type = a.text(1).trimmed();
+        if (!type.isEmpty()) {
+            bool numeric = false;
+            const qlonglong id = type.toLongLong(&numeric);
+            if (!numeric) return Recordset();
+            sql += QStringLiteral(" AND m.CardTypeID = ?");
+            params << id;
+        }
+        return c.query(sql + QStringLiteral(" LIMIT 1"), params);
+    });
     // The next out-patient number, drawn in one statement.
     add("sp_aopd_GetNewOPDID", {output(text("@IdNum", 10))}, [](Connection& c, ProcArgs& a) {
         const Recordset rs = c.query(QStringLiteral("INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES ('OPD', 100001) "
