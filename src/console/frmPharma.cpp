@@ -11,6 +11,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "platform/db/Connection.h"
+#include "session/frmLogOff.h"
 #include "ui_frmPharma.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -68,6 +69,7 @@ bool isClient(const char* code) { return mdlMain.gClientCode == QLatin1String(co
 frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::frmPharma>()) {
     ui->setupUi(this);
     setWindowTitle(kProductTitle);
+    registerSessionWindows();
     buildMenus();
     buildToolbar();
     buildStatusBar();
@@ -197,6 +199,7 @@ void frmPharma::Form_Load() {
         line = 106;
         LoadTreeView();
         mLockEntered = true;
+        frmLogOff::setEntered(true);  // the log-on at start-up counts as passing the lock screen
         line = 108;
         LoadUserSettings(mdlMain.gEmployeeCode);
         line = 110;

@@ -1,0 +1,76 @@
+// The windows of the session and printing folders that the console opens, reached through the registry
+// like every other window (a window a test registered itself is left in place).
+#include "console/ConsoleWindows.h"
+#include "platform/Modal.h"
+#include "printing/frmBarcodeSettings.h"
+#include "printing/frmPDFSetup.h"
+#include "printing/frmStationDate.h"
+#include "printing/frmVerification.h"
+#include "session/frmLogOff.h"
+#include "session/frmOptions.h"
+#include "session/frmShift.h"
+#include "session/frmUserSetting.h"
+
+namespace rv {
+
+namespace {
+
+void registerDefault(const QString& role, WindowOpener opener) {
+    if (!consoleWindowAvailable(role)) registerConsoleWindow(role, std::move(opener));
+}
+
+template <class Dialog>
+WindowResult showLoaded() {
+    Dialog dialog;
+    dialog.Form_Load();
+    ShowModal(dialog);
+    return {};
+}
+
+template <class Dialog>
+WindowResult showModeless() {
+    auto* dialog = new Dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Form_Load();
+    dialog->show();
+    return {};
+}
+
+}  // namespace
+
+void registerSessionWindows() {
+    registerDefault(QStringLiteral("frmShift"), [](const QVariantMap& p) {
+        if (p.contains(QStringLiteral("Shift"))) frmShift::setShift(static_cast<qint16>(p.value(QStringLiteral("Shift")).toInt()));
+        frmShift dialog;
+        dialog.Form_Load();
+        ShowModal(dialog);
+        WindowResult r;
+        r.values.insert(QStringLiteral("Shift"), frmShift::Shift());
+        return r;
+    });
+    registerDefault(QStringLiteral("frmLogOff"), [](const QVariantMap& p) {
+        if (p.contains(QStringLiteral("Entered"))) frmLogOff::setEntered(p.value(QStringLiteral("Entered")).toBool());
+        frmLogOff dialog;
+        dialog.Form_Load();
+        ShowModal(dialog);
+        WindowResult r;
+        r.values.insert(QStringLiteral("Entered"), frmLogOff::Entered());
+        r.values.insert(QStringLiteral("Rights"), frmLogOff::Rights());
+        return r;
+    });
+    registerDefault(QStringLiteral("frmUserSetting"), [](const QVariantMap&) { return showLoaded<frmUserSetting>(); });
+    registerDefault(QStringLiteral("frmOptions"), [](const QVariantMap&) { return showModeless<frmOptions>(); });
+    registerDefault(QStringLiteral("frmPDFSetup"), [](const QVariantMap&) { return showModeless<frmPDFSetup>(); });
+    registerDefault(QStringLiteral("frmBarcodeSettings"), [](const QVariantMap&) {
+        return showLoaded<frmBarcodeSettings>();
+    });
+    registerDefault(QStringLiteral("frmStationDate"), [](const QVariantMap&) { return showLoaded<frmStationDate>(); });
+    registerDefault(QStringLiteral("frmVerification"), [](const QVariantMap& p) {
+        frmVerification dialog;
+        dialog.setReportType(static_cast<qint16>(p.value(QStringLiteral("ReportType"), 18).toInt()));
+        ShowModal(dialog);
+        return WindowResult{};
+    });
+}
+
+}  // namespace rv
