@@ -452,6 +452,163 @@ void registerDataClasses() {
     }
 }
 
+// A LIKE pattern matching the text anywhere; % and _ are literal (escape '\').
+QString anywhere(const QString& text) {
+    QString out;
+    for (const QChar ch : text.trimmed()) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_') out += u'\\';
+        out += ch;
+    }
+    return u'%' + out + u'%';
+}
+
+// "Current" lists hold today's documents (the server's day), "Previous" lists the earlier ones.
+QString dayFilter(const QString& column, bool current) {
+    return current ? column + QStringLiteral(" >= ?") : column + QStringLiteral(" < ?");
+}
+
+const char* kPatientName =
+    "TRIM(COALESCE(m.LastName, '') || CASE WHEN TRIM(COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, '')) = '' "
+    "THEN '' ELSE ', ' || TRIM(COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, '')) END)";
+
+// Assessments of the cash assessment table, one row per assessment. Paid: the cashier's receipt is on
+// it. Unpaid: no receipt and not revoked. Revoked: status 'R'.
+enum class AssessmentKind { Paid, Unpaid, Revoked };
+
+Recordset assessmentList(Connection& c, AssessmentKind kind, bool current, const QString& search) {
+    const QString today = day(c.serverNow());
+    QString where = QStringLiteral("a.RevenueID = 'PH' AND ");
+    switch (kind) {
+    case AssessmentKind::Paid: where += QStringLiteral("a.ORNumber IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R'"); break;
+    case AssessmentKind::Unpaid: where += QStringLiteral("a.ORNumber IS NULL AND COALESCE(a.RecordStatus, '') <> 'R'"); break;
+    case AssessmentKind::Revoked: where += QStringLiteral("a.RecordStatus = 'R'"); break;
+    }
+    where += QStringLiteral(" AND ") + dayFilter(QStringLiteral("a.TransDate"), current);
+    QVariantList params{today};
+    if (!search.trimmed().isEmpty()) {
+        where += QStringLiteral(" AND (a.Name LIKE ? ESCAPE '\\' OR a.RefNum LIKE ? ESCAPE '\\' OR a.IDNum LIKE ? ESCAPE '\\')");
+        const QString pattern = anywhere(search);
+        params << pattern << pattern << pattern;
+    }
+    // Paid rows: 0 "*" when already dispensed, 1 patient id, 2 customer, 3 room, 6 non-empty when the
+    // patient's bill is closed, 7 assessment number, 8 the id printed on the slip.
+    if (kind == AssessmentKind::Paid)
+        return c.query(QStringLiteral(
+                           "SELECT CASE WHEN MAX(a.Processed) <> 0 THEN '*' ELSE '' END AS Flag, COALESCE(MAX(a.IDNum), '') AS IDNum, "
+                           "COALESCE(MAX(a.Name), '') AS Name, COALESCE(MAX(p.RoomID), '') AS RoomID, MIN(a.TransDate) AS TransDate, "
+                           "SUM(a.Amount) AS Amount, CASE WHEN MAX(p.BillingDate) IS NOT NULL THEN 'Y' ELSE '' END AS Billed, "
+                           "a.RefNum AS RefNum, COALESCE(MAX(a.IDNum), '') AS PrintID, MAX(a.ORNumber) AS ORNumber "
+                           "FROM BILLING..tbCashAssessment a LEFT JOIN PATIENT_DATA..tbPatient p ON p.IDNum = a.IDNum "
+                           "WHERE ") + where + QStringLiteral(" GROUP BY a.RefNum ORDER BY MIN(a.TransDate), a.RefNum"),
+                       params);
+    // Unpaid and revoked rows: 0 assessment number, 1 customer.
+    return c.query(QStringLiteral("SELECT a.RefNum AS RefNum, COALESCE(MAX(a.Name), '') AS Name, COALESCE(MAX(a.IDNum), '') AS IDNum, "
+                                  "MIN(a.TransDate) AS TransDate, SUM(a.Amount) AS Amount, MAX(a.UserID) AS UserID "
+                                  "FROM BILLING..tbCashAssessment a WHERE ") +
+                       where + QStringLiteral(" GROUP BY a.RefNum ORDER BY MIN(a.TransDate), a.RefNum"),
+                   params);
+}
+
+// Option 1 unpaid today, 2 unpaid earlier, 3 revoked today, 4 revoked earlier; any other none.
+Recordset unpaidOrRevoked(Connection& c, const QString& option, const QString& search) {
+    const int o = option.trimmed().toInt();
+    if (o < 1 || o > 4) return Recordset();
+    return assessmentList(c, o <= 2 ? AssessmentKind::Unpaid : AssessmentKind::Revoked, o % 2 == 1, search);
+}
+
+// Take-home (flag 1): patients with pending take-home lines, types 1/2 admitted patients and 3/4
+// out-patients, odd types today's orders and even ones earlier orders. Refills (flag 0): one row per
+// out-patient and doctor, type 1 open orders of today, 2 open earlier orders, 3 completed orders.
+Recordset prescriptionList(Connection& c, int type, bool homeMed, const QString& search) {
+    const QString today = day(c.serverNow());
+    QVariantList params;
+    QString filter;
+    if (!search.trimmed().isEmpty()) {
+        filter = QStringLiteral(" AND (x.IDNum LIKE ? ESCAPE '\\' OR m.LastName LIKE ? ESCAPE '\\' OR m.FirstName LIKE ? ESCAPE '\\')");
+        const QString pattern = anywhere(search);
+        params << pattern << pattern << pattern;
+    }
+    if (homeMed) {
+        if (type < 1 || type > 4) return Recordset();
+        const bool inPatient = type <= 2;
+        const QString sql =
+            QStringLiteral("SELECT x.HospNum AS HospNum, x.IDNum AS IDNum, %1 AS PatientName, COALESCE(MAX(p.RoomID), '') AS Room, "
+                           "COALESCE(MAX(s.Station), '') AS Station, COALESCE(MAX(x.StationID), '') AS StationID, "
+                           "CASE WHEN MAX(p.BillingDate) IS NOT NULL THEN 'Y' ELSE '' END AS Billed, '' AS Warn "
+                           "FROM (SELECT IdNum AS IDNum, HospNum, StationID, RequestDate FROM STATION..tbNurseHomeMeds "
+                           "      WHERE COALESCE(RecordStatus, '') NOT IN ('P', 'X')) x "
+                           "%2 JOIN PATIENT_DATA..%3 q ON q.IDNum = x.IDNum "
+                           "LEFT JOIN PATIENT_DATA..tbPatient p ON p.IDNum = x.IDNum "
+                           "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum "
+                           "LEFT JOIN BUILD_FILE..tbCoStation s ON s.StationID = x.StationID "
+                           "WHERE %4%5 GROUP BY x.IDNum, x.HospNum ORDER BY PatientName, x.IDNum")
+                .arg(QString::fromLatin1(kPatientName), QStringLiteral("INNER"),
+                     inPatient ? QStringLiteral("tbPatient") : QStringLiteral("tbOutPatient"),
+                     dayFilter(QStringLiteral("x.RequestDate"), type % 2 == 1), filter);
+        params.prepend(today);
+        return c.query(sql, params);
+    }
+    if (type < 1 || type > 3) return Recordset();
+    // A line is closed when it was served or cancelled, or its whole quantity has been refilled.
+    const QString open = QStringLiteral("(COALESCE(x.RecordStatus, '') <> 'X' AND COALESCE(x.QtyDispensed, 0) < COALESCE(x.Quantity, 0))");
+    QString having;
+    if (type == 3) having = QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END) = 0").arg(open);
+    else having = QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END) > 0 AND ").arg(open) +
+                  dayFilter(QStringLiteral("MAX(x.RequestDate)"), type == 1);
+    const QString sql =
+        QStringLiteral("SELECT x.IDNum AS IDNum, %1 AS PatientName, COALESCE(x.DoctorID, '') AS DoctorID, "
+                       "TRIM(COALESCE(MAX(d.LastName), '') || CASE WHEN COALESCE(MAX(d.FirstName), '') = '' THEN '' "
+                       "ELSE ', ' || MAX(d.FirstName) END) AS DoctorName, "
+                       "CASE WHEN SUM(CASE WHEN %2 THEN 1 ELSE 0 END) = 0 THEN 'C' ELSE '' END AS Status, "
+                       "COALESCE(MAX(x.StationID), '') AS StationID "
+                       "FROM STATION..tbNurseCommunicationFile x "
+                       "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum "
+                       "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = x.DoctorID "
+                       "WHERE x.isRefill = 1 AND x.RevenueID = 'PH'%3 "
+                       "GROUP BY x.IDNum, x.DoctorID HAVING %4 ORDER BY PatientName, x.IDNum")
+            .arg(QString::fromLatin1(kPatientName), open, filter, having);
+    if (type != 3) params << today;
+    return c.query(sql, params);
+}
+
+void registerCashLists() {
+    // Paid assessments: option 1 today's, 2 earlier ones.
+    add("Pharma_PaidAssessmentList", {text("@Option", 5), text("@Search", 60)}, [](Connection& c, ProcArgs& a) {
+        const int o = a.text(0).trimmed().toInt();
+        if (o != 1 && o != 2) return Recordset();
+        return assessmentList(c, AssessmentKind::Paid, o == 1, a.text(1));
+    });
+    add("Pharma_PaidAssessmentItems", {text("@RefNum", 30)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT a.ItemID AS ItemID, TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) "
+                                      "AS Description, a.Quantity AS Quantity, a.UnitPrice AS UnitPrice, a.Discount AS Discount, "
+                                      "a.Amount AS Amount, a.ORNumber AS ORNumber FROM BILLING..tbCashAssessment a "
+                                      "LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID WHERE a.RefNum = ? AND a.RevenueID = 'PH' "
+                                      "AND a.ORNumber IS NOT NULL AND COALESCE(a.RecordStatus, '') <> 'R' ORDER BY a.LineID"),
+                       {a[0]});
+    });
+    add("Pharma_AssessmentList", {text("@Option", 5)},
+        [](Connection& c, ProcArgs& a) { return unpaidOrRevoked(c, a.text(0), QString()); });
+    add("Pharma_AssessmentList_WithSearch", {text("@Option", 5), text("@Search", 60)},
+        [](Connection& c, ProcArgs& a) { return unpaidOrRevoked(c, a.text(0), a.text(1)); });
+    add("Pharma_PrescriptionList", {integer("@intOption"), text("@isHomeMed", 1), text("@Search", 60)},
+        [](Connection& c, ProcArgs& a) {
+            return prescriptionList(c, a[0].toInt(), a.text(1).trimmed() == QStringLiteral("1"), a.text(2));
+        });
+    // Only an unpaid assessment can be revoked: one already paid or revoked, or unknown, is an error
+    // rather than a revoke that did nothing.
+    add("Pharma_CashRevokeAssessment", {text("@RefNum", 30)}, [](Connection& c, ProcArgs& a) {
+        db::Transaction t(c);
+        const int n = c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET RecordStatus = 'R' WHERE RefNum = ? "
+                                               "AND RevenueID = 'PH' AND ORNumber IS NULL AND COALESCE(RecordStatus, '') <> 'R' "
+                                               "AND NOT EXISTS (SELECT 1 FROM BILLING..tbCashAssessment b WHERE b.RefNum = ? "
+                                               "AND b.RevenueID = 'PH' AND b.ORNumber IS NOT NULL)"),
+                                {a[0], a[0]});
+        if (n == 0) throw AppError(QStringLiteral("Assessment %1 is not an unpaid assessment.").arg(a.text(0)));
+        t.commit();
+        return Recordset();
+    });
+}
+
 }  // namespace
 
 void registerPostingProcedures() {
@@ -461,6 +618,7 @@ void registerPostingProcedures() {
     registerStockCard();
     registerWriters();
     registerDataClasses();
+    registerCashLists();
 }
 
 }  // namespace rv::database::procedures

@@ -17,3 +17,20 @@ CREATE TABLE tbBillingDiscount (
     RefNum TEXT COLLATE HOSPTEXT, RevenueID TEXT, ItemID TEXT, Quantity REAL, Amount DECIMAL(19,4),
     UserID TEXT, RoomID TEXT, DrCr TEXT, ARCode TEXT, RequestDocID TEXT, TransDate TEXT
 );
+
+-- Cash assessment lines for the cashier, one row per item of an assessment (RefNum). The cashier writes
+-- ORNumber when it is paid; RecordStatus 'R' marks a revoked assessment; Processed is set once the
+-- pharmacy has dispensed it.
+CREATE TABLE tbCashAssessment (
+    LineID INTEGER PRIMARY KEY AUTOINCREMENT,
+    RefNum TEXT COLLATE HOSPTEXT NOT NULL, Name TEXT COLLATE HOSPTEXT, ItemID TEXT COLLATE HOSPTEXT,
+    RevenueID TEXT COLLATE HOSPTEXT, Quantity REAL, Amount DECIMAL(19,4), DepartmentID TEXT, UserID TEXT,
+    IDNum TEXT COLLATE HOSPTEXT, HospNum TEXT COLLATE HOSPTEXT, DoctorID TEXT, UnitPrice DECIMAL(19,4),
+    Discount DECIMAL(19,4), DiscountType TEXT, DiscountName TEXT, CheckerID TEXT, SCNumber TEXT, CardNum TEXT,
+    Shift TEXT, CardTypeID TEXT, CardDiscount REAL, CashPrice DECIMAL(19,4), MDRP REAL, Torvena INTEGER,
+    GSISNumber TEXT, LocationID TEXT, DiscountRate TEXT, VATExempt INTEGER DEFAULT 0, RequestNum TEXT,
+    Remarks TEXT, TransDate TEXT, ORNumber TEXT COLLATE HOSPTEXT, PaidDate TEXT,
+    RecordStatus TEXT COLLATE HOSPTEXT, Processed INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX ixCashAssessmentRef ON tbCashAssessment (RefNum, RevenueID);
+CREATE INDEX ixCashAssessmentDate ON tbCashAssessment (RevenueID, TransDate);

@@ -35,3 +35,14 @@ CREATE INDEX ixNurseDischargeNoticeId ON tbNurseDischargeNotice (IDNum);
 -- Request lines still waiting for a department, by patient: what the console's monitors poll.
 CREATE INDEX ixNurseCommOpen ON tbNurseCommunicationFile (RevenueID, IDNum, ChargeSlip, RecordStatus, IssuedDate)
     WHERE IssuedDate IS NULL;
+
+-- Take-home medicines ordered for a patient; RecordStatus 'P' once fully issued, 'X' cancelled.
+CREATE TABLE tbNurseHomeMeds (
+    LineID INTEGER PRIMARY KEY AUTOINCREMENT, IdNum TEXT COLLATE HOSPTEXT, HospNum TEXT COLLATE HOSPTEXT,
+    ItemID TEXT COLLATE HOSPTEXT, Quantity REAL, StationID TEXT COLLATE HOSPTEXT, DoctorID TEXT COLLATE HOSPTEXT,
+    RequestDate TEXT, ReferenceNum TEXT COLLATE HOSPTEXT, RecordStatus TEXT COLLATE HOSPTEXT
+);
+CREATE INDEX ixNurseHomeMedsPatient ON tbNurseHomeMeds (IdNum, ItemID);
+-- Out-patient refill orders are request lines marked isRefill; QtyDispensed is what was refilled so far.
+ALTER TABLE tbNurseCommunicationFile ADD COLUMN isRefill INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE tbNurseCommunicationFile ADD COLUMN QtyDispensed REAL;
