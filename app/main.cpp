@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
         auto* console = new rv::frmPharma;
         console->setAttribute(Qt::WA_DeleteOnClose);
         console->Form_Load();
+        console->startMonitors();
         return console;
     });
 

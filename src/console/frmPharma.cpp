@@ -1,4 +1,7 @@
 #include "console/frmPharma.h"
+#include <QTimer>
+#include "console/ConsoleMonitors.h"
+#include "console/ctlIndicators.h"
 #include "common/Helpers.h"
 #include "common/PatientChecks.h"
 #include "common/PostingLog.h"
@@ -70,6 +73,7 @@ frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
     ui->setupUi(this);
     setWindowTitle(kProductTitle);
     registerSessionWindows();
+    registerMonitorWindows();
     buildMenus();
     buildToolbar();
     buildStatusBar();
@@ -84,9 +88,44 @@ frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
     resize(twipsToPixels(20325) / 1, twipsToPixels(8400));
     connectWidgets();
     ClearGrid();
+    // The indicators stand above the tree and the list.
+    indicators_ = new ctlIndicators(ui->centralWidget);
+    indicators_->setObjectName(QStringLiteral("ctlIndicators"));
+    indicators_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    indicators_->setStyleSheet(QStringLiteral("QLabel { padding: 3px 8px; }"));
+    ui->layCentral->insertWidget(0, indicators_);
 }
 
 frmPharma::~frmPharma() = default;
+
+void frmPharma::createMonitors() {
+    ConsoleHooks hooks;
+    hooks.mnuInpatient_Click = [this] { mnuInpatient_Click(); };
+    hooks.mnuOutPatient_Click = [this] { mnuOutPatient_Click(); };
+    hooks.mnuERpatient_Click = [this] { mnuERpatient_Click(); };
+    hooks.openCashNode = [this] {
+        if (QTreeWidgetItem* n = nodeByKey(QStringLiteral("_4.2"))) n->setExpanded(true);
+        selectNode(QStringLiteral("_4.2.1"));
+    };
+    // The idle lock shows the lock screen without touching its Entered flag.
+    hooks.showLockScreen = [this] {
+        const QString before = mdlMain.gEmployeeCode;
+        openWindow(QStringLiteral("frmLogOff"), {}, [&](const WindowResult& r) {
+            if (r.values.value(QStringLiteral("Entered"), false).toBool()) LockScreenClosed(before);
+        });
+    };
+    hooks.status = [this](const QString& text) {
+        if (text.isEmpty()) statusBar()->clearMessage();
+        else statusBar()->showMessage(text);
+    };
+    monitors_ = std::make_unique<ConsoleMonitors>(this, std::move(hooks));
+    WarningNotice = [this](const QString& id) { return monitors_->WarningNotice(id); };
+    CheckPendingRequestCountOutER = [this](const QString& revenue) { monitors_->CheckPendingRequestCountOutER(revenue); };
+}
+
+void frmPharma::startMonitors() {
+    if (monitors_) monitors_->setLive(true);
+}
 
 FlexGrid* frmPharma::grid() const { return ui->flexMSHList; }
 
@@ -238,6 +277,9 @@ void frmPharma::Form_Load() {
         ui->pctRefill->setVisible(mdlMain.gPharmaSwitches->IsBrantleHospital());
         setEntryVisible(QStringLiteral("mnuPopUp2"), false);
         applyWindowAvailability();
+        line = 114;
+        createMonitors();
+        monitors_->Form_Load();
         loaded_ = true;
     });
 }
@@ -279,6 +321,11 @@ void frmPharma::setCaptionByShift(int shift) {
 
 bool frmPharma::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && loaded_ && !unloaded_) Form_Activate();
+    // Without a window manager the first showing brings no activation: run it once the window is up.
+    if (e->type() == QEvent::Show && loaded_ && mdlMain.gFirstActivate)
+        QTimer::singleShot(0, this, [this] {
+            if (mdlMain.gFirstActivate && !unloaded_) Form_Activate();
+        });
     return QMainWindow::event(e);
 }
 
@@ -312,6 +359,8 @@ void frmPharma::Form_Activate() {
         }
         line = 106;
         setEntryVisible(QStringLiteral("cmdPDF"), IsPharmaSwitchOn(QStringLiteral("210")));
+        line = 108;
+        if (monitors_) monitors_->Form_Activate();
     });
     activating_ = false;
 }

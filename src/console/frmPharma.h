@@ -19,6 +19,8 @@ class frmPharma;
 namespace rv {
 
 class FlexGrid;
+class ConsoleMonitors;
+class ctlIndicators;
 
 // The main console. It stays open for the whole session: the category tree on the left, the list of the
 // selected category on the right, the menus and toolbar that open every other window. Closing it ends the
@@ -142,6 +144,11 @@ public:
 
     FlexGrid* grid() const;
 
+    // ---- Monitors: polling timers, indicators, idle lock, notices (created by the load).
+    ConsoleMonitors* monitors() const { return monitors_.get(); }
+    // Lets the monitors' timers run on their own (the program; tests call the handlers).
+    void startMonitors();
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -176,6 +183,9 @@ private:
     void rescaleColumns(double ratio);
 
     std::unique_ptr<Ui::frmPharma> ui;
+    ctlIndicators* indicators_ = nullptr;
+    std::unique_ptr<ConsoleMonitors> monitors_;
+    void createMonitors();
     QHash<QString, QAction*> entries_;
     QHash<QString, QMenu*> menus_;
     std::vector<QAction*> buttons_;  // index 1..18 (0 unused)

@@ -1,5 +1,6 @@
 // The console's category tree.
 #include "console/frmPharma.h"
+#include "console/ConsoleMonitors.h"
 #include "common/PatientChecks.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
@@ -151,7 +152,7 @@ bool frmPharma::selectNode(const QString& key) {
 
 void frmPharma::treCategory_NodeClick(QTreeWidgetItem* node) {
     if (!node) return;
-    // The pending indicators are quieted by the monitors when they are running.
+    if (monitors_) monitors_->ResetRequestIndicators();
     setEntryEnabled(QStringLiteral("mnuProcessAssessment"), false);
     const QString key = nodeKey(node);
     const QString parent = nodeKey(node->parent());
