@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <map>
 #include <sqlite3.h>
 
@@ -93,6 +94,14 @@ sqlite3* handleOf(QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
+}
+
+// Placeholders of a prepared statement; -1 when the driver does not tell.
+int placeholderCount(const QSqlQuery& q) {
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) return -1;
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(v.constData());
+    return st ? sqlite3_bind_parameter_count(st) : -1;
 }
 
 }  // namespace
@@ -193,6 +202,7 @@ bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
 
 void Connection::close() {
     if (!db_.isValid()) return;
+    statements_.clear();
     if (depth_ > 0) {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
@@ -262,26 +272,43 @@ QString Connection::mapNames(const QString& sql) {
     return out;
 }
 
-void Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
     if (!isOpen()) throw AppError(3704, QStringLiteral("Connection"),
                                   QStringLiteral("Operation is not allowed when the object is closed."));
     if (aborted_ && depth_ > 0)
         throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
-    q.setForwardOnly(true);
-    if (!q.prepare(mapNames(sql)))
-        throw AppError(-2147217900, QStringLiteral("Connection"), q.lastError().text());
-    for (const QVariant& p : params) {
-        if (p.metaType() == QMetaType::fromType<Currency>()) q.addBindValue(p.value<Currency>().toDouble());
-        else if (p.metaType().id() == QMetaType::QDateTime) q.addBindValue(vb::toIso(p.toDateTime()));
-        else if (p.metaType().id() == QMetaType::Bool) q.addBindValue(p.toBool() ? 1 : 0);
-        else q.addBindValue(p);
+    std::shared_ptr<QSqlQuery> cached = statements_.value(sql);
+    if (!cached) {
+        auto q = std::make_shared<QSqlQuery>(db_);
+        q->setForwardOnly(true);
+        if (!q->prepare(mapNames(sql)))
+            throw AppError(-2147217900, QStringLiteral("Connection"), q->lastError().text());
+        if (statements_.size() >= 256) statements_.clear();  // statement texts built per call stay bounded
+        statements_.insert(sql, q);
+        cached = std::move(q);
     }
-    if (!q.exec()) throw AppError(-2147217900, QStringLiteral("Connection"), q.lastError().text());
+    QSqlQuery& q = *cached;
+    // A reused query keeps its earlier values: a short list must fail, not run with stale ones.
+    const int expected = placeholderCount(q);
+    if (expected >= 0 && expected != params.size())
+        throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& p = params[i];
+        if (p.metaType() == QMetaType::fromType<Currency>()) q.bindValue(i, p.value<Currency>().toDouble());
+        else if (p.metaType().id() == QMetaType::QDateTime) q.bindValue(i, vb::toIso(p.toDateTime()));
+        else if (p.metaType().id() == QMetaType::Bool) q.bindValue(i, p.toBool() ? 1 : 0);
+        else q.bindValue(i, p);
+    }
+    if (!q.exec()) {
+        const QString err = q.lastError().text();
+        q.finish();
+        throw AppError(-2147217900, QStringLiteral("Connection"), err);
+    }
+    return q;
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(db_);
-    run(q, sql, params);
+    QSqlQuery& q = run(sql, params);
     QStringList cols;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) cols << rec.fieldName(i);
@@ -292,14 +319,16 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
         for (int i = 0; i < cols.size(); ++i) row << q.value(i);
         rows.push_back(std::move(row));
     }
+    q.finish();
     return Recordset(cols, std::move(rows));
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
-    QSqlQuery q(db_);
-    run(q, sql, params);
+    QSqlQuery& q = run(sql, params);
     lastInsertId_ = q.lastInsertId().toLongLong();
-    return q.numRowsAffected();
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
@@ -359,19 +388,19 @@ Recordset Connection::callNamed(const QString& procedure, const QVariantMap& arg
     const Procedure* p = Procedures::instance().find(procedure);
     if (!p) throw AppError(-2147217900, QStringLiteral("Connection"),
                            QStringLiteral("Could not find stored procedure '%1'.").arg(Procedures::bareName(procedure)));
+    // The caller's names upper-cased once; the first of two names that differ only in case wins.
+    QHash<QString, const QVariant*> given;
+    given.reserve(args.size());
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        QString key = it.key().toUpper();
+        if (!key.startsWith(u'@')) key.prepend(u'@');
+        if (!given.contains(key)) given.insert(key, &it.value());
+    }
     QVariantList values;
+    values.reserve(static_cast<qsizetype>(p->params.size()));
     for (const ParamDef& def : p->params) {
-        QVariant v;
-        const QString want = def.name.toUpper();
-        for (auto it = args.begin(); it != args.end(); ++it) {
-            QString key = it.key().toUpper();
-            if (!key.startsWith(u'@')) key.prepend(u'@');
-            if (key == want) {
-                v = it.value();
-                break;
-            }
-        }
-        values << convertArg(def, v);
+        const QVariant* v = given.value(def.name.toUpper());
+        values << convertArg(def, v ? *v : QVariant());
     }
     ProcArgs pa(&p->params, values);
     Recordset rs = p->body(*this, pa);
@@ -462,19 +491,19 @@ QString Procedures::bareName(const QString& name) {
 }
 
 void Procedures::add(Procedure p) {
-    for (auto& existing : procs_)
-        if (existing.name.compare(p.name, Qt::CaseInsensitive) == 0) {
-            existing = std::move(p);
-            return;
-        }
+    const QString key = p.name.toUpper();
+    const auto it = index_.constFind(key);
+    if (it != index_.constEnd()) {
+        procs_[it.value()] = std::move(p);
+        return;
+    }
+    index_.insert(key, procs_.size());
     procs_.push_back(std::move(p));
 }
 
 const Procedure* Procedures::find(const QString& name) const {
-    const QString bare = bareName(name);
-    for (const auto& p : procs_)
-        if (p.name.compare(bare, Qt::CaseInsensitive) == 0) return &p;
-    return nullptr;
+    const auto it = index_.constFind(bareName(name).toUpper());
+    return it == index_.constEnd() ? nullptr : &procs_[it.value()];
 }
 
 }  // namespace rv::db

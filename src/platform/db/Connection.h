@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Recordset.h"
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QVariantMap>
 #include <functional>
@@ -66,7 +67,11 @@ public:
 private:
     Connection() = default;
     void openSqlite(const QString& folder);
-    void run(class QSqlQuery& q, const QString& sql, const QVariantList& params);
+    // Runs one statement on its prepared query, kept per statement text so that a posting's repeated
+    // statements are parsed once; the caller reads the results and then finishes the query.
+    class QSqlQuery& run(const QString& sql, const QVariantList& params);
+
+    QHash<QString, std::shared_ptr<class QSqlQuery>> statements_;
 
     QString connectionString_;
     QString qtName_;

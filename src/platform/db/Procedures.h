@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Recordset.h"
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -57,6 +58,7 @@ public:
 
 private:
     std::vector<Procedure> procs_;
+    QHash<QString, size_t> index_;  // upper-cased name to position in procs_
 };
 
 }  // namespace rv::db
