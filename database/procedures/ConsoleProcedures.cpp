@@ -23,7 +23,7 @@ QString shownDate(const QString& col) {
 
 QString searchCondition(const QString& search, QVariantList& params) {
     if (search.trimmed().isEmpty()) return {};
-    const QString pattern = containsPattern(search.trimmed());
+    const QString pattern = db::likeContains(search.trimmed());
     for (int i = 0; i < 3; ++i) params << pattern;
     return QStringLiteral(" AND (x.IDNum LIKE ? ESCAPE '\\' OR COALESCE(m.HospNum, '') LIKE ? ESCAPE '\\' OR %1 LIKE ? "
                           "ESCAPE '\\')")
@@ -31,16 +31,6 @@ QString searchCondition(const QString& search, QVariantList& params) {
 }
 
 }  // namespace
-
-QString containsPattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (QChar ch : text) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') escaped += u'\\';
-        escaped += ch;
-    }
-    return u'%' + escaped + u'%';
-}
 
 db::Recordset pendingRequestPatients(db::Connection& c, const QString& station, const QString& search, int option,
                                      int sortOrder, const QString& inOut, bool erOnly) {

@@ -21,7 +21,5 @@ db::Recordset pendingRequestPatients(db::Connection& c, const QString& station, 
 // option 2 limits to `station`; sortOrder as above.
 db::Recordset unitDosePatients(db::Connection& c, const QString& station, int option, int sortOrder);
 
-// A LIKE pattern that matches the text anywhere, with % and _ taken literally (escape character '\').
-QString containsPattern(const QString& text);
 
 }  // namespace rv::database

@@ -64,16 +64,6 @@ QDate dayOf(const QString& text) {
 }
 QString isoDay(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// LIKE pattern that matches the text anywhere; % and _ are literal (escape '\').
-QString anywhere(const QString& text) {
-    QString escaped;
-    for (QChar ch : text) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') escaped += u'\\';
-        escaped += ch;
-    }
-    return u'%' + escaped + u'%';
-}
-
 // The refill list's own procedure, when the hospital has one: the pending refills are its current list.
 Recordset currentRefills(Connection& c) {
     if (!db::Procedures::instance().find(QStringLiteral("Pharma_PrescriptionList"))) return Recordset();
@@ -203,7 +193,7 @@ void registerMonitorProcedures() {
             if (!search.isEmpty()) {
                 sql += QStringLiteral(" AND (r.IDNum LIKE ? ESCAPE '\\' OR r.CreditMemo LIKE ? ESCAPE '\\' OR ") + kFullName +
                        QStringLiteral(" LIKE ? ESCAPE '\\')");
-                for (int i = 0; i < 3; ++i) params << anywhere(search);
+                for (int i = 0; i < 3; ++i) params << db::likeContains(search);
             }
             sql += QStringLiteral(" ORDER BY r.CreditMemo, r.ItemID");
             return c.query(sql, params);
@@ -229,7 +219,7 @@ void registerMonitorProcedures() {
             const QString search = a.text(3).trimmed();
             if (!search.isEmpty()) {
                 sql += QStringLiteral(" AND (r.ChargeSlip LIKE ? ESCAPE '\\' OR COALESCE(m.LastName, '') LIKE ? ESCAPE '\\')");
-                params << anywhere(search) << anywhere(search);
+                params << db::likeContains(search) << db::likeContains(search);
             }
             sql += QStringLiteral(" ORDER BY r.RequestDate, r.ChargeSlip");
             return c.query(sql, params);

@@ -361,8 +361,7 @@ void registerDataClasses() {
                 sql += idCol + QStringLiteral(" = ?");
                 params << a[2];
             } else {
-                const QString pattern = u'%' + a.text(2).trimmed().replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%"))
-                                                   .replace(u'_', QStringLiteral("\\_")) + u'%';
+                const QString pattern = db::likeContains(a.text(2).trimmed());
                 sql += QStringLiteral("(%1 LIKE ? ESCAPE '\\' OR m.LastName LIKE ? ESCAPE '\\' OR m.FirstName LIKE ? ESCAPE '\\')").arg(idCol);
                 params << pattern << pattern << pattern;
                 if (option == 3)
@@ -372,8 +371,7 @@ void registerDataClasses() {
             return c.query(sql, params);
         });
     add("Pharma_SearchCashTransbyName", {text("@strSearch", 60), text("@strRevenueID", 5)}, [](Connection& c, ProcArgs& a) {
-        const QString pattern = u'%' + a.text(0).trimmed().replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%"))
-                                           .replace(u'_', QStringLiteral("\\_")) + u'%';
+        const QString pattern = db::likeContains(a.text(0).trimmed());
         return c.query(QStringLiteral("SELECT RefNum, CashName, MIN(TransDate) AS TransDate, SUM(Amount) AS Amount FROM tbInvStockCard "
                                       "WHERE IdNum = 'CASH' AND RevenueID = ? AND CashName LIKE ? ESCAPE '\\' "
                                       "GROUP BY RefNum, CashName ORDER BY CashName"),
@@ -452,16 +450,6 @@ void registerDataClasses() {
     }
 }
 
-// A LIKE pattern matching the text anywhere; % and _ are literal (escape '\').
-QString anywhere(const QString& text) {
-    QString out;
-    for (const QChar ch : text.trimmed()) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') out += u'\\';
-        out += ch;
-    }
-    return u'%' + out + u'%';
-}
-
 // "Current" lists hold today's documents (the server's day), "Previous" lists the earlier ones.
 QString dayFilter(const QString& column, bool current) {
     return current ? column + QStringLiteral(" >= ?") : column + QStringLiteral(" < ?");
@@ -487,7 +475,7 @@ Recordset assessmentList(Connection& c, AssessmentKind kind, bool current, const
     QVariantList params{today};
     if (!search.trimmed().isEmpty()) {
         where += QStringLiteral(" AND (a.Name LIKE ? ESCAPE '\\' OR a.RefNum LIKE ? ESCAPE '\\' OR a.IDNum LIKE ? ESCAPE '\\')");
-        const QString pattern = anywhere(search);
+        const QString pattern = db::likeContains(search.trimmed());
         params << pattern << pattern << pattern;
     }
     // Paid rows: 0 "*" when already dispensed, 1 patient id, 2 customer, 3 room, 6 non-empty when the
@@ -525,7 +513,7 @@ Recordset prescriptionList(Connection& c, int type, bool homeMed, const QString&
     QString filter;
     if (!search.trimmed().isEmpty()) {
         filter = QStringLiteral(" AND (x.IDNum LIKE ? ESCAPE '\\' OR m.LastName LIKE ? ESCAPE '\\' OR m.FirstName LIKE ? ESCAPE '\\')");
-        const QString pattern = anywhere(search);
+        const QString pattern = db::likeContains(search.trimmed());
         params << pattern << pattern << pattern;
     }
     if (homeMed) {

@@ -18,7 +18,7 @@ void registerSessionWindowProcedures() {
     // Employees of the pharmacy and of the administration whose code or name contains the text, by
     // name; one row per employee.
     add("Pharma_SearchEmployee", {text("@Search", 50)}, [](Connection& c, ProcArgs& a) {
-        const QString t = containsPattern(vb::Trim(a.text(0)));
+        const QString t = db::likeContains(vb::Trim(a.text(0)));
         return c.query(QStringLiteral("SELECT EmployeeId AS \"Employee Code\", MAX(COALESCE(Name, '')) AS Name "
                                       "FROM PASSWORD..tbpasswordmain WHERE departmentid IN ('15', '00') "
                                       "AND (EmployeeId LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\') "

@@ -16,17 +16,6 @@ QPointer<frmLookup>& defaultInstance() {
     return p;
 }
 
-// A prefix pattern for LIKE ... ESCAPE '\' that matches the typed text literally.
-QString prefixPattern(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 1);
-    for (const QChar ch : text) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') out += u'\\';
-        out += ch;
-    }
-    return out + u'%';
-}
-
 bool leadingTwoNumeric(const QString& text) { return vb::IsNumeric(text.left(2)); }
 
 QString holderName(const db::Recordset& rs) {
@@ -101,7 +90,7 @@ db::Recordset frmLookup::Search(const QString& typed) const {
                            {vb::NumericValue(text)});
         return c.query(QStringLiteral("SELECT CardTypeID AS Code, CardTypeName AS Description FROM tbPharmaCardType "
                                       "WHERE Status = 'A' AND CardTypeName LIKE ? ESCAPE '\\' ORDER BY CardTypeName"),
-                       {prefixPattern(text)});
+                       {db::likePrefix(text)});
     case CardNumber: {
         const QString select = QStringLiteral(
             "SELECT m.CardNum AS Code, m.LastName, m.FirstName, m.MiddleName, m.CardTypeID, "
@@ -109,19 +98,19 @@ db::Recordset frmLookup::Search(const QString& typed) const {
             "FROM tbPharmaCardMaster m LEFT JOIN tbPharmaCardType t ON t.CardTypeID = m.CardTypeID ");
         if (leadingTwoNumeric(text))
             return c.query(select + QStringLiteral("WHERE m.CardNum LIKE ? ESCAPE '\\' ORDER BY m.CardNum"),
-                           {prefixPattern(text)});
+                           {db::likePrefix(text)});
         return c.query(select + QStringLiteral("WHERE m.LastName LIKE ? ESCAPE '\\' "
                                                "ORDER BY m.LastName, m.FirstName, m.CardNum"),
-                       {prefixPattern(text)});
+                       {db::likePrefix(text)});
     }
     case BusinessClass:
         if (leadingTwoNumeric(text))
             return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
                                           "WHERE Code LIKE ? ESCAPE '\\' ORDER BY Code"),
-                           {prefixPattern(text)});
+                           {db::likePrefix(text)});
         return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
                                       "WHERE isMedicine = 1 AND Description LIKE ? ESCAPE '\\' ORDER BY Description"),
-                       {prefixPattern(text)});
+                       {db::likePrefix(text)});
     default: return db::Recordset();
     }
 }

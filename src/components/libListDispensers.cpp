@@ -10,19 +10,8 @@
 
 namespace rv::libListDispensers {
 
-namespace {
-QString likePrefix(const QString& text) {
-    QString out;
-    for (const QChar ch : text) {
-        if (ch == u'\\' || ch == u'%' || ch == u'_') out += u'\\';
-        out += ch;
-    }
-    return out + u'%';
-}
-}  // namespace
-
 db::Recordset DispenserList::Find(const QString& text) {
-    const QString p = likePrefix(text.trimmed());
+    const QString p = db::likePrefix(text.trimmed());
     return conn().query(QStringLiteral("SELECT EmployeeId AS Code, Name FROM PASSWORD..tbpasswordmain "
                                        "WHERE departmentid = '15' AND COALESCE(Status, 'A') = 'A' "
                                        "AND (EmployeeId LIKE ? ESCAPE '\\' OR Name LIKE ? ESCAPE '\\' "

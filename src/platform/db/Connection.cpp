@@ -114,6 +114,16 @@ void registerHospitalFunctions(QSqlDatabase& db) {
     sqlite3_create_function(h, "Host_ID", 0, SQLITE_UTF8, nullptr, &sqlHostId, nullptr, nullptr);
 }
 
+QString likeEscape(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    for (const QChar ch : text) {
+        if (ch == u'\\' || ch == u'%' || ch == u'_') out += u'\\';
+        out += ch;
+    }
+    return out;
+}
+
 int compareHospitalText(const QString& a, const QString& b) {
     const QByteArray x = a.toUtf8(), y = b.toUtf8();
     return hospitalCollation(nullptr, x.size(), x.constData(), y.size(), y.constData());

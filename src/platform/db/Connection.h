@@ -109,6 +109,11 @@ QString hostIdNow();
 // Registers the collation HOSPTEXT and the functions GETDATE() and Host_ID() on a SQLite connection.
 void registerHospitalFunctions(QSqlDatabase& db);
 
+// LIKE patterns (used with ESCAPE '\\') that match typed text literally: % and _ are no wildcards.
+QString likeEscape(const QString& text);
+inline QString likeContains(const QString& text) { return u'%' + likeEscape(text) + u'%'; }
+inline QString likePrefix(const QString& text) { return likeEscape(text) + u'%'; }
+
 // Text comparison as the hospital server makes it: case and trailing blanks ignored.
 int compareHospitalText(const QString& a, const QString& b);
 
