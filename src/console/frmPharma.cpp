@@ -336,11 +336,12 @@ void frmPharma::Form_Activate() {
     guardEvent(kObject, QStringLiteral("Form_Activate"), [&](int& line) {
         line = 100;
         if (mdlMain.gFirstActivate) {
-            mdlMain.gFirstActivate = false;
             repaint();
+            // The flag stays set while the shift window is open: it takes the first choice without asking.
             const WindowResult r = openConsoleWindow(QStringLiteral("frmShift"), {{QStringLiteral("Shift"), 0}});
             mShift = r.values.value(QStringLiteral("Shift"), 0).toInt();
             setCaptionByShift(mShift);
+            mdlMain.gFirstActivate = false;
         }
         line = 102;
         setLocationLabels();

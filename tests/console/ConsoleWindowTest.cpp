@@ -190,6 +190,8 @@ TEST_F(ConsoleTest, FirstActivationAsksTheShiftOnceAndTitlesTheConsole) {
     registerConsoleWindow(QStringLiteral("frmShift"), [&](const QVariantMap& p) {
         ++shown;
         EXPECT_EQ(p.value(QStringLiteral("Shift")).toInt(), 0);
+        // The shift window takes the first choice without asking only while this flag is still set.
+        EXPECT_TRUE(mdlMain.gFirstActivate);
         WindowResult r;
         r.values.insert(QStringLiteral("Shift"), shown == 1 ? 4 : 9);
         return r;
@@ -199,6 +201,7 @@ TEST_F(ConsoleTest, FirstActivationAsksTheShiftOnceAndTitlesTheConsole) {
     console->Form_Activate();
     console->Form_Activate();
     EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(mdlMain.gFirstActivate);
     EXPECT_TRUE(console->windowTitle().startsWith(QStringLiteral("GIX Rivanta (Fourth Shift) v.")));
     EXPECT_EQ(mdlMain.gLocationID, QStringLiteral("20"));
 }
