@@ -9,6 +9,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rivanta"));
     QApplication::setOrganizationName(QStringLiteral("Rivanta"));
+    QApplication::setApplicationVersion(QStringLiteral(RIVANTA_VERSION));
 
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;

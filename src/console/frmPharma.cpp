@@ -332,6 +332,8 @@ bool frmPharma::event(QEvent* e) {
 void frmPharma::Form_Activate() {
     // A modal window opened from here re-activates the console when it closes; never run twice at once.
     if (activating_ || unloaded_) return;
+    // While a modal window is up the console is not activated (it is only when that window closes).
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) return;
     activating_ = true;
     guardEvent(kObject, QStringLiteral("Form_Activate"), [&](int& line) {
         line = 100;
