@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace rv {
@@ -28,9 +29,10 @@ const QString kPH = QStringLiteral("PH");
 
 QString styleFor(quint32 winColor, const QString& previous) {
     // Keep the text colour of the design; replace only the background.
-    QString fore;
-    const int at = previous.indexOf(QStringLiteral("color:"));
-    if (at >= 0 && (at == 0 || previous.at(at - 1) != u'-')) fore = previous.mid(at).section(u';', 0, 0) + u';';
+    // The text colour is the "color:" that is not part of "background-color:".
+    static const QRegularExpression foreRule(QStringLiteral("(?:^|[^-])(color:[^;]*;)"));
+    const QRegularExpressionMatch m = foreRule.match(previous);
+    const QString fore = m.hasMatch() ? m.captured(1) : QString();
     if (winColor == wincolor::kButtonFace) return fore;
     const QColor c = fromWinColor(winColor);
     return QStringLiteral("background-color: %1; %2").arg(c.name(), fore);

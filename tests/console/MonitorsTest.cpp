@@ -685,6 +685,15 @@ TEST_F(PackageTest, ARequestIsProcessedOnceEvenFromTwoWorkstations) {
     EXPECT_EQ(theirs.details()->TextMatrix(1, 6), "PROCESSED");
 }
 
+TEST_F(MonitorsTest, BlinkingKeepsTheIndicatorsTextColour) {
+    QLabel* l = monitors().label(QStringLiteral("lblCriticalStocks"));
+    for (int i = 0; i < 3; ++i) {
+        monitors().tmrBlinkCritical_Timer();
+        EXPECT_TRUE(l->styleSheet().contains(QStringLiteral("color: #ffff80;"))) << l->styleSheet().toStdString();
+    }
+    EXPECT_EQ(backColor(l), wincolor::kRed192);
+}
+
 // ---- Cost of the polls on a large hospital.
 
 TEST(MonitorPollCost, EachPollTakesAFewMillisecondsOnTheLargeDemo) {
