@@ -89,6 +89,8 @@ frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
     connectWidgets();
     ClearGrid();
     // The indicators stand above the tree and the list.
+    // The grey shadow sits just below the location label, in exactly its font.
+    ui->lblLocationBack->setFont(ui->lblLocation->font());
     indicators_ = new ctlIndicators(ui->centralWidget);
     indicators_->setObjectName(QStringLiteral("ctlIndicators"));
     indicators_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
