@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPalette>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace rv {
@@ -71,8 +72,14 @@ QDateTime ServerNow() {
 QString GetServerDate() {
     const QDateTime dt = ServerNow();
     if (!dt.isValid()) return QString();
+    // The regional short date (with a four-digit year, so callers can read it back) and long time,
+    // without a time-zone name.
     const QLocale loc;
-    return loc.toString(dt.date(), QLocale::ShortFormat) + u' ' + loc.toString(dt.time(), QLocale::LongFormat);
+    QString dateFormat = loc.dateFormat(QLocale::ShortFormat);
+    if (!dateFormat.contains(QStringLiteral("yyyy"))) dateFormat.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    QString timeFormat = loc.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return loc.toString(dt.date(), dateFormat) + u' ' + loc.toString(dt.time(), timeFormat.trimmed());
 }
 
 QString AgeInYears(const QString& birthDate) {

@@ -142,7 +142,9 @@ TEST_F(HelpersTest, DatabaseProbes) {
     openHospital();
     db::setServerClock([] { return QDateTime(QDate(2026, 12, 12), QTime(13, 45, 0)); });
     EXPECT_EQ(ServerNow(), QDateTime(QDate(2026, 12, 12), QTime(13, 45, 0)));
-    EXPECT_FALSE(GetServerDate().isEmpty());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(GetServerDate(), QStringLiteral("12/12/2026 1:45:00 PM"));
+    QLocale::setDefault(QLocale::c());
     EXPECT_TRUE(ColumnExists(QStringLiteral("tbInvMaster"), QStringLiteral("unrestricted")));
     EXPECT_FALSE(ColumnExists(QStringLiteral("tbInvMaster"), QStringLiteral("NoSuchColumn")));
     EXPECT_FALSE(ColumnExists(QStringLiteral("tbInvMaster' --"), QStringLiteral("ItemID")));
