@@ -3,6 +3,7 @@
 #include "platform/report/ReportViewer.h"
 #include "printing/DocumentSetup.h"
 #include <QRegularExpression>
+#include <QToolButton>
 
 using namespace rv;
 using rvtest::ReportTest;
@@ -371,4 +372,17 @@ TEST_F(ReportTest, PrescriptionFailureLeavesNothingToPrint) {
     ASSERT_EQ(messages->boxes().size(), 1u);
     EXPECT_TRUE(messages->boxes()[0].text.startsWith(QStringLiteral("Error: File ")));
     EXPECT_EQ(messages->boxes()[0].icon(), vbCritical);
+}
+
+TEST_F(ReportTest, ViewerToolbarPrintFailureIsToldAndTheViewerStays) {
+    openHospital();
+    auto r = ReportObject::open(writeParamReport(QStringLiteral("Reports/V.rpt"), {"A"}));
+    setPrintSink([](ReportObject&, const QString&, int) { throw AppError(QStringLiteral("The printer P1 is not installed.")); });
+    ReportViewer viewer;
+    viewer.setReportSource(r);
+    viewer.ViewReport();
+    EXPECT_NO_THROW(viewer.findChild<QToolButton*>(QStringLiteral("viewerPrint"))->click());
+    ASSERT_EQ(messages->boxes().size(), 1u);
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("The printer P1 is not installed."));
+    EXPECT_EQ(viewer.reportSource(), r);
 }

@@ -1,4 +1,6 @@
 #include "platform/report/ReportViewer.h"
+#include "platform/AppError.h"
+#include "platform/MsgBox.h"
 #include "platform/report/ReportObject.h"
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -63,15 +65,25 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     v->addWidget(split, 1);
     tree_->hide();
 
-    connect(first_, &QToolButton::clicked, this, [this] { showPage(0); });
-    connect(prev_, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
-    connect(next_, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
-    connect(last_, &QToolButton::clicked, this, [this] { showPage(pageCount() - 1); });
-    connect(print_, &QToolButton::clicked, this, [this] { PrintReport(); });
+    // The viewer's own controls run from the event loop, where an error must not escape: a printer that
+    // is missing or a page that cannot be drawn is told, and the viewer stays open.
+    auto guarded = [](const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            MsgBox(describe(e), vbExclamation);
+        }
+    };
+    connect(first_, &QToolButton::clicked, this, [this, guarded] { guarded([this] { showPage(0); }); });
+    connect(prev_, &QToolButton::clicked, this, [this, guarded] { guarded([this] { showPage(page_ - 1); }); });
+    connect(next_, &QToolButton::clicked, this, [this, guarded] { guarded([this] { showPage(page_ + 1); }); });
+    connect(last_, &QToolButton::clicked, this, [this, guarded] { guarded([this] { showPage(pageCount() - 1); }); });
+    connect(print_, &QToolButton::clicked, this, [this, guarded] { guarded([this] { PrintReport(); }); });
     connect(zoomBox_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { setZoom(zoomBox_->itemData(i).toDouble()); });
+            [this, guarded](int i) { guarded([this, i] { setZoom(zoomBox_->itemData(i).toDouble()); }); });
     connect(treeButton_, &QToolButton::toggled, this, [this](bool on) { tree_->setVisible(on); });
-    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { groupClicked(it); });
+    connect(tree_, &QTreeWidget::itemClicked, this,
+            [this, guarded](QTreeWidgetItem* it) { guarded([this, it] { groupClicked(it); }); });
 }
 
 ReportViewer::~ReportViewer() = default;
