@@ -102,6 +102,8 @@ void AppendStockCard(const StockCardEntry& entry) {
 
 void RecheckStockBalance(const QString& itemId, const QString& locationId, const QString& refNum, const QString& hospNum,
                          const QString& idNum) {
+    // Read and repair under one write lock, so no other workstation's movement slips in between.
+    db::Transaction t(conn());
     const QDateTime now = conn().serverNow();
     const db::Recordset rs = conn().query(
         QStringLiteral("SELECT SummaryCode, RefNum, HospNum, IdNum, Quantity, Balance, SequenceNumber FROM tbInvStockCard "
@@ -114,27 +116,29 @@ void RecheckStockBalance(const QString& itemId, const QString& locationId, const
             return db::compareHospitalText(rs.at(i, QString::fromLatin1(col)).toString(), want) != 0;
         };
         if (differs("RefNum", refNum) || differs("HospNum", hospNum) || differs("IdNum", idNum)) continue;
+        // A later movement of the item has been posted since: the row's balance is no longer the
+        // item's on-hand, and setting on-hand from it would undo that movement.
+        if (i > 0) break;
         // With no older movement in the window there is nothing to check the row against.
-        if (i + 1 >= static_cast<int>(rows.size())) return;
+        if (i + 1 >= static_cast<int>(rows.size())) break;
         const QVariant code = rs.at(i, QStringLiteral("SummaryCode"));
         const QString summary = code.isNull() ? QStringLiteral("0") : code.toString();
         const double quantity = rs.at(i, QStringLiteral("Quantity")).toDouble();
         const double balance = rs.at(i, QStringLiteral("Balance")).toDouble();
         const qint64 sequence = rs.at(i, QStringLiteral("SequenceNumber")).toLongLong();
         const QVariant previousValue = rs.at(i + 1, QStringLiteral("Balance"));
-        if (previousValue.isNull()) return;
+        if (previousValue.isNull()) break;
         const double previous = previousValue.toDouble();
         double expected = balance;
         if (summary == QStringLiteral("PH")) expected = previous - quantity;
         else if (summary == QStringLiteral("PC")) expected = previous + quantity;
         if (balance != expected) {
-            db::Transaction t(conn());
             UpdateStockCardBalance(expected, itemId, locationId, refNum, hospNum, idNum, summary, sequence);
             UpdateOnHand(expected, itemId, locationId);
-            t.commit();
         }
-        return;
+        break;
     }
+    t.commit();
 }
 
 void UpdateStockCardBalance(double balance, const QString& itemId, const QString& locationId, const QString& refNum,

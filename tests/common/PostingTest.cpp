@@ -131,6 +131,26 @@ TEST_F(Posting, RecheckRepairsAWrongBalanceOnly) {
     EXPECT_EQ(onHand(QStringLiteral("A1")), 1234);
 }
 
+// Another patient's issue of the item lands between the posting and its recheck: the recheck must not
+// set on-hand back from the older row's balance, which would undo that issue.
+TEST_F(Posting, RecheckLeavesALaterMovementStanding) {
+    auto row = [&](const char* ref, const char* id, double qty, double balance, int minutesAgo) {
+        conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, LocationID, RefNum, Quantity, "
+                                      "Balance, TransDate) VALUES ('PH', 'H1001', ?, 'A1', '20', ?, ?, ?, ?)"),
+                       {QString::fromLatin1(id), QString::fromLatin1(ref), qty, balance, vb::toIso(now.addSecs(-60 * minutesAgo))});
+    };
+    row("R0", "1001", 1, 100, 60);
+    row("R1", "1001", 5, 96, 30);  // off by one
+    row("R2", "1002", 3, 93, 10);  // posted since
+    conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 93 WHERE ItemID = 'A1' AND LocationID = '20'"));
+    RecheckStockBalance(QStringLiteral("A1"), QStringLiteral("20"), QStringLiteral("R1"), QStringLiteral("H1001"), QStringLiteral("1001"));
+    EXPECT_EQ(onHand(QStringLiteral("A1")), 93);
+    // Inside a document's transaction the recheck writes nothing and leaves the transaction usable.
+    db::Transaction t(conn());
+    RecheckStockBalance(QStringLiteral("A1"), QStringLiteral("20"), QStringLiteral("NONE"), QStringLiteral("H1001"), QStringLiteral("1001"));
+    EXPECT_NO_THROW(t.commit());
+}
+
 TEST_F(Posting, StagingIsCutAndKeptToItsOwner) {
     ChargeLine l;
     l.OwnerKey = QStringLiteral("1001");
