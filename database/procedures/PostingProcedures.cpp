@@ -175,20 +175,25 @@ void registerNumbers() {
     });
 }
 
+// Owner keys of the staging tables hold an employee code or a workstation's host id (up to 30
+// characters); cut shorter, two workstations with a common prefix would clear each other's rows and
+// the reports, which ask for the full key, would find none.
+constexpr int kOwnerKeySize = 30;
+
 void registerStaging() {
-    add("Pharma_EraseCharge", {text("@strUserID", 20), text("@strIdNum", 15), text("@strRefNum", 30)},
+    add("Pharma_EraseCharge", {text("@strUserID", kOwnerKeySize), text("@strIdNum", 15), text("@strRefNum", 30)},
         [](Connection& c, ProcArgs& a) {
             c.execute(QStringLiteral("DELETE FROM tbPharmaChargePrint WHERE UserID = ? AND IdNum = ? AND RefNum = ?"), {a[0], a[1], a[2]});
             return Recordset();
         });
-    add("Pharma_EraseCharge_Dump", {text("@strUserID", 20), text("@strIdNum", 15), text("@strRefNum", 30)},
+    add("Pharma_EraseCharge_Dump", {text("@strUserID", kOwnerKeySize), text("@strIdNum", 15), text("@strRefNum", 30)},
         [](Connection& c, ProcArgs& a) {
             c.execute(QStringLiteral("DELETE FROM tbPharmaChargePrintDump WHERE UserID = ? AND IdNum = ? AND RefNum = ?"),
                       {a[0], a[1], a[2]});
             return Recordset();
         });
     add("Pharma_AppendCharge",
-        {text("@strUserID", 20), text("@strRefNum", 30), text("@strDescription", 200), dbl("@intQuantity"), money("@monAmount"),
+        {text("@strUserID", kOwnerKeySize), text("@strRefNum", 30), text("@strDescription", 200), dbl("@intQuantity"), money("@monAmount"),
          text("@strIdNum", 15), text("@strItemID", 20), money("@monUnitPrice"), money("@monDiscount"), text("@DiscountType", 20),
          text("@Dosage", 100), text("@Nurse", 100), text("@SCNumber", 20), dbl("@DiscountPercentage"), boolean("@isVATExempt"),
          money("@TaxableAmount"), money("@VATAmount"), money("@OrigUnitPrice"), money("@NetAmount")},
@@ -201,7 +206,7 @@ void registerStaging() {
             return Recordset();
         });
     add("Pharma_AppendCharge_dump",
-        {text("@strUserID", 20), text("@strRefNum", 30), text("@strDescription", 200), dbl("@intQuantity"), money("@monAmount"),
+        {text("@strUserID", kOwnerKeySize), text("@strRefNum", 30), text("@strDescription", 200), dbl("@intQuantity"), money("@monAmount"),
          text("@strIdNum", 15), text("@strItemID", 20), money("@monUnitPrice"), money("@monDiscount"),
          dbl("@DiscountPercentage"), text("@Dosage", 100), text("@Nurse", 100), text("@SCNumber", 20)},
         [](Connection& c, ProcArgs& a) {
@@ -211,12 +216,12 @@ void registerStaging() {
                       a.values());
             return Recordset();
         });
-    add("Pharma_EraseCM", {text("@strID", 10), text("@strIdNum", 10), text("@strRefNum", 10)}, [](Connection& c, ProcArgs& a) {
+    add("Pharma_EraseCM", {text("@strID", kOwnerKeySize), text("@strIdNum", 10), text("@strRefNum", 10)}, [](Connection& c, ProcArgs& a) {
         c.execute(QStringLiteral("DELETE FROM tbPharmaCMPrint WHERE UserID = ? AND IdNum = ? AND RefNum = ?"), {a[0], a[1], a[2]});
         return Recordset();
     });
     add("Pharma_AppendCM",
-        {text("@strUserID", 10), text("@strRefNum", 10), text("@strDescription", 90), dbl("@intQuantity"), money("@monQuantity"),
+        {text("@strUserID", kOwnerKeySize), text("@strRefNum", 10), text("@strDescription", 90), dbl("@intQuantity"), money("@monQuantity"),
          text("@strChargeSlip", 30), integer("@intQtyIssued"), text("@strIdNum", 10)},
         [](Connection& c, ProcArgs& a) {
             c.execute(QStringLiteral("INSERT INTO tbPharmaCMPrint (UserID, RefNum, Description, Quantity, Amount, ChargeSlip, "
@@ -224,7 +229,7 @@ void registerStaging() {
                       a.values());
             return Recordset();
         });
-    add("Pharma_DeleteCashPrint", {text("@strUserID", 10)}, [](Connection& c, ProcArgs& a) {
+    add("Pharma_DeleteCashPrint", {text("@strUserID", kOwnerKeySize)}, [](Connection& c, ProcArgs& a) {
         c.execute(QStringLiteral("DELETE FROM tbPharmaCashPrint WHERE UserID = ?"), {a[0]});
         return Recordset();
     });

@@ -192,6 +192,31 @@ TEST_F(Posting, StagingIsCutAndKeptToItsOwner) {
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCMPrint")).toInt(), 1);
 }
 
+// Workstations keyed by host ids that share a long prefix: each finds its own rows under its full key
+// and clearing one never touches the other's.
+TEST_F(Posting, StagingKeepsLongHostIdsApart) {
+    const QString north = QStringLiteral("PHARMACY-WORKSTATION-NORTH-01"), south = QStringLiteral("PHARMACY-WORKSTATION-NORTH-02");
+    for (const QString& host : {north, south}) {
+        ChargeLine l;
+        l.OwnerKey = host;
+        l.RefNum = QStringLiteral("0000001");
+        l.IdNum = QStringLiteral("1001");
+        l.ItemID = QStringLiteral("A1");
+        l.MDRP = 1;
+        PostChargeLine(l);
+        AppendCreditMemo(host, QStringLiteral("CM000001"), QStringLiteral("x"), 1, 1, QStringLiteral("0000001"), 0, QStringLiteral("1001"));
+        conn().execute(QStringLiteral("INSERT INTO tbPharmaCashPrint (UserID, RefNum) VALUES (?, 'OR1')"), {host});
+    }
+    ClearChargePrint(north, QStringLiteral("1001"), QStringLiteral("0000001"), false);
+    EraseCreditMemo(north, QStringLiteral("1001"), QStringLiteral("CM000001"));
+    DeleteCashPrint(north);
+    for (const char* table : {"tbPharmaChargePrint", "tbPharmaCMPrint", "tbPharmaCashPrint"}) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE UserID = ?").arg(QString::fromLatin1(table));
+        EXPECT_EQ(conn().scalar(sql, {north}).toInt(), 0) << table;
+        EXPECT_EQ(conn().scalar(sql, {south}).toInt(), 1) << table;
+    }
+}
+
 TEST_F(Posting, ChargeChecks) {
     EXPECT_TRUE(OkeyCharge(QStringLiteral("1001")));
     EXPECT_FALSE(OkeyCharge(QStringLiteral("1002")));
