@@ -48,6 +48,15 @@ bool okeyCharge(const QString& admissionId) {
     return rs.empty() || rs.number(QStringLiteral("OK")) != 0;
 }
 
+// The one empty row a layout leaves under the header of an empty list: nothing to open.
+bool blankRow(const FlexGrid& g) {
+    const int row = g.Row();
+    if (row <= 0 || row >= g.Rows()) return true;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (!g.TextMatrix(row, c).trimmed().isEmpty()) return false;
+    return true;
+}
+
 bool isReturnNode(const QString& key) {
     return key == QLatin1String("_7.1.1") || key == QLatin1String("_7.2.1") || key == QLatin1String("_7.2.2");
 }
@@ -444,7 +453,7 @@ void frmPharma::flexMSHList_KeyPress(int keyAscii) {
 void frmPharma::flexMSHList_DblClick() {
     guardEvent(kObject, QStringLiteral("flexMSHList_DblClick"), [&] {
         const QTreeWidgetItem* node = ui->treCategory->currentItem();
-        if (!node || !node->parent() || !ui->flexMSHList->isEnabled() || ui->flexMSHList->Row() <= 0) return;
+        if (!node || !node->parent() || !ui->flexMSHList->isEnabled() || blankRow(*ui->flexMSHList)) return;
         const QString key = nodeKey(node);
         const QString parent = nodeKey(node->parent());
         const bool P = mdlMain.gCanProcessRequest, U = mdlMain.gCanUnitDose;
@@ -487,11 +496,13 @@ void frmPharma::flexMSHList_DblClick() {
 
 void frmPharma::mnuPending_Click() {
     guardEvent(kObject, QStringLiteral("mnuPending_Click"), [&] {
-        if (ui->flexMSHList->Row() <= 0) return;
+        if (blankRow(*ui->flexMSHList)) return;
+        const QString parent = parentKeyOfSelected();
+        // A refill row carries the patient id in column 0 and the name in column 1: it is served as a refill.
+        if (parent == QLatin1String("_6")) return ProcessRefillRequest();
         const QString id = cell(1).trimmed();
         // The list's category says whose request it is; the id's last character only decides on lists
         // that are not request lists.
-        const QString parent = parentKeyOfSelected();
         bool inPatient = !id.isEmpty() && id.back().isDigit();
         if (parent.startsWith(QStringLiteral("_1"))) inPatient = true;
         else if (parent == QLatin1String("_2") || parent == QLatin1String("_8")) inPatient = false;

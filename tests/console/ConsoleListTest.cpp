@@ -308,3 +308,58 @@ TEST_F(ConsoleListTest, LargeHospitalListsSwitchAndSearchWellUnderASecond) {
         console->LoadPatientSearch(QStringLiteral("PATIENT12"));
     });
 }
+
+TEST_F(ConsoleListTest, TheEmptyRowOfAnEmptyListOpensNothing) {
+    fakeWindows(true);
+    open(QStringLiteral("SIRH"), QStringLiteral("UPDATE STATION.tbNurseSetup SET Value = '1';"));
+    mdlMain.gCanProcessRequest = true;
+    console->mCanReturned = true;
+
+    // A return list without rows keeps the grid as it was (enabled after the in-patient rows).
+    console->selectNode(QStringLiteral("_1.1"));
+    ASSERT_TRUE(grid().isEnabled());
+    console->selectNode(QStringLiteral("_7.1.1"));
+    ASSERT_TRUE(grid().isEnabled());
+    ASSERT_EQ(grid().Rows(), 2);
+    console->flexMSHList_DblClick();
+    console->flexMSHList_KeyPress(13);
+
+    // An in-patient list without rows: the toolbar button the node click enabled opens nothing either.
+    conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = GETDATE()"));
+    console->selectNode(QStringLiteral("_1.1"));
+    ASSERT_EQ(grid().Rows(), 2);
+    ASSERT_TRUE(console->Button(1)->isEnabled());
+    console->tbrPharma_ButtonClick(1);
+    console->runMenuCommand(QStringLiteral("mnuPending"));
+
+    EXPECT_TRUE(opened.empty()) << opened.front().window.toStdString();
+    EXPECT_TRUE(messages->boxes().empty());
+}
+
+TEST_F(ConsoleListTest, ProcessPendingRequestsOnARefillRowServesTheRefill) {
+    fakeWindows(false);
+    open(QStringLiteral("SIRH"),
+         QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 1;\n"
+                        "INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, "
+                        "QtyDispensed, DoctorID, StationID, RequestDate, RecordStatus, isRefill) VALUES "
+                        "('500009', 'H0001', 'PH', '10004', 30, 30, 'D002', '03', '2026-12-01 08:00:00', NULL, 1);"));
+    mdlMain.gCanProcessRequest = true;
+    console->selectNode(QStringLiteral("_6.3"));
+    ASSERT_EQ(column(0), QStringList{"500009"});
+    ASSERT_TRUE(enabled("mnuPending"));
+    console->runMenuCommand(QStringLiteral("mnuPending"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].window, QStringLiteral("frmRefill"));
+    EXPECT_EQ(opened[0].properties.value(QStringLiteral("PatientID")), QStringLiteral("500009"));
+    EXPECT_EQ(opened[0].properties.value(QStringLiteral("RequestedStationID")), QStringLiteral("03"));
+}
+
+TEST_F(ConsoleListTest, ReturnListShowsRequestsTheStationLeftUnpostedAsEmptyText) {
+    open(QStringLiteral("SIRH"),
+         QStringLiteral("UPDATE STATION.tbNurseSetup SET Value = '1';\n"
+                        "INSERT INTO tbPharmaCommunication (IDNum, HospNum, ChargeSlip, RevenueID, isPosted) VALUES "
+                        "('2026000101', 'H0001', 'RQ-0001', 'PC', ''), ('2026000102', 'H0002', 'RQ-0002', 'PC', NULL), "
+                        "('2026000103', 'H0003', 'RQ-0003', 'PC', 1);"));
+    console->selectNode(QStringLiteral("_7.1.1"));
+    EXPECT_EQ(column(2), (QStringList{"RQ-0001", "RQ-0002"}));
+}
