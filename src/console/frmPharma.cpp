@@ -385,7 +385,8 @@ WindowResult frmPharma::openWindow(const QString& role, const QVariantMap& prope
 void frmPharma::Form_KeyDown(int keyCode, Qt::KeyboardModifiers) {
     guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] {
         if (keyCode == 27) close();
-        else if (keyCode == 116) mnuDrugsInquiry_Click();
+        // F5 is the drug inquiry's key: it needs the inquiry right as the menu entry and the button do.
+        else if (keyCode == 116 && menuEntry(QStringLiteral("mnuDrugsInquiry"))->isEnabled()) mnuDrugsInquiry_Click();
     });
 }
 

@@ -234,3 +234,20 @@ TEST_F(ConsoleTest, SplitterStaysBetweenAQuarterAndHalfOfTheWindow) {
         EXPECT_LE(left, outer / 2 + 2) << asked;
     }
 }
+
+TEST_F(ConsoleTest, F5OpensTheDrugInquiryOnlyWithTheInquiryRight) {
+    int inquiries = 0;
+    registerConsoleWindow(QStringLiteral("DrugInquiry"), [&](const QVariantMap&) {
+        ++inquiries;
+        return WindowResult{};
+    });
+    open(QStringLiteral("SIRH"), QString(), QStringLiteral("1002"));
+    console->Form_KeyDown(116);
+    EXPECT_EQ(inquiries, 1);
+
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canDrugInquiry = 0 WHERE EmployeeID = '1002'"));
+    console->LoadUserSettings(QStringLiteral("1002"));
+    console->Form_KeyDown(116);
+    EXPECT_EQ(inquiries, 1);
+    EXPECT_EQ(endRequests, 0);
+}
