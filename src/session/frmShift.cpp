@@ -13,6 +13,7 @@
 #include "ui_frmShift.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <limits>
 
 namespace rv {
 
@@ -91,6 +92,13 @@ void frmShift::Form_Load() {
     guardEvent(QStringLiteral("frmShift"), QStringLiteral("Form_Load"), [&] {
         entryShift_ = Shift();
         ui->optFirst->setChecked(true);
+        // A repeated load starts from the designed state, so no option stays disabled or hidden from
+        // an earlier detection.
+        for (QWidget* w : std::initializer_list<QWidget*>{ui->optFirst, ui->optSecond, ui->optThird, ui->lblFirst,
+                                                          ui->lblSecond, ui->lblThird}) {
+            w->setEnabled(true);
+            w->setVisible(true);
+        }
 
         const db::Recordset desc = SessionConnection().query(
             QStringLiteral("SELECT COALESCE(FirstShift, '') AS FirstShift, COALESCE(SecondShift, '') AS SecondShift, "
@@ -180,7 +188,7 @@ bool frmShift::SaveChargeSlip() {
     if (typed == vb::Trim(loadedChargeSlip_)) return true;
     bool whole = false;
     const qlonglong n = typed.toLongLong(&whole);
-    if (!whole || n <= 0 || n > 999999) {
+    if (!whole || n <= 0 || n > std::numeric_limits<qint32>::max()) {
         MsgBox(QStringLiteral("Please enter a valid charge slip number."), vbInformation, QStringLiteral("MESSAGE"));
         ui->txtChargeSlip->setFocus();
         return false;

@@ -102,6 +102,41 @@ TEST_F(ShiftTest, DetectsTheShiftFromTheServerHour) {
     EXPECT_TRUE(messages->boxes().empty());
 }
 
+// The console loads the window once more after creating it; the second load must not keep what the
+// first detection disabled or hid.
+TEST_F(ShiftTest, ALoadRepeatedLaterDetectsAfresh) {
+    mdlMain.gHasAutoDetectShift = true;
+    struct Case {
+        int third;
+        bool scheduleLater;
+        int hourLater;
+        const char* enabled;
+        const char* visible;
+    } cases[] = {
+        {22, true, 0, "111", "111"},   // past midnight no test passes: the first shift, selectable again
+        {0, false, 0, "111", "111"},   // the schedule is gone: all three shown and selectable
+        {22, true, 15, "010", "111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.third << " " << c.scheduleLater << " " << c.hourLater);
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaShiftTime"));
+        schedule(6, 14, c.third);
+        serverTime(23, 30);
+        frmShift f;
+        ASSERT_EQ(selected(f), c.third ? 3 : 2);
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaShiftTime"));
+        if (c.scheduleLater) schedule(6, 14, c.third);
+        serverTime(c.hourLater, 10);
+        f.Form_Load();
+        EXPECT_EQ(flags(f, true), QString::fromLatin1(c.enabled));
+        EXPECT_EQ(flags(f, false), QString::fromLatin1(c.visible));
+        const int chosen = selected(f);
+        EXPECT_TRUE(child<QRadioButton>(f, chosen == 1 ? "optFirst" : chosen == 2 ? "optSecond" : "optThird")->isEnabled());
+        click(f, "cmdOk");
+        EXPECT_EQ(frmShift::Shift(), chosen);
+    }
+}
+
 TEST_F(ShiftTest, WithoutAScheduleTheFirstShiftIsSelectedAndTheDefaultsAreNotUsed) {
     rv::setWorkstationClock([] { return at(16, 5); });
     frmShift f;
@@ -288,6 +323,8 @@ TEST_F(ShiftTest, KqvSavesAChangedNextChargeSlipNumber) {
         {"0", false, 5, "Please enter a valid charge slip number."},
         {"9", false, 5, "Charge slip number is already used."},
         {" 12 ", true, 12, nullptr},
+        {"1234567", true, 1234567, nullptr},  // counters of seven or more digits are written in full
+        {"99999999999", false, 5, "Please enter a valid charge slip number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
