@@ -549,7 +549,7 @@ void frmPharma::ProcessRefillRequest() {
 }
 
 void frmPharma::mnuAutoDispense_Click() {
-    if (ui->flexMSHList->Row() <= 0) return;
+    if (blankRow(*ui->flexMSHList)) return;
     const QString n = cell(2).trimmed(), a = cell(1).trimmed();
     const QString who = n + QStringLiteral(" ( with Admission # ") + a + QStringLiteral(" ) ");
     if (!okeyCharge(a)) {
@@ -571,7 +571,7 @@ void frmPharma::mnuAutoDispense_Click() {
 }
 
 void frmPharma::mnuProcessTranscription_Click() {
-    if (ui->flexMSHList->Row() <= 0) return;
+    if (blankRow(*ui->flexMSHList)) return;
     if (!cell(6).trimmed().isEmpty()) {
         MsgBox(QStringLiteral("Patient's bill has been closed.  Please verify with Billing section."), vbInformation,
                QStringLiteral("MESSAGE"));

@@ -363,3 +363,17 @@ TEST_F(ConsoleListTest, ReturnListShowsRequestsTheStationLeftUnpostedAsEmptyText
     console->selectNode(QStringLiteral("_7.1.1"));
     EXPECT_EQ(column(2), (QStringList{"RQ-0001", "RQ-0002"}));
 }
+
+TEST_F(ConsoleListTest, UnitDoseCommandOnANodeWithoutAListOpensNothing) {
+    fakeWindows(true);
+    open(QStringLiteral("KELSY"), QString::fromLatin1(kRequests));
+    mdlMain.gCanUnitDose = true;
+    console->selectNode(QStringLiteral("_3.1"));
+    ASSERT_TRUE(grid().isEnabled());
+    // KELSY lists no stations for unit dose: "By Station" has no list, yet its node enables the command.
+    console->selectNode(QStringLiteral("_3.2"));
+    ASSERT_TRUE(enabled("mnuAutoDispense"));
+    console->runMenuCommand(QStringLiteral("mnuAutoDispense"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(messages->boxes().empty());
+}
