@@ -167,4 +167,8 @@ TEST(Passwords, HashesVerifyExactlyAndLegacyEntriesAreRewritten) {
     const QString stored = h.conn().scalar(QStringLiteral("SELECT Password FROM PASSWORD..tbpasswordmain WHERE EmployeeId = 'E2'")).toString();
     EXPECT_TRUE(db::isPasswordHash(stored));
     EXPECT_TRUE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("OLDPASS")));
+
+    // A deactivated employee is refused everywhere a password is checked.
+    h.exec(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Status = 'I' WHERE EmployeeId = 'E1'"));
+    EXPECT_FALSE(db::verifyPassword(h.conn(), QStringLiteral("E1"), pharmacy, QStringLiteral("Secret1")));
 }

@@ -43,7 +43,8 @@ bool verifyPassword(Connection& c, const QString& employeeId, const QStringList&
         params << d;
     }
     Recordset rs = c.query(QStringLiteral("SELECT EmployeeId, departmentid, Password FROM PASSWORD..tbpasswordmain "
-                                          "WHERE EmployeeId = ? AND departmentid IN (%1)").arg(marks),
+                                          "WHERE EmployeeId = ? AND departmentid IN (%1) "
+                                          "AND COALESCE(Status, 'A') = 'A'").arg(marks),
                            params);
     const QByteArray typedUtf8 = typed.toUtf8();
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {

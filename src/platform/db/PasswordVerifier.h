@@ -6,9 +6,10 @@ namespace rv::db {
 
 class Connection;
 
-// Passwords of PASSWORD..tbpasswordmain are salted Argon2id hashes. This is the one place that reads
-// the stored column: it answers yes or no and never hands the stored value out. An entry still in the
-// old cipher form is checked by enciphering the typed text, and rewritten as a hash when it matches.
+// Passwords of PASSWORD..tbpasswordmain are salted Argon2id hashes. This is the one place that reads the
+// stored column: it answers yes or no and never hands the stored value out. An entry still in the old
+// cipher form is checked by enciphering the typed text, and rewritten as a hash when it matches. An
+// inactive entry (Status other than 'A') never verifies.
 bool verifyPassword(Connection& c, const QString& employeeId, const QStringList& departments, const QString& typed);
 
 // The stored form of a new password.
