@@ -1,5 +1,6 @@
 // The windows of the session and printing folders that the console opens, reached through the registry
-// like every other window (a window a test registered itself is left in place).
+// like every other window (a window a test registered itself is left in place). Each of them loads itself
+// when it is created.
 #include "console/ConsoleWindows.h"
 #include "platform/Modal.h"
 #include "printing/frmBarcodeSettings.h"
@@ -22,7 +23,6 @@ void registerDefault(const QString& role, WindowOpener opener) {
 template <class Dialog>
 WindowResult showLoaded() {
     Dialog dialog;
-    dialog.Form_Load();
     ShowModal(dialog);
     return {};
 }
@@ -31,7 +31,6 @@ template <class Dialog>
 WindowResult showModeless() {
     auto* dialog = new Dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Form_Load();
     dialog->show();
     return {};
 }
@@ -42,8 +41,7 @@ void registerSessionWindows() {
     registerDefault(QStringLiteral("frmShift"), [](const QVariantMap& p) {
         if (p.contains(QStringLiteral("Shift"))) frmShift::setShift(static_cast<qint16>(p.value(QStringLiteral("Shift")).toInt()));
         frmShift dialog;
-        dialog.Form_Load();
-        ShowModal(dialog);
+            ShowModal(dialog);
         WindowResult r;
         r.values.insert(QStringLiteral("Shift"), frmShift::Shift());
         return r;
@@ -51,8 +49,7 @@ void registerSessionWindows() {
     registerDefault(QStringLiteral("frmLogOff"), [](const QVariantMap& p) {
         if (p.contains(QStringLiteral("Entered"))) frmLogOff::setEntered(p.value(QStringLiteral("Entered")).toBool());
         frmLogOff dialog;
-        dialog.Form_Load();
-        ShowModal(dialog);
+            ShowModal(dialog);
         WindowResult r;
         r.values.insert(QStringLiteral("Entered"), frmLogOff::Entered());
         r.values.insert(QStringLiteral("Rights"), frmLogOff::Rights());
