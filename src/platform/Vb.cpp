@@ -119,6 +119,8 @@ bool parseRegional(const QString& text, double* out) {
         stripped.remove(loc.groupSeparator());
         v = loc.toDouble(stripped, &ok);
     }
+    // The regional reading also takes "nan" and "inf"; typed text never means those.
+    if (ok && !std::isfinite(v)) ok = false;
     if (ok && out) *out = v;
     return ok;
 }

@@ -24,7 +24,8 @@ TEST(IsNumeric, FollowsTheRegionalSettings) {
         double value;
     } cases[] = {{"", false, 0},          {" ", false, 0},          {"abc", false, 0},        {"1,234.50", true, 1234.5},
                  {" 12 ", true, 12},      {"-1.5", true, -1.5},     {"1e3", true, 1000},      {"12345B", false, 0},
-                 {"123456", true, 123456}, {"1.2.3", false, 0}};
+                 {"123456", true, 123456}, {"1.2.3", false, 0},    {"nan", false, 0},        {"-inf", false, 0},
+                 {"1e400", false, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(vb::IsNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
         EXPECT_DOUBLE_EQ(vb::NumericValue(QString::fromLatin1(c.text)), c.value) << c.text;
