@@ -103,8 +103,19 @@ void SendKeysText(const QString& keys, bool) {
     QWidget* w = QApplication::focusWidget();
     if (!w) return;
     const QString k = keys.toUpper();
-    if (k == QStringLiteral("{TAB}")) w->nextInFocusChain()->setFocus(Qt::TabFocusReason);
-    else if (k == QStringLiteral("+{TAB}")) w->previousInFocusChain()->setFocus(Qt::BacktabFocusReason);
+    const bool forward = k == QStringLiteral("{TAB}");
+    if (!forward && k != QStringLiteral("+{TAB}")) return;
+    // As the Tab key moves: to the next widget of the window that takes focus by tab, passing over
+    // labels, hidden and disabled widgets.
+    QWidget* top = w->window();
+    for (QWidget* next = forward ? w->nextInFocusChain() : w->previousInFocusChain(); next && next != w;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && !next->focusProxy() && next->isEnabled() &&
+            next->window() == top && next->isVisibleTo(top)) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 int GetChargeSlipCopies(bool outPatient) {

@@ -5,7 +5,11 @@
 #include "platform/Clock.h"
 #include "platform/FlexGrid.h"
 #include "platform/Settings.h"
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QVBoxLayout>
 
 using namespace rv;
 
@@ -125,6 +129,28 @@ TEST_F(HelpersTest, ColumnTotalsCountOnlyNumbers) {
     FlexGrid empty;
     SetGridSelectionColors(empty, true);  // no rows: nothing to colour, no error
     QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(HelpersTest, TabKeystrokeMovesToTheNextFieldThatTakesFocus) {
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* first = new QLineEdit(&form);
+    layout->addWidget(first);
+    layout->addWidget(new QLabel(QStringLiteral("Quantity"), &form));
+    auto* disabled = new QLineEdit(&form);
+    disabled->setEnabled(false);
+    layout->addWidget(disabled);
+    auto* second = new QLineEdit(&form);
+    layout->addWidget(second);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    SendKeysText(QStringLiteral("{TAB}"));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    SendKeysText(QStringLiteral("+{TAB}"));
+    EXPECT_EQ(QApplication::focusWidget(), first);
 }
 
 TEST_F(HelpersTest, MessageBoxesCarryTheProductTitle) {
