@@ -46,6 +46,9 @@ void TextMatrixModel::setRows(int rows) {
     } else {
         beginRemoveRows(QModelIndex(), rows - 1, cur - 2);
         cells_.resize(static_cast<size_t>(rows));
+        // Rows added later start without the colours of the rows removed here.
+        std::erase_if(back_, [rows](const auto& e) { return static_cast<int>(e.first >> 32) >= rows; });
+        std::erase_if(fore_, [rows](const auto& e) { return static_cast<int>(e.first >> 32) >= rows; });
         endRemoveRows();
     }
 }

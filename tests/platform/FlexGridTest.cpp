@@ -35,6 +35,23 @@ TEST(FlexGrid, TextMatrixWithAHeaderRow) {
     EXPECT_NEAR(g.ColWidth(1), 1500, 15);
 }
 
+TEST(FlexGrid, RowsAddedAfterShrinkingStartWithoutOldColours) {
+    FlexGrid g;
+    g.setCols(2);
+    g.AddItem(QStringLiteral("10001\t1"));
+    g.AddItem(QStringLiteral("10002\t2"));
+    g.setRow(2);
+    g.setCellBackColor(Qt::red);
+    g.setCellForeColor(Qt::white);
+    g.setRows(1);
+    g.AddItem(QStringLiteral("20001\t3"));
+    g.AddItem(QStringLiteral("20002\t4"));
+    EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("20002"));
+    EXPECT_FALSE(g.matrix()->cellBackColor(2, 0).isValid());
+    EXPECT_FALSE(g.matrix()->cellForeColor(2, 1).isValid());
+    EXPECT_FALSE(g.matrix()->data(g.matrix()->index(1, 0), Qt::BackgroundRole).isValid());
+}
+
 TEST(FlexGrid, BulkLoadOfALongList) {
     FlexGrid g;
     new QAbstractItemModelTester(g.matrix(), QAbstractItemModelTester::FailureReportingMode::Fatal, &g);
