@@ -78,6 +78,8 @@ void createHospital(const QString& folder, bool withDemo) {
         const QString file = dir.filePath(name + QStringLiteral(".db"));
         if (QFileInfo::exists(file)) continue;
         const QString cname = QStringLiteral("rivanta-create-%1").arg(name);
+        // What an interrupted first start left behind is built again from the beginning.
+        QFile::remove(file + QStringLiteral(".new"));
         {
             QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), cname);
             raw.setDatabaseName(file + QStringLiteral(".new"));

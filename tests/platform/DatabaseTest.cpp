@@ -1,10 +1,14 @@
 #include "TestSupport.h"
+#include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PasswordVerifier.h"
 #include "platform/db/Procedures.h"
 #include "platform/modEncryption.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace rv;
@@ -148,6 +152,20 @@ TEST(DataLayer, DatabaseFilesRunInRollbackJournalMode) {
     }
     EXPECT_THROW(db::Connection::open(QStringLiteral("Provider=SQLite;Data Source=/nonexistent/folder")), AppError);
     EXPECT_THROW(db::Connection::open(QStringLiteral("Provider=SQLOLEDB;Data Source=x")), AppError);
+}
+
+TEST(DataLayer, AFirstStartCutOffWhileBuildingIsBuiltAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A half-written file of the interrupted build: not even a database.
+    QFile stale(dir.filePath(QStringLiteral("INVENTORY.db.new")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray(4096, 'x'));
+    stale.close();
+    database::createHospital(dir.path(), false);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("INVENTORY.db.new"))));
+    auto c = db::Connection::open(db::Connection::sqliteConnectionString(dir.path()));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvMaster")).toInt(), 0);
 }
 
 TEST(Passwords, HashesVerifyExactlyAndLegacyEntriesAreRewritten) {
