@@ -45,6 +45,16 @@ QStringList splitScript(const QString& script) {
     return out;
 }
 
+// RIVANTA_DEMO_LARGE=1 builds the larger hospital that shows whether the lists stay fast.
+DemoOptions demoOptions() {
+    DemoOptions options;
+    if (qEnvironmentVariableIntValue("RIVANTA_DEMO_LARGE") == 1) {
+        options.extraAdmittedPatients = 2000;
+        options.extraPendingRequestLines = 20000;
+    }
+    return options;
+}
+
 void runScriptOn(QSqlDatabase& db, const QString& script) {
     QSqlQuery q(db);
     for (const QString& stmt : splitScript(script))
@@ -98,20 +108,24 @@ void createHospital(const QString& folder, bool withDemo) {
     }
     if (withDemo) {
         auto c = db::Connection::open(db::Connection::sqliteConnectionString(folder));
-        // RIVANTA_DEMO_LARGE=1 builds the larger hospital that shows whether the lists stay fast.
-        DemoOptions options;
-        if (qEnvironmentVariableIntValue("RIVANTA_DEMO_LARGE") == 1) {
-            options.extraAdmittedPatients = 2000;
-            options.extraPendingRequestLines = 20000;
-        }
-        fillDemo(*c, options);
+        fillDemo(*c, demoOptions());
     }
 }
 
 QString ensureDemoHospital(const QString& folder) {
     registerProcedures();
-    if (!hospitalExists(folder)) createHospital(folder, true);
-    return db::Connection::sqliteConnectionString(folder);
+    const QString cs = db::Connection::sqliteConnectionString(folder);
+    if (!hospitalExists(folder)) {
+        createHospital(folder, true);
+        return cs;
+    }
+    // A first start cut off while the demo was being filled leaves the files with no hospital and no
+    // employee, so nobody could ever log on: fill the demo now.
+    auto c = db::Connection::open(cs);
+    if (c->query(QStringLiteral("SELECT 1 FROM PATIENT_DATA..tbHospitalInfo LIMIT 1")).empty() &&
+        c->query(QStringLiteral("SELECT 1 FROM PASSWORD..tbpasswordmain LIMIT 1")).empty())
+        fillDemo(*c, demoOptions());
+    return cs;
 }
 
 }  // namespace rv::database

@@ -168,6 +168,18 @@ TEST(DataLayer, AFirstStartCutOffWhileBuildingIsBuiltAgain) {
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvMaster")).toInt(), 0);
 }
 
+TEST(DataLayer, ADemoHospitalLeftUnfilledIsFilledAtTheNextStart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    database::createHospital(dir.path(), false);  // the files are there, the demo fill never committed
+    auto c = db::Connection::open(database::ensureDemoHospital(dir.path()));
+    EXPECT_TRUE(db::verifyPassword(*c, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbpasswordmain");
+    const int employees = c->scalar(count).toInt();
+    database::ensureDemoHospital(dir.path());  // a filled hospital is left as it is
+    EXPECT_EQ(c->scalar(count).toInt(), employees);
+}
+
 TEST(Passwords, HashesVerifyExactlyAndLegacyEntriesAreRewritten) {
     TempHospital h;
     h.exec(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Password) VALUES (?, '15', ?)"),
