@@ -149,6 +149,11 @@ ConsoleMonitors::ConsoleMonitors(QWidget* root, ConsoleHooks hooks, QObject* par
     if (QWidget* w = control(QStringLiteral("cmdCommunication"))) {
         w->setProperty("BackColor", wincolor::kButtonFace);
         connect(qobject_cast<QAbstractButton*>(w), &QAbstractButton::clicked, this, [this] {
+            // The console's own handler knows when stations return through the post-returns list.
+            if (hooks_.cmdCommunication_Click) {
+                hooks_.cmdCommunication_Click();
+                return;
+            }
             guardEvent(kObject, QStringLiteral("cmdCommunication_Click"),
                        [] { openConsoleWindow(QStringLiteral("frmListPharmaCommunication")); });
         });

@@ -47,6 +47,7 @@ private:
 struct ConsoleHooks {
     std::function<void()> mnuInpatient_Click, mnuOutPatient_Click, mnuERpatient_Click;
     std::function<void()> openCashNode;           // the cash list ("CASH Patient")
+    std::function<void()> cmdCommunication_Click; // the return-requests button; none: the list window
     std::function<void()> showLockScreen;         // the lock screen, modally, and what follows it
     std::function<void(const QString&)> status;   // a status-bar message; "" clears it
 };

@@ -105,6 +105,7 @@ void frmPharma::createMonitors() {
     hooks.mnuInpatient_Click = [this] { mnuInpatient_Click(); };
     hooks.mnuOutPatient_Click = [this] { mnuOutPatient_Click(); };
     hooks.mnuERpatient_Click = [this] { mnuERpatient_Click(); };
+    hooks.cmdCommunication_Click = [this] { cmdCommunication_Click(); };
     hooks.openCashNode = [this] {
         if (QTreeWidgetItem* n = nodeByKey(QStringLiteral("_4.2"))) n->setExpanded(true);
         selectNode(QStringLiteral("_4.2.1"));

@@ -1,3 +1,4 @@
+#include "ConsoleFixture.h"
 #include "TestSupport.h"
 #include "common/mdlMain.h"
 #include "console/ConsoleMonitors.h"
@@ -692,6 +693,23 @@ TEST_F(MonitorsTest, BlinkingKeepsTheIndicatorsTextColour) {
         EXPECT_TRUE(l->styleSheet().contains(QStringLiteral("color: #ffff80;"))) << l->styleSheet().toStdString();
     }
     EXPECT_EQ(backColor(l), wincolor::kRed192);
+}
+
+// ---- The monitors on the console itself.
+
+class MonitorsOnConsoleTest : public ConsoleTest {};
+
+TEST_F(MonitorsOnConsoleTest, ReturnButtonOpensThePostReturnsNodeWhenStationsReturnThroughIt) {
+    open(QStringLiteral("SIRH"), QStringLiteral("UPDATE STATION.tbNurseSetup SET Value = '1' WHERE FIELD = 'NoDirectReturnSupplies';"));
+    auto* button = console->findChild<QPushButton*>(QStringLiteral("cmdCommunication"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_TRUE(modals->shown().isEmpty());
+    EXPECT_EQ(console->selectedKey(), QStringLiteral("_7.1.1"));
+
+    conn().execute(QStringLiteral("UPDATE STATION..tbNurseSetup SET Value = '0' WHERE FIELD = 'NoDirectReturnSupplies'"));
+    button->click();
+    EXPECT_EQ(modals->shown(), QStringList{QStringLiteral("frmListPharmaCommunication")});
 }
 
 // ---- Cost of the polls on a large hospital.
