@@ -213,7 +213,8 @@ bool ConsoleMonitors::poll(const std::function<void()>& body) {
 }
 
 void ConsoleMonitors::setReachable(bool ok) {
-    if (ok == reachable_) return;
+    // Every failed tick says it again: other messages (menu tips) may have replaced it meanwhile.
+    if (ok && reachable_) return;
     reachable_ = ok;
     if (hooks_.status) hooks_.status(ok ? QString() : QString::fromLatin1(kUnreachable));
 }

@@ -277,6 +277,22 @@ TEST_F(MonitorsTest, DatabaseOutageKeepsEveryIndicatorAndRetriesNextTick) {
     EXPECT_TRUE(monitors().reachable());
 }
 
+TEST_F(MonitorsTest, EveryFailedTickSaysAgainThatTheDatabaseCannotBeReached) {
+    sql("ALTER TABLE STATION..tbNurseCommunicationFile RENAME TO tbGone");
+    monitors().timerDetect_Timer();
+    ASSERT_EQ(statusTexts, QStringList{ConsoleMonitors::kUnreachable});
+    // Something else wrote over the status bar (a menu's tip); the next failed tick puts the message back.
+    statusTexts.clear();
+    monitors().TimerOut_Timer();
+    EXPECT_EQ(statusTexts, QStringList{ConsoleMonitors::kUnreachable});
+
+    sql("ALTER TABLE STATION..tbGone RENAME TO tbNurseCommunicationFile");
+    statusTexts.clear();
+    monitors().timerDetect_Timer();
+    monitors().TimerOut_Timer();
+    EXPECT_EQ(statusTexts, QStringList{QString()});  // cleared once, other messages left alone afterwards
+}
+
 // ---- Idle lock.
 
 TEST_F(MonitorsTest, IdleLockBoundaryAndLimit) {
