@@ -42,9 +42,11 @@ QString openPatients(Kind kind) {
            QStringLiteral(") x ") + join;
 }
 
-// One row when any patient of the kind has an open line.
+// One row when any patient of the kind has an open line. Straight from the open lines, so the search
+// stops at the first match instead of first gathering every patient.
 Recordset anyOpen(Connection& c, const QString& revenue, Kind kind) {
-    return c.query(QStringLiteral("SELECT x.IDNum FROM ") + openPatients(kind) + QStringLiteral(" LIMIT 1"),
+    return c.query(QStringLiteral("SELECT c.IDNum FROM STATION..tbNurseCommunicationFile c ") + patientJoin(kind) +
+                       QStringLiteral(" WHERE ") + kOpenLine + QStringLiteral(" LIMIT 1"),
                    {revenue.trimmed()});
 }
 
