@@ -57,7 +57,10 @@ MonitorTimer::MonitorTimer(QObject* owner, const char* name, int interval, bool 
     : name_(QString::fromLatin1(name)), interval_(interval), enabled_(enabled), timer_(new QTimer(owner)) {
     timer_->setObjectName(name_);
     timer_->setInterval(interval);
-    QObject::connect(timer_, &QTimer::timeout, owner, std::move(handler));
+    // Nothing a tick raises may escape the event loop: it gets the event procedures' error box.
+    QObject::connect(timer_, &QTimer::timeout, owner, [name = name_, handler = std::move(handler)] {
+        guardEvent(QStringLiteral("frmPharma"), name + QStringLiteral("_Timer"), handler);
+    });
 }
 
 void MonitorTimer::setEnabled(bool on) {
