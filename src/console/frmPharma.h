@@ -177,6 +177,8 @@ private:
     void addNode(const QString& key, const QString& text, const QString& parentKey, const QString& image);
     void applyLayout(const QStringList& captions, const std::vector<int>& widths);
     void bindRows(const db::Recordset& rs);
+    bool showRows(const db::Recordset& rs, const QString& entry = {}, bool right = false,
+                  const std::function<void()>& layout = {});
     void selectCurrentRow();
     void setGridEnabled(bool enabled);
     void clearListForNodeWithoutList();

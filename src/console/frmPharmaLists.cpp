@@ -140,6 +140,29 @@ void frmPharma::selectCurrentRow() {
     g->setRow(mCurrentRow);
 }
 
+// Shows the rows under the current layout (ClearGrid's unless `layout` sets another): an empty result
+// disables the grid, and `entry` (when named) is enabled only with rows and the given right. Answers
+// whether any row came.
+bool frmPharma::showRows(const db::Recordset& rs, const QString& entry, bool right,
+                         const std::function<void()>& layout) {
+    FlexGrid* g = ui->flexMSHList;
+    g->setUpdatesEnabled(false);
+    struct Repaint {
+        FlexGrid* g;
+        ~Repaint() { g->setUpdatesEnabled(true); }
+    } repaint{g};
+    if (layout) layout();
+    else ClearGrid();
+    const bool any = !rs.empty();
+    if (any) bindRows(rs);
+    setGridEnabled(any);
+    if (!entry.isEmpty()) setEntryEnabled(entry, any && right);
+    selectCurrentRow();
+    g->setUpdatesEnabled(true);
+    flexMSHList_EnterCell();
+    return any;
+}
+
 bool frmPharma::LoadList(const QString& station, const QString& search, int option, int sortOrder,
                          const QString& inOut) {
     bool result = false;
@@ -147,21 +170,7 @@ bool frmPharma::LoadList(const QString& station, const QString& search, int opti
         line = 100;
         mrsList = mdlMain.gPatient->LoadCommunication(station, search, option, sortOrder, inOut);
         line = 102;
-        FlexGrid* g = ui->flexMSHList;
-        g->setUpdatesEnabled(false);
-        ClearGrid();
-        if (mrsList.RecordCount() < 1) {
-            setGridEnabled(false);
-            setEntryEnabled(QStringLiteral("mnuPending"), false);
-        } else {
-            bindRows(mrsList);
-            setGridEnabled(true);
-            setEntryEnabled(QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest);
-        }
-        selectCurrentRow();
-        g->setUpdatesEnabled(true);
-        flexMSHList_EnterCell();
-        if (g->isEnabled()) Mark_Stat();
+        if (showRows(mrsList, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest)) Mark_Stat();
         result = true;
     });
     return result;
@@ -172,20 +181,10 @@ bool frmPharma::LoadUnitDoseList(const QString& stationId, int option, int) {
     try {
         mrsUnitDose = mdlMain.gPatient->ListUnitDosePatients(stationId, option, Sorted());
         line = 102;
-        FlexGrid* g = ui->flexMSHList;
-        g->setUpdatesEnabled(false);
-        ClearGrid();
-        const bool any = mrsUnitDose.RecordCount() >= 1;
-        if (any) bindRows(mrsUnitDose);
-        setGridEnabled(any);
         // Dispensing needs the unit-dose right as well as rows.
-        setEntryEnabled(QStringLiteral("mnuAutoDispense"), any && mdlMain.gCanUnitDose);
-        selectCurrentRow();
-        g->setUpdatesEnabled(true);
-        flexMSHList_EnterCell();
+        showRows(mrsUnitDose, QStringLiteral("mnuAutoDispense"), mdlMain.gCanUnitDose);
         return true;
     } catch (const std::exception& e) {
-        ui->flexMSHList->setUpdatesEnabled(true);
         reRaise(kObject, QStringLiteral("LoadUnitDoseList"), line, e);
     }
 }
@@ -197,19 +196,9 @@ bool frmPharma::LoadListER(const QString& station, const QString& search, int op
         const db::Recordset rs = SessionConnection().call(QStringLiteral("Pharma_PatientListPending_ER"),
                                                           {station, search, option, sortOrder, inOut});
         line = 102;
-        FlexGrid* g = ui->flexMSHList;
-        g->setUpdatesEnabled(false);
-        ClearGrid();
-        const bool any = !rs.empty();
-        if (any) bindRows(rs);
-        setGridEnabled(any);
-        setEntryEnabled(QStringLiteral("mnuPending"), any && mdlMain.gCanProcessRequest);
-        selectCurrentRow();
-        g->setUpdatesEnabled(true);
-        flexMSHList_EnterCell();
+        showRows(rs, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest);
         return true;
     } catch (const std::exception& e) {
-        ui->flexMSHList->setUpdatesEnabled(true);
         reRaise(kObject, QStringLiteral("LoadListER"), line, e);
     }
 }
@@ -227,18 +216,8 @@ bool frmPharma::LoadListAssessment(int what, int option, const QString& search) 
             mrsList = callList(QStringLiteral("Pharma_AssessmentList_WithSearch"),
                                {{QStringLiteral("@Option"), option}, {QStringLiteral("@Search"), search}});
         line = 102;
-        FlexGrid* g = ui->flexMSHList;
-        g->setUpdatesEnabled(false);
-        ClearGrid();
-        const bool any = mrsList.RecordCount() >= 1;
-        if (any) bindRows(mrsList);
-        setGridEnabled(any);
-        selectCurrentRow();
-        g->setUpdatesEnabled(true);
-        flexMSHList_EnterCell();
-        return any;
+        return showRows(mrsList);
     } catch (const std::exception& e) {
-        ui->flexMSHList->setUpdatesEnabled(true);
         reRaise(kObject, QStringLiteral("LoadListAssessment"), line, e);
     }
 }
@@ -248,17 +227,10 @@ bool frmPharma::LoadRefillList(int type, const QString& search, const QString& h
                                       {{QStringLiteral("@intOption"), type},
                                        {QStringLiteral("@isHomeMed"), homeMedFlag},
                                        {QStringLiteral("@Search"), search}});
-    FlexGrid* g = ui->flexMSHList;
-    g->setUpdatesEnabled(false);
-    if (homeMedFlag == QLatin1String("1")) HomeMedsGrid();
-    else RefillGrid();
-    const bool any = !rs.empty();
-    if (any) bindRows(rs);
-    setGridEnabled(any);
-    setEntryEnabled(QStringLiteral("mnuPending"), any && mdlMain.gCanProcessRequest);
-    selectCurrentRow();
-    g->setUpdatesEnabled(true);
-    flexMSHList_EnterCell();
+    showRows(rs, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest, [&] {
+        if (homeMedFlag == QLatin1String("1")) HomeMedsGrid();
+        else RefillGrid();
+    });
     return true;
 }
 
