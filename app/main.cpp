@@ -1,7 +1,9 @@
 #include "common/mdlMain.h"
 #include "console/frmPharma.h"
+#include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
+#include "platform/db/Connection.h"
 #include "session/Startup.h"
 #include <QApplication>
 
@@ -10,6 +12,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Rivanta"));
     QApplication::setOrganizationName(QStringLiteral("Rivanta"));
     QApplication::setApplicationVersion(QStringLiteral(RIVANTA_VERSION));
+
+    // The hospital database stand-in: our stored procedures, and a demo hospital for a workstation that
+    // has no database configured yet.
+    rv::database::registerProcedures();
+    rv::db::setEmbeddedHospitalMaker([](const QString& folder) { return rv::database::ensureDemoHospital(folder); });
 
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;

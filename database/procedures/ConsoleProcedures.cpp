@@ -101,6 +101,18 @@ db::Recordset unitDosePatients(db::Connection& c, const QString& station, int op
 namespace rv::database::procedures {
 
 void registerConsoleProcedures() {
+    // The patient component's request list (in-patients "I" or out-patients "O") and unit-dose list.
+    add("Pharma_PatientListPending",
+        {text("@StationID", 10), text("@Search", 50), integer("@Option"), integer("@SortOrder"), text("@InOut", 1)},
+        [](Connection& c, ProcArgs& a) {
+            return pendingRequestPatients(c, a.text(0), a.text(1), static_cast<int>(a.number(2)),
+                                          static_cast<int>(a.number(3)), a.text(4), false);
+        });
+    add("Pharma_UnitDosePatientList", {text("@StationID", 10), integer("@Option"), integer("@SortOrder")},
+        [](Connection& c, ProcArgs& a) {
+            return unitDosePatients(c, a.text(0), static_cast<int>(a.number(1)), static_cast<int>(a.number(2)));
+        });
+
     // The emergency-room request list: out-patients seen at the emergency room.
     add("Pharma_PatientListPending_ER",
         {text("@StationID", 10), text("@Search", 50), integer("@Option"), integer("@SortOrder"), text("@InOut", 1)},

@@ -4,7 +4,6 @@
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Procedures.h"
 
 namespace rv {
 
@@ -14,9 +13,8 @@ db::Connection& conn() { return SessionConnection(); }
 
 // Whether the server declares the procedure's parameter as text (what "refreshing the parameters" tells).
 bool declaredAsText(const QString& procedure, const QString& parameter) {
-    if (const db::Procedure* p = db::Procedures::instance().find(procedure))
-        for (const auto& def : p->params)
-            if (def.name.compare(parameter, Qt::CaseInsensitive) == 0) return def.type == db::ParamType::Text;
+    for (const auto& def : conn().procedureParams(procedure))
+        if (def.name.compare(parameter, Qt::CaseInsensitive) == 0) return def.type == db::ParamType::Text;
     return false;
 }
 

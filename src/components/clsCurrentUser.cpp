@@ -1,6 +1,5 @@
 #include "components/clsCurrentUser.h"
 #include "components/frmLogin.h"
-#include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/Modal.h"
 #include "platform/Settings.h"
@@ -46,14 +45,11 @@ QString clsCurrentUser::configuredConnectionString() {
     const QString configured = GetSetting(QStringLiteral("Rivanta"), QStringLiteral("Database"),
                                           QStringLiteral("ConnectionString"))
                                    .toString();
-    if (!configured.isEmpty()) {
-        database::registerProcedures();
-        return configured;
-    }
+    if (!configured.isEmpty()) return configured;
     QString folder = qEnvironmentVariable("RIVANTA_DATABASE");
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/database");
-    return database::ensureDemoHospital(folder);
+    return db::embeddedHospital(folder);
 }
 
 bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password, QString* message) {

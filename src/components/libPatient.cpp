@@ -1,5 +1,4 @@
 #include "components/libPatient.h"
-#include "database/procedures/ConsoleProcedures.h"
 #include "platform/db/Connection.h"
 #include <QDate>
 
@@ -69,11 +68,11 @@ bool Patient::LoadInfo(const QString& admissionId) {
 
 db::Recordset Patient::LoadCommunication(const QString& station, const QString& search, int option, int sortOrder,
                                          const QString& inOut) {
-    return database::pendingRequestPatients(conn(), station, search, option, sortOrder, inOut, false);
+    return conn().call(QStringLiteral("Pharma_PatientListPending"), {station, search, option, sortOrder, inOut});
 }
 
 db::Recordset Patient::ListUnitDosePatients(const QString& station, int option, int sortOrder) {
-    return database::unitDosePatients(conn(), station, option, sortOrder);
+    return conn().call(QStringLiteral("Pharma_UnitDosePatientList"), {station, option, sortOrder});
 }
 
 }  // namespace rv::libPatient

@@ -10,7 +10,6 @@
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Procedures.h"
 #include "ui_frmPharma.h"
 #include <QApplication>
 #include <QCursor>
@@ -32,7 +31,7 @@ public:
 
 // A list procedure of the cash side; an empty list while the procedure is not part of this build.
 db::Recordset callList(const QString& procedure, const QVariantMap& args) {
-    if (!db::Procedures::instance().find(procedure)) return {};
+    if (!SessionConnection().hasProcedure(procedure)) return {};
     return SessionConnection().callNamed(procedure, args);
 }
 
@@ -43,7 +42,7 @@ bool isBilled(const QString& admissionId) {
 }
 
 bool okeyCharge(const QString& admissionId) {
-    if (!db::Procedures::instance().find(QStringLiteral("Pharma_OkeyCharge"))) return true;
+    if (!SessionConnection().hasProcedure(QStringLiteral("Pharma_OkeyCharge"))) return true;
     const db::Recordset rs = SessionConnection().call(QStringLiteral("Pharma_OkeyCharge"), {admissionId});
     return rs.empty() || rs.number(QStringLiteral("OK")) != 0;
 }

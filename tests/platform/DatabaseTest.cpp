@@ -140,6 +140,16 @@ TEST(DataLayer, ProceduresMatchParametersByNameAndCutStrings) {
     EXPECT_DOUBLE_EQ(seen[2].toDouble(), 1.2346);
     EXPECT_THROW(h.conn().call(QStringLiteral("test_Echo"), {1, 2, 3, 4, 5}), AppError);
     EXPECT_THROW(h.conn().call(QStringLiteral("no_such_procedure")), AppError);
+
+    // What the connection answers about a procedure, without a call.
+    EXPECT_TRUE(h.conn().hasProcedure(QStringLiteral("Inventory..TEST_ECHO")));
+    EXPECT_FALSE(h.conn().hasProcedure(QStringLiteral("no_such_procedure")));
+    const std::vector<db::ParamDef> params = h.conn().procedureParams(QStringLiteral("test_echo"));
+    ASSERT_EQ(params.size(), 4u);
+    EXPECT_EQ(params[0].name, QStringLiteral("@strName"));
+    EXPECT_EQ(params[0].size, 5);
+    EXPECT_TRUE(params[3].output);
+    EXPECT_TRUE(h.conn().procedureParams(QStringLiteral("no_such_procedure")).empty());
 }
 
 TEST(DataLayer, DatabaseFilesRunInRollbackJournalMode) {

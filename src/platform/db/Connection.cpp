@@ -145,6 +145,19 @@ QString Connection::sqliteConnectionString(const QString& folder) {
     return QStringLiteral("Provider=SQLite;Data Source=%1").arg(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
 }
 
+namespace {
+EmbeddedHospitalMaker& hospitalMaker() {
+    static EmbeddedHospitalMaker maker;
+    return maker;
+}
+}  // namespace
+
+void setEmbeddedHospitalMaker(EmbeddedHospitalMaker maker) { hospitalMaker() = std::move(maker); }
+
+QString embeddedHospital(const QString& folder) {
+    return hospitalMaker() ? hospitalMaker()(folder) : Connection::sqliteConnectionString(folder);
+}
+
 QString Connection::sqliteFolder(const QString& connectionString) {
     const auto kv = parseConnectionString(connectionString);
     if (kv.value(QStringLiteral("provider")).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) != 0) return {};
@@ -418,6 +431,13 @@ Recordset Connection::callNamed(const QString& procedure, const QVariantMap& arg
         for (size_t i = 0; i < p->params.size(); ++i)
             if (p->params[i].output) (*outputs)[p->params[i].name.toUpper()] = pa[static_cast<int>(i)];
     return rs;
+}
+
+bool Connection::hasProcedure(const QString& procedure) const { return Procedures::instance().find(procedure) != nullptr; }
+
+std::vector<ParamDef> Connection::procedureParams(const QString& procedure) const {
+    const Procedure* p = Procedures::instance().find(procedure);
+    return p ? p->params : std::vector<ParamDef>{};
 }
 
 void Connection::BeginTrans() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/Procedures.h"
 #include "platform/db/Recordset.h"
 #include <QDateTime>
 #include <QHash>
@@ -50,6 +51,10 @@ public:
     // written back into `outputs` by name (upper-cased).
     Recordset call(const QString& procedure, const QVariantList& args = {}, QVariantMap* outputs = nullptr);
     Recordset callNamed(const QString& procedure, const QVariantMap& args, QVariantMap* outputs = nullptr);
+    // Whether the database offers the procedure, and its declared parameters (empty when it has none or
+    // is not there), as a server answers when asked to refresh a command's parameters.
+    bool hasProcedure(const QString& procedure) const;
+    std::vector<ParamDef> procedureParams(const QString& procedure) const;
 
     // Write transactions begin IMMEDIATE so that two writers wait for each other instead of failing.
     // Nested calls join the outer transaction: only the outermost commit ends it.
@@ -105,6 +110,13 @@ QDateTime serverClockNow();
 using HostIdSource = std::function<QString()>;  // an empty answer means the server reports none
 void setHostIdSource(HostIdSource source);      // empty restores the default
 QString hostIdNow();
+
+// The embedded hospital a workstation without a configured connection string starts on. The program
+// registers at start-up how a folder becomes a usable hospital (building a new one where none is);
+// without a maker the folder is opened as it is.
+using EmbeddedHospitalMaker = std::function<QString(const QString& folder)>;  // answers the connection string
+void setEmbeddedHospitalMaker(EmbeddedHospitalMaker maker);
+QString embeddedHospital(const QString& folder);
 
 // Registers the collation HOSPTEXT and the functions GETDATE() and Host_ID() on a SQLite connection.
 void registerHospitalFunctions(QSqlDatabase& db);
