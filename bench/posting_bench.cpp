@@ -1,7 +1,4 @@
-#include "common/ChargeSlipNumbers.h"
-#include "common/PostingLog.h"
-#include "common/Staging.h"
-#include "common/StockCard.h"
+#include "charging/DocumentPoster.h"
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
 #include "components/libDrug.h"
@@ -46,37 +43,29 @@ struct Hospital {
 
 void BM_ChargeSlipThroughRoutines(benchmark::State& state) {
     Hospital h;
+    PostingPolicy policy;
+    std::vector<PostingLine> lines;
+    for (int i = 0; i < kLines; ++i) {
+        PostingLine l;
+        l.card.HospNum = QStringLiteral("H1001");
+        l.card.IdNum = QStringLiteral("1001");
+        l.card.ItemID = QStringLiteral("I%1").arg(i);
+        l.card.Quantity = 1;
+        l.card.Amount = Currency::fromDouble(12.5);
+        l.card.LocationID = QStringLiteral("20");
+        l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
+        l.print.Description = QStringLiteral("ITEM %1").arg(i);
+        l.print.Quantity = QStringLiteral("1");
+        l.print.Amount = l.card.Amount;
+        lines.push_back(l);
+    }
     for (auto _ : state) {
-        db::Transaction t(*h.conn);
-        const QString slip = DrawChargeSlipNumber(QStringLiteral("1001"));
-        const QString now = vb::FormatDate(h.conn->serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
-        for (int i = 0; i < kLines; ++i) {
-            StockCardEntry e;
-            e.HospNum = QStringLiteral("H1001");
-            e.IdNum = QStringLiteral("1001");
-            e.ItemID = QStringLiteral("I%1").arg(i);
-            e.TransDate = now;
-            e.RefNum = slip;
-            e.Quantity = 1;
-            e.Amount = 12.5;
-            e.UserID = mdlMain.gEmployeeCode;
-            e.LocationID = QStringLiteral("20");
-            e.RevenueID = e.SummaryCode = QStringLiteral("PH");
-            e.Sequence = mdlMain.gHostID;
-            Drug_AppendStockCard(e);
-            ChargeLine l;
-            l.OwnerKey = mdlMain.gEmployeeCode;
-            l.RefNum = slip;
-            l.Description = QStringLiteral("ITEM %1").arg(i);
-            l.Quantity = QStringLiteral("1");
-            l.Amount = 12.5;
-            l.IdNum = QStringLiteral("1001");
-            l.ItemID = e.ItemID;
-            PostChargeLine(l);
-            if (i == 0) AdvanceChargeSlipSeries(QStringLiteral("1001"));
-        }
-        SaveUserLog(QStringLiteral("Saved charge slip ") + slip);
-        t.commit();
+        PostingDocument doc;
+        doc.seriesKey = QStringLiteral("1001");
+        doc.stagingOwner = mdlMain.gEmployeeCode;
+        doc.lines = lines;
+        doc.logText = [](const QString& slip) { return QStringLiteral("Saved charge slip ") + slip; };
+        DocumentPoster(policy).post(std::move(doc));
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }

@@ -284,6 +284,15 @@ void registerStockCard() {
 }
 
 void registerWriters() {
+    // The over-stock answer given for a posted line.
+    add("sp_Pharma_LogChoice",
+        {text("@strChoice", 50), text("@strItemID", 20), text("@strQuantity", 20), text("@strStock", 20), text("@strEmployeeCode", 10)},
+        [](Connection& c, ProcArgs& a) {
+            c.execute(QStringLiteral("INSERT INTO tbPharmaChoiceLog (Choice, ItemID, Quantity, Stock, EmployeeCode, LogDate) "
+                                     "VALUES (?, ?, ?, ?, ?, GETDATE())"),
+                      {a[0], a[1], a[2], a[3], a[4]});
+            return Recordset();
+        });
     // A cancelled request line leaves the pending list; the request number narrows it to one request.
     add("Pharma_CancelNursingRequest",
         {text("@strIDNum", 15), text("@strRevenueID", 5), text("@strItemID", 20), text("@strUserID", 10),

@@ -2,7 +2,7 @@
 
 CREATE TABLE tbCoCompany (
     AccountNum TEXT COLLATE HOSPTEXT PRIMARY KEY, Company TEXT COLLATE HOSPTEXT, Class TEXT,
-    CreditLimit DECIMAL(19,4), Status TEXT DEFAULT 'A'
+    CreditLimit DECIMAL(19,4), Status TEXT DEFAULT 'A', OutPrice INTEGER DEFAULT 0
 );
 
 CREATE TABLE tbCoRoom (

@@ -94,7 +94,7 @@ CREATE TABLE tbInvent (
     ItemID TEXT COLLATE HOSPTEXT NOT NULL, LocationID TEXT COLLATE HOSPTEXT NOT NULL,
     OnHand REAL NOT NULL DEFAULT 0,
     SellingPriceIn DECIMAL(19,4), SellingPriceOut DECIMAL(19,4), AverageCost DECIMAL(19,4),
-    MarkupIn REAL, RateA REAL, RateB REAL,
+    MarkupIn REAL, MarkupOut REAL, RateA REAL, RateB REAL,
     FixedPrice DECIMAL(19,4), FixedCharge DECIMAL(19,4),
     HMOMarkupInPrice DECIMAL(19,4), HMOMarkupOutPrice DECIMAL(19,4),
     PRIMARY KEY (ItemID, LocationID)
@@ -163,6 +163,12 @@ CREATE TABLE tbPharmaCardType (
 CREATE TABLE tbPharmaCardMaster (
     CardNum TEXT COLLATE HOSPTEXT PRIMARY KEY, LastName TEXT COLLATE HOSPTEXT, FirstName TEXT,
     MiddleName TEXT, CardTypeID INTEGER, Status TEXT DEFAULT 'A'
+);
+
+-- The over-stock answers given for posted lines.
+CREATE TABLE tbPharmaChoiceLog (
+    LogID INTEGER PRIMARY KEY AUTOINCREMENT, Choice TEXT, ItemID TEXT COLLATE HOSPTEXT, Quantity TEXT, Stock TEXT,
+    EmployeeCode TEXT COLLATE HOSPTEXT, LogDate TEXT
 );
 
 CREATE TABLE tbInvUserLog (

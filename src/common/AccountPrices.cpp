@@ -11,10 +11,10 @@ namespace {
 
 db::Connection& conn() { return SessionConnection(); }
 
-// "#####00.00" read back as a number: only the rounding to two decimals changes the value.
-double twoDecimals(const QVariant& v) { return vb::Val(vb::Format(v.toDouble(), QStringLiteral("#####00.00"))); }
-
-double priceOf(const db::Recordset& rs, const QString& col) { return rs.empty() ? 0.0 : twoDecimals(rs.valueOr(col, 0)); }
+// Shown as "#####00.00": the price keeps two decimals, a half cent going away from zero.
+Currency priceOf(const db::Recordset& rs, const QString& col) {
+    return rs.empty() ? Currency() : Currency::fromVariant(rs.valueOr(col, 0)).roundedHalfAwayFromZero(2);
+}
 
 }  // namespace
 
@@ -25,7 +25,7 @@ QString GetHMOClass(const QString& idNum) {
 
 // A failed price look-up reaches the caller's handler: a line is never priced at 0 because the
 // database could not answer.
-double GetHMOPrice(const QString& itemId, const QString& idNum, const QString& locationId) {
+Currency GetHMOPrice(const QString& itemId, const QString& idNum, const QString& locationId) {
     db::Recordset rs;
     if (mdlMain.gInvSwitch104) {
         const QString col = vb::IsNumeric(idNum) ? QStringLiteral("HMOMarkupInPrice") : QStringLiteral("HMOMarkupOutPrice");
@@ -49,7 +49,7 @@ bool IsVAPatient(const QString& idNum) {
     }
 }
 
-double GetVAPrice(const QString& idNum, const QString& itemId, const QString& locationId) {
+Currency GetVAPrice(const QString& idNum, const QString& itemId, const QString& locationId) {
     return priceOf(conn().call(QStringLiteral("sp_Inv_GetVAPrice"), {idNum, itemId, locationId}), QStringLiteral("VASellingPrice"));
 }
 
@@ -58,7 +58,7 @@ bool IsTorvenaPatient(const QString& idNum) {
     return !rs.empty() && rs.flag(QStringLiteral("Torvena"));
 }
 
-double GetTorvenaPrice(const QString& itemId, const QString& locationId) {
+Currency GetTorvenaPrice(const QString& itemId, const QString& locationId) {
     return priceOf(conn().call(QStringLiteral("PharmaCSR_GetTorvenaPrice"), {itemId, locationId}), QStringLiteral("TorvenaPrice"));
 }
 

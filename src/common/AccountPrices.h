@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Currency.h"
 #include <QString>
 
 namespace rv {
@@ -7,10 +8,10 @@ namespace rv {
 // rounded to two decimals.
 QString GetHMOClass(const QString& idNum);  // "HMO" for an HMO member, else ""
 // A numeric patient id is an admission number, any other an out-patient number.
-double GetHMOPrice(const QString& itemId, const QString& idNum, const QString& locationId);
+Currency GetHMOPrice(const QString& itemId, const QString& idNum, const QString& locationId);
 bool IsVAPatient(const QString& idNum);
-double GetVAPrice(const QString& idNum, const QString& itemId, const QString& locationId);
+Currency GetVAPrice(const QString& idNum, const QString& itemId, const QString& locationId);
 bool IsTorvenaPatient(const QString& idNum);
-double GetTorvenaPrice(const QString& itemId, const QString& locationId);
+Currency GetTorvenaPrice(const QString& itemId, const QString& locationId);
 
 }  // namespace rv

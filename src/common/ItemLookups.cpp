@@ -47,10 +47,10 @@ QString GetUnitOfMeasure(const QString& itemId) {
                      {itemId}, QStringLiteral("UnitOfMeasure"));
 }
 
-double GetMDRPDrugPrice(const QString& itemId) {
+Currency GetMDRPDrugPrice(const QString& itemId) {
     const db::Recordset rs =
         open(QStringLiteral("SELECT COALESCE(MDRPDrugPrice, 0) AS MDRPDrugPrice FROM tbInvMaster WHERE ItemID = ?"), {itemId});
-    return rs.empty() ? 0.0 : rs.number(QStringLiteral("MDRPDrugPrice"));
+    return rs.empty() ? Currency() : Currency::fromVariant(rs.valueOr(QStringLiteral("MDRPDrugPrice"), 0));
 }
 
 int IsMDRP(const QString& itemId) {

@@ -8,7 +8,7 @@ namespace rv {
 QString GetBrandName(const QString& itemId);
 QString GetItemNameDesc(const QString& itemId);
 QString GetUnitOfMeasure(const QString& itemId);
-double GetMDRPDrugPrice(const QString& itemId);
+Currency GetMDRPDrugPrice(const QString& itemId);
 int IsMDRP(const QString& itemId);
 bool IsSeniorDiscounted(const QString& itemId);
 bool IsVATExempt(const QString& itemId);

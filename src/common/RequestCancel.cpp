@@ -17,14 +17,14 @@ void CancelNursingRequest(const QString& idNum, const QString& revenueId, const 
 
 void SaveCancelRemarks(const CancelRemarks& r) {
     SessionConnection().call(QStringLiteral("spPharma_CancelRemarks"),
-                             {r.HospNum, r.IdNum, r.PatientType, r.ItemID, r.Quantity, r.Amount, r.DosageFrequency, r.RevenueID,
+                             {r.HospNum, r.IdNum, r.PatientType, r.ItemID, r.Quantity, QVariant::fromValue(r.Amount), r.DosageFrequency, r.RevenueID,
                               r.DoctorID, r.EmployeeCode, r.RequestNumber, r.ChargeSlip, r.Remarks, r.CancelRemarks});
 }
 
 // The embedded database serves one workstation through one connection per hospital, so the line
 // joins whatever the session has open and lands with it.
 void SaveBillingDiscount(const QString& connectionString, const QString& idNum, const QString& hospNum, const QString& refNum,
-                         const QString& revenueId, double amount, const QString& employeeCode, const QString& roomId) {
+                         const QString& revenueId, Currency amount, const QString& employeeCode, const QString& roomId) {
     auto c = db::Connection::open(connectionString);
     const QVariantMap args{
         {QStringLiteral("@PATIENTTYPE"), vb::IsNumeric(idNum) ? QStringLiteral("I") : QStringLiteral("O")},
@@ -34,7 +34,7 @@ void SaveBillingDiscount(const QString& connectionString, const QString& idNum, 
         {QStringLiteral("@REVENUEID"), revenueId},
         {QStringLiteral("@ITEMID"), QString()},
         {QStringLiteral("@QUANTITY"), 1},
-        {QStringLiteral("@AMOUNT"), amount},
+        {QStringLiteral("@AMOUNT"), QVariant::fromValue(amount)},
         {QStringLiteral("@USERID"), employeeCode},
         {QStringLiteral("@ROOMID"), roomId},
         {QStringLiteral("@DRCR"), QStringLiteral("C")},

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Currency.h"
 #include <QString>
 
 namespace rv {
@@ -11,7 +12,8 @@ void CancelNursingRequest(const QString& idNum, const QString& revenueId, const 
 // The remarks of a cancelled request line.
 struct CancelRemarks {
     QString HospNum, IdNum, PatientType, ItemID;
-    double Quantity = 0, Amount = 0;
+    double Quantity = 0;
+    Currency Amount;
     QString DosageFrequency, RevenueID, DoctorID, EmployeeCode, RequestNumber, ChargeSlip, Remarks, CancelRemarks;
 };
 void SaveCancelRemarks(const CancelRemarks& r);
@@ -19,6 +21,6 @@ void SaveCancelRemarks(const CancelRemarks& r);
 // The discount line of an employee charge in the billing database. The patient type is "I" for a
 // numeric (admission) id, else "O".
 void SaveBillingDiscount(const QString& connectionString, const QString& idNum, const QString& hospNum, const QString& refNum,
-                         const QString& revenueId, double amount, const QString& employeeCode, const QString& roomId);
+                         const QString& revenueId, Currency amount, const QString& employeeCode, const QString& roomId);
 
 }  // namespace rv

@@ -28,7 +28,7 @@ void ClearChargePrint(const QString& ownerKey, const QString& idNum, const QStri
     });
 }
 
-void PostChargeLine(const ChargeLine& l) {
+void PostChargeLine(const ChargePrintLine& l) {
     const QString proc = QStringLiteral("Pharma_AppendCharge");
     const QVariant discountType = declaredAsText(proc, QStringLiteral("@DISCOUNTTYPE")) ? QVariant(l.DiscountType)
                                                                                         : QVariant(ToNumber(l.DiscountType));
@@ -37,21 +37,21 @@ void PostChargeLine(const ChargeLine& l) {
         {QStringLiteral("@STRREFNUM"), l.RefNum},
         {QStringLiteral("@STRDESCRIPTION"), l.Description.left(200)},
         {QStringLiteral("@INTQUANTITY"), ToNumber(l.Quantity)},
-        {QStringLiteral("@MONAMOUNT"), l.Amount},
+        {QStringLiteral("@MONAMOUNT"), QVariant::fromValue(l.Amount)},
         {QStringLiteral("@STRIDNUM"), l.IdNum},
         {QStringLiteral("@STRITEMID"), l.ItemID},
-        {QStringLiteral("@MONUNITPRICE"), l.UnitPrice},
-        {QStringLiteral("@MONDISCOUNT"), l.Discount},
+        {QStringLiteral("@MONUNITPRICE"), QVariant::fromValue(l.UnitPrice)},
+        {QStringLiteral("@MONDISCOUNT"), QVariant::fromValue(l.Discount)},
         {QStringLiteral("@DISCOUNTTYPE"), discountType},
         {QStringLiteral("@DOSAGE"), l.Dosage},
         {QStringLiteral("@NURSE"), l.Nurse.left(100)},
         {QStringLiteral("@SCNUMBER"), l.SCNumber.left(20)},
         {QStringLiteral("@DISCOUNTPERCENTAGE"), l.DiscountPercentage},
         {QStringLiteral("@ISVATEXEMPT"), l.IsVATExempt},
-        {QStringLiteral("@TAXABLEAMOUNT"), l.TaxableAmount},
-        {QStringLiteral("@VATAMOUNT"), l.VATAmount},
-        {QStringLiteral("@ORIGUNITPRICE"), l.OrigUnitPrice},
-        {QStringLiteral("@NETAMOUNT"), l.NetAmount},
+        {QStringLiteral("@TAXABLEAMOUNT"), QVariant::fromValue(l.TaxableAmount)},
+        {QStringLiteral("@VATAMOUNT"), QVariant::fromValue(l.VATAmount)},
+        {QStringLiteral("@ORIGUNITPRICE"), QVariant::fromValue(l.OrigUnitPrice)},
+        {QStringLiteral("@NETAMOUNT"), QVariant::fromValue(l.NetAmount)},
     };
     db::Transaction t(conn());
     conn().callNamed(proc, args);
@@ -78,7 +78,8 @@ void PostChargeLine(const ChargeLine& l) {
 
 void PostChargeLineDump(const ChargeLineDump& l) {
     conn().call(QStringLiteral("Pharma_AppendCharge_dump"),
-                {l.OwnerKey, l.RefNum, l.Description.left(200), l.Quantity, l.Amount, l.IdNum, l.ItemID, l.UnitPrice, l.Discount,
+                {l.OwnerKey, l.RefNum, l.Description.left(200), l.Quantity, QVariant::fromValue(l.Amount), l.IdNum, l.ItemID,
+                 QVariant::fromValue(l.UnitPrice), QVariant::fromValue(l.Discount),
                  l.DiscountPercentage, l.Dosage, l.Nurse.left(100), l.SCNumber.left(20)});
 }
 
@@ -87,9 +88,9 @@ void EraseCreditMemo(const QString& ownerKey, const QString& idNum, const QStrin
 }
 
 void AppendCreditMemo(const QString& ownerKey, const QString& creditMemo, const QString& description, double quantity,
-                      double amount, const QString& chargeSlip, qint16 quantityIssued, const QString& idNum) {
+                      Currency amount, const QString& chargeSlip, qint16 quantityIssued, const QString& idNum) {
     conn().call(QStringLiteral("Pharma_AppendCM"),
-                {ownerKey, creditMemo, description.left(90), quantity, amount, chargeSlip, quantityIssued, idNum});
+                {ownerKey, creditMemo, description.left(90), quantity, QVariant::fromValue(amount), chargeSlip, quantityIssued, idNum});
 }
 
 void DeleteCashPrint(const QString& ownerKey) {

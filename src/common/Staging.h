@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Currency.h"
 #include <QString>
 
 namespace rv {
@@ -10,34 +11,36 @@ namespace rv {
 // the "Application Error" box, then the program ends.
 void ClearChargePrint(const QString& ownerKey, const QString& idNum, const QString& refNum, bool usePreview);
 
-// One line of a charge slip, in the staging procedure's argument order.
-struct ChargeLine {
+// One printed line of a charge slip, in the staging procedure's argument order.
+struct ChargePrintLine {
     QString OwnerKey, RefNum, Description, Quantity;  // quantity as typed: read with ToNumber
-    double Amount = 0;
+    Currency Amount;
     QString IdNum, ItemID;
-    double UnitPrice = 0, Discount = 0;
+    Currency UnitPrice, Discount;
     QString DiscountType, Dosage, Nurse, SCNumber;
     double DiscountPercentage = 0;
     bool IsVATExempt = false;
     qint16 MDRP = 0;  // 1 marks an MDRP line
     QString SCPWDID, S2ID;
-    double TaxableAmount = 0, VATAmount = 0, OrigUnitPrice = 0, NetAmount = 0;
+    Currency TaxableAmount, VATAmount, OrigUnitPrice, NetAmount;
 };
-void PostChargeLine(const ChargeLine& line);
+void PostChargeLine(const ChargePrintLine& line);
 
 // One line of the preview staging.
 struct ChargeLineDump {
     QString OwnerKey, RefNum, Description;
-    double Quantity = 0, Amount = 0;
+    double Quantity = 0;
+    Currency Amount;
     QString IdNum, ItemID;
-    double UnitPrice = 0, Discount = 0, DiscountPercentage = 0;
+    Currency UnitPrice, Discount;
+    double DiscountPercentage = 0;
     QString Dosage, Nurse, SCNumber;
 };
 void PostChargeLineDump(const ChargeLineDump& line);
 
 void EraseCreditMemo(const QString& ownerKey, const QString& idNum, const QString& creditMemo);
 void AppendCreditMemo(const QString& ownerKey, const QString& creditMemo, const QString& description, double quantity,
-                      double amount, const QString& chargeSlip, qint16 quantityIssued, const QString& idNum);
+                      Currency amount, const QString& chargeSlip, qint16 quantityIssued, const QString& idNum);
 // Re-raises with source "mdlMain.DeleteCashPrint".
 void DeleteCashPrint(const QString& ownerKey);
 

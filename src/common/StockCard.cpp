@@ -10,81 +10,19 @@ namespace {
 
 db::Connection& conn() { return SessionConnection(); }
 
-AddStockCardArgs fromEntry(const StockCardEntry& e) {
-    AddStockCardArgs a;
-    a.SummaryCode = e.SummaryCode;
-    a.HospNum = e.HospNum;
-    a.IdNum = e.IdNum;
-    a.ItemID = e.ItemID;
-    a.TransDate = e.TransDate;
-    a.RevenueID = e.RevenueID;
-    a.RefNum = e.RefNum;
-    a.Quantity = e.Quantity;
-    a.QuantityRec = e.QuantityRec;
-    a.Amount = e.Amount;
-    a.UserID = e.UserID;
-    a.DosageID = e.DosageID;
-    a.ClinicID = e.ClinicID;
-    a.ItemType = e.ItemType;
-    a.RequestByID = e.RequestByID;
-    a.LocationID = e.LocationID;
-    a.TargetLocationID = e.TargetLocationID;
-    a.RoomID = e.RoomID;
-    a.Remark = e.Remark;
-    a.RequestNumber = e.RequestNumber;
-    a.InOut = e.InOut;
-    a.Communication = e.Communication;
-    a.PostOrReturn = e.PostOrReturn;
-    a.CreditMemoNum = e.CreditMemoNum;
-    a.DispenserCode = e.DispenserCode;
-    a.CashName = e.CashName;
-    a.Sequence = e.Sequence;
-    // A line without a valid report date stores none (not the runtime's zero date).
-    a.ReportDate = vb::parseUsDateTime(e.ReportDate);
-    a.Shift = e.Shift;
-    a.Senior = e.Senior == 1;
-    a.AcctNum = e.AcctNum;
-    a.CashAddress = e.CashAddress;
-    a.CashDoctor = e.CashDoctor;
-    return a;
-}
-
 }  // namespace
 
-void Drug_AddStockCard(const AddStockCardArgs& a) {
+void Drug_AddStockCard(const StockCardEntry& e) {
     try {
-        const QVariantMap args{
-            {QStringLiteral("@STRSUMMARYCODE"), a.SummaryCode},   {QStringLiteral("@STRHOSPNUM"), a.HospNum},
-            {QStringLiteral("@STRIDNUM"), a.IdNum},               {QStringLiteral("@STRITEMID"), a.ItemID},
-            {QStringLiteral("@TRANSDATE"), a.TransDate},          {QStringLiteral("@STRREVENUEID"), a.RevenueID},
-            {QStringLiteral("@STRREFNUM"), a.RefNum},             {QStringLiteral("@FLTQUANTITY"), a.Quantity},
-            {QStringLiteral("@FLTQUANTITYREC"), a.QuantityRec},   {QStringLiteral("@FLTAMOUNT"), a.Amount},
-            {QStringLiteral("@STRUSERID"), a.UserID},             {QStringLiteral("@STRDOSAGEID"), a.DosageID},
-            {QStringLiteral("@STRCLINICID"), a.ClinicID},         {QStringLiteral("@STRITEMTYPE"), a.ItemType},
-            {QStringLiteral("@STRREQUESTBYID"), a.RequestByID},   {QStringLiteral("@STRLOCATIONID"), a.LocationID},
-            {QStringLiteral("@STRTARGETLOCATIONID"), a.TargetLocationID},
-            {QStringLiteral("@STRROOMID"), a.RoomID},             {QStringLiteral("@STRREMARK"), a.Remark},
-            {QStringLiteral("@STRREQUESTNUMBER"), a.RequestNumber}, {QStringLiteral("@STRINOUT"), a.InOut},
-            {QStringLiteral("@INTCOMMUNICATION"), a.Communication}, {QStringLiteral("@INTPOSTORRETURN"), a.PostOrReturn},
-            {QStringLiteral("@STRCREDITMEMONUM"), a.CreditMemoNum}, {QStringLiteral("@INTDISPENSERCODE"), a.DispenserCode},
-            {QStringLiteral("@STRCASHNAME"), a.CashName},         {QStringLiteral("@STRSEQUENCE"), a.Sequence},
-            {QStringLiteral("@DATREPORTDATE"), a.ReportDate.isValid() ? QVariant(a.ReportDate) : QVariant()},
-            {QStringLiteral("@INTSHIFT"), a.Shift},               {QStringLiteral("@BITSENIOR"), a.Senior},
-            {QStringLiteral("@STRACCTNUM"), a.AcctNum},           {QStringLiteral("@STRCASHADDRESS"), a.CashAddress},
-            {QStringLiteral("@STRCASHDOCTOR"), a.CashDoctor},     {QStringLiteral("@DISCOMPUTE"), a.DisCompute},
-            {QStringLiteral("@PACKAGEID"), a.PackageID},          {QStringLiteral("@STRDISCOUNTREVENUEID"), a.DiscountRevenueID},
-            {QStringLiteral("@FLTDISCOUNT"), a.Discount},         {QStringLiteral("@FLTVATAMOUNT"), a.VATAmount},
-            {QStringLiteral("@FLTNETAMOUNT"), a.NetAmount},
-        };
-        conn().callNamed(QStringLiteral("Drug_AddStockCard"), args);
-    } catch (const std::exception& e) {
-        reRaise(QStringLiteral("mdlMain"), QStringLiteral("Drug_AddStockCard"), 0, e);
+        conn().callNamed(QStringLiteral("Drug_AddStockCard"), libDrug::stockCardArguments(e));
+    } catch (const std::exception& ex) {
+        reRaise(QStringLiteral("mdlMain"), QStringLiteral("Drug_AddStockCard"), 0, ex);
     }
 }
 
 void Drug_AppendStockCard(const StockCardEntry& entry) {
     try {
-        Drug_AddStockCard(fromEntry(entry));
+        Drug_AddStockCard(entry);
     } catch (const std::exception& e) {
         reRaise(QStringLiteral("mdlMain"), QStringLiteral("Drug_AppendStockCard"), 100, e);
     }
@@ -92,7 +30,7 @@ void Drug_AppendStockCard(const StockCardEntry& entry) {
 
 void AppendStockCard(const StockCardEntry& entry) {
     try {
-        AddStockCardArgs a = fromEntry(entry);
+        StockCardEntry a = entry;
         a.RoomID = QStringLiteral("OP");
         Drug_AddStockCard(a);
     } catch (const std::exception& e) {

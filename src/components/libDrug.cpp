@@ -56,8 +56,12 @@ void clsChargeslip::UpdateAdjustmentSlip() { advance(owner_.connection(), kAdjus
 DrugObject::DrugObject(clsDrug& owner) : owner_(owner), chargeslip_(owner) {}
 
 void DrugObject::AppendStockCard(const StockCardEntry& e) {
+    owner_.connection().callNamed(QStringLiteral("Drug_AddStockCard"), stockCardArguments(e));
+}
+
+QVariantMap stockCardArguments(const StockCardEntry& e) {
     const QDateTime reportDate = vb::parseUsDateTime(e.ReportDate);
-    const QVariantMap args{
+    return QVariantMap{
         {QStringLiteral("@STRSUMMARYCODE"), e.SummaryCode},
         {QStringLiteral("@STRHOSPNUM"), e.HospNum},
         {QStringLiteral("@STRIDNUM"), e.IdNum},
@@ -67,7 +71,7 @@ void DrugObject::AppendStockCard(const StockCardEntry& e) {
         {QStringLiteral("@STRREFNUM"), e.RefNum},
         {QStringLiteral("@FLTQUANTITY"), e.Quantity},
         {QStringLiteral("@FLTQUANTITYREC"), e.QuantityRec},
-        {QStringLiteral("@FLTAMOUNT"), e.Amount},
+        {QStringLiteral("@FLTAMOUNT"), QVariant::fromValue(e.Amount)},
         {QStringLiteral("@STRUSERID"), e.UserID},
         {QStringLiteral("@STRDOSAGEID"), e.DosageID},
         {QStringLiteral("@STRCLINICID"), e.ClinicID},
@@ -85,20 +89,20 @@ void DrugObject::AppendStockCard(const StockCardEntry& e) {
         {QStringLiteral("@INTDISPENSERCODE"), e.DispenserCode},
         {QStringLiteral("@STRCASHNAME"), e.CashName},
         {QStringLiteral("@STRSEQUENCE"), e.Sequence},
+        // A line without a valid report date stores none (not the runtime's zero date).
         {QStringLiteral("@DATREPORTDATE"), reportDate.isValid() ? QVariant(reportDate) : QVariant()},
         {QStringLiteral("@INTSHIFT"), e.Shift},
         {QStringLiteral("@BITSENIOR"), e.Senior == 1},
         {QStringLiteral("@STRACCTNUM"), e.AcctNum},
         {QStringLiteral("@STRCASHADDRESS"), e.CashAddress},
         {QStringLiteral("@STRCASHDOCTOR"), e.CashDoctor},
-        {QStringLiteral("@DISCOMPUTE"), false},
-        {QStringLiteral("@PACKAGEID"), QString()},
-        {QStringLiteral("@STRDISCOUNTREVENUEID"), QString()},
-        {QStringLiteral("@FLTDISCOUNT"), 0.0},
-        {QStringLiteral("@FLTVATAMOUNT"), 0.0},
-        {QStringLiteral("@FLTNETAMOUNT"), 0.0},
+        {QStringLiteral("@DISCOMPUTE"), e.DisCompute},
+        {QStringLiteral("@PACKAGEID"), e.PackageID},
+        {QStringLiteral("@STRDISCOUNTREVENUEID"), e.DiscountRevenueID},
+        {QStringLiteral("@FLTDISCOUNT"), QVariant::fromValue(e.Discount)},
+        {QStringLiteral("@FLTVATAMOUNT"), QVariant::fromValue(e.VATAmount)},
+        {QStringLiteral("@FLTNETAMOUNT"), QVariant::fromValue(e.NetAmount)},
     };
-    owner_.connection().callNamed(QStringLiteral("Drug_AddStockCard"), args);
 }
 
 clsDrug::clsDrug() : clsComponent(QStringLiteral("libDrug.clsDrug")), drug_(std::make_unique<DrugObject>(*this)) {}

@@ -1,12 +1,14 @@
 #pragma once
 #include "components/Component.h"
+#include "platform/Currency.h"
+#include <QVariantMap>
 #include <QString>
 #include <memory>
 
 namespace rv::libDrug {
 
-// The argument list of one stock-card line, in the order every poster fills it. Positions a caller
-// leaves out keep these defaults.
+// One stock-card line: the values every poster fills, in the stored procedure's order. Positions a
+// caller leaves out keep these defaults. Money is Currency; the quantities are counts of units.
 struct StockCardEntry {
     QString HospNum;            // 1
     QString IdNum;              // 2
@@ -15,7 +17,7 @@ struct StockCardEntry {
     QString RefNum;             // 5
     double Quantity = 0;        // 6
     double QuantityRec = 0;     // 7
-    double Amount = 0;          // 8
+    Currency Amount;            // 8
     QString UserID;             // 9
     QString DosageID;           // 10
     QString RequestByID;        // 11
@@ -41,7 +43,14 @@ struct StockCardEntry {
     QString AcctNum;            // 31
     QString CashAddress;        // 32
     QString CashDoctor;         // 33
+    // The cash assessment's own values; every other poster leaves them as they are.
+    bool DisCompute = false;
+    QString PackageID, DiscountRevenueID;
+    Currency Discount, VATAmount, NetAmount;
 };
+
+// The stock-card procedure's named arguments for one line (the one map every writer sends).
+QVariantMap stockCardArguments(const StockCardEntry& entry);
 
 class clsDrug;
 

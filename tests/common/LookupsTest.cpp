@@ -76,7 +76,7 @@ TEST_F(Lookups, ItemMasterAnswersAndTheirDefaults) {
         EXPECT_EQ(GetItemNameDesc(id), QString::fromLatin1(c.nameDesc));
         EXPECT_EQ(GetUnitOfMeasure(id), QString::fromLatin1(c.unit));
         EXPECT_EQ(GetAntibioticClassColor(id), QString::fromLatin1(c.colour));
-        EXPECT_DOUBLE_EQ(GetMDRPDrugPrice(id), c.mdrp);
+        EXPECT_DOUBLE_EQ(GetMDRPDrugPrice(id).toDouble(), c.mdrp);
         EXPECT_EQ(IsMDRP(id), c.isMdrp);
         EXPECT_EQ(IsSeniorDiscounted(id), c.senior);
         EXPECT_EQ(IsVATExempt(id), c.vatExempt);
@@ -178,17 +178,17 @@ TEST_F(Lookups, AccountPriceKindsAndRounding) {
 
     const QString a1 = QStringLiteral("A1"), loc = QStringLiteral("20");
     mdlMain.gInvSwitch104 = true;
-    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QStringLiteral("123456"), loc), 12.35);  // admission number: in-patient mark-up
-    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QStringLiteral("501B"), loc), 7);        // out-patient mark-up
-    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QStringLiteral("123456"), QStringLiteral("21")), 0);  // Null price
-    EXPECT_DOUBLE_EQ(GetHMOPrice(QStringLiteral("B1"), QStringLiteral("501B"), QStringLiteral("99")), 0);  // no stock row
+    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QStringLiteral("123456"), loc).toDouble(), 12.35);  // admission number: in-patient mark-up
+    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QStringLiteral("501B"), loc).toDouble(), 7);        // out-patient mark-up
+    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QStringLiteral("123456"), QStringLiteral("21")).toDouble(), 0);  // Null price
+    EXPECT_DOUBLE_EQ(GetHMOPrice(QStringLiteral("B1"), QStringLiteral("501B"), QStringLiteral("99")).toDouble(), 0);  // no stock row
     mdlMain.gInvSwitch104 = false;
-    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QStringLiteral("123456"), loc), 10);  // the procedure's list price, patient unused
-    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QString(), QStringLiteral("21")), 50);  // no HMO price: the selling price
-    EXPECT_DOUBLE_EQ(GetVAPrice(QStringLiteral("1001"), a1, loc), 4.44);
-    EXPECT_DOUBLE_EQ(GetVAPrice(QStringLiteral("1001"), QStringLiteral("ZZ"), loc), 0);
-    EXPECT_DOUBLE_EQ(GetTorvenaPrice(a1, loc), 2);
-    EXPECT_DOUBLE_EQ(GetTorvenaPrice(QStringLiteral("ZZ"), loc), 0);
+    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QStringLiteral("123456"), loc).toDouble(), 10);  // the procedure's list price, patient unused
+    EXPECT_DOUBLE_EQ(GetHMOPrice(a1, QString(), QStringLiteral("21")).toDouble(), 50);  // no HMO price: the selling price
+    EXPECT_DOUBLE_EQ(GetVAPrice(QStringLiteral("1001"), a1, loc).toDouble(), 4.44);
+    EXPECT_DOUBLE_EQ(GetVAPrice(QStringLiteral("1001"), QStringLiteral("ZZ"), loc).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(GetTorvenaPrice(a1, loc).toDouble(), 2);
+    EXPECT_DOUBLE_EQ(GetTorvenaPrice(QStringLiteral("ZZ"), loc).toDouble(), 0);
     EXPECT_TRUE(messages->boxes().empty());
 }
 

@@ -152,7 +152,7 @@ TEST_F(Posting, RecheckLeavesALaterMovementStanding) {
 }
 
 TEST_F(Posting, StagingIsCutAndKeptToItsOwner) {
-    ChargeLine l;
+    ChargePrintLine l;
     l.OwnerKey = QStringLiteral("1001");
     l.RefNum = QStringLiteral("0000001");
     l.Description = QString(250, u'd');
@@ -164,7 +164,7 @@ TEST_F(Posting, StagingIsCutAndKeptToItsOwner) {
     l.SCNumber = QString(30, u's');
     l.MDRP = 1;
     // The same slip and item staged by another owner must keep its own marks.
-    ChargeLine other = l;
+    ChargePrintLine other = l;
     other.OwnerKey = QStringLiteral("WS-OTHER");
     other.MDRP = 0;
     PostChargeLine(other);
@@ -184,9 +184,9 @@ TEST_F(Posting, StagingIsCutAndKeptToItsOwner) {
     ClearChargePrint(QStringLiteral("1001"), QStringLiteral("1001"), QStringLiteral("0000001"), false);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint")).toInt(), 1);
 
-    AppendCreditMemo(QStringLiteral("1001"), QStringLiteral("CM000001"), QString(120, u'c'), 2, 25.5, QStringLiteral("0000001"), 0,
+    AppendCreditMemo(QStringLiteral("1001"), QStringLiteral("CM000001"), QString(120, u'c'), 2, Currency::fromDouble(25.5), QStringLiteral("0000001"), 0,
                      QStringLiteral("1001"));
-    AppendCreditMemo(QStringLiteral("1002"), QStringLiteral("CM000001"), QStringLiteral("x"), 1, 1, QString(), 0, QStringLiteral("1001"));
+    AppendCreditMemo(QStringLiteral("1002"), QStringLiteral("CM000001"), QStringLiteral("x"), 1, Currency::fromDouble(1), QString(), 0, QStringLiteral("1001"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT LENGTH(Description) FROM tbPharmaCMPrint WHERE UserID = '1001'")).toInt(), 90);
     EraseCreditMemo(QStringLiteral("1001"), QStringLiteral("1001"), QStringLiteral("CM000001"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCMPrint")).toInt(), 1);
@@ -197,14 +197,14 @@ TEST_F(Posting, StagingIsCutAndKeptToItsOwner) {
 TEST_F(Posting, StagingKeepsLongHostIdsApart) {
     const QString north = QStringLiteral("PHARMACY-WORKSTATION-NORTH-01"), south = QStringLiteral("PHARMACY-WORKSTATION-NORTH-02");
     for (const QString& host : {north, south}) {
-        ChargeLine l;
+        ChargePrintLine l;
         l.OwnerKey = host;
         l.RefNum = QStringLiteral("0000001");
         l.IdNum = QStringLiteral("1001");
         l.ItemID = QStringLiteral("A1");
         l.MDRP = 1;
         PostChargeLine(l);
-        AppendCreditMemo(host, QStringLiteral("CM000001"), QStringLiteral("x"), 1, 1, QStringLiteral("0000001"), 0, QStringLiteral("1001"));
+        AppendCreditMemo(host, QStringLiteral("CM000001"), QStringLiteral("x"), 1, Currency::fromDouble(1), QStringLiteral("0000001"), 0, QStringLiteral("1001"));
         conn().execute(QStringLiteral("INSERT INTO tbPharmaCashPrint (UserID, RefNum) VALUES (?, 'OR1')"), {host});
     }
     ClearChargePrint(north, QStringLiteral("1001"), QStringLiteral("0000001"), false);
@@ -266,7 +266,7 @@ TEST_F(Posting, NamesWithQuotesAreJustData) {
     e.CashDoctor = nasty;
     e.IdNum = QStringLiteral("1'1");
     Drug_AppendStockCard(e);
-    ChargeLine l;
+    ChargePrintLine l;
     l.OwnerKey = QStringLiteral("O'NEIL");
     l.RefNum = QStringLiteral("S'1");
     l.Description = nasty;
@@ -275,7 +275,7 @@ TEST_F(Posting, NamesWithQuotesAreJustData) {
     l.SCPWDID = nasty.left(30);
     l.S2ID = QStringLiteral("S2'X");
     PostChargeLine(l);
-    AppendCreditMemo(QStringLiteral("O'NEIL"), QStringLiteral("CM'1"), nasty, 1, 1, QStringLiteral("S'1"), 0, QStringLiteral("1'1"));
+    AppendCreditMemo(QStringLiteral("O'NEIL"), QStringLiteral("CM'1"), nasty, 1, Currency::fromDouble(1), QStringLiteral("S'1"), 0, QStringLiteral("1'1"));
     SaveUserLog(QStringLiteral("Saved Refill Request Under Patient : ") + nasty);
     CancelRemarks r;
     r.IdNum = QStringLiteral("1'1");
@@ -283,7 +283,7 @@ TEST_F(Posting, NamesWithQuotesAreJustData) {
     r.CancelRemarks = QStringLiteral("PATIENT'S REQUEST");
     SaveCancelRemarks(r);
     SaveBillingDiscount(hospital->connectionString(), QStringLiteral("1'1"), QStringLiteral("H'1"), QStringLiteral("S'1"),
-                        QStringLiteral("D'"), 5, QStringLiteral("O'NEIL"), QStringLiteral("OPD"));
+                        QStringLiteral("D'"), Currency::fromDouble(5), QStringLiteral("O'NEIL"), QStringLiteral("OPD"));
     EXPECT_EQ(lastRow().text(QStringLiteral("CashName")), nasty);
     EXPECT_EQ(lastRow().text(QStringLiteral("Remarks")), nasty.left(60));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SCPWDID FROM tbPharmaChargePrint WHERE RefNum = ?"), {QStringLiteral("S'1")}).toString(),
@@ -298,7 +298,7 @@ TEST_F(Posting, NamesWithQuotesAreJustData) {
 
 TEST_F(Posting, BillingDiscountTypeAndCuts) {
     SaveBillingDiscount(hospital->connectionString(), QStringLiteral("123456"), QStringLiteral("H1"), QStringLiteral("S1"),
-                        QStringLiteral("DS"), 12.5, QStringLiteral("1001"), QStringLiteral("OPD-ROOM-LONGER-THAN-TEN"));
+                        QStringLiteral("DS"), Currency::fromDouble(12.5), QStringLiteral("1001"), QStringLiteral("OPD-ROOM-LONGER-THAN-TEN"));
     const db::Recordset rs = conn().query(QStringLiteral("SELECT * FROM BILLING.tbBillingDiscount"));
     EXPECT_EQ(rs.text(QStringLiteral("PatientType")), QStringLiteral("I"));
     EXPECT_EQ(rs.text(QStringLiteral("RoomID")), QStringLiteral("OPD-ROOM-L"));

@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/Currency.h"
+#include <QString>
+
+namespace rv {
+
+// One line of a charge document as an entry window keeps it, from the item look-up to the posted
+// stock-card row. The grid draws its cells from these fields and never reads them back. Money is
+// Currency; the texts beside the prices are the window's display of them (its own patterns).
+struct ChargeLine {
+    enum class State { Open, Cancelled, Delayed };
+
+    QString itemId;             // the item charged (after any substitution)
+    QString requestedItemId;    // the item a request line asked for; empty on a manual line
+    QString description, brandName, unitOfMeasure;
+    QString locationId;         // the stock location the units leave
+    double requested = 0;       // quantity the request asked for
+    double quantity = 0;        // quantity charged
+    double stockOnHand = 0;
+    Currency unitPrice;         // the price the amount is computed from
+    Currency referencePrice;    // the window's second price (the other selling price, or the marked-up price)
+    Currency fixedCharge;       // when not zero, the amount is quantity x fixed charge
+    Currency gross;             // amount before a type A/B discount
+    Currency discount;
+    Currency amount;            // what the line charges
+    QString unitText, amountText;
+    bool mdrpPrice = false;     // priced at the MDRP price (shown pink)
+    bool discounted = false;    // a type A/B discount is on the line
+    QString dosageId, remark, requestNumber, doctorId, nurse;
+    QString overStockChoice;    // the over-stock answer logged with the line; empty when none was asked
+    State state = State::Open;
+
+    bool isBlank() const { return itemId.trimmed().isEmpty(); }
+};
+
+}  // namespace rv

@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/Currency.h"
+#include <QString>
+
+namespace rv {
+
+// Type A (one rate) and type B (two successive rates) line discounts, and the window discount.
+// Type A divides by its rate unless the rate is exactly 20 (a rate of 1.12 takes the VAT out);
+// a rate of 0 takes nothing off.
+struct LineDiscount {
+    enum class Type { A, B } type = Type::A;
+    double rate = 0;        // type A; type B's first rate, decimals kept
+    double secondRate = 0;  // type B; taken to a whole number, a half going to the even neighbour
+};
+
+// The unrounded discount of an amount.
+double discountOf(double amount, const LineDiscount& d);
+
+// A gross amount with the discount applied as the windows show it: the discount rounded to two
+// decimals ("#####0.00") and the net is the gross less that rounded discount. A gross of 0 or less
+// takes no discount (applied is false).
+struct DiscountedAmount {
+    bool applied = false;
+    Currency gross, discount, net;
+};
+DiscountedAmount applyDiscount(Currency gross, const LineDiscount& d);
+
+// A rate as the rate lists show it ("12.5%").
+double rateFromText(const QString& listText);
+
+// The amount less the window discount percent (amount - percent/100 x amount), as money.
+Currency amountLessDiscount(double amount, double percent);
+
+}  // namespace rv

@@ -1,0 +1,105 @@
+#include "charging/DocumentPoster.h"
+#include "common/ChargeSlipNumbers.h"
+#include "common/PostingLog.h"
+#include "common/StockCard.h"
+#include "common/mdlMain.h"
+#include "platform/AppError.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+
+namespace rv {
+
+namespace {
+
+db::Connection& conn() { return SessionConnection(); }
+
+bool isReturn(PostingPolicy::Series s) { return s != PostingPolicy::Series::ChargeSlip; }
+ReturnDocument returnKind(PostingPolicy::Series s) {
+    return s == PostingPolicy::Series::CreditMemo ? ReturnDocument::CreditMemo : ReturnDocument::AdjustmentSlip;
+}
+
+}  // namespace
+
+PostingResult DocumentPoster::post(PostingDocument doc) const {
+    PostingResult result;
+    if (doc.lines.empty()) return result;
+    db::Transaction t(conn());
+    const bool ret = isReturn(policy_.series);
+    const QString number = ret ? DrawReturnNumber(returnKind(policy_.series)) : DrawChargeSlipNumber(doc.seriesKey);
+    const QString now = vb::FormatDate(conn().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+    bool first = true;
+    for (PostingLine& line : doc.lines) {
+        StockCardEntry& c = line.card;
+        if (ret) c.CreditMemoNum = number;
+        else c.RefNum = number;
+        if (c.TransDate.isEmpty()) c.TransDate = now;
+        if (c.UserID.isEmpty()) c.UserID = mdlMain.gEmployeeCode;
+        if (c.Sequence.isEmpty()) c.Sequence = mdlMain.gHostID;
+        for (const PostingPolicy::Step step : policy_.lineSteps) writeStep(step, line, doc, number);
+        if (first) {
+            ret ? AdvanceReturnSeries(returnKind(policy_.series)) : AdvanceChargeSlipSeries(doc.seriesKey);
+            first = false;
+        }
+    }
+    if (doc.logText) SaveUserLog(doc.logText(number));
+    t.commit();
+    result.posted = true;
+    result.number = number;
+    return result;
+}
+
+void DocumentPoster::writeStep(PostingPolicy::Step step, PostingLine& line, const PostingDocument& doc, const QString& number) const {
+    using Step = PostingPolicy::Step;
+    const StockCardEntry& c = line.card;
+    switch (step) {
+    case Step::StockCard:
+        Drug_AddStockCard(c);
+        break;
+    case Step::VerifyId:
+        if (!doc.approver.isEmpty())
+            conn().execute(QStringLiteral("UPDATE tbInvStockCard SET VerifyID = ? WHERE RefNum = ? AND ItemID = ? AND IdNum = ?"),
+                           {doc.approver, c.RefNum, c.ItemID, c.IdNum});
+        break;
+    case Step::DirectTransaction:
+        conn().execute(
+            QStringLiteral("UPDATE tbInvStockCard SET isDirectTransaction = ? WHERE RefNum = ? AND ItemID = ? AND IdNum = ?"),
+            {doc.directTransaction ? 1 : 0, c.RefNum, c.ItemID, c.IdNum});
+        break;
+    case Step::ChoiceLog:
+        conn().call(QStringLiteral("sp_Pharma_LogChoice"),
+                    {line.overStockChoice, c.ItemID, QString::number(c.Quantity), QString::number(line.stockOnHand), c.UserID});
+        break;
+    case Step::RequestStamp: {
+        const QString item = line.requestItemId.isEmpty() ? c.ItemID : line.requestItemId;
+        // Only an open line is closed: a line served or cancelled meanwhile (at another workstation)
+        // stops the document, so one request is never issued twice.
+        const int n = conn().execute(
+            QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = ?, IssuedQty = ?, IssuedBy = ?, IssuedDate = ? "
+                           "WHERE IDNum = ? AND ItemID = ? AND RequestNum = ? AND IssuedDate IS NULL "
+                           "AND COALESCE(ChargeSlip, '') = '' AND COALESCE(RecordStatus, '') NOT IN ('X', 'C')"),
+            {number, c.Quantity, c.UserID, vb::toIso(conn().serverNow()), c.IdNum, item, c.RequestNumber});
+        if (n == 0)
+            throw AppError(vbObjectError + 100, QStringLiteral("DocumentPoster"),
+                           QStringLiteral("The request for item %1 is no longer pending; nothing was posted.").arg(item));
+        break;
+    }
+    case Step::Staging: {
+        ChargePrintLine p = line.print;
+        if (p.OwnerKey.isEmpty()) p.OwnerKey = doc.stagingOwner;
+        if (p.IdNum.isEmpty()) p.IdNum = c.IdNum;
+        if (p.ItemID.isEmpty()) p.ItemID = c.ItemID;
+        if (isReturn(policy_.series)) {
+            AppendCreditMemo(p.OwnerKey, number, p.Description, c.Quantity, p.Amount, c.RefNum, 0, p.IdNum);
+        } else {
+            p.RefNum = number;
+            PostChargeLine(p);
+        }
+        break;
+    }
+    case Step::Custom:
+        if (policy_.custom) policy_.custom(line, number);
+        break;
+    }
+}
+
+}  // namespace rv

@@ -1,0 +1,71 @@
+#pragma once
+#include "common/Staging.h"
+#include "components/libDrug.h"
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace rv {
+
+using StockCardEntry = libDrug::StockCardEntry;
+
+// One line of a document to post: its stock-card row, what its staging row prints, and the request
+// line it serves. The poster fills the number, and the time, user and workstation when left empty.
+struct PostingLine {
+    StockCardEntry card;
+    ChargePrintLine print;        // the Staging step's row (a credit memo stages description, quantity, amount)
+    QString requestItemId;        // the item the served request line asked for; "" = card.ItemID
+    QString overStockChoice;      // the ChoiceLog step's text, with the stock it was asked at
+    double stockOnHand = 0;
+};
+
+// The rows of one document, ready to post.
+struct PostingDocument {
+    QString seriesKey;            // the patient id of a per-patient charge-slip series
+    std::vector<PostingLine> lines;
+    QString approver;             // the VerifyId step's employee; "" stamps nothing
+    bool directTransaction = false;
+    QString stagingOwner;         // employee code or workstation id owning the staging rows
+    std::function<QString(const QString& number)> logText;  // the user-log line; none = no line
+};
+
+// A window's posting: which series numbers the document and what each line writes, in order.
+struct PostingPolicy {
+    enum class Series { ChargeSlip, CreditMemo, AdjustmentSlip };
+    enum class Step {
+        StockCard,          // the stock-card row (moves the on-hand)
+        VerifyId,           // stamps the approver on the line's stock-card row
+        DirectTransaction,  // marks the stock-card row direct (1) or not (0)
+        ChoiceLog,          // the over-stock answer
+        RequestStamp,       // closes the served nursing request line; raises when it is no longer open
+        Staging,            // the printed line (charge slip) or credit-memo line
+        Custom,             // the window's own write (company medicines, saved date ...)
+    };
+    Series series = Series::ChargeSlip;
+    std::vector<Step> lineSteps{Step::StockCard, Step::Staging};
+    std::function<void(const PostingLine& line, const QString& number)> custom;
+};
+
+struct PostingResult {
+    bool posted = false;  // false: the document had no line; nothing was drawn or written
+    QString number;
+};
+
+// Writes one document in one transaction: draws the number, writes every line's steps in the
+// policy's order, advances the series once after the first line, writes the user-log line, commits.
+// On any failure everything is rolled back and the error re-raised; nothing of the document stays.
+//
+//   DocumentPoster poster(policy);
+//   PostingResult r = poster.post(document);   // r.number is the slip, credit memo or adjustment slip
+class DocumentPoster {
+public:
+    explicit DocumentPoster(PostingPolicy policy) : policy_(std::move(policy)) {}
+    PostingResult post(PostingDocument document) const;
+    const PostingPolicy& policy() const { return policy_; }
+
+private:
+    void writeStep(PostingPolicy::Step step, PostingLine& line, const PostingDocument& doc, const QString& number) const;
+    PostingPolicy policy_;
+};
+
+}  // namespace rv

@@ -1,0 +1,286 @@
+#include "charging/PricingRules.h"
+#include "platform/Vb.h"
+
+namespace rv {
+
+using namespace pricing;
+
+ShownMoney showMoney(double value, const QString& pattern) {
+    if (pattern.isEmpty()) return {Currency::fromDouble(value), QString::number(value, 'g', 15)};
+    const QString text = vb::Format(value, pattern);
+    return {Currency::fromDouble(vb::Val(text)), text};
+}
+
+namespace {
+
+bool client(const PriceContext& c, const char* code) { return c.clientCode == QLatin1String(code); }
+
+bool holds(When w, const PriceContext& c, const ItemPrices& item) {
+    switch (w) {
+    case When::Always: return true;
+    case When::RoomMarkup: return c.socializePricing && c.roomMarkup != 0;
+    case When::MarkupGroup: return c.markUpGroup;
+    case When::FayrCompany: return client(c, "FAYR") && c.company;
+    case When::TorvenaPricing: return c.torvenaPricing;
+    case When::OutPrice: return c.opdPrice || c.outPriceAccount;
+    case When::OutPriceAccount: return c.outPriceAccount;
+    case When::InPriceAccount: return !c.outPriceAccount;
+    case When::TorviClassI: return client(c, "TORVI") && c.accountClass == QStringLiteral("I");
+    case When::TiroClassed: return client(c, "TIRO") && !c.accountClass.isEmpty();
+    case When::FixedCharge: return !item.fixedCharge.isZero();
+    case When::Hmo: return c.hmoPrices && c.hmo;
+    case When::Va: return c.vaPrices && c.va;
+    case When::Mdrp: return item.mdrp;
+    case When::VatExempt: return c.vatExemptPrices && item.vatExempt;
+    case When::QiveHmoOrEr: return client(c, "QIVE") && (c.hmo || c.er);
+    }
+    return false;
+}
+
+double markedUp(Currency base, double percent) {
+    const double b = base.toDouble();
+    return vb::Val(vb::Format(b + b * percent / 100, QStringLiteral("#######0.00")));
+}
+
+double valueOf(Price p, const PriceContext& c, const ItemPrices& item, double unit) {
+    switch (p) {
+    case Price::None:
+    case Price::Unit: return unit;
+    case Price::RoomMarkup: {
+        const double base = (client(c, "ZOT") ? item.averageCost : item.spi).toDouble();
+        return base * (c.roomMarkup / 100) + base;
+    }
+    case Price::RateAMarkupIn: return markedUp(item.rateA, item.markupIn);
+    case Price::RateAMarkupOut: return markedUp(item.rateA, item.markupOut);
+    case Price::RateB: return item.rateB.toDouble();
+    case Price::Spi: return item.spi.toDouble();
+    case Price::Spo: return item.spo.toDouble();
+    case Price::TorvenaOrSpi: return (c.torvena ? item.torvenaPrice : item.spi).toDouble();
+    case Price::TorvenaOrSpo: return (c.torvena ? item.torvenaPrice : item.spo).toDouble();
+    case Price::Fixed: return item.fixedCharge.toDouble();
+    case Price::Hmo: return item.hmoPrice.toDouble();
+    case Price::Va: return item.vaPrice.toDouble();
+    case Price::Mdrp: return item.mdrpPrice.toDouble();
+    case Price::UnitLessVat: return unit / 1.12;
+    }
+    return unit;
+}
+
+}  // namespace
+
+PriceResult priceLine(const RuleList& rules, const PriceContext& c, const ItemPrices& item, double quantity, Currency currentUnit) {
+    PriceResult r;
+    // The value later steps read is the one the window shows: a patterned price is read back rounded.
+    double unit = currentUnit.toDouble();
+    r.unit = currentUnit;
+    r.unitText = currentUnit.toString();
+    for (const UnitRule& rule : rules.cascade) {
+        if (!holds(rule.when, c, item) || !holds(rule.also, c, item)) continue;
+        const ShownMoney u = showMoney(valueOf(rule.unit, c, item, unit), rule.pattern);
+        unit = rule.pattern.isEmpty() ? valueOf(rule.unit, c, item, unit) : u.value.toDouble();
+        r.unit = u.value;
+        r.unitText = u.text;
+        const ShownMoney ref = rule.reference == Price::Unit ? u : showMoney(valueOf(rule.reference, c, item, unit), QString());
+        r.reference = ref.value;
+        r.referenceText = ref.text;
+        break;
+    }
+    r.fixedCharge = !item.fixedCharge.isZero();
+    for (const Override& o : rules.overrides) {
+        if (!holds(o.when, c, item)) continue;
+        if (o.unit != Price::None) {
+            const double v = valueOf(o.unit, c, item, unit);
+            const ShownMoney u = showMoney(v, o.unitPattern);
+            unit = o.unitPattern.isEmpty() ? v : u.value.toDouble();
+            r.unit = u.value;
+            r.unitText = u.text;
+        }
+        if (o.amount != Price::None) {
+            const double v = valueOf(o.amount, c, item, unit);
+            const ShownMoney a = showMoney(o.timesQuantity ? quantity * v : v, o.amountPattern);
+            r.amount = a.value;
+            r.amountText = a.text;
+        }
+        if (o.when == When::Mdrp) r.mdrp = true;
+    }
+    return r;
+}
+
+namespace PricingRules {
+
+namespace {
+const QString plain;
+const QString p0 = QStringLiteral("###0.00");
+const QString p5 = QStringLiteral("#####0.00");
+const QString p6 = QStringLiteral("######0.00");
+const QString p7 = QStringLiteral("#######0.00");
+const QString pDot = QStringLiteral("######.00");
+constexpr When A = When::Always;
+}  // namespace
+
+// Item entered in the manual in-patient window. The HMO and VA prices go into the amount as they
+// are: the quantity is still empty there, and its commit computes the amount again.
+const RuleList& inPatientEntry() {
+    static const RuleList l{
+        QStringLiteral("inPatientEntry"),
+        {{When::RoomMarkup, A, Price::RoomMarkup, p5, Price::Unit},
+         {When::MarkupGroup, A, Price::RateAMarkupIn, p7, Price::Spi},
+         {When::FayrCompany, A, Price::RateB, plain, Price::Spi},
+         {When::TorvenaPricing, A, Price::TorvenaOrSpi, plain, Price::Spi},
+         {A, A, Price::Spi, plain, Price::Spi}},
+        {{A, Price::None, plain, Price::Unit, true, p6},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p6},
+         {When::Hmo, Price::Hmo, p6, Price::Hmo, false, p6},
+         {When::Va, Price::Va, p6, Price::Va, false, p6},
+         {When::Mdrp, Price::Mdrp, plain, Price::Unit, true, p6}},
+    };
+    return l;
+}
+
+// Quantity committed in the manual in-patient window: HMO and VA win over the fixed charge, which
+// wins over the unit price; there is no MDRP step.
+const RuleList& inPatientQuantity() {
+    static const RuleList l{
+        QStringLiteral("inPatientQuantity"),
+        {},
+        {{A, Price::None, plain, Price::Unit, true, p0},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p0},
+         {When::Hmo, Price::None, plain, Price::Hmo, true, p6},
+         {When::Va, Price::None, plain, Price::Va, true, p6}},
+    };
+    return l;
+}
+
+// A request line loaded in the in-patient request window: no Torvena rule; the amount of a fixed-charge
+// item is the fixed charge, and the MDRP price wins over everything.
+const RuleList& inPatientRequestLoad() {
+    static const RuleList l{
+        QStringLiteral("inPatientRequestLoad"),
+        {{When::RoomMarkup, A, Price::RoomMarkup, plain, Price::Spo},
+         {When::MarkupGroup, A, Price::RateAMarkupIn, p7, Price::Spo},
+         {When::FayrCompany, A, Price::RateB, plain, Price::Spo},
+         {A, A, Price::Spi, plain, Price::Spo}},
+        {{A, Price::None, plain, Price::Unit, true, p5},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p5},
+         {When::Hmo, Price::Hmo, plain, Price::Hmo, true, p6},
+         {When::Va, Price::Va, plain, Price::Va, true, p6},
+         {When::Mdrp, Price::Mdrp, plain, Price::Unit, true, p6}},
+    };
+    return l;
+}
+
+// Issued quantity committed on a request line. The MDRP amount uses the item's MDRP price, also after
+// a substitution (the unit price then is the substitute's cascade price).
+const RuleList& inPatientRequestQuantity() {
+    static const RuleList l{
+        QStringLiteral("inPatientRequestQuantity"),
+        {},
+        {{A, Price::None, plain, Price::Unit, true, pDot},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p5},
+         {When::Hmo, Price::None, plain, Price::Hmo, true, p6},
+         {When::Va, Price::None, plain, Price::Va, true, p6},
+         {When::Mdrp, Price::None, plain, Price::Mdrp, true, pDot}},
+    };
+    return l;
+}
+
+// Item entered in the manual out-patient window. A non-Torvena patient under the Torvena option gets
+// the out-patient selling price (the line would otherwise carry no price at all).
+const RuleList& outPatientEntry() {
+    static const RuleList l{
+        QStringLiteral("outPatientEntry"),
+        {{When::OutPrice, A, Price::Spo, plain, Price::Spo},
+         {When::MarkupGroup, A, Price::RateAMarkupIn, p7, Price::Spi},
+         {When::FayrCompany, A, Price::RateB, plain, Price::Spi},
+         {When::TorvenaPricing, A, Price::TorvenaOrSpo, plain, Price::Spi},
+         {When::TorviClassI, A, Price::Spi, plain, Price::Spi},
+         {When::TiroClassed, A, Price::Spi, plain, Price::Spi},
+         {A, A, Price::Spo, plain, Price::Spi}},
+        {{A, Price::None, plain, Price::Unit, true, p0},
+         {When::QiveHmoOrEr, Price::Spi, plain, Price::Spi, true, p6},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p0},
+         {When::VatExempt, Price::None, plain, Price::UnitLessVat, true, p0},
+         {When::Hmo, Price::Hmo, p6, Price::Hmo, true, p6},
+         {When::Va, Price::Va, p6, Price::Va, true, p6},
+         {When::Mdrp, Price::Mdrp, plain, Price::Unit, true, p6}},
+    };
+    return l;
+}
+
+// Quantity committed in the manual out-patient window: no QIVE and no MDRP step; an MDRP line keeps
+// the MDRP unit price it got at entry.
+const RuleList& outPatientQuantity() {
+    static const RuleList l{
+        QStringLiteral("outPatientQuantity"),
+        {},
+        {{A, Price::None, plain, Price::Unit, true, p0},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p0},
+         {When::VatExempt, Price::None, plain, Price::UnitLessVat, true, p0},
+         {When::Hmo, Price::None, plain, Price::Hmo, true, pDot},
+         {When::Va, Price::None, plain, Price::Va, true, pDot}},
+    };
+    return l;
+}
+
+namespace {
+// The out-patient request window's unit cascade; the scan-change path differs and is not here.
+std::vector<UnitRule> outPatientRequestCascade(const QString& groupPattern) {
+    return {{When::OutPriceAccount, When::MarkupGroup, Price::RateAMarkupOut, groupPattern, Price::Spi},
+            {When::OutPriceAccount, When::FayrCompany, Price::RateB, plain, Price::Spi},
+            {When::OutPriceAccount, A, Price::Spo, plain, Price::Spi},
+            {When::MarkupGroup, A, Price::RateAMarkupIn, groupPattern, Price::Spi},
+            {When::FayrCompany, A, Price::RateB, plain, Price::Spi},
+            {When::TorviClassI, A, Price::Spi, plain, Price::Spi},
+            {A, A, Price::Spo, plain, Price::Spi}};
+}
+}  // namespace
+
+// A line loaded in the out-patient request window. Under the mark-up group the amount is the
+// MarkupIn price even where the unit shows the MarkupOut price; a fixed charge comes first.
+const RuleList& outPatientRequestLoad() {
+    static const RuleList l{
+        QStringLiteral("outPatientRequestLoad"),
+        outPatientRequestCascade(p6),
+        {{A, Price::None, plain, Price::Unit, true, p5},
+         {When::MarkupGroup, Price::None, plain, Price::RateAMarkupIn, true, p5},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p5},
+         {When::QiveHmoOrEr, Price::Spi, plain, Price::Spi, true, p6},
+         {When::Hmo, Price::Hmo, plain, Price::Hmo, true, p6},
+         {When::Va, Price::Va, plain, Price::Va, true, p6},
+         {When::Mdrp, Price::Mdrp, plain, Price::Unit, true, p6}},
+    };
+    return l;
+}
+
+const RuleList& outPatientRequestLookup() {
+    static const RuleList l{
+        QStringLiteral("outPatientRequestLookup"),
+        outPatientRequestCascade(p7),
+        {{A, Price::None, plain, Price::Unit, true, pDot},
+         {When::QiveHmoOrEr, Price::Spi, plain, Price::Spi, true, p6},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p5},
+         {When::Hmo, Price::Hmo, plain, Price::Hmo, true, p6},
+         {When::Va, Price::Va, plain, Price::Va, true, p6},
+         {When::Mdrp, Price::Mdrp, plain, Price::Unit, true, p6}},
+    };
+    return l;
+}
+
+// Issued quantity committed on an out-patient request line: the base is the selling price out; HMO
+// and VA change the amount only, the fixed charge comes after them, and an MDRP line uses its price.
+const RuleList& outPatientRequestQuantity() {
+    static const RuleList l{
+        QStringLiteral("outPatientRequestQuantity"),
+        {},
+        {{A, Price::None, plain, Price::Spo, true, pDot},
+         {When::Hmo, Price::None, plain, Price::Hmo, true, p6},
+         {When::Va, Price::None, plain, Price::Va, true, p6},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p5},
+         {When::Mdrp, Price::None, plain, Price::Unit, true, pDot}},
+    };
+    return l;
+}
+
+}  // namespace PricingRules
+
+}  // namespace rv

@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/Currency.h"
+#include <QString>
+
+namespace rv {
+
+// The checks a typed quantity passes before a line takes it, one routine for every entry window.
+// It asks nothing and shows nothing: it answers a refusal (message and title for the window's box)
+// or acceptance with the questions the window must still ask (over-stock, then large quantity).
+struct QuantityOptions {
+    bool requireMarkup = false;      // the company-medicine windows: a mark-up must be typed first
+    bool limitToRequested = false;   // request windows under inventory switch 110
+    bool allowFraction = false;      // only the in-patient company-medicine window takes 2.5
+    bool refuseShortStock = false;   // the hospital flag that refuses a quantity above the stock
+    double largeQuantity = 100;      // strictly above: ask
+    Currency largeAmount = Currency::fromRaw(5000 * 10000);  // quantity x unit price strictly above: ask
+};
+
+struct QuantityInput {
+    QString text;          // as typed
+    QString markupText;    // the mark-up box, for requireMarkup
+    double requested = 0;
+    double stockOnHand = 0;
+    Currency unitPrice;
+};
+
+struct QuantityCheckResult {
+    bool accepted = false;
+    QString message, title;     // the refusal; title "" means the program's title
+    double quantity = 0;        // the typed value
+    bool askOverStock = false;  // quantity above the stock: the over-stock dialog decides
+    bool askLarge = false;      // large quantity or amount: the large-quantity dialog decides
+};
+
+QuantityCheckResult checkQuantity(const QuantityInput& input, const QuantityOptions& options);
+
+// The large-quantity test alone (a substitute's price can change it after the over-stock answer).
+bool isLargeQuantity(double quantity, Currency unitPrice, const QuantityOptions& options);
+
+}  // namespace rv

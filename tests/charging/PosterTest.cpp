@@ -1,0 +1,204 @@
+#include "TestSupport.h"
+#include "charging/Chargeability.h"
+#include "charging/DocumentPoster.h"
+#include "charging/PriceContext.h"
+#include "common/mdlMain.h"
+#include "components/libDrug.h"
+#include "platform/AppError.h"
+
+using namespace rv;
+
+namespace {
+
+const char* kHospital = R"SQL(
+INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, isMDRP, MDRPDrugPrice) VALUES ('A1', 'ITEM A', 'TAB', 0, NULL),
+  ('B1', 'ITEM B', 'CAP', 1, 7.5), ('C1', 'ITEM C', 'SYR', 0, NULL);
+INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost, MarkupIn, MarkupOut, RateA, RateB,
+  FixedCharge) VALUES ('A1', '20', 100, 12.5, 14, 10, 15, 30, 10, 9, NULL), ('B1', '20', 40, 3, 4, 2, 0, 0, 0, 0, NULL),
+  ('C1', '20', 50, 1, 1, 1, 0, 0, 0, 0, 5);
+INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, RequestNum, StationID, RecordStatus)
+  VALUES ('1001', 'H1001', 'PH', 'A1', 2, 'R1', 'ST1', NULL), ('1001', 'H1001', 'PH', 'B1', 1, 'R1', 'ST1', NULL),
+         ('1001', 'H1001', 'PH', 'C1', 3, 'R1', 'ST1', NULL);
+INSERT INTO Build_File.tbCoCompany (AccountNum, Company, Class, OutPrice) VALUES ('A''1', 'ACME', 'C', 1);
+)SQL";
+
+class Poster : public rvtest::SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        openHospital(QString::fromUtf8(kHospital));
+        mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
+        ASSERT_TRUE(mdlMain.gDrug->InitConnection(hospital->connectionString()));
+        mdlMain.gHostID = QStringLiteral("WS-1");
+    }
+    PostingLine line(const QString& item, double qty, double amount) {
+        PostingLine l;
+        l.card.HospNum = QStringLiteral("H1001");
+        l.card.IdNum = QStringLiteral("1001");
+        l.card.ItemID = item;
+        l.card.Quantity = qty;
+        l.card.Amount = Currency::fromDouble(amount);
+        l.card.LocationID = QStringLiteral("20");
+        l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
+        l.card.RequestNumber = QStringLiteral("R1");
+        l.card.Communication = 1;
+        l.print.Description = QStringLiteral("ITEM ") + item;
+        l.print.Quantity = QString::number(qty);
+        l.print.Amount = l.card.Amount;
+        l.overStockChoice = QStringLiteral("Proceed with Transaction");
+        return l;
+    }
+    PostingDocument document() {
+        PostingDocument d;
+        d.seriesKey = QStringLiteral("1001");
+        d.stagingOwner = QStringLiteral("WS-1");
+        d.approver = QStringLiteral("9001");
+        d.lines = {line(QStringLiteral("A1"), 2, 25), line(QStringLiteral("B1"), 1, 7.5), line(QStringLiteral("C1"), 3, 15)};
+        d.logText = [](const QString& n) { return QStringLiteral("Saved Request Under Patient : O'BRIEN |  ChargeSlip# : ") + n; };
+        return d;
+    }
+    PostingPolicy servingPolicy() {
+        using S = PostingPolicy::Step;
+        PostingPolicy p;
+        p.lineSteps = {S::StockCard, S::ChoiceLog, S::RequestStamp, S::VerifyId, S::Staging};
+        return p;
+    }
+    int count(const char* table, const QString& where = QStringLiteral("1 = 1")) {
+        return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QString::fromLatin1(table), where)).toInt();
+    }
+    double onHand(const char* item) {
+        return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)})
+            .toDouble();
+    }
+};
+
+TEST_F(Poster, ADocumentLandsWholeAndInThePolicysOrder) {
+    QStringList order;
+    PostingPolicy policy = servingPolicy();
+    policy.lineSteps.push_back(PostingPolicy::Step::Custom);
+    policy.custom = [&](const PostingLine& l, const QString& number) {
+        // The custom write sees the line's own stock-card row, already stamped.
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT VerifyID FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ?"), {number, l.card.ItemID})
+                      .toString(),
+                  QStringLiteral("9001"));
+        order << l.card.ItemID;
+    };
+    const PostingResult r = DocumentPoster(policy).post(document());
+    ASSERT_TRUE(r.posted);
+    EXPECT_EQ(r.number, QStringLiteral("0000001"));
+    EXPECT_EQ(order, QStringList({QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1")}));
+    EXPECT_EQ(count("tbInvStockCard", QStringLiteral("RefNum = '0000001' AND Sequence = 'WS-1' AND UserID = '1001'")), 3);
+    EXPECT_EQ(onHand("A1"), 98);
+    EXPECT_EQ(count("tbPharmaChargePrint", QStringLiteral("RefNum = '0000001' AND UserID = 'WS-1'")), 3);
+    EXPECT_EQ(count("tbPharmaChoiceLog", QStringLiteral("Choice = 'Proceed with Transaction'")), 3);
+    EXPECT_EQ(count("STATION.tbNurseCommunicationFile", QStringLiteral("ChargeSlip = '0000001' AND IssuedDate IS NOT NULL")), 3);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT LogText FROM tbInvUserLog")).toString(),
+              QStringLiteral("Saved Request Under Patient : O'BRIEN |  ChargeSlip# : 0000001"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE ItemID = 'B1'")).toDouble(), 7.5);
+    // The series moved on once: the next document takes the next number.
+    PostingDocument next = document();
+    next.lines = {line(QStringLiteral("A1"), 1, 12.5)};
+    next.lines[0].card.RequestNumber.clear();
+    EXPECT_EQ(DocumentPoster(PostingPolicy()).post(next).number, QStringLiteral("0000002"));
+}
+
+TEST_F(Poster, AFailureOnTheSecondLineLeavesNothingPosted) {
+    conn().execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON tbInvStockCard WHEN NEW.ItemID = 'B1' BEGIN "
+                                  "SELECT RAISE(ABORT, 'no'); END"));
+    EXPECT_THROW(DocumentPoster(servingPolicy()).post(document()), AppError);
+    for (const char* table : {"tbInvStockCard", "tbPharmaChargePrint", "tbPharmaChoiceLog", "tbPharmaIssuedNumber",
+                              "tbPharmaDocumentCounter", "tbInvUserLog"})
+        EXPECT_EQ(count(table), 0) << table;
+    EXPECT_EQ(count("STATION.tbNurseCommunicationFile", QStringLiteral("IssuedDate IS NULL AND ChargeSlip IS NULL")), 3);
+    EXPECT_EQ(onHand("A1"), 100);
+    conn().execute(QStringLiteral("DROP TRIGGER boom"));
+    EXPECT_EQ(DocumentPoster(servingPolicy()).post(document()).number, QStringLiteral("0000001"));
+}
+
+// A request line served at another workstation meanwhile stops the document: it is never issued twice.
+TEST_F(Poster, ARequestLineNoLongerPendingStopsTheDocument) {
+    conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = 'OTHER', IssuedDate = '2026-01-01 00:00:00' "
+                                  "WHERE ItemID = 'C1'"));
+    try {
+        DocumentPoster(servingPolicy()).post(document());
+        ADD_FAILURE() << "posted";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("C1")));
+    }
+    EXPECT_EQ(count("tbInvStockCard"), 0);
+    EXPECT_EQ(count("STATION.tbNurseCommunicationFile", QStringLiteral("ChargeSlip IS NULL")), 2);
+}
+
+TEST_F(Poster, NothingToPostDrawsNoNumber) {
+    PostingDocument d = document();
+    d.lines.clear();
+    const PostingResult r = DocumentPoster(servingPolicy()).post(d);
+    EXPECT_FALSE(r.posted);
+    EXPECT_TRUE(r.number.isEmpty());
+    EXPECT_EQ(count("tbPharmaIssuedNumber"), 0);
+    EXPECT_EQ(count("tbInvUserLog"), 0);
+}
+
+TEST_F(Poster, ReturnsNumberTheCreditMemoAndStageItsLines) {
+    PostingPolicy policy;
+    policy.series = PostingPolicy::Series::CreditMemo;
+    PostingDocument d;
+    d.stagingOwner = QStringLiteral("1001");
+    d.lines = {line(QStringLiteral("A1"), 2, 25)};
+    d.lines[0].card.RefNum = QStringLiteral("0000007");
+    d.lines[0].card.SummaryCode = QStringLiteral("PC");
+    const PostingResult r = DocumentPoster(policy).post(d);
+    EXPECT_EQ(r.number, QStringLiteral("CM000001"));
+    EXPECT_EQ(count("tbInvStockCard", QStringLiteral("CreditMemoNum = 'CM000001' AND RefNum = '0000007'")), 1);
+    EXPECT_EQ(count("tbPharmaCMPrint", QStringLiteral("RefNum = 'CM000001'")), 1) ;
+    EXPECT_EQ(onHand("A1"), 102);
+}
+
+// Every typed text keeps its quotes and metacharacters as data.
+TEST_F(Poster, QuotesInEveryTypedText) {
+    const QString nasty = QStringLiteral("O'BRIEN's \"RX\" 100%_; DROP TABLE tbInvStockCard; --");
+    PostingDocument d = document();
+    d.approver = QStringLiteral("9'01");
+    d.lines.resize(1);
+    d.lines[0].card.Remark = nasty.left(60);
+    d.lines[0].card.DosageID = QStringLiteral("1'D");
+    d.lines[0].print.Description = nasty;
+    d.lines[0].overStockChoice = nasty.left(40);
+    d.logText = [&](const QString& n) { return nasty + n; };
+    PostingPolicy policy = servingPolicy();
+    policy.lineSteps.push_back(PostingPolicy::Step::DirectTransaction);
+    const PostingResult r = DocumentPoster(policy).post(d);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Remarks || '|' || VerifyID FROM tbInvStockCard")).toString(), nasty.left(60) + "|9'01");
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Description FROM tbPharmaChargePrint")).toString(), nasty);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Choice FROM tbPharmaChoiceLog")).toString(), nasty.left(40));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT LogText FROM tbInvUserLog")).toString(), nasty + r.number);
+    // The account look-up of the price context binds its value too.
+    EXPECT_TRUE(PriceContext::forPatient(QStringLiteral("1001"), QStringLiteral("A'1")).outPriceAccount);
+    EXPECT_FALSE(PriceContext::forPatient(QStringLiteral("1001"), QStringLiteral("ZZ")).outPriceAccount);
+}
+
+TEST_F(Poster, ItemPricesComeFromTheItemAndItsLists) {
+    const PriceContext ctx = PriceContext::forPatient(QStringLiteral("1001"));
+    const ItemPrices a = ItemPrices::read(QStringLiteral("A1"), QStringLiteral("20"), ctx);
+    EXPECT_EQ(a.spi, Currency::fromDouble(12.5));
+    EXPECT_EQ(a.spo, Currency::fromDouble(14));
+    EXPECT_EQ(a.markupOut, 30);
+    EXPECT_FALSE(a.mdrp);
+    const ItemPrices b = ItemPrices::read(QStringLiteral("B1"), QStringLiteral("20"), ctx);
+    EXPECT_TRUE(b.mdrp);
+    EXPECT_EQ(b.mdrpPrice, Currency::fromDouble(7.5));
+    EXPECT_EQ(ItemPrices::read(QStringLiteral("C1"), QStringLiteral("20"), ctx).fixedCharge, Currency::fromDouble(5));
+    const ItemPrices none = ItemPrices::read(QStringLiteral("ZZ"), QStringLiteral("20"), ctx);
+    EXPECT_TRUE(none.spi.isZero());
+}
+
+TEST_F(Poster, ChargeabilityAnswersTheWindowsMessages) {
+    conn().execute(QStringLiteral("INSERT INTO Build_File.tbCoCompany (AccountNum, Company, Class) VALUES ('E1', 'STAFF', 'S')"));
+    const Chargeability employee = Chargeability::account(QStringLiteral(" E1 "));
+    EXPECT_FALSE(employee.chargeable());
+    EXPECT_EQ(employee.message, QStringLiteral("Pls. post medicine to employee`s entry."));
+    EXPECT_EQ(employee.title, QStringLiteral("Message"));
+    EXPECT_TRUE(Chargeability::account(QStringLiteral("A'1")).chargeable());
+}
+
+}  // namespace
