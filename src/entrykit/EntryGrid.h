@@ -1,0 +1,106 @@
+#pragma once
+#include "charging/ChargeLine.h"
+#include "platform/GridEditor.h"
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace rv {
+
+class FlexGrid;
+
+// One column of an entry grid.
+struct EntryColumn {
+    QString header;        // "<" or ">" first aligns the column left or right
+    int twips = 0;         // 0 hides the column
+    bool editable = false;
+    GridEditor::Companion companion = GridEditor::Companion::None;
+    int maxLength = 0;     // 0: no limit
+    bool numeric = false;  // digits and the point only
+};
+
+// The item-entry grid of the charge windows: a controller over a FlexGrid in editor mode. It keeps
+// one ChargeLine per grid row and draws the row's cells from it (never reading cells back); a window
+// configures it with its column table, its drawing of a line, its save rule and its commit handler.
+//
+//   EntryGrid::Spec spec;   // columns, lines, lastEntryColumn, render, saveable, commit
+//   EntryGrid g(grdItemList, spec);
+//   g.reset();                               // empty lines, numbered, grid disabled
+//   g.line(r).quantity = 2; g.redraw(r);     // the window changes a line, then redraws it
+//   g.totalText();                           // "###0.00" sum of the open lines' amounts
+//
+// Keys in the editor: Enter or a double-click commit through spec.commit; an accepted commit moves on
+// (End); Home/End/Up/Down/Page Up/Page Down move the current cell and reopen the editor there.
+class EntryGrid : public QObject {
+    Q_OBJECT
+public:
+    struct Spec {
+        std::vector<EntryColumn> columns;  // column 0 holds the line number and is never editable
+        int lines = 30;
+        int lastEntryColumn = 6;           // End moves right up to this column, then to column 1 of the next line
+        enum class SaveRule { AnyLine, EveryLine } saveRule = SaveRule::AnyLine;
+        // The texts of columns 1 to the last of a line.
+        std::function<QStringList(const ChargeLine&)> render;
+        // Whether a non-blank line may be saved.
+        std::function<bool(const ChargeLine&)> saveable;
+        // The window's commit of the editor's text into its line; true when accepted.
+        std::function<bool(int row, int col, const QString& text)> commit;
+        // After every key the editor took (keeps the line's amount up to date).
+        std::function<void(int row, int col, const QString& text)> edited;
+        // The "..." companion of a column.
+        std::function<void(int row, int col)> pick;
+    };
+
+    EntryGrid(FlexGrid* grid, Spec spec);
+
+    // Empties every line, lays the columns out, numbers the lines and disables the grid.
+    void reset();
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    ChargeLine& line(int row);
+    const ChargeLine& line(int row) const;
+    const std::vector<ChargeLine>& lines() const { return lines_; }
+    void setLine(int row, const ChargeLine& l);
+    void clearLine(int row);
+    void redraw(int row);
+
+    bool isReadOnly(int col) const;
+    bool blankRow(int row) const;
+    bool canSaveRow(int row) const;
+    // AnyLine: at least one line may be saved; EveryLine: there is one and every non-blank line may.
+    bool canSave() const;
+    Currency total() const;  // open lines only: cancelled and delayed lines count 0
+    QString totalText() const;
+
+    // Opens the editor on the grid's current cell when the column may be edited.
+    void openEditor();
+    void closeEditor() { editor_->close(); }
+    GridEditor& editor() { return *editor_; }
+    FlexGrid& grid() { return *grid_; }
+    // Asks the window to commit the editor's text now (what Enter does).
+    bool commit();
+    void spin(bool up);
+
+signals:
+    void totalChanged(const QString& text);
+    void currentLineChanged(int row);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void navigate(int key);
+    void moveTo(int row, int col);
+    void moveEnd();
+    QStringList cells(int row) const;
+
+    FlexGrid* grid_;
+    Spec spec_;
+    GridEditor* editor_;
+    std::vector<ChargeLine> lines_;
+};
+
+// The usual save test of a charge line: an item, a dosage, a quantity and an amount above 0.
+bool chargeLineSaveable(const ChargeLine& l);
+
+}  // namespace rv

@@ -1,0 +1,119 @@
+#include "platform/GridEditor.h"
+#include "platform/FlexGrid.h"
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rv {
+
+GridEditor::GridEditor(FlexGrid* grid) : QObject(grid), grid_(grid) {
+    QWidget* host = grid->viewport();
+    edit_ = new QLineEdit(host);
+    edit_->setObjectName(QStringLiteral("txtEntry"));
+    edit_->setFrame(false);
+    edit_->setStyleSheet(QStringLiteral("background-color: #FFFFC0;"));
+    edit_->hide();
+    edit_->installEventFilter(this);
+    button_ = new QToolButton(host);
+    button_->setObjectName(QStringLiteral("cmdEntry"));
+    button_->setText(QStringLiteral("..."));
+    button_->setFocusPolicy(Qt::NoFocus);
+    button_->hide();
+    connect(button_, &QToolButton::clicked, this, &GridEditor::companionClicked);
+    spinner_ = new QWidget(host);
+    spinner_->setObjectName(QStringLiteral("UpDown"));
+    auto* layout = new QVBoxLayout(spinner_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (bool up : {true, false}) {
+        auto* b = new QToolButton(spinner_);
+        b->setObjectName(up ? QStringLiteral("UpDownUp") : QStringLiteral("UpDownDown"));
+        b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(b);
+        connect(b, &QToolButton::clicked, this, up ? &GridEditor::spinUp : &GridEditor::spinDown);
+    }
+    spinner_->hide();
+}
+
+GridEditor::~GridEditor() = default;
+
+void GridEditor::open(int row, int col, Companion companion, int maxLength) {
+    close();
+    row_ = row;
+    col_ = col;
+    const QRect cell = grid_->visualRect(grid_->matrix()->index(row - 1, col));
+    QWidget* side = companion == Companion::Button ? static_cast<QWidget*>(button_)
+                    : companion == Companion::Spinner ? spinner_ : nullptr;
+    const int w = side ? std::min(cell.height(), cell.width() / 2) : 0;
+    edit_->setMaxLength(maxLength > 0 ? maxLength : 32767);
+    edit_->setText(grid_->TextMatrix(row, col));
+    edit_->setGeometry(cell.left(), cell.top(), cell.width() - w, cell.height());
+    edit_->show();
+    if (side) {
+        side->setGeometry(cell.left() + cell.width() - w, cell.top(), w, cell.height());
+        side->show();
+    }
+    if (edit_->isEnabled()) {
+        edit_->setFocus();
+        edit_->selectAll();
+    }
+}
+
+void GridEditor::close() {
+    edit_->hide();
+    button_->hide();
+    spinner_->hide();
+}
+
+bool GridEditor::isOpen() const { return edit_->isVisible(); }
+QString GridEditor::text() const { return edit_->text(); }
+void GridEditor::setText(const QString& text) { edit_->setText(text); }
+
+bool GridEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != edit_) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        edit_->selectAll();
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        emit commitRequested();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    switch (k->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        close();
+        grid_->setFocus();
+        emit navigate(k->key());
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit commitRequested();
+        return true;
+    case Qt::Key_Backspace:
+        edit_->backspace();
+        emit edited(edit_->text());
+        return true;
+    default: break;
+    }
+    const QString typed = k->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    if (numeric_) {
+        for (QChar ch : typed)
+            if (!ch.isDigit() && ch != u'.') return true;  // dropped silently
+    }
+    edit_->insert(typed.toUpper());
+    emit edited(edit_->text());
+    return true;
+}
+
+}  // namespace rv
