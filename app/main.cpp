@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
+#include "requests/frmCommEntry.h"
 #include "session/Startup.h"
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     rv::database::registerProcedures();
     rv::db::setEmbeddedHospitalMaker([](const QString& folder) { return rv::database::ensureDemoHospital(folder); });
 
+    rv::registerRequestWindows();
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;
         console->setAttribute(Qt::WA_DeleteOnClose);

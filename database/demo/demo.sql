@@ -160,3 +160,28 @@ INSERT INTO tbPharmaUserSettings (EmployeeID, canManualPosting, canProcessReques
     canCorrection, canViewPostedMeds, canDrugInquiry, canVerification, canViewReport, canViewIncomeReport,
     canViewListofCorectedReports)
 VALUES ('1002', 1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+
+-- Requests waiting at the pharmacy's in-patient window: an HMO member's request at the 2nd floor, and at the
+-- pediatric station a request with a generic line, a stat line and a regulated drug.
+INSERT INTO tbPharmaColorCoding (RED, BLUE, GREEN, ORANGE) VALUES ('PENICILLINS', 'CEPHALOSPORINS', 'MACROLIDES', 'RESERVE');
+UPDATE tbInvMaster SET AntibioticClassID = '1' WHERE ItemID = '10002';
+UPDATE tbInvMaster SET AntibioticClassID = '2' WHERE ItemID = '10005';
+UPDATE tbInvMaster SET MedicareType = 'Y' WHERE ItemID IN ('10001', '10002', '10004', '10005');
+INSERT INTO tbPharmaSwitch (IDKey, KeyValue, Description) VALUES ('16', 1, 'Show the served request''s charge slip');
+INSERT INTO tbPharmaSwitch (IDKey, KeyValue, Description) VALUES ('28', 1, 'Print one copy of the charge slip at once');
+INSERT INTO tbInvSwitch (IDKey, KeyValue, Description) VALUES ('104', 1, 'HMO prices from the item list');
+UPDATE tbInvent SET HMOMarkupInPrice = ROUND(SellingPriceIn * 0.9, 2), HMOMarkupOutPrice = ROUND(SellingPriceOut * 0.9, 2)
+WHERE LocationID = '20';
+INSERT INTO RADIOLOGY.tbHMOPatient (IDNum, Class) VALUES ('2026000102', 'P');
+INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, IsGeneric, Quantity, RequestNum,
+    StationID, DoctorID, DosageID, Frequency, Remarks, RequestDate, UserID, RecordStatus)
+VALUES ('2026000103', 'H0003', 'PH', 'G001', 1, 6, 'R0004', '02', 'D001', '', 'Q4H', 'syrup if available',
+    '2026-12-12 10:45:00', 'N04', 'R');
+INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, IsGeneric, Quantity, RequestNum,
+    StationID, DoctorID, DosageID, Frequency, Remarks, RequestDate, UserID, RecordStatus)
+VALUES ('2026000103', 'H0003', 'PH', '10005', 0, 2, 'R0004', '02', 'D001', '', 'STAT', 'first dose now',
+    '2026-12-12 10:45:00', 'N04', 'R');
+INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, IsGeneric, Quantity, RequestNum,
+    StationID, DoctorID, DosageID, Frequency, Remarks, RequestDate, UserID, RecordStatus)
+VALUES ('2026000103', 'H0003', 'PH', '10003', 0, 1, 'R0004', '02', 'D001', '', 'PRN', 'for severe pain',
+    '2026-12-12 10:45:00', 'N04', 'R');

@@ -9,6 +9,7 @@ void registerAll() {
     registerPrintingProcedures();
     registerConsoleProcedures();
     registerMonitorProcedures();
+    registerRequestProcedures();
 }
 
 }  // namespace rv::database::procedures

@@ -266,3 +266,15 @@ CREATE TABLE tbPharmaPackageRequestDetail (
     ItemID TEXT COLLATE HOSPTEXT, Quantity REAL, Amount DECIMAL(19,4), Status TEXT COLLATE HOSPTEXT
 );
 CREATE INDEX ixPharmaPackageRequestDetail ON tbPharmaPackageRequestDetail (ChargeSlip);
+
+-- The captions of the antibiotic colour legend (one row), and whether Medicare covers an item ('N' = not).
+CREATE TABLE tbPharmaColorCoding (
+    RED TEXT, BLUE TEXT, GREEN TEXT, ORANGE TEXT
+);
+ALTER TABLE tbInvMaster ADD COLUMN MedicareType TEXT;
+-- QR pictures of the barcodes of a charge slip's lines, read by the slip's barcode report.
+CREATE TABLE tbinvQRCode (
+    QRCodeID INTEGER PRIMARY KEY AUTOINCREMENT, ItemID TEXT COLLATE HOSPTEXT, ItemName TEXT, Barcode TEXT,
+    Chargeslip TEXT COLLATE HOSPTEXT, Validate TEXT, QRImage BLOB
+);
+CREATE INDEX ixInvQRCodeSlip ON tbinvQRCode (Chargeslip);

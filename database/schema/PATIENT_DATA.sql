@@ -32,3 +32,8 @@ CREATE TABLE tbOutPatient (
     DoctorID TEXT COLLATE HOSPTEXT, UserID TEXT, RecordStatus TEXT
 );
 CREATE INDEX ixOutPatientHospNum ON tbOutPatient (HospNum);
+
+-- Tags of an admission: paid by the patients' medicine fund, a very important person.
+CREATE TABLE tbPatient2 (
+    IdNum TEXT COLLATE HOSPTEXT PRIMARY KEY, PatientsMed INTEGER DEFAULT 0, VIP INTEGER DEFAULT 0
+);

@@ -46,3 +46,13 @@ CREATE INDEX ixNurseHomeMedsPatient ON tbNurseHomeMeds (IdNum, ItemID);
 -- Out-patient refill orders are request lines marked isRefill; QtyDispensed is what was refilled so far.
 ALTER TABLE tbNurseCommunicationFile ADD COLUMN isRefill INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE tbNurseCommunicationFile ADD COLUMN QtyDispensed REAL;
+-- What the pharmacy's request window reads of a line: a generic request, the barcode the item must be
+-- scanned against, the station's amount, the target location; and what serving stamps on it: the slip
+-- that issued it (ReferenceNum) and when it was saved.
+ALTER TABLE tbNurseCommunicationFile ADD COLUMN IsGeneric INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE tbNurseCommunicationFile ADD COLUMN Barcode TEXT;
+ALTER TABLE tbNurseCommunicationFile ADD COLUMN Amount DECIMAL(19,4);
+ALTER TABLE tbNurseCommunicationFile ADD COLUMN TargetLocationID TEXT;
+ALTER TABLE tbNurseCommunicationFile ADD COLUMN ReferenceNum TEXT COLLATE HOSPTEXT;
+ALTER TABLE tbNurseCommunicationFile ADD COLUMN SavedDate TEXT;
+CREATE INDEX ixNurseCommStation ON tbNurseCommunicationFile (IDNum, StationID) WHERE IssuedDate IS NULL;

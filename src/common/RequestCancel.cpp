@@ -9,7 +9,9 @@ namespace rv {
 void CancelNursingRequest(const QString& idNum, const QString& revenueId, const QString& itemId, const QString& employeeCode,
                           qint16 option, const QString& requestNumber) {
     auto& c = SessionConnection();
-    if (mdlMain.gPharmaSwitches->IsBrantleHospital())
+    // The request number limits the cancel to the request being served: without it every pending
+    // line of the item for the patient, at any station, would go.
+    if (mdlMain.gPharmaSwitches->IsBrantleHospital() || !vb::Trim(requestNumber).isEmpty())
         c.call(QStringLiteral("Pharma_CancelNursingRequest"), {idNum, revenueId, itemId, employeeCode, requestNumber, option});
     else
         c.call(QStringLiteral("Pharma_CancelNursingRequest"), {idNum, revenueId, itemId, employeeCode});

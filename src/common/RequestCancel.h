@@ -4,8 +4,8 @@
 
 namespace rv {
 
-// Cancels a nursing-station request line; the request number and the option are sent only when the
-// hospital flag IsBrantleHospital is on.
+// Cancels a nursing-station request line of one request (its request number); with no request number
+// every pending line of the item for the patient.
 void CancelNursingRequest(const QString& idNum, const QString& revenueId, const QString& itemId, const QString& employeeCode,
                           qint16 option, const QString& requestNumber);
 

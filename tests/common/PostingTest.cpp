@@ -238,7 +238,7 @@ TEST_F(Posting, ChargeChecks) {
     }
 }
 
-TEST_F(Posting, CancellingSendsTheRequestNumberOnlyForItsHospitals) {
+TEST_F(Posting, CancellingIsLimitedToTheRequestNumberWhenOneIsGiven) {
     conn().execute(QStringLiteral("INSERT INTO STATION.tbNurseCommunicationFile (IDNum, RevenueID, ItemID, RequestNum) VALUES "
                                   "('1001', 'PH', 'A1', 'RQ1'), ('1001', 'PH', 'A1', 'RQ2')"));
     auto cancelled = [&] {
@@ -250,9 +250,11 @@ TEST_F(Posting, CancellingSendsTheRequestNumberOnlyForItsHospitals) {
     ASSERT_TRUE(mdlMain.gPharmaSwitches->IsBrantleHospital());
     CancelNursingRequest(QStringLiteral("1001"), QStringLiteral("PH"), QStringLiteral("A1"), QStringLiteral("1001"), 0, QStringLiteral("RQ2"));
     EXPECT_EQ(cancelled(), 1);
-    mdlMain.gPharmaSwitches.release();  // the flag off: every pending line of the item goes
+    mdlMain.gPharmaSwitches.release();  // the flag off: still only the request's own line
     CancelNursingRequest(QStringLiteral("1001"), QStringLiteral("PH"), QStringLiteral("A1"), QStringLiteral("1001"), 0, QStringLiteral("RQ9"));
-    EXPECT_EQ(cancelled(), 2);
+    EXPECT_EQ(cancelled(), 1);
+    CancelNursingRequest(QStringLiteral("1001"), QStringLiteral("PH"), QStringLiteral("A1"), QStringLiteral("1001"), 0, QString());
+    EXPECT_EQ(cancelled(), 2);  // no request number: every pending line of the item
 }
 
 // Every text these routines write keeps quotes and other SQL metacharacters as plain data.

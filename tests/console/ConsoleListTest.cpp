@@ -298,7 +298,7 @@ TEST_F(ConsoleListTest, LargeHospitalListsSwitchAndSearchWellUnderASecond) {
         EXPECT_LT(ms, 700) << what;
     };
     timed("all in-patients", [&] { console->selectNode(QStringLiteral("_1.1")); });
-    EXPECT_EQ(grid().Rows() - 1, 2002);
+    EXPECT_EQ(grid().Rows() - 1, 2003);
     timed("one station", [&] { console->selectNode(QStringLiteral("@02")); });
     timed("FIFO", [&] { console->mnuFIFO_Click(); });
     timed("out-patients", [&] { console->selectNode(QStringLiteral("_2.1")); });

@@ -751,7 +751,7 @@ TEST(MonitorPollCost, EachPollTakesAFewMillisecondsOnTheLargeDemo) {
         EXPECT_LT(best, 60'000) << p.toStdString() << " took " << best << " us";
     }
     EXPECT_EQ(h.conn().call("PharmaCsr_Check_Communication_In_Count", {QStringLiteral("PH")}).number("reqCount"),
-              2000 + 2);  // the demo's own admissions with requests too
+              2000 + 3);  // the demo's own admissions with requests too
 }
 
 }  // namespace

@@ -1,0 +1,1212 @@
+#include "requests/frmCommEntry.h"
+#include "ui_frmCommEntry.h"
+#include "common/AccountPrices.h"
+#include "common/ChargeSlipNumbers.h"
+#include "common/Helpers.h"
+#include "common/ItemLookups.h"
+#include "common/PatientChecks.h"
+#include "common/PostingLog.h"
+#include "common/RequestCancel.h"
+#include "common/S2License.h"
+#include "common/Staging.h"
+#include "common/StockCard.h"
+#include "common/clsInvMaster.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "components/libDrug.h"
+#include "components/libPatient.h"
+#include "console/ConsoleWindows.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+#include "printing/DocumentSetup.h"
+#include "printing/PdfPrinting.h"
+#include "printing/ReportSetup.h"
+#include "printing/frmView.h"
+#include "printing/PrinterObject.h"
+#include "printing/qr/mdQRCodegen.h"
+#include "platform/Settings.h"
+#include <QBuffer>
+#include "session/frmDeletePassword.h"
+#include "session/frmShift.h"
+#include "platform/Modal.h"
+#include <QDir>
+#include <QKeyEvent>
+#include <QPrinterInfo>
+
+namespace rv {
+
+namespace {
+
+const QString kObject = QStringLiteral("frmCommEntry");
+const QString kCancelled = QStringLiteral("CANCELLED");
+const QString kDelayed = QStringLiteral("DELAYED");
+const QString kXXX = QStringLiteral("XXX");
+
+// A number as plain text: no fixed decimals, no grouping.
+QString plain(double v) { return QString::number(v, 'g', 15); }
+// The same with one leading blank before a value of zero or more (the total label's form).
+QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
+
+const char* const kHeaders[] = {"",          "Code",         "Generic Name", "Product Description", "Brand Name",
+                                "Supplier",  "PNF",          "UOM",          "Dosage Frq.",         "Requested",
+                                "QTY",       "Stock",        "Amount",       "Remarks",             "Cancel Remarks",
+                                "Main Selling Price", "RequestNumber", "S.C. Discount", "Requesting Nurse", "Request Date",
+                                "Mark",      "OldAmount",    "",             "",                    "",
+                                "",          "SellPriceIn",  "",             "",                    "",
+                                "BarCode",   "",             "",             ""};
+const int kWidths[] = {300, 984, 0, 3000, 0, 0, 0, 600, 1200, 996, 996, 696, 1200, 3000, 2400, 0, 0,
+                       0,   3000, 1968, 0, 0, 0, 0,  0,    0,   0,   0,   0,    0,    984,  0, 0, 0};
+
+const QColor kPink = fromWinColor(0xFF80FF);
+const QColor kNonMedicare = fromWinColor(0xC0E0FF);
+
+}  // namespace
+
+const QString frmCommEntry::kUnchecked = QStringLiteral("[ ]");
+const QString frmCommEntry::kChecked = QStringLiteral("[x]");
+const QString frmCommEntry::kGrey = QStringLiteral("[#]");
+
+frmCommEntry::frmCommEntry(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCommEntry>()) {
+    ui->setupUi(this);
+    auto on = [this](QAbstractButton* b, void (frmCommEntry::*handler)(), const char* name) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+    };
+    on(ui->cmdCancel, &frmCommEntry::cmdCancel_Click, "cmdCancel_Click");
+    on(ui->cmdProceed, &frmCommEntry::cmdProceed_Click, "cmdProceed_Click");
+    on(ui->cmdEXT, &frmCommEntry::cmdEXT_Click, "cmdEXT_Click");
+    on(ui->cmdDelay, &frmCommEntry::cmdDelay_Click, "cmdDelay_Click");
+    on(ui->chkOPPrice, &frmCommEntry::chkOPPrice_Click, "chkOPPrice_Click");
+    on(ui->cmdClose, &frmCommEntry::cmdClose_Click, "cmdClose_Click");
+    on(ui->cmdSave, &frmCommEntry::cmdSave_Click, "cmdSave_Click");
+    on(ui->cmdPrintSave, &frmCommEntry::cmdPrintSave_Click, "cmdPrintSave_Click");
+    on(ui->cmdPosted, &frmCommEntry::cmdPosted_Click, "cmdPosted_Click");
+    on(ui->cmdPrintPrescription, &frmCommEntry::cmdPrintPrescription_Click, "cmdPrintPrescription_Click");
+    on(ui->cmdDrugProfile, &frmCommEntry::cmdDrugProfile_Click, "cmdDrugProfile_Click");
+    on(ui->chkQrCode, &frmCommEntry::chkQrCode_Click, "chkQrCode_Click");
+    on(ui->chkBarcode, &frmCommEntry::chkBarcode_Click, "chkBarcode_Click");
+    on(ui->cmdQRCode, &frmCommEntry::cmdQRCode_Click, "cmdQRCode_Click");
+    on(ui->cmdQRQR, &frmCommEntry::cmdQRQR_Click, "cmdQRQR_Click");
+    // The label report reports its own failure and leaves the program running.
+    connect(ui->cmdPrintBarCode, &QAbstractButton::clicked, this, [this] {
+        try {
+            cmdPrintBarCode_Click();
+        } catch (const std::exception& e) {
+            showApplicationError(kObject, QStringLiteral("cmdPrintBarcode_Click"), 0, e);
+        }
+    });
+    connect(ui->grdItemList, &FlexGrid::rowColChanged, this,
+            [this] { guardEvent(kObject, QStringLiteral("grdItemList_EnterCell"), [&] { grdItemList_EnterCell(); }); });
+}
+
+frmCommEntry::~frmCommEntry() = default;
+
+FlexGrid* frmCommEntry::grid() const { return ui->grdItemList; }
+
+QWidget* frmCommEntry::ctl(const char* name) const { return findChild<QWidget*>(QString::fromLatin1(name)); }
+
+QString frmCommEntry::patInfo(int index) const {
+    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
+    return l ? l->text() : QString();
+}
+
+void frmCommEntry::setPatInfo(int index, const QString& text) {
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
+}
+
+void frmCommEntry::PatientInitial() {
+    if (!loaded_) Form_Load();
+    const QString initials = rv::PatientInitials(patInfo(7));
+    if (!initials.isEmpty() || !patInfo(7).trimmed().isEmpty()) ui->Initial->setText(initials);
+}
+
+// ---- Layout and loading.
+
+void frmCommEntry::layoutGrid() {
+    readOnly_.fill(0);
+    for (int k : {2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 22, 23, 24, 25, 26, 28}) readOnly_[k] = k;
+    companion_.fill(0);
+    companion_[1] = companion_[8] = 1;
+    companion_[10] = 2;
+    maxLength_.fill(0);
+    maxLength_[8] = 8;
+
+    FlexGrid& g = *grid();
+    g.setCols(kCols);
+    g.setRows(2);
+    QStringList headers;
+    for (int c = 0; c < kCols; ++c) headers << QString::fromLatin1(kHeaders[c]);
+    if (!mdlMain.gPharmaSwitches->Switch209()) headers[colCancelRemarks].clear();
+    g.setHeaders(headers);
+    for (int c = 0; c < kCols; ++c) g.setColWidth(c, kWidths[c]);
+    g.setRow(1);
+    g.setCol(1);
+    ui->flexMSHPrevious->setCols(5);
+    ui->flexMSHPrevious->setRows(2);
+    if (mdlMain.gClientCode != QLatin1String("KQV")) {
+        ui->Label1_13->hide();
+        ui->lblTargetLocationID->hide();
+    }
+}
+
+bool frmCommEntry::ExcemptCol(int col) const {
+    if (col < 0 || col > 34) return false;
+    for (int i = 0; i <= 28; ++i)
+        if (readOnly_[i] == col) return true;
+    return false;
+}
+
+void frmCommEntry::Form_Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    formWidthTwips_ = pixelsToTwips(width());
+    layoutGrid();
+
+    auto patient = mdlMain.gPatient ? mdlMain.gPatient : std::make_shared<libPatient::Patient>();
+    const bool found = !PatientID.isEmpty() && patient->LoadInfo(PatientID);
+    FlexGrid& g = *grid();
+    bool senior = false;
+    if (found) {
+        if (IsBilledToday(patient->AdmissionNumber)) {
+            MsgBox(QStringLiteral("Patient's bill has been closed today.  Please verify with Billing section."), vbInformation,
+                   QStringLiteral("MESSAGE"));
+            return;
+        }
+        if (!patient->Billed.isEmpty() && patient->Billed != QLatin1String("01/01/1900")) {
+            MsgBox(QStringLiteral("Patient bill is closed.  You are not allowed to enter charges."), vbInformation,
+                   QStringLiteral("MESSAGE"));
+            return;
+        }
+        const QString adm = patient->AdmissionNumber;
+        const PatientTags tags = GetPatientTags(adm);
+        if (tags.PatientsMed)
+            MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
+        const QString package = GetExecutivePackage(adm);
+        ui->lblExecPackage->setVisible(!package.isEmpty());
+        if (!package.isEmpty()) ui->lblExecPackage->setText(package);
+        if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
+
+        hospNum_ = patient->HospitalNumber;
+        idNum_ = adm;
+        roomId_ = patient->RoomNumber;
+        setPatInfo(7, adm);
+        setPatInfo(0, patient->HospitalNumber);
+        setPatInfo(1, patient->StationID + QStringLiteral(" - ") + patient->Station);
+        setPatInfo(2, patient->PatientName);
+        ui->txtDocCode->setText(patient->DoctorID);
+        setPatInfo(3, patient->Doctor);
+        setPatInfo(4, RequestedStationID + QStringLiteral(" (") + patient->RoomNumber + u')');
+        setPatInfo(8, patient->Company);
+        setPatInfo(9, patient->Age);
+        setPatInfo(10, patient->Sex.left(1));
+
+        if (IsPharmaSwitchOn(QStringLiteral("18"))) ui->cmdPrintBarCode->show();
+        if (mdlMain.gClientCode == QLatin1String("KQV")) {
+            setPatInfo(5, NextChargeSlipNumber());
+        } else if (mdlMain.gDrug) {
+            const QString key = IsPharmaSwitchOn(QStringLiteral("22")) ? adm.trimmed() : QString();
+            setPatInfo(5, mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(key));
+        }
+        if (mdlMain.gSocializePricing) {
+            const db::Recordset rc = SessionConnection().call(QStringLiteral("Pharma_GetRoomClassAndMarkUp"), {adm});
+            if (!rc.empty()) {
+                ui->lblMarkUp->setText(rc.text(QStringLiteral("MarkUp")));
+                ui->lblRoomClass->setText(rc.text(QStringLiteral("RoomClass")));
+                ui->lblMarkUp->show();
+                ui->lblRoomClass->show();
+            }
+        }
+        senior = patient->SeniorCitizen;
+        if (senior) {
+            ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
+            ui->chkSenior->setChecked(true);
+        } else {
+            ui->chkSenior->setChecked(false);
+            ui->txtDiscount->setEnabled(false);
+        }
+
+        const db::Recordset rs0 = ListPendingRequests(PatientID, RequestedStationID);
+        db::Recordset rs = rs0;
+        if (mdlMain.gClientCode == QLatin1String("KQV"))
+            ui->lblTargetLocationID->setText(rs.empty() ? QString() : rs.text(QStringLiteral("TargetLocationID")));
+        if (!rs.empty()) {
+            const QString doctorId = rs.text(QStringLiteral("DoctorID"));
+            if (!doctorId.isEmpty()) {
+                ui->txtDocCode->setText(doctorId);
+                setPatInfo(3, rs.text(QStringLiteral("Doctor")));
+            }
+            int n = 1;
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                // Only the first doctor's lines are served in one opening; the others stay pending.
+                if (!doctorId.isEmpty() && rs.text(QStringLiteral("DoctorID")) != doctorId) continue;
+                const QString code = rs.text(QStringLiteral("Drug Code"));
+                const double qty = rs.number(QStringLiteral("Quantity"));
+                if (vb::CBool(rs.value(QStringLiteral("IsGeneric")))) {
+                    const QString name = GenericNameOf(code);
+                    if (name.isEmpty()) continue;
+                    addGenericLine(n, rs, name);
+                } else {
+                    const RequestItem item = SearchRequestItem(code, mdlMain.gLocationID);
+                    mdlMain.gDrugFound = item.found;
+                    if (!item.found) continue;
+                    addDrugLine(n, rs, item, qty);
+                }
+                ++n;
+                g.setRow(1);
+                g.setCol(1);
+                if (mdlMain.gCheckBarCode)
+                    for (int r = 1; r < g.Rows(); ++r) g.setTextMatrix(r, colNo, kUnchecked);
+            }
+            setPatInfo(6, plainTotal(SumGridColumn(g, colAmount, 1)));
+            LoadListProfile(patInfo(7), g.TextMatrix(g.Row(), colCode), g.Row());
+        }
+    }
+    senior_ = senior;
+
+    if (mdlMain.gShowColorAntibioticClass) {
+        ui->fraFontColor->show();
+        const ColorCoding cc = GetColorCoding();
+        if (cc.found) {
+            ui->lblRed->setText(QStringLiteral("- ") + cc.Red);
+            ui->lblBlue->setText(QStringLiteral("- ") + cc.Blue);
+            ui->lblGreen->setText(QStringLiteral("- ") + cc.Green);
+            ui->lblOrange->setText(QStringLiteral("- ") + cc.Orange);
+        }
+        MarkAntiBiotic();
+    }
+    ui->cmdCancel->setEnabled(!senior);
+    if (!senior) ui->txtDiscount->setEnabled(false);
+    ui->cmdPrintSave->setEnabled(false);
+    ui->cmdSave->setEnabled(false);
+    if (found && GetPatientTags(patient->AdmissionNumber).VIP) ui->lblVIP->show();
+    // Medicare shading is computed once here, not at every activation, and leaves the current cell alone.
+    MarkMedicare();
+    SetSupplierColWidth();
+    SetPNFColWidth();
+    SetGenericNameColWidth();
+    WidenForm();
+    g.setRow(1);
+    g.setCol(1);
+    grdItemList_EnterCell();
+}
+
+void frmCommEntry::addGenericLine(int n, const db::Recordset& rs, const QString& genericName) {
+    FlexGrid& g = *grid();
+    const QString code = rs.text(QStringLiteral("Drug Code"));
+    clsInvMaster master;
+    master.Init(SessionConnection(), code);
+    g.setRows(n + 1);
+    g.setTextMatrix(n, colNo, QString::number(n) + u'+');
+    g.setTextMatrix(n, colCode, code);
+    g.setTextMatrix(n, colDesc, QStringLiteral("G: ") + genericName);
+    g.setTextMatrix(n, colBrand, GetBrandName(code));
+    g.setTextMatrix(n, colGeneric, master.Generic().GenericName);
+    g.setTextMatrix(n, colSupplier, master.Supplier().SupplierName);
+    g.setTextMatrix(n, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
+    g.setTextMatrix(n, colUOM, GetUnitOfMeasure(code));
+    g.setTextMatrix(n, colDosage, rs.text(QStringLiteral("Dosage")));
+    g.setTextMatrix(n, colRequested, rs.text(QStringLiteral("Quantity")));
+    g.setTextMatrix(n, colQty, rs.text(QStringLiteral("Quantity")));
+    g.setTextMatrix(n, colStock, QStringLiteral("n/a"));
+    g.setTextMatrix(n, colSellPriceIn, QStringLiteral("n/a"));
+    g.setTextMatrix(n, colRemarks, rs.text(QStringLiteral("Remarks")));
+    g.setTextMatrix(n, colRequestNumber, rs.text(QStringLiteral("RequestNumber")));
+    g.setTextMatrix(n, colNurse, rs.text(QStringLiteral("user")));
+    g.setTextMatrix(n, colRequestDate, rs.text(QStringLiteral("Request Date")));
+    g.setTextMatrix(n, colCodeAsRequested, code);
+    g.setTextMatrix(n, colGenericMark, QStringLiteral("*"));
+    g.setTextMatrix(n, colGenericMark2, QStringLiteral("*"));
+    g.setTextMatrix(n, colFixedCharge, GetFixedCharge(code).toString());
+    Mark_FixedPrice();
+    if (mdlMain.gCheckBarCode) {
+        g.setTextMatrix(n, colBarCode, rs.text(QStringLiteral("Barcode")));
+        g.setTextMatrix(n, colScanned, QStringLiteral("0"));
+    }
+    g.setTextMatrix(n, colSCDiscount, kUnchecked);
+}
+
+void frmCommEntry::addDrugLine(int n, const db::Recordset& rs, const RequestItem& item, double qty) {
+    FlexGrid& g = *grid();
+    const QString code = rs.text(QStringLiteral("Drug Code"));
+    clsInvMaster master;
+    master.Init(SessionConnection(), code);
+    g.setRows(n + 1);
+    g.setTextMatrix(n, colNo, QString::number(n));
+    g.setTextMatrix(n, colCode, item.DrugCode);
+    g.setTextMatrix(n, colDesc, item.DrugName + u' ' + item.Description);
+    g.setTextMatrix(n, colBrand, GetBrandName(code));
+    g.setTextMatrix(n, colGeneric, master.Generic().GenericName);
+    g.setTextMatrix(n, colSupplier, master.Supplier().SupplierName);
+    g.setTextMatrix(n, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
+    g.setTextMatrix(n, colUOM, GetUnitOfMeasure(code));
+    g.setTextMatrix(n, colDosage, rs.text(QStringLiteral("Dosage")));
+    g.setTextMatrix(n, colRequested, rs.text(QStringLiteral("Quantity")));
+    g.setTextMatrix(n, colQty, rs.text(QStringLiteral("Quantity")));
+    g.setTextMatrix(n, colStock, plain(item.StockOnHand));
+    g.setTextMatrix(n, colRemarks, rs.text(QStringLiteral("Remarks")));
+    g.setTextMatrix(n, colRequestNumber, rs.text(QStringLiteral("RequestNumber")));
+    g.setTextMatrix(n, colNurse, rs.text(QStringLiteral("user")));
+    g.setTextMatrix(n, colRequestDate, rs.text(QStringLiteral("Request Date")));
+    g.setTextMatrix(n, colCodeAsRequested, item.DrugCode);
+    if (mdlMain.gCheckBarCode) {
+        g.setTextMatrix(n, colBarCode, rs.text(QStringLiteral("Barcode")));
+        g.setTextMatrix(n, colScanned, QStringLiteral("0"));
+    }
+    g.setTextMatrix(n, colOldAmount, rs.text(QStringLiteral("Amount")));
+    priceLoadedLine(n, item, code, qty);
+}
+
+// The in-patient request prices of a loaded line: unit, base, out-patient price, fixed charge and
+// amount, then the HMO, VA and MDRP prices over them.
+void frmCommEntry::priceLoadedLine(int row, const RequestItem& item, const QString& code, double qty) {
+    FlexGrid& g = *grid();
+    const double m = vb::Val(ui->lblMarkUp->text());
+    const bool zot = mdlMain.gClientCode == QLatin1String("ZOT");
+    const bool fayrCompany = mdlMain.gClientCode == QLatin1String("FAYR") && !HasNoCompany(idNum_.trimmed());
+    const double spi = item.SellingPriceIn.toDouble();
+    const double base = zot ? item.AverageCost.toDouble() : spi;
+    QString unit;
+    if (m != 0 && mdlMain.gSocializePricing) unit = plain(base + base * m / 100);
+    else if (mdlMain.gMarkUpGroup) unit = vb::Format(item.RateA + item.RateA * item.MarkupIn / 100, QStringLiteral("#######0.00"));
+    else if (fayrCompany) unit = plain(item.RateB);
+    else unit = plain(spi);
+    g.setTextMatrix(row, colSellPriceIn, unit);
+    g.setTextMatrix(row, colOutPrice, plain(item.SellingPriceOut.toDouble()));
+    g.setTextMatrix(row, colBasePrice, unit);
+    const Currency fixed = GetFixedCharge(code);
+    g.setTextMatrix(row, colFixedCharge, fixed.toString());
+    QString amount;
+    if (fixed.toDouble() != 0) amount = vb::Format(vb::Val(g.TextMatrix(row, colFixedCharge)) * qty, QStringLiteral("#####0.00"));
+    else if (m != 0 && mdlMain.gSocializePricing) amount = vb::Format((base + base * m / 100) * qty, QStringLiteral("#####0.00"));
+    else if (mdlMain.gMarkUpGroup) amount = vb::Format(vb::Val(unit) * qty, QStringLiteral("######0.00"));
+    else if (fayrCompany) amount = vb::Format(item.RateB * qty, QStringLiteral("#####0.00"));
+    else amount = vb::Format(vb::Val(unit) * qty, QStringLiteral("#####0.00"));
+    g.setTextMatrix(row, colAmount, amount);
+    Mark_FixedPrice();
+    const QString adm = idNum_.trimmed();
+    if (mdlMain.gInvSwitch104 && GetHMOClass(adm) == QLatin1String("HMO")) {
+        const double p = GetHMOPrice(code, adm, QStringLiteral("20"));
+        g.setTextMatrix(row, colAmount, vb::Format(p * qty, QStringLiteral("######0.00")));
+        g.setTextMatrix(row, colSellPriceIn, plain(p));
+    }
+    if (mdlMain.gInvSwitch103 && IsVAPatient(adm)) {
+        const double p = GetVAPrice(adm, code, QStringLiteral("20"));
+        g.setTextMatrix(row, colAmount, vb::Format(p * qty, QStringLiteral("######0.00")));
+        g.setTextMatrix(row, colSellPriceIn, plain(p));
+    }
+    if (IsMDRP(code) == 1) {
+        g.setTextMatrix(row, colSellPriceIn, plain(GetMDRPDrugPrice(code)));
+        g.matrix()->setCellBackColor(row, colCode, kPink);
+        g.setTextMatrix(row, colAmount,
+                        vb::Format(vb::Val(g.TextMatrix(row, colSellPriceIn)) * qty, QStringLiteral("######0.00")));
+    }
+}
+
+void frmCommEntry::Mark_FixedPrice() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r)
+        if (vb::Val(g.TextMatrix(r, colFixedCharge)) != 0)
+            for (int c = 1; c <= 23; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(255));
+}
+
+void frmCommEntry::MarkAntiBiotic() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString colour = GetAntibioticClassColor(g.TextMatrix(r, colCode));
+        if (colour.isEmpty()) continue;
+        for (int c = 1; c <= 3; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(colour.toUInt()));
+    }
+}
+
+void frmCommEntry::MarkMedicare() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString code = g.TextMatrix(r, colCode).trimmed();
+        if (code.isEmpty() || g.TextMatrix(r, colGenericMark) == QLatin1String("*") || IsMedicareItem(code)) continue;
+        for (int c = 2; c < g.Cols(); ++c) g.matrix()->setCellBackColor(r, c, kNonMedicare);
+    }
+}
+
+void frmCommEntry::LoadListProfile(const QString& idNum, const QString& itemCode, int row) {
+    FlexGrid& p = *ui->flexMSHPrevious;
+    const bool generic = row > 0 && row < grid()->Rows() && grid()->TextMatrix(row, colGenericMark) == QLatin1String("*");
+    p.clearRows();
+    p.setRows(2);
+    if (generic) {
+        p.setCols(6);
+        p.setHeaders({QStringLiteral("Trans. Date"), QStringLiteral("Product Name"), QStringLiteral("Frequency"),
+                      QStringLiteral("Quantity"), QStringLiteral("Dosage"), QStringLiteral("Remark")});
+    } else {
+        p.setCols(5);
+        p.setHeaders({QStringLiteral("Trans. Date"), QStringLiteral("Frequency"), QStringLiteral("Quantity"),
+                      QStringLiteral("Dosage"), QStringLiteral("Remark")});
+    }
+    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty()) return;
+    db::Recordset rs = SessionConnection().query(
+        generic ? QStringLiteral("SELECT s.TransDate, COALESCE(m.ItemName, '') AS ProductName, COALESCE(s.DosageID, '') AS Frequency, "
+                                 "s.Quantity, COALESCE(s.DosageID, '') AS Dosage, COALESCE(s.Remarks, '') AS Remark "
+                                 "FROM tbInvStockCard s JOIN tbInvMaster m ON m.ItemID = s.ItemID "
+                                 "WHERE s.IdNum = ? AND m.GenericID = ? AND s.SummaryCode = 'PH' ORDER BY s.TransDate DESC")
+                : QStringLiteral("SELECT s.TransDate, COALESCE(s.DosageID, '') AS Frequency, s.Quantity, "
+                                 "COALESCE(s.DosageID, '') AS Dosage, COALESCE(s.Remarks, '') AS Remark "
+                                 "FROM tbInvStockCard s WHERE s.IdNum = ? AND s.ItemID = ? AND s.SummaryCode = 'PH' "
+                                 "ORDER BY s.TransDate DESC"),
+        {idNum.trimmed(), itemCode.trimmed()});
+    std::vector<QStringList> rows;
+    for (int i = 0; i < rs.RecordCount(); ++i) {
+        QStringList cells;
+        rs.Move(i);
+        for (int c = 0; c < p.Cols(); ++c) cells << rs.value(c).toString();
+        rows.push_back(cells);
+    }
+    if (!rows.empty()) p.matrix()->setDataRows(std::move(rows));
+}
+
+void frmCommEntry::SetSupplierColWidth() {
+    if (!mdlMain.gPharmaSwitches->DisplaySupplierInCommunicationEntry(mdlMain.gClientCode)) return;
+    formWidthTwips_ += 2400;
+    resize(width() + twipsToPixels(2400), height());
+    grid()->setColWidth(colSupplier, 2400);
+}
+
+void frmCommEntry::SetPNFColWidth() {
+    if (!mdlMain.gPharmaSwitches->DisplayPNFInCommunicationEntry(mdlMain.gClientCode)) return;
+    formWidthTwips_ += 1000;
+    resize(width() + twipsToPixels(1000), height());
+    grid()->setColWidth(colPNF, 1000);
+}
+
+void frmCommEntry::SetGenericNameColWidth() { grid()->setColWidth(colGeneric, 0); }
+
+void frmCommEntry::WidenForm() {
+    formWidthTwips_ += 1000;
+    resize(width() + twipsToPixels(1000), height());
+    grid()->setColWidth(colStock, 1000);
+}
+
+// ---- Row tests and totals.
+
+bool frmCommEntry::BlankRow(int row) const {
+    const FlexGrid& g = *grid();
+    for (int c = 1; c < g.Cols(); ++c)
+        if (!g.TextMatrix(row, c).trimmed().isEmpty()) return false;
+    return true;
+}
+
+bool frmCommEntry::CanSaveRow(int row) const {
+    if (BlankRow(row)) return false;
+    const FlexGrid& g = *grid();
+    if (g.TextMatrix(row, colQty).trimmed() == kXXX) return true;
+    return vb::Val(g.TextMatrix(row, colQty)) > 0 && vb::Val(g.TextMatrix(row, colAmount)) > 0 &&
+           !g.TextMatrix(row, colDosage).trimmed().isEmpty() && !g.TextMatrix(row, colCode).trimmed().isEmpty() &&
+           (!mdlMain.gCheckBarCode || g.TextMatrix(row, colScanned) == QLatin1String("1")) &&
+           g.TextMatrix(row, colGenericMark) != QLatin1String("*");
+}
+
+bool frmCommEntry::canSave() const {
+    const FlexGrid& g = *grid();
+    bool any = false;
+    for (int r = 1; r < g.Rows() && !any; ++r) any = !BlankRow(r);
+    if (!any) return true;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!CanSaveRow(r)) return false;
+    return true;
+}
+
+QString frmCommEntry::TotalCharges() const {
+    const FlexGrid& g = *grid();
+    double sum = 0;
+    for (int r = 1; r < g.Rows(); ++r) sum += vb::Val(g.TextMatrix(r, colAmount));
+    return vb::Format(sum, QStringLiteral("###0.00"));
+}
+
+void frmCommEntry::refreshTotal() { setPatInfo(6, plainTotal(SumGridColumn(*grid(), colAmount, 1))); }
+
+void frmCommEntry::grdItemList_EnterCell() {
+    const FlexGrid& g = *grid();
+    const int row = g.Row();
+    const bool ok = canSave();
+    ui->cmdSave->setEnabled(ok);
+    ui->cmdPrintSave->setEnabled(ok);
+    if (row >= 1 && row < g.Rows()) {
+        ui->cmdCancel->setEnabled(!senior_ && g.TextMatrix(row, colDosage).trimmed() != kCancelled && !BlankRow(row));
+        LoadListProfile(patInfo(7), g.TextMatrix(row, colCode), row);
+    }
+}
+
+// ---- Line actions.
+
+void frmCommEntry::closeLine(int row) {
+    FlexGrid& g = *grid();
+    for (int c : {colRequested, colQty, colStock, colAmount}) g.setTextMatrix(row, c, kXXX);
+    g.setTextMatrix(row, colSCDiscount, kGrey);
+    refreshTotal();
+    grdItemList_EnterCell();
+    if (g.isEnabled()) g.setFocus();
+}
+
+void frmCommEntry::cmdCancel_Click() {
+    if (mdlMain.gPharmaSwitches->Switch209()) {
+        ui->frmCancelRemarks->show();
+        ui->txtCancelRemarks->setFocus();
+        return;
+    }
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows() || BlankRow(row)) return;
+    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return;
+    g.setTextMatrix(row, colDosage, kCancelled);
+    g.setTextMatrix(row, colRemarks, kCancelled);
+    closeLine(row);
+}
+
+void frmCommEntry::cmdProceed_Click() {
+    const QString reason = ui->txtCancelRemarks->text();
+    if (reason.isEmpty()) {
+        MsgBox(QStringLiteral("Remarks cannot be save empty. Please enter a Value/Remarks."), vbExclamation,
+               QStringLiteral("Error"));
+        ui->txtCancelRemarks->setFocus();
+        return;
+    }
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows() || BlankRow(row)) return;
+    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return;
+    g.setTextMatrix(row, colDosage, kCancelled);
+    g.setTextMatrix(row, colRemarks, kCancelled);
+    g.setTextMatrix(row, colCancelRemarks, reason);
+    closeLine(row);
+    ui->frmCancelRemarks->hide();
+}
+
+void frmCommEntry::cmdEXT_Click() { ui->frmCancelRemarks->hide(); }
+
+void frmCommEntry::cmdDelay_Click() {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows() || BlankRow(row)) return;
+    if (MsgBox(QStringLiteral("Are you sure to delay this item?"), vbQuestion | vbYesNo) != vbYes) return;
+    g.setTextMatrix(row, colDosage, kDelayed);
+    g.setTextMatrix(row, colRemarks, kDelayed);
+    SaveUserLog(QStringLiteral("Delayed Request ItemID# : ") + g.TextMatrix(row, colCode).trimmed() +
+                QStringLiteral(" | Under Patient : ") + patInfo(2).trimmed());
+    closeLine(row);
+}
+
+// Marked (cancelled or delayed) lines keep their marks; the issued quantity is what is priced.
+void frmCommEntry::chkOPPrice_Click() {
+    FlexGrid& g = *grid();
+    const bool op = ui->chkOPPrice->isChecked();
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, colAmount).trimmed() == kXXX) continue;
+        if (g.TextMatrix(r, colGenericMark) == QLatin1String("*")) continue;
+        const double unit = vb::Val(g.TextMatrix(r, op ? colOutPrice : colSellPriceIn));
+        g.setTextMatrix(r, colAmount, vb::Format(vb::Val(g.TextMatrix(r, colQty)) * unit, QStringLiteral("######.00")));
+    }
+    refreshTotal();
+}
+
+void frmCommEntry::cmdClose_Click() {
+    CancelledForm = true;
+    close();
+}
+
+void frmCommEntry::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); });
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmCommEntry::cmdPosted_Click() {
+    if (!consoleWindowAvailable(QStringLiteral("frmListPosted"))) {
+        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
+        return;
+    }
+    openConsoleWindow(QStringLiteral("frmListPosted"), {{QStringLiteral("IDNum"), patInfo(7)}});
+}
+
+// ---- Prescription and drug profile.
+
+void frmCommEntry::cmdPrintPrescription_Click() {
+    db::Recordset rs = DocPrescription(patInfo(7), ui->txtDocCode->text());
+    if (rs.empty()) {
+        MsgBox(QStringLiteral("No Prescription for this Patient."), vbOKOnly);
+        return;
+    }
+    if (IsPharmaSwitchOn(QStringLiteral("16"))) {
+        frmView& view = frmView::Instance();
+        view.WhatReport = 102;
+        view.PatientName = rs.text(QStringLiteral("PatientName")).trimmed();
+        view.AdmNum = patInfo(7);
+        view.isHM = rs.text(QStringLiteral("isHomeMeds")).trimmed();
+        view.DocCode = rs.text(QStringLiteral("DoctorID")).trimmed();
+        view.vlRefnum = rs.text(QStringLiteral("refnum")).trimmed();
+        view.Show(true);
+    } else {
+        SetDocPrescriptionReport(QString(), patInfo(7), rs.text(QStringLiteral("isHomeMeds")).trimmed(),
+                                 rs.text(QStringLiteral("DoctorID")).trimmed(), rs.text(QStringLiteral("refnum")).trimmed());
+    }
+}
+
+void frmCommEntry::cmdDrugProfile_Click() {
+    frmView& view = frmView::Instance();
+    view.WhatReport = 16;
+    view.PatientName = patInfo(2).trimmed();
+    view.Doctor = patInfo(3).trimmed();
+    view.AdmNum = patInfo(7).trimmed();
+    view.Room = patInfo(4).trimmed();
+    view.HospNum = patInfo(0).trimmed();
+    view.Station = patInfo(1).trimmed();
+    view.Show(true);
+}
+
+// ---- Medicine labels.
+
+void frmCommEntry::chkQrCode_Click() {
+    if (ui->chkQrCode->isChecked()) {
+        ui->chkBarcode->setChecked(false);
+        ui->cmdPrintBarCode->setText(QStringLiteral("Print QRCode"));
+        ui->cmdPrintBarCode->show();
+    } else {
+        ui->cmdPrintBarCode->hide();
+    }
+}
+
+void frmCommEntry::chkBarcode_Click() {
+    if (ui->chkBarcode->isChecked()) {
+        ui->chkQrCode->setChecked(false);
+        ui->cmdPrintBarCode->setText(QStringLiteral("Print &Barcode"));
+        ui->cmdPrintBarCode->show();
+    } else {
+        ui->cmdPrintBarCode->hide();
+    }
+}
+
+void frmCommEntry::cmdPrintBarCode_Click() {
+    const FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString state = g.TextMatrix(r, colDosage);
+        if (state == kDelayed || state == kCancelled) continue;
+        const QString code = g.TextMatrix(r, colCode);
+        const LabelItem item = GetLabelItem(code);
+        if (!item.found) continue;
+        if (item.Barcode.isEmpty()) {
+            ShowInfoMessage(item.ItemName + u' ' + item.ItemDesc + QStringLiteral(" barcode doesn't exists."));
+            continue;
+        }
+        if (IsDuplicateBarcode(code, item.ItemName + item.ItemDesc)) continue;
+        const qint16 count = vb::CInt(vb::Val(g.TextMatrix(r, colQty)));
+        if (ui->chkQrCode->isChecked()) {
+            MsgBox(QStringLiteral("No Available Format."), vbExclamation);
+            ui->chkBarcode->setChecked(true);
+            chkBarcode_Click();
+            return;
+        }
+        if (!ui->chkBarcode->isChecked()) continue;
+        if (IsPharmaSwitchOn(QStringLiteral("16"))) {
+            frmView& view = frmView::Instance();
+            view.WhatReport = 101;
+            view.AdmNum = patInfo(7);
+            view.ItemID = code;
+            view.SwitchBarcode = QStringLiteral("B");
+            view.Show(true);
+        } else {
+            SetItemLabelReport(QStringLiteral("rptBarQR.rpt"), QString(), count, patInfo(7), code, QStringLiteral("B"));
+        }
+    }
+}
+
+void frmCommEntry::printLabel(int row, const QString& quantityLine) {
+    const FlexGrid& g = *grid();
+    auto setting = [](const char* key, const char* fallback) {
+        return GetSetting(QStringLiteral("Rivanta"), QStringLiteral("Printer"), QString::fromLatin1(key),
+                          QString::fromLatin1(fallback))
+            .toString();
+    };
+    auto twips = [&](const char* key, const char* fallback) { return vb::Val(setting(key, fallback)); };
+    PrinterObject& p = Printer();
+    const bool qez = mdlMain.gClientCode == QLatin1String("QEZ");
+    if (qez) p.PaintPicture(QImage(GetReportPath(QStringLiteral("qez3.bmp"))), twips("logoLeft", "1300"), twips("logoTop", "100"));
+    p.CurrentY = twips("top", "800");
+    p.CurrentX = twips("left", "1250");
+    p.setFontName(setting("txtFontR", "Arial Narrow"));
+    p.FontSize = twips("txtSizeR", "8");
+    if (qez)
+        p.Print((QStringLiteral(" Patient: ") + ui->Initial->text() + QStringLiteral(" (") + patInfo(7).trimmed() + u')').toUpper());
+    else
+        p.Print((patInfo(2) + u'(' + patInfo(9).trimmed() + u')').toUpper());
+    p.CurrentX = twips("left", "1250");
+    p.Print(QStringLiteral(" Room: ") + patInfo(4).trimmed());
+    const QString font = setting("Font", "Code128");
+    p.setFontName(font);
+    p.FontSize = twips("FontSize", "25");
+    p.FontBold = false;
+    p.CurrentX = twips("left", "1000");
+    const QString barcode = GetLabelItem(g.TextMatrix(row, colCode)).Barcode;
+    const bool starred = font.compare(QStringLiteral("FREE 3 OF 9"), Qt::CaseInsensitive) == 0 ||
+                         font.compare(QStringLiteral("IDAutomationQRCodeFree"), Qt::CaseInsensitive) == 0;
+    p.Print(starred ? u'*' + barcode + u'*' : barcode);
+    p.setFontName(setting("txtFontR", "Arial Narrow"));
+    p.FontSize = twips("txtSizeR", "8");
+    p.CurrentX = twips("left", "600");
+    const RequestItem item = SearchRequestItem(g.TextMatrix(row, colCode), mdlMain.gLocationID);
+    mdlMain.gDrugFound = item.found;
+    if (item.found) p.Print(item.GenericName.toUpper());
+    p.CurrentX = twips("left", "600");
+    p.Print(g.TextMatrix(row, colDesc).toLower());
+    p.CurrentX = twips("left", "1450");
+    p.Print(quantityLine);
+    p.CurrentX = twips("left", "1450");
+    p.Print(g.TextMatrix(row, colRequestDate));
+    p.EndDoc();
+}
+
+void frmCommEntry::cmdQRCode_Click() {
+    const FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, colDosage) == kCancelled) continue;
+        const QString code = g.TextMatrix(r, colCode);
+        const LabelItem item = GetLabelItem(code);
+        if (!item.found) continue;
+        if (item.Barcode.isEmpty()) {
+            ShowInfoMessage(item.ItemName + u' ' + item.ItemDesc + QStringLiteral(" barcode doesn't exists."));
+            continue;
+        }
+        const QString qty = g.TextMatrix(r, colQty), dosage = g.TextMatrix(r, colDosage);
+        if (IsDuplicateBarcode(code, item.ItemName + item.ItemDesc)) {
+            const int n = vb::CInt(vb::Val(qty));
+            for (int i = 1; i <= n; ++i)
+                printLabel(r, QStringLiteral("Qty.: ") + QString::number(i) + QStringLiteral(" of ") + qty +
+                                  QStringLiteral(" Dosage / ") + dosage);
+        } else {
+            printLabel(r, QStringLiteral("Qty.: ") + qty + QStringLiteral(" Dosage / ") + dosage);
+        }
+    }
+    // A reprint closes once all its labels are out.
+    if (ui->txtIndicate->text() == QLatin1String("RP")) close();
+}
+
+void frmCommEntry::cmdQRQR_Click() {
+    const FlexGrid& g = *grid();
+    bool any = false;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString barcode = g.TextMatrix(r, colBarCode);
+        if (barcode.isEmpty()) continue;
+        const auto qr = mdQRCodegen::MakeQRPicture(barcode, 0, 120, false, 0, 1, 40, -1, true);
+        if (!qr) continue;
+        // Encoded in memory: no file is left behind or shared between workstations.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        qr->toImage(96).save(&buffer, "BMP");
+        StoreQRPicture(g.TextMatrix(r, colCode), g.TextMatrix(r, colDesc), barcode, patInfo(5), bytes);
+        any = true;
+    }
+    // The slip's barcode report once per slip, not once per line.
+    if (any) PrintBarcodeReport(patInfo(5));
+}
+
+// ---- Validation.
+
+bool frmCommEntry::HasDuplicateLines(int codeCol, int amountCol) const {
+    const FlexGrid& g = *grid();
+    auto counted = [&](int r) {
+        const QString a = g.TextMatrix(r, amountCol).trimmed().toLower();
+        return !a.isEmpty() && a != QLatin1String("xxx");
+    };
+    for (int i = 1; i < g.Rows(); ++i) {
+        if (!counted(i)) continue;
+        const QString code = g.TextMatrix(i, codeCol).trimmed().toLower();
+        for (int j = i + 1; j < g.Rows(); ++j)
+            if (counted(j) && g.TextMatrix(j, codeCol).trimmed().toLower() == code) return true;
+    }
+    return false;
+}
+
+void frmCommEntry::RecomputeItemStock() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString code = g.TextMatrix(r, colCode);
+        if (code.trimmed().isEmpty() || g.TextMatrix(r, colGenericMark) == QLatin1String("*")) continue;
+        const RequestItem item = SearchRequestItem(code, mdlMain.gLocationID);
+        mdlMain.gDrugFound = item.found;
+        // An item no longer found has no stock: it is never issued against another item's figure.
+        g.setTextMatrix(r, colStock, item.found ? plain(item.StockOnHand) : QStringLiteral("0"));
+    }
+}
+
+int frmCommEntry::InactiveDrugs() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (!CanSaveRow(r) || g.TextMatrix(r, colDosage) == kCancelled || g.TextMatrix(r, colDosage).trimmed() == kDelayed)
+            continue;
+        const RequestItem item = SearchRequestItem(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID);
+        mdlMain.gDrugFound = item.found;
+        if (item.found && item.inactive) return r;
+    }
+    return 0;
+}
+
+bool frmCommEntry::Validate() {
+    FlexGrid& g = *grid();
+    if (!canSave()) {
+        MsgBox(QStringLiteral("Entries has incomplete information.  Please check."), vbExclamation);
+        return false;
+    }
+    if (ui->txtDocCode->text().isEmpty()) {
+        MsgBox(QStringLiteral("pls add requesting doctor.."), vbInformation, QStringLiteral("Message"));
+        ui->txtDocCode->setFocus();
+        return false;
+    }
+    if (IsPharmaSwitchOn(QStringLiteral("9"))) {
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString stock = g.TextMatrix(r, colStock).trimmed();
+            if (vb::IsNumeric(stock) && vb::Val(stock) < vb::Val(g.TextMatrix(r, colQty).trimmed())) {
+                MsgBox(QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request."), vbInformation);
+                return false;
+            }
+        }
+    }
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, colAmount) == kXXX || vb::Val(g.TextMatrix(r, colAmount)) <= 30000) continue;
+        if (MsgBox(QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?"),
+                   vbYesNo, kProductTitle) == vbNo)
+            return false;
+        break;
+    }
+    RecomputeItemStock();
+    if (mdlMain.gAllowZeroOnHand) {
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextMatrix(r, colAmount) == kXXX || g.TextMatrix(r, colCode).isEmpty()) continue;
+            const double stock = vb::Val(g.TextMatrix(r, colStock));
+            QString text;
+            if (stock <= 0)
+                text = g.TextMatrix(r, colDesc) +
+                       QStringLiteral(" has no stocks left. The system can't process the specified item. Please Cancel / Delay Item.");
+            else if (stock < vb::Val(g.TextMatrix(r, colQty)))
+                text = g.TextMatrix(r, colDesc) +
+                       QStringLiteral(" ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.");
+            if (!text.isEmpty()) {
+                MsgBox(text, vbInformation);
+                return false;
+            }
+        }
+    }
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, colAmount) == kXXX || g.TextMatrix(r, colCode).isEmpty()) continue;
+        if (vb::Val(g.TextMatrix(r, colQty)) == 0 || g.TextMatrix(r, colAmount).isEmpty() ||
+            vb::Val(g.TextMatrix(r, colAmount)) == 0) {
+            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+                   vbCritical, QStringLiteral("WARNING"));
+            return false;
+        }
+    }
+    if (HasDuplicateGridRow(g, colCode, colAmount)) {
+        MsgBox(QStringLiteral("There are duplicate items. Please review the list"), vbOKOnly);
+        return false;
+    }
+    approver_.clear();
+    if (mdlMain.gHasValidation) {
+        frmDeletePassword dlg(this);
+        dlg.resize(dlg.width(), twipsToPixels(2400));
+        ShowModal(dlg);
+        if (!dlg.OKCharge()) {
+            MsgBox(QStringLiteral("Invalid Password."), vbInformation, kProductTitle);
+            return false;
+        }
+        // The approver is this validation's own, never one left from an earlier dialog.
+        approver_ = dlg.VerifyID();
+    }
+    if (IsPharmaSwitchOn(QStringLiteral("93")) && !ValidateS2License(ui->txtDocCode->text().trimmed(), g, colCode)) {
+        MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + patInfo(3) +
+                   QStringLiteral(" on build file module. "),
+               vbInformation);
+        return false;
+    }
+    if (const int n = InactiveDrugs(); n >= 1) {
+        MsgBox(QStringLiteral("Drug in line ") + u' ' + QString::number(n) + QStringLiteral(" was set to inactive.") +
+                   QStringLiteral("\nPlease refer to pharmacy warehouse staff or choose another drug."),
+               vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+// ---- Posting.
+
+// One transaction: the slip number, every stock-card row with its request-line stamp, the cancelled
+// lines, their remarks and logs, and the series advance land together or not at all.
+bool frmCommEntry::saveRows(QString& slip) {
+    FlexGrid& g = *grid();
+    db::Connection& c = SessionConnection();
+    const QString target = ui->lblTargetLocationID->text().trimmed();
+    const QString adm = idNum_.trimmed();
+    bool first = true;
+    slip = patInfo(5).trimmed();
+    std::vector<int> posted;
+    db::Transaction t(c);
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (!CanSaveRow(r)) continue;
+        const QString state = g.TextMatrix(r, colDosage).trimmed();
+        if (state == kCancelled) {
+            CancelNursingRequest(adm, QStringLiteral("PH"), g.TextMatrix(r, colCode).trimmed(), mdlMain.gEmployeeCode, 0,
+                                 g.TextMatrix(r, colRequestNumber).trimmed());
+            SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + g.TextMatrix(r, colCode).trimmed() +
+                        QStringLiteral(" | Under Patient : ") + patInfo(2).trimmed());
+            if (mdlMain.gPharmaSwitches->Switch209()) {
+                CancelRemarks cr;
+                cr.HospNum = patInfo(0);
+                cr.IdNum = patInfo(7);
+                cr.PatientType = QStringLiteral("I");
+                cr.ItemID = g.TextMatrix(r, colCode);
+                cr.DosageFrequency = g.TextMatrix(r, colDosage);
+                cr.RevenueID = QStringLiteral("PH");
+                cr.DoctorID = ui->txtDocCode->text().trimmed();
+                cr.EmployeeCode = mdlMain.gEmployeeCode;
+                cr.RequestNumber = g.TextMatrix(r, colRequestNumber);
+                cr.ChargeSlip = slip;
+                cr.Remarks = g.TextMatrix(r, colRemarks);
+                cr.CancelRemarks = g.TextMatrix(r, colCancelRemarks);
+                SaveCancelRemarks(cr);
+            }
+            continue;
+        }
+        if (state == kDelayed) continue;
+        if (!g.TextMatrix(r, colPosted).isEmpty() || g.TextMatrix(r, colCode).isEmpty()) continue;
+        if (first) slip = DrawChargeSlipNumber(adm);
+        StockCardEntry e;
+        e.HospNum = hospNum_;
+        e.IdNum = idNum_;
+        e.ItemID = g.TextMatrix(r, colCode).trimmed();
+        e.TransDate = vb::FormatDate(c.serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+        e.RefNum = slip;
+        e.Quantity = vb::Val(g.TextMatrix(r, colQty));
+        e.QuantityRec = 0;
+        e.Amount = vb::Val(g.TextMatrix(r, colAmount));
+        e.UserID = mdlMain.gEmployeeCode;
+        e.DosageID = g.TextMatrix(r, colDosage).trimmed();
+        e.RequestByID = ui->txtDocCode->text().trimmed();
+        e.LocationID = mdlMain.gLocationID;
+        e.TargetLocationID = target;
+        e.RoomID = roomId_;
+        e.Shift = frmShift::Shift();
+        e.RevenueID = QStringLiteral("PH");
+        e.SummaryCode = QStringLiteral("PH");
+        e.ItemType = QStringLiteral("D");
+        e.Remark = g.TextMatrix(r, colRemarks).trimmed();
+        e.RequestNumber = g.TextMatrix(r, colRequestNumber).trimmed();
+        e.InOut = QStringLiteral("I");
+        e.Communication = 1;
+        e.PostOrReturn = 1;
+        e.CreditMemoNum = g.TextMatrix(r, colCodeAsRequested);
+        e.Sequence = mdlMain.gHostID;
+        Drug_AppendStockCard(e);
+        if (!g.TextMatrix(r, colChoice).isEmpty())
+            c.call(QStringLiteral("sp_Pharma_LogChoice"), {g.TextMatrix(r, colChoice), g.TextMatrix(r, colCode),
+                                                           g.TextMatrix(r, colQty), g.TextMatrix(r, colStock),
+                                                           mdlMain.gEmployeeCode});
+        posted.push_back(r);
+        if (!approver_.isEmpty())
+            c.execute(QStringLiteral("UPDATE tbInvStockCard SET VerifyID = ? WHERE RefNum = ? AND ItemID = ?"),
+                      {approver_, slip, e.ItemID});
+        if (mdlMain.gPharmaSwitches->IsBrantleHospital())
+            c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET SavedDate = ? WHERE ReferenceNum = ? "
+                                     "AND ItemID = ? AND IDNum = ?"),
+                      {vb::toIso(c.serverNow()), slip, e.CreditMemoNum.trimmed(), adm});
+        if (first) {
+            AdvanceChargeSlipSeries(adm);
+            first = false;
+        }
+    }
+    t.commit();
+    // Marks follow the commit, so a failed save leaves no line marked as posted.
+    for (int r : posted) g.setTextMatrix(r, colPosted, QStringLiteral("P"));
+    if (!posted.empty()) setPatInfo(5, slip);
+    return !posted.empty();
+}
+
+QString frmCommEntry::Save() {
+    QString slip;
+    try {
+        saveRows(slip);
+    } catch (const std::exception& e) {
+        reRaise(kObject, QStringLiteral("Save"), 0, e);
+    }
+    return slip;
+}
+
+QString frmCommEntry::GetChargePrint() {
+    db::Connection& c = SessionConnection();
+    const QString adm = patInfo(7).trimmed();
+    db::Recordset rs = c.call(QStringLiteral("Pharma_GetChargePrint"), {adm, patInfo(5).trimmed()});
+    if (rs.empty()) return QString();
+    const QString user = rs.text(QStringLiteral("UserID"));
+    db::Transaction t(c);
+    c.call(QStringLiteral("Pharma_EraseCharge"), {user, adm, rs.text(QStringLiteral("refnum"))});
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const RequestItem item = SearchRequestItem(rs.text(QStringLiteral("ItemID")), mdlMain.gLocationID);
+        mdlMain.gDrugFound = item.found;
+        ChargeLine line;
+        line.OwnerKey = rs.text(QStringLiteral("UserID"));
+        line.RefNum = rs.text(QStringLiteral("refnum"));
+        // A posted line is always on its slip, also when its stock row has gone since.
+        if (!item.found) line.Description = GetItemNameDesc(rs.text(QStringLiteral("ItemID")));
+        else if (mdlMain.gClientCode == QLatin1String("KQV") || item.GenericName.trimmed().isEmpty())
+            line.Description = item.DrugName.trimmed() + u' ' + item.Description.trimmed();
+        else
+            line.Description = item.GenericName.trimmed() + u' ' + item.Description.trimmed() + QStringLiteral(" (") +
+                               item.DrugName.trimmed() + u')';
+        line.Quantity = rs.text(QStringLiteral("Quantity"));
+        line.Amount = rs.number(QStringLiteral("Amount"));
+        line.IdNum = adm;
+        line.ItemID = rs.text(QStringLiteral("ItemID"));
+        PostChargeLine(line);
+    }
+    t.commit();
+    return user;
+}
+
+namespace {
+// Prints a prepared report; with no printer installed it is written as a PDF into the PDF folder and the
+// user is told where.
+void printOrPdf(ReportObject& report, int copies, const QString& stem) {
+    if (!QPrinterInfo::defaultPrinter().isNull() || !report.PrinterName().isEmpty()) {
+        report.PrintOut(false, copies);
+        return;
+    }
+    QDir().mkpath(PdfFolder());
+    const QString path = QDir(PdfFolder()).filePath(stem + QStringLiteral(".pdf"));
+    report.writePdf(path);
+    MsgBox(QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(path),
+           vbInformation);
+}
+}  // namespace
+
+void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QString& stagingUser) {
+    try {
+        const FlexGrid& g = *grid();
+        ChargeSlipArgs a;
+        a.PatientName = patInfo(2).trimmed();
+        a.PatientID = patInfo(7).trimmed();
+        a.HospNum = patInfo(0).trimmed();
+        a.Room = patInfo(4).trimmed();
+        a.Encoder = mdlMain.gEmployeeName;
+        a.IssuedBy = g.Rows() > 1 ? g.TextMatrix(1, colNurse) : QString();
+        a.TransType = QStringLiteral("CF");
+        a.InputUser = stagingUser;
+        a.RefNum = slip;
+        a.Doctor = patInfo(3).trimmed();
+        a.Company = SearchAccount(a.PatientID);
+        a.Age = patInfo(9).trimmed();
+        a.Sex = patInfo(10).trimmed();
+        a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
+        a.Package = GetExecutivePackage(a.PatientID);
+        a.Position = mdlMain.gPosition;
+        SetChargeSlipReport(mdlMain.gReport, QStringLiteral("ChargeSlip.rpt"), a);
+        bool printed = false;
+        if (mdlMain.gReport) {
+            const QString stem = QStringLiteral("ChargeSlip_") + slip;
+            if (IsPharmaSwitchOn(QStringLiteral("211"))) {
+                printOrPdf(*mdlMain.gReport, GetChargeSlipCopies(false), stem);
+                printed = true;
+            } else if (IsPharmaSwitchOn(QStringLiteral("16"))) {
+                if (IsPharmaSwitchOn(QStringLiteral("28"))) {
+                    printOrPdf(*mdlMain.gReport, 1, stem);
+                    printed = true;
+                }
+                frmView& view = frmView::Instance();
+                view.LoadReport(mdlMain.gReport);
+                view.Show(true);
+                printed = true;
+            }
+        }
+        // A save the user asked to print never ends silently without paper.
+        if (!printed)
+            MsgBox(QStringLiteral("The charge slip ") + slip + QStringLiteral(" was saved but no copy was printed."),
+                   vbInformation);
+    } catch (const std::exception& e) {
+        reRaise(kObject, QStringLiteral("PrintChargeSlip"), 0, e);
+    }
+    CancelledForm = false;
+}
+
+void frmCommEntry::PrintBarcodeReport(const QString& slip) {
+    SetChargeSlipBarcodeReport(mdlMain.gReport, QStringLiteral("rptBarCode.rpt"), slip);
+    if (!mdlMain.gReport || !IsPharmaSwitchOn(QStringLiteral("16"))) return;
+    if (IsPharmaSwitchOn(QStringLiteral("28"))) printOrPdf(*mdlMain.gReport, 1, QStringLiteral("BarCode_") + slip);
+    frmView& view = frmView::Instance();
+    view.LoadReport(mdlMain.gReport);
+    view.Show(true);
+}
+
+// ---- Save commands.
+
+void frmCommEntry::saveAndClose(bool print) {
+    if (HasDuplicateLines(colCode, colAmount)) {
+        MsgBox(QStringLiteral("There are duplicate Medicine in the grid!"), vbExclamation);
+        return;
+    }
+    if (!Validate()) return;
+    if (print) ClearChargePrint(mdlMain.gHostID, patInfo(7).trimmed(), patInfo(5).trimmed(), false);
+    QString slip;
+    try {
+        slip = Save();
+    } catch (const std::exception& e) {
+        // Nothing was written: the window stays open with its lines, so the user can try again.
+        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        return;
+    }
+    QString text;
+    if (print) {
+        const QString user = GetChargePrint();
+        PrintChargeSlip(slip, mdlMain.gEmployeeCode, user);
+        text = QStringLiteral("Saved and Print Request Under Patient : ");
+    } else {
+        text = QStringLiteral("Saved Request Under Patient : ");
+    }
+    text += patInfo(2).trimmed() + QStringLiteral(" |  ChargeSlip# : ") + slip;
+    MsgBox(text, print ? vbOKOnly : vbInformation);
+    SaveUserLog(text);
+    CancelledForm = false;
+    close();
+}
+
+void frmCommEntry::cmdSave_Click() { saveAndClose(false); }
+void frmCommEntry::cmdPrintSave_Click() { saveAndClose(true); }
+
+// ---- Registration.
+
+void registerRequestWindows() {
+    registerConsoleWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap& p) {
+        WindowResult r;
+        // The console checks the right before it opens the window; the window checks it again.
+        if (!mdlMain.gCanProcessRequest) {
+            MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
+            return r;
+        }
+        frmCommEntry w(mdlMain.gMainConsole);
+        w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+        w.PatientInitial();
+        if (p.contains(QStringLiteral("txtIDNum"))) {
+            // The barcode reprint of a served request.
+            w.findChild<QLineEdit*>(QStringLiteral("txtIDNum"))->setText(p.value(QStringLiteral("txtIDNum")).toString());
+            w.findChild<QLineEdit*>(QStringLiteral("txtIndicate"))->setText(QStringLiteral("RP"));
+            for (const char* name : {"cmdCancel", "cmdDelay", "cmdDrugProfile", "cmdPrintSave", "cmdSave"})
+                w.findChild<QWidget*>(QString::fromLatin1(name))->hide();
+            w.findChild<QPushButton*>(QStringLiteral("cmdPrintBarCode"))->setText(QStringLiteral("RePrint"));
+            w.setWindowTitle(QStringLiteral("Barcode Reprinting"));
+        }
+        ShowModal(w);
+        r.cancelledForm = w.CancelledForm;
+        return r;
+    });
+}
+
+}  // namespace rv

@@ -1,0 +1,129 @@
+#pragma once
+#include "common/RequestServing.h"
+#include "platform/db/Recordset.h"
+#include <QDialog>
+#include <QString>
+#include <array>
+#include <memory>
+
+namespace Ui {
+class frmCommEntry;
+}
+
+namespace rv {
+
+class FlexGrid;
+
+// "Communication File Entry ( IN-PATIENT )": serves one nursing station's pending request for one admitted
+// patient. The opener sets RequestedStationID, then PatientID, calls PatientInitial (which loads the
+// window), shows it modally and reads CancelledForm afterwards.
+class frmCommEntry : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCommEntry(QWidget* parent = nullptr);
+    ~frmCommEntry() override;
+
+    // Opening properties.
+    QString RequestedStationID, PatientID, Station;
+    // True when the user left without serving; a new window starts True, so a window closed by its
+    // frame reports "not served".
+    bool CancelledForm = true;
+    void PatientInitial();
+
+    // Grid columns.
+    enum Col {
+        colNo = 0, colCode = 1, colGeneric = 2, colDesc = 3, colBrand = 4, colSupplier = 5, colPNF = 6, colUOM = 7,
+        colDosage = 8, colRequested = 9, colQty = 10, colStock = 11, colAmount = 12, colRemarks = 13,
+        colCancelRemarks = 14, colMainPrice = 15, colRequestNumber = 16, colSCDiscount = 17, colNurse = 18,
+        colRequestDate = 19, colMark = 20, colOldAmount = 21, colCodeAsRequested = 22, colGenericMark = 23,
+        colGenericMark2 = 24, colOutPrice = 25, colSellPriceIn = 26, colChoice = 27, colFixedCharge = 28,
+        colPosted = 29, colBarCode = 30, colScanned = 31, colBasePrice = 32, colUnused = 33, kCols = 34
+    };
+    // The pictures of the check-box cells.
+    static const QString kUnchecked, kChecked, kGrey;
+
+    // Loading and the window's services.
+    void Form_Load();
+    bool ExcemptCol(int col) const;
+    bool BlankRow(int row) const;
+    bool CanSaveRow(int row) const;
+    bool canSave() const;
+    QString TotalCharges() const;
+    void LoadListProfile(const QString& idNum, const QString& itemCode, int row);
+    void Mark_FixedPrice();
+    void MarkAntiBiotic();
+    void MarkMedicare();
+    void SetSupplierColWidth();
+    void SetPNFColWidth();
+    void SetGenericNameColWidth();
+    void WidenForm();
+    int formWidthTwips() const { return formWidthTwips_; }
+
+    // Commands.
+    void cmdCancel_Click();
+    void cmdProceed_Click();
+    void cmdEXT_Click();
+    void cmdDelay_Click();
+    void chkOPPrice_Click();
+    void cmdClose_Click();
+    void cmdSave_Click();
+    void cmdPrintSave_Click();
+    void cmdPosted_Click();
+    void grdItemList_EnterCell();
+    void cmdPrintPrescription_Click();
+    void cmdDrugProfile_Click();
+    // Medicine labels: the label report, labels drawn on the default printer, stored QR pictures.
+    void chkQrCode_Click();
+    void chkBarcode_Click();
+    void cmdPrintBarCode_Click();
+    void cmdQRCode_Click();
+    void cmdQRQR_Click();
+
+    // Posting.
+    bool HasDuplicateLines(int codeCol, int amountCol) const;
+    bool Validate();
+    int InactiveDrugs();
+    void RecomputeItemStock();
+    // Posts the request in one transaction and answers the slip number used; on a failure nothing is
+    // written, the grid is as it was and the error is raised to the caller.
+    QString Save();
+    QString GetChargePrint();
+    void PrintChargeSlip(const QString& slip, const QString& employeeCode, const QString& stagingUser);
+    void PrintBarcodeReport(const QString& slip);
+
+    FlexGrid* grid() const;
+    QString patInfo(int index) const;
+    void setPatInfo(int index, const QString& text);
+    bool loaded() const { return loaded_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void layoutGrid();
+    void addDrugLine(int n, const db::Recordset& rs, const RequestItem& item, double qty);
+    void addGenericLine(int n, const db::Recordset& rs, const QString& genericName);
+    void priceLoadedLine(int row, const RequestItem& item, const QString& code, double qty);
+    void closeLine(int row);
+    void refreshTotal();
+    void printLabel(int row, const QString& quantityLine);
+    void saveAndClose(bool print);
+    bool saveRows(QString& slip);
+    QWidget* ctl(const char* name) const;
+
+    std::unique_ptr<Ui::frmCommEntry> ui;
+    std::array<int, 35> readOnly_{};
+    std::array<float, 35> companion_{};
+    std::array<qint16, 35> maxLength_{};
+    bool loaded_ = false;
+    bool senior_ = false;
+    int formWidthTwips_ = 0;
+    QString approver_;
+    // The admission this window looked up: every posted row is written under it.
+    QString hospNum_, idNum_, roomId_;
+};
+
+// Registers the request-serving windows with the console's window registry.
+void registerRequestWindows();
+
+}  // namespace rv

@@ -1,0 +1,385 @@
+#include "console/ConsoleFixture.h"
+#include "components/libDrug.h"
+#include "platform/report/ReportObject.h"
+#include "printing/PdfPrinting.h"
+#include "printing/ReportSetup.h"
+#include "requests/frmCommEntry.h"
+#include "platform/Geometry.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace rv;
+
+namespace {
+
+QString repoReports() { return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../Reports")); }
+
+// The demo hospital with the request window registered, the main pharmacy as the dispensing location and
+// a program folder of the test's own (the report files copied in, PDFs written there).
+class RequestTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        setProgramFolder(programDir.path());
+        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
+        for (const QString& f : QDir(repoReports()).entryList(QDir::Files))
+            QFile::copy(QDir(repoReports()).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
+    }
+    void TearDown() override {
+        setProgramFolder(QString());
+        ConsoleTest::TearDown();
+    }
+    void start(const QString& client = QStringLiteral("SIRH"), const QString& fixture = {}) {
+        open(client, fixture);
+        registerRequestWindows();
+        mdlMain.gLocationID = QStringLiteral("20");
+        mdlMain.gCanProcessRequest = true;
+        auto drug = std::make_shared<libDrug::clsDrug>();
+        drug->InitConnect(hospital->connectionString());
+        mdlMain.gDrug = drug;
+    }
+    // A window loaded for the patient and station, as the console opens it.
+    std::unique_ptr<frmCommEntry> window(const QString& patient, const QString& station) {
+        auto w = std::make_unique<frmCommEntry>();
+        w->RequestedStationID = station;
+        w->PatientID = patient;
+        w->PatientInitial();
+        return w;
+    }
+    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
+    QStringList col(frmCommEntry& w, int c) {
+        QStringList out;
+        for (int r = 1; r < w.grid()->Rows(); ++r) out << w.grid()->TextMatrix(r, c);
+        return out;
+    }
+
+    QTemporaryDir programDir;
+};
+
+}  // namespace
+
+// The main road: the console's double-click opens the pediatric station's request, the pharmacist cancels
+// the generic line and prints and saves; the other lines are on the stock card under one slip, their
+// request lines are stamped, the slip is staged and written as a PDF, and the patient leaves the list.
+TEST_F(RequestTest, ServingFromTheConsolePostsStampsStagesAndPrints) {
+    start();
+    console->selectNode(QStringLiteral("@02"));
+    int row = 0;
+    for (int r = 1; r < grid().Rows(); ++r)
+        if (grid().TextMatrix(r, 1).trimmed() == QLatin1String("2026000103")) row = r;
+    ASSERT_GT(row, 0);
+    grid().setRow(row);
+
+    QString slipShown;
+    QStringList codes;
+    modals->next([&](QDialog& d) {
+        auto& w = dynamic_cast<frmCommEntry&>(d);
+        codes = col(w, frmCommEntry::colCode);
+        slipShown = w.patInfo(5);
+        EXPECT_EQ(w.grid()->TextMatrix(1, frmCommEntry::colNo), QStringLiteral("1+"));
+        EXPECT_EQ(w.grid()->TextMatrix(1, frmCommEntry::colDesc), QStringLiteral("G: PARACETAMOL"));
+        EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->isEnabled());  // generic line unserved
+        w.grid()->setRow(1);
+        messages->answer(vbYes);
+        w.cmdCancel_Click();
+        EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->isEnabled());
+        w.cmdPrintSave_Click();
+        return int(QDialog::Accepted);
+    });
+    console->flexMSHList_DblClick();
+    ASSERT_EQ(codes, (QStringList{QStringLiteral("G001"), QStringLiteral("10005"), QStringLiteral("10003")}));
+
+    const QString slip = conn().scalar(QStringLiteral("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '2026000103'")).toString();
+    ASSERT_FALSE(slip.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000103' AND RefNum = ? AND "
+                                   "SummaryCode = 'PH' AND Communication = 1 AND RequestNumber = 'R0004' AND Sequence = 'WS-TEST'"),
+                    {slip}),
+              2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE RefNum = ? AND ItemID = '10005'"), {slip}).toDouble(),
+              841.0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '2026000103' AND "
+                                   "ChargeSlip = ? AND ReferenceNum = ? AND IssuedDate IS NOT NULL"),
+                    {slip, slip}),
+              2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT RecordStatus FROM STATION.tbNurseCommunicationFile WHERE ItemID = 'G001'")).toString(),
+              QStringLiteral("X"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE UserID = 'WS-TEST' AND RefNum = ? AND "
+                                   "IdNum = '2026000103'"),
+                    {slip}),
+              2);
+    EXPECT_TRUE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + slip + QStringLiteral(".pdf"))));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Saved and Print Request Under Patient : SANTOS, LEAH C |  ChargeSlip# : ") + slip));
+    EXPECT_EQ(logLines(QStringLiteral("Saved and Print Request Under Patient : SANTOS, LEAH C |  ChargeSlip# : ") + slip), 1);
+    EXPECT_EQ(logLines(QStringLiteral("Cancelled Request ItemID# : G001 | Under Patient : SANTOS, LEAH C")), 1);
+    EXPECT_EQ(slip, slipShown.trimmed());
+
+    // The served request is no longer pending: the station's list no longer shows the patient.
+    console->selectNode(QStringLiteral("@02"));
+    EXPECT_FALSE(column(1).contains(QStringLiteral("2026000103")));
+    auto again = window(QStringLiteral("2026000103"), QStringLiteral("02"));
+    EXPECT_TRUE(again->BlankRow(1));
+}
+
+TEST_F(RequestTest, ClosingWithoutServingReportsCancelledAndWithoutTheRightOpensNothing) {
+    start();
+    modals->next([](QDialog& d) {
+        dynamic_cast<frmCommEntry&>(d).cmdClose_Click();
+        return int(QDialog::Rejected);
+    });
+    WindowResult r = openConsoleWindow(QStringLiteral("frmCommEntry"),
+                                       {{QStringLiteral("RequestedStationID"), QStringLiteral("01")},
+                                        {QStringLiteral("PatientID"), QStringLiteral("2026000101")}});
+    EXPECT_TRUE(r.cancelledForm);
+    EXPECT_EQ(modals->shown(), QStringList{QStringLiteral("frmCommEntry")});
+
+    mdlMain.gCanProcessRequest = false;
+    r = openConsoleWindow(QStringLiteral("frmCommEntry"), {{QStringLiteral("RequestedStationID"), QStringLiteral("01")},
+                                                          {QStringLiteral("PatientID"), QStringLiteral("2026000101")}});
+    EXPECT_TRUE(r.cancelledForm);
+    EXPECT_EQ(modals->shown().size(), 1);
+    EXPECT_TRUE(messages->shown(QStringLiteral("You are not allowed to process requests.")));
+}
+
+TEST_F(RequestTest, LoadingServesTheFirstDoctorsLinesAndLaysTheGridOut) {
+    start(QStringLiteral("SIRH"),
+          QStringLiteral("INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, RequestNum, "
+                         "StationID, DoctorID, Frequency, RequestDate, UserID, RecordStatus) VALUES "
+                         "('2026000101', 'H0001', 'PH', '10004', 1, 'R0009', '01', 'D002', 'OD', '2026-12-12 09:00:00', 'N09', 'R'),"
+                         "('2026000101', 'H0001', 'PH', '99999', 1, 'R0009', '01', 'D001', 'OD', '2026-12-12 09:00:00', 'N09', 'R'),"
+                         "('2026000101', 'H0001', 'PH', '10005', 1, 'R0001', '02', 'D001', 'OD', '2026-12-12 09:00:00', 'N09', 'R');"));
+    mdlMain.gShowColorAntibioticClass = true;
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    // Doctor D001's two lines of station 01; D002's line and the unknown item stay out, leaving no gap.
+    EXPECT_EQ(col(*w, frmCommEntry::colCode), (QStringList{QStringLiteral("10001"), QStringLiteral("10002")}));
+    EXPECT_EQ(col(*w, frmCommEntry::colNo), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(w->grid()->Cols(), 34);
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->text(), QStringLiteral("D001"));
+    EXPECT_EQ(w->patInfo(4), QStringLiteral("01 (201)"));
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 302.75"));  // 10 x 3.50 + 21 x 12.75
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("Initial"))->text(), QStringLiteral("RMD"));
+    EXPECT_NEAR(w->grid()->ColWidth(frmCommEntry::colStock), 1000, 15);
+    EXPECT_EQ(w->grid()->ColWidth(frmCommEntry::colGeneric), 0);
+    EXPECT_NEAR(w->grid()->ColWidth(frmCommEntry::colCancelRemarks), 2400, 15);
+    EXPECT_TRUE(w->grid()->TextMatrix(0, frmCommEntry::colCancelRemarks).isEmpty());
+    EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled() &&
+                 w->grid()->TextMatrix(1, frmCommEntry::colCode).isEmpty());
+    EXPECT_EQ(w->grid()->Row(), 1);
+    EXPECT_EQ(w->grid()->Col(), 1);
+    // An antibiotic line takes its class colour.
+    EXPECT_EQ(w->grid()->matrix()->cellForeColor(2, 1), fromWinColor(16711935));
+}
+
+TEST_F(RequestTest, AClosedBillLoadsNothing) {
+    start(QStringLiteral("SIRH"), QStringLiteral("UPDATE PATIENT_DATA.tbPatient SET BillingDate = '2026-12-01 00:00:00' "
+                                                 "WHERE IDNum = '2026000101';"));
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Patient bill is closed.  You are not allowed to enter charges.")));
+    EXPECT_EQ(w->grid()->Rows(), 2);
+    EXPECT_TRUE(w->BlankRow(1));
+    EXPECT_TRUE(w->patInfo(7).isEmpty());
+}
+
+struct PriceCase {
+    const char* name;
+    const char* client;
+    bool socialize, markUpGroup, hmo;
+    const char* setup;
+    const char* unit;
+    const char* amount;
+};
+
+// The in-patient request prices of a loaded line (item 10002, 21 requested unless the case says otherwise).
+TEST_F(RequestTest, LoadedLinesArePricedByTheRequestRules) {
+    const PriceCase cases[] = {
+        {"selling price", "SIRH", false, false, false, "", "12.75", "267.75"},
+        {"room mark-up", "SIRH", true, false, false,
+         "UPDATE BUILD_FILE.tbCoRoom SET MarkUp = 10 WHERE RoomID = '201';\nUPDATE tbInvent SET SellingPriceIn = 12.5 "
+         "WHERE ItemID = '10002';\nUPDATE STATION.tbNurseCommunicationFile SET Quantity = 3 WHERE ItemID = '10002';",
+         "13.75", "41.25"},
+        {"room mark-up on cost", "ZOT", true, false, false,
+         "UPDATE BUILD_FILE.tbCoRoom SET MarkUp = 10 WHERE RoomID = '201';\nUPDATE tbInvent SET AverageCost = 5 "
+         "WHERE ItemID = '10002';\nUPDATE STATION.tbNurseCommunicationFile SET Quantity = 3 WHERE ItemID = '10002';",
+         "5.5", "16.50"},
+        {"mark-up group", "SIRH", false, true, false,
+         "UPDATE tbInvent SET RateA = 10, MarkupIn = 15 WHERE ItemID = '10002';\n"
+         "UPDATE STATION.tbNurseCommunicationFile SET Quantity = 2 WHERE ItemID = '10002';",
+         "11.50", "23.00"},
+        {"fixed charge", "SIRH", false, false, false,
+         "UPDATE tbInvent SET FixedCharge = 5 WHERE ItemID = '10002';\n"
+         "UPDATE STATION.tbNurseCommunicationFile SET Quantity = 4 WHERE ItemID = '10002';",
+         "12.75", "20.00"},
+        {"HMO member", "SIRH", false, false, true, "UPDATE tbInvent SET HMOMarkupInPrice = 11 WHERE ItemID = '10002';", "11",
+         "231.00"},
+        {"MDRP wins over HMO", "SIRH", false, false, true,
+         "UPDATE tbInvMaster SET isMDRP = 1, MDRPDrugPrice = 7 WHERE ItemID = '10002';\n"
+         "UPDATE STATION.tbNurseCommunicationFile SET Quantity = 3 WHERE ItemID = '10002';",
+         "7", "21.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QString::fromLatin1(c.client), QString::fromLatin1(c.setup));
+        if (c.hmo) conn().execute(QStringLiteral("INSERT INTO RADIOLOGY.tbHMOPatient (IDNum, Class) VALUES ('2026000101', 'P')"));
+        mdlMain.gSocializePricing = c.socialize;
+        mdlMain.gMarkUpGroup = c.markUpGroup;
+        mdlMain.gInvSwitch104 = true;
+        auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+        ASSERT_EQ(w->grid()->TextMatrix(2, frmCommEntry::colCode), QStringLiteral("10002"));
+        EXPECT_EQ(w->grid()->TextMatrix(2, frmCommEntry::colSellPriceIn), QString::fromLatin1(c.unit));
+        EXPECT_EQ(w->grid()->TextMatrix(2, frmCommEntry::colAmount), QString::fromLatin1(c.amount));
+        w.reset();
+        console.reset();
+        clearConsoleWindows();
+    }
+}
+
+// Validation stops at the first failed check, in its order.
+TEST_F(RequestTest, ValidationStopsAtTheFirstFailedCheckInOrder) {
+    start();
+    auto cell = [](frmCommEntry& w, int r, int c, const char* v) { w.grid()->setTextMatrix(r, c, QString::fromLatin1(v)); };
+    const std::vector<std::pair<const char*, std::function<void(frmCommEntry&)>>> cases = {
+        {"Entries has incomplete information.  Please check.",
+         [&](frmCommEntry& w) { cell(w, 1, frmCommEntry::colDosage, ""); w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear(); }},
+        {"pls add requesting doctor..", [&](frmCommEntry& w) { w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear(); }},
+        {"Item(s) in the list has insufficient stocks. Unable to process request.",
+         [&](frmCommEntry& w) {
+             conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('9', 1)"));
+             cell(w, 1, frmCommEntry::colStock, "5");
+             cell(w, 1, frmCommEntry::colQty, "6");
+         }},
+        {"PARACETAMOL 500MG TAB PARACETAMOL 500MG TABLET has no stocks left. The system can't process the specified item. "
+         "Please Cancel / Delay Item.",
+         [&](frmCommEntry&) {
+             mdlMain.gAllowZeroOnHand = true;
+             conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 0 WHERE ItemID = '10001' AND LocationID = '20'"));
+         }},
+        {"Please check the quantity or amount of the entered items. Some entries have zero value!",
+         [&](frmCommEntry& w) {
+             cell(w, 2, frmCommEntry::colQty, "XXX");
+             cell(w, 2, frmCommEntry::colAmount, "");
+         }},
+        {"Drug in line  2 was set to inactive.\nPlease refer to pharmacy warehouse staff or choose another drug.",
+         [&](frmCommEntry&) { conn().execute(QStringLiteral("UPDATE tbInvent SET ItemStatus = 1 WHERE ItemID = '10002'")); }},
+    };
+    for (const auto& [message, arrange] : cases) {
+        SCOPED_TRACE(message);
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '9'"));
+        conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 5000, ItemStatus = 0 WHERE LocationID = '20'"));
+        mdlMain.gAllowZeroOnHand = false;
+        auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+        arrange(*w);
+        messages->clear();
+        EXPECT_FALSE(w->Validate());
+        ASSERT_FALSE(messages->boxes().empty());
+        EXPECT_EQ(messages->boxes().front().text, QString::fromLatin1(message));
+        EXPECT_EQ(messages->boxes().size(), 1u);
+    }
+    // A large amount is a question; No stops, Yes goes on to the remaining checks.
+    conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 5000, ItemStatus = 0 WHERE LocationID = '20'"));
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    cell(*w, 1, frmCommEntry::colAmount, "30000.01");
+    messages->clear();
+    messages->answer(vbNo);
+    EXPECT_FALSE(w->Validate());
+    messages->answer(vbYes);
+    EXPECT_TRUE(w->Validate()) << messages->texts().join(u'|').toStdString();
+    cell(*w, 1, frmCommEntry::colAmount, "30000");
+    messages->clear();
+    EXPECT_TRUE(w->Validate());
+    EXPECT_TRUE(messages->boxes().empty());
+}
+
+// Cancel and delay only mark the grid (and the delay's log line); saving then cancels the cancelled line at
+// the station, leaves the delayed one pending and posts the rest.
+TEST_F(RequestTest, CancelAndDelayMarkLinesAndSavingActsOnTheMarks) {
+    start(QStringLiteral("SIRH"),
+          QStringLiteral("INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, RequestNum, "
+                         "StationID, DoctorID, Frequency, RequestDate, UserID, RecordStatus) VALUES "
+                         "('2026000101', 'H0001', 'PH', '10004', 1, 'R0001', '01', 'D001', 'OD', '2026-12-12 09:00:00', 'N01', 'R'),"
+                         "('2026000101', 'H0001', 'PH', '10001', 2, 'R0077', '02', 'D001', 'OD', '2026-12-12 09:00:00', 'N01', 'R');"));
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    ASSERT_EQ(col(*w, frmCommEntry::colCode).size(), 3);
+    FlexGrid& g = *w->grid();
+    g.setRow(1);
+    messages->answer(vbNo);
+    w->cmdCancel_Click();
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colDosage), QStringLiteral("Q6H"));
+    messages->answer(vbYes);
+    w->cmdCancel_Click();
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colDosage), QStringLiteral("CANCELLED"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colRemarks), QStringLiteral("CANCELLED"));
+    for (int c : {9, 10, 11, 12}) EXPECT_EQ(g.TextMatrix(1, c), QStringLiteral("XXX"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colSCDiscount), frmCommEntry::kGrey);
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 363.75"));  // 267.75 + 96
+
+    g.setRow(2);
+    messages->answer(vbYes);
+    w->cmdDelay_Click();
+    EXPECT_EQ(g.TextMatrix(2, frmCommEntry::colDosage), QStringLiteral("DELAYED"));
+    EXPECT_EQ(logLines(QStringLiteral("Delayed Request ItemID# : 10002 | Under Patient : DELA PAZ, ROSARIO M")), 1);
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 96"));
+
+    messages->clear();
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->CancelledForm);
+    auto status = [&](const char* item, const char* request) {
+        return conn()
+            .scalar(QStringLiteral("SELECT COALESCE(RecordStatus, '') || '/' || COALESCE(ChargeSlip, '') FROM "
+                                   "STATION.tbNurseCommunicationFile WHERE ItemID = ? AND RequestNum = ? AND IDNum = '2026000101'"),
+                    {QString::fromLatin1(item), QString::fromLatin1(request)})
+            .toString();
+    };
+    const QString slip = w->patInfo(5).trimmed();
+    EXPECT_EQ(status("10001", "R0001"), QStringLiteral("X/"));
+    EXPECT_EQ(status("10001", "R0077"), QStringLiteral("R/"));  // another request's line of the same item stays
+    EXPECT_EQ(status("10002", "R0001"), QStringLiteral("R/"));  // delayed: still pending
+    EXPECT_EQ(status("10004", "R0001"), QStringLiteral("R/") + slip);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 1);
+    EXPECT_TRUE(messages->shown(QStringLiteral("Saved Request Under Patient : DELA PAZ, ROSARIO M |  ChargeSlip# : ") + slip));
+}
+
+// A failure while saving rolls the whole request back: no stock-card row, no stamp, no cancel, no number
+// used; the window stays open with its lines and the program goes on.
+TEST_F(RequestTest, AFailureInTheMiddleOfASaveLeavesNothing) {
+    start(QStringLiteral("SIRH"), QStringLiteral("CREATE TRIGGER failSecond BEFORE INSERT ON tbInvStockCard "
+                                                 "WHEN NEW.ItemID = '10003' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+    auto w = window(QStringLiteral("2026000103"), QStringLiteral("02"));
+    w->grid()->setRow(1);
+    messages->answer(vbYes);
+    w->cmdCancel_Click();
+    const QString shown = w->patInfo(5);
+    const int numbers = count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaIssuedNumber"));
+    messages->clear();
+    EXPECT_FALSE(rvtest::endsProgram([&] { w->cmdPrintSave_Click(); }));
+    EXPECT_EQ(endRequests, 0);
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("disk I/O error")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '2026000103' AND "
+                                   "(COALESCE(ChargeSlip, '') <> '' OR RecordStatus = 'X')")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaIssuedNumber")), numbers);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Cancelled Request%'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvent WHERE ItemID = '10005' AND LocationID = '20' AND OnHand = 120")), 1);
+    EXPECT_TRUE(w->CancelledForm);
+    EXPECT_EQ(w->patInfo(5), shown);
+    EXPECT_TRUE(w->grid()->TextMatrix(2, frmCommEntry::colPosted).isEmpty());
+}
+
+// Two workstations open the same request; the first save posts it, the second is refused and posts nothing.
+TEST_F(RequestTest, TwoWorkstationsServingOneRequestPostItOnce) {
+    start();
+    auto first = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    auto second = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    first->cmdSave_Click();
+    EXPECT_FALSE(first->CancelledForm);
+    messages->clear();
+    mdlMain.gHostID = QStringLiteral("WS-OTHER");
+    second->cmdSave_Click();
+    EXPECT_TRUE(second->CancelledForm);
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("already served")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Sequence = 'WS-OTHER'")), 0);
+}
