@@ -1,9 +1,4 @@
 #pragma once
-#include <QString>
-
-namespace rv::db {
-class Connection;
-}
 
 // Our implementations of the hospital's stored procedures, registered by group.
 namespace rv::database::procedures {
@@ -17,10 +12,5 @@ void registerPrintingProcedures();  // report window, verification, census promp
 void registerConsoleProcedures();  // main console lists and the patient and drug components
 void registerMonitorProcedures();  // console polling, notices, confirmations, package requests
 void registerRequestProcedures();  // the in-patient request window's lines, item search and slip lines
-
-// Closes the station request line that a posted stock-card line served (see Drug_AddStockCard).
-void stampServedRequestLine(db::Connection& c, const QString& idNum, const QString& requestNumber,
-                            const QString& itemAsRequested, const QString& refNum, double quantity,
-                            const QString& employee, const QString& when);
 
 }  // namespace rv::database::procedures

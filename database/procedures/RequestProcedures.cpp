@@ -108,26 +108,4 @@ void registerRequestProcedures() {
     });
 }
 
-// Issuing a station's request line closes it in the same transaction as the stock-card row, so a served
-// line never shows as pending again. A line that another workstation served or cancelled first stops
-// the posting: the caller's transaction then leaves nothing written.
-void stampServedRequestLine(Connection& c, const QString& idNum, const QString& requestNumber, const QString& itemAsRequested,
-                            const QString& refNum, double quantity, const QString& employee, const QString& when) {
-    const QString match = QStringLiteral("IDNum = ? AND RequestNum = ? AND ItemID = ? AND COALESCE(isRefill, 0) = 0");
-    const int n = c.execute(
-        QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = ?, ReferenceNum = ?, IssuedQty = ?, "
-                       "IssuedBy = ?, IssuedDate = ? WHERE LineID = (SELECT c.LineID FROM STATION..tbNurseCommunicationFile c "
-                       "WHERE c.") +
-            match + QStringLiteral(" AND ") + kOpenLine + QStringLiteral(" ORDER BY c.LineID LIMIT 1)"),
-        {refNum, refNum, quantity, employee, when, idNum, requestNumber, itemAsRequested});
-    if (n > 0) return;
-    const QVariant known = c.scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE ") + match,
-                                    {idNum, requestNumber, itemAsRequested});
-    if (known.toInt() > 0)
-        throw AppError(kReRaiseNumber, QStringLiteral("Drug_AddStockCard"),
-                       QStringLiteral("The request line of item %1 (request %2) was already served or cancelled. "
-                                      "Nothing was posted.")
-                           .arg(itemAsRequested, requestNumber));
-}
-
 }  // namespace rv::database::procedures

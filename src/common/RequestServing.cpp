@@ -1,5 +1,6 @@
 #include "common/RequestServing.h"
 #include "common/mdlMain.h"
+#include "platform/Vb.h"
 #include "platform/db/Connection.h"
 
 namespace rv {
@@ -87,6 +88,13 @@ void StoreQRPicture(const QString& itemId, const QString& itemName, const QStrin
     conn().execute(QStringLiteral("INSERT INTO INVENTORY..tbinvQRCode (ItemID, ItemName, Barcode, Chargeslip, Validate, QRImage) "
                                   "VALUES (?, ?, ?, ?, 'X', ?)"),
                    {itemId, itemName, barcode, chargeSlip, picture});
+}
+
+void SetRequestReference(const QString& idNum, const QString& itemAsRequested, const QString& slip, bool stampSavedDate) {
+    conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ReferenceNum = ?, "
+                                  "SavedDate = CASE WHEN ? = 1 THEN ? ELSE SavedDate END "
+                                  "WHERE IDNum = ? AND ItemID = ? AND ChargeSlip = ?"),
+                   {slip, stampSavedDate ? 1 : 0, vb::toIso(conn().serverNow()), idNum.trimmed(), itemAsRequested.trimmed(), slip});
 }
 
 db::Recordset DocPrescription(const QString& idNum, const QString& doctorCode) {

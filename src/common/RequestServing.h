@@ -46,6 +46,9 @@ LabelItem GetLabelItem(const QString& itemId);
 // Keeps the QR picture of a line's barcode for the slip's barcode report.
 void StoreQRPicture(const QString& itemId, const QString& itemName, const QString& barcode, const QString& chargeSlip,
                     const QByteArray& picture);
+// Records the slip that served a request line as its reference (and, where the hospital keeps it, when it
+// was saved); part of the posting of the slip.
+void SetRequestReference(const QString& idNum, const QString& itemAsRequested, const QString& slip, bool stampSavedDate);
 // The patient's prescription: PatientName, isHomeMeds, DoctorID, refnum; no row when there is none.
 db::Recordset DocPrescription(const QString& idNum, const QString& doctorCode);
 

@@ -1,5 +1,7 @@
 #include "requests/frmCommEntry.h"
 #include "ui_frmCommEntry.h"
+#include "charging/DocumentPoster.h"
+#include "charging/PricingRules.h"
 #include "common/AccountPrices.h"
 #include "common/ChargeSlipNumbers.h"
 #include "common/Helpers.h"
@@ -220,6 +222,7 @@ void frmCommEntry::Form_Load() {
                 ui->lblRoomClass->show();
             }
         }
+        priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
         senior = patient->SeniorCitizen;
         if (senior) {
             ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
@@ -357,53 +360,25 @@ void frmCommEntry::addDrugLine(int n, const db::Recordset& rs, const RequestItem
         g.setTextMatrix(n, colScanned, QStringLiteral("0"));
     }
     g.setTextMatrix(n, colOldAmount, rs.text(QStringLiteral("Amount")));
-    priceLoadedLine(n, item, code, qty);
+    priceLoadedLine(n, code, qty);
 }
 
-// The in-patient request prices of a loaded line: unit, base, out-patient price, fixed charge and
-// amount, then the HMO, VA and MDRP prices over them.
-void frmCommEntry::priceLoadedLine(int row, const RequestItem& item, const QString& code, double qty) {
+// A loaded line is priced by the request window's load rules: the cascade's unit price is also kept as
+// the base price the price dialog offers, before the HMO, VA and MDRP prices replace it.
+void frmCommEntry::priceLoadedLine(int row, const QString& code, double qty) {
     FlexGrid& g = *grid();
-    const double m = vb::Val(ui->lblMarkUp->text());
-    const bool zot = mdlMain.gClientCode == QLatin1String("ZOT");
-    const bool fayrCompany = mdlMain.gClientCode == QLatin1String("FAYR") && !HasNoCompany(idNum_.trimmed());
-    const double spi = item.SellingPriceIn.toDouble();
-    const double base = zot ? item.AverageCost.toDouble() : spi;
-    QString unit;
-    if (m != 0 && mdlMain.gSocializePricing) unit = plain(base + base * m / 100);
-    else if (mdlMain.gMarkUpGroup) unit = vb::Format(item.RateA + item.RateA * item.MarkupIn / 100, QStringLiteral("#######0.00"));
-    else if (fayrCompany) unit = plain(item.RateB);
-    else unit = plain(spi);
-    g.setTextMatrix(row, colSellPriceIn, unit);
-    g.setTextMatrix(row, colOutPrice, plain(item.SellingPriceOut.toDouble()));
-    g.setTextMatrix(row, colBasePrice, unit);
-    const Currency fixed = GetFixedCharge(code);
-    g.setTextMatrix(row, colFixedCharge, fixed.toString());
-    QString amount;
-    if (fixed.toDouble() != 0) amount = vb::Format(vb::Val(g.TextMatrix(row, colFixedCharge)) * qty, QStringLiteral("#####0.00"));
-    else if (m != 0 && mdlMain.gSocializePricing) amount = vb::Format((base + base * m / 100) * qty, QStringLiteral("#####0.00"));
-    else if (mdlMain.gMarkUpGroup) amount = vb::Format(vb::Val(unit) * qty, QStringLiteral("######0.00"));
-    else if (fayrCompany) amount = vb::Format(item.RateB * qty, QStringLiteral("#####0.00"));
-    else amount = vb::Format(vb::Val(unit) * qty, QStringLiteral("#####0.00"));
-    g.setTextMatrix(row, colAmount, amount);
+    const ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
+    const PriceResult r = priceLine(PricingRules::inPatientRequestLoad(), priceContext_, prices, qty);
+    pricing::RuleList cascadeOnly = PricingRules::inPatientRequestLoad();
+    cascadeOnly.overrides.clear();
+    const PriceResult base = priceLine(cascadeOnly, priceContext_, prices, qty);
+    g.setTextMatrix(row, colSellPriceIn, r.unitText);
+    g.setTextMatrix(row, colOutPrice, r.referenceText);
+    g.setTextMatrix(row, colBasePrice, base.unitText);
+    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
+    g.setTextMatrix(row, colAmount, r.amountText);
     Mark_FixedPrice();
-    const QString adm = idNum_.trimmed();
-    if (mdlMain.gInvSwitch104 && GetHMOClass(adm) == QLatin1String("HMO")) {
-        const double p = GetHMOPrice(code, adm, QStringLiteral("20"));
-        g.setTextMatrix(row, colAmount, vb::Format(p * qty, QStringLiteral("######0.00")));
-        g.setTextMatrix(row, colSellPriceIn, plain(p));
-    }
-    if (mdlMain.gInvSwitch103 && IsVAPatient(adm)) {
-        const double p = GetVAPrice(adm, code, QStringLiteral("20"));
-        g.setTextMatrix(row, colAmount, vb::Format(p * qty, QStringLiteral("######0.00")));
-        g.setTextMatrix(row, colSellPriceIn, plain(p));
-    }
-    if (IsMDRP(code) == 1) {
-        g.setTextMatrix(row, colSellPriceIn, plain(GetMDRPDrugPrice(code)));
-        g.matrix()->setCellBackColor(row, colCode, kPink);
-        g.setTextMatrix(row, colAmount,
-                        vb::Format(vb::Val(g.TextMatrix(row, colSellPriceIn)) * qty, QStringLiteral("######0.00")));
-    }
+    if (r.mdrp) g.matrix()->setCellBackColor(row, colCode, kPink);
 }
 
 void frmCommEntry::Mark_FixedPrice() {
@@ -940,16 +915,34 @@ bool frmCommEntry::Validate() {
 
 // ---- Posting.
 
-// One transaction: the slip number, every stock-card row with its request-line stamp, the cancelled
-// lines, their remarks and logs, and the series advance land together or not at all.
+// One transaction: the cancelled lines at the station with their logs and remarks, then the issued
+// lines through the document poster (slip number, stock-card rows, request-line stamps, approver,
+// series advance). All land or none do.
 bool frmCommEntry::saveRows(QString& slip) {
     FlexGrid& g = *grid();
     db::Connection& c = SessionConnection();
     const QString target = ui->lblTargetLocationID->text().trimmed();
     const QString adm = idNum_.trimmed();
-    bool first = true;
     slip = patInfo(5).trimmed();
+    const bool brantle = mdlMain.gPharmaSwitches->IsBrantleHospital();
+
+    PostingPolicy policy;
+    policy.series = PostingPolicy::Series::ChargeSlip;
+    using Step = PostingPolicy::Step;
+    policy.lineSteps = {Step::StockCard, Step::RequestStamp, Step::Custom, Step::VerifyId};
+    policy.custom = [brantle](const PostingLine& line, const QString& number) {
+        if (!line.overStockChoice.isEmpty())
+            SessionConnection().call(QStringLiteral("sp_Pharma_LogChoice"),
+                                     {line.overStockChoice, line.card.ItemID, QString::number(line.card.Quantity),
+                                      QString::number(line.stockOnHand), line.card.UserID});
+        SetRequestReference(line.card.IdNum, line.requestItemId, number, brantle);
+    };
+    PostingDocument doc;
+    doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? adm : QString();
+    doc.approver = approver_;
+    doc.stagingOwner = mdlMain.gHostID;
     std::vector<int> posted;
+
     db::Transaction t(c);
     for (int r = 1; r < g.Rows(); ++r) {
         if (!CanSaveRow(r)) continue;
@@ -979,16 +972,14 @@ bool frmCommEntry::saveRows(QString& slip) {
         }
         if (state == kDelayed) continue;
         if (!g.TextMatrix(r, colPosted).isEmpty() || g.TextMatrix(r, colCode).isEmpty()) continue;
-        if (first) slip = DrawChargeSlipNumber(adm);
-        StockCardEntry e;
+        PostingLine line;
+        StockCardEntry& e = line.card;
         e.HospNum = hospNum_;
         e.IdNum = idNum_;
         e.ItemID = g.TextMatrix(r, colCode).trimmed();
-        e.TransDate = vb::FormatDate(c.serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
-        e.RefNum = slip;
         e.Quantity = vb::Val(g.TextMatrix(r, colQty));
         e.QuantityRec = 0;
-        e.Amount = vb::Val(g.TextMatrix(r, colAmount));
+        e.Amount = Currency::fromDouble(vb::Val(g.TextMatrix(r, colAmount)));
         e.UserID = mdlMain.gEmployeeCode;
         e.DosageID = g.TextMatrix(r, colDosage).trimmed();
         e.RequestByID = ui->txtDocCode->text().trimmed();
@@ -1006,29 +997,21 @@ bool frmCommEntry::saveRows(QString& slip) {
         e.PostOrReturn = 1;
         e.CreditMemoNum = g.TextMatrix(r, colCodeAsRequested);
         e.Sequence = mdlMain.gHostID;
-        Drug_AppendStockCard(e);
-        if (!g.TextMatrix(r, colChoice).isEmpty())
-            c.call(QStringLiteral("sp_Pharma_LogChoice"), {g.TextMatrix(r, colChoice), g.TextMatrix(r, colCode),
-                                                           g.TextMatrix(r, colQty), g.TextMatrix(r, colStock),
-                                                           mdlMain.gEmployeeCode});
+        line.requestItemId = g.TextMatrix(r, colCodeAsRequested).trimmed();
+        line.overStockChoice = g.TextMatrix(r, colChoice);
+        line.stockOnHand = vb::Val(g.TextMatrix(r, colStock));
+        doc.lines.push_back(line);
         posted.push_back(r);
-        if (!approver_.isEmpty())
-            c.execute(QStringLiteral("UPDATE tbInvStockCard SET VerifyID = ? WHERE RefNum = ? AND ItemID = ?"),
-                      {approver_, slip, e.ItemID});
-        if (mdlMain.gPharmaSwitches->IsBrantleHospital())
-            c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET SavedDate = ? WHERE ReferenceNum = ? "
-                                     "AND ItemID = ? AND IDNum = ?"),
-                      {vb::toIso(c.serverNow()), slip, e.CreditMemoNum.trimmed(), adm});
-        if (first) {
-            AdvanceChargeSlipSeries(adm);
-            first = false;
-        }
     }
+    const PostingResult result = DocumentPoster(policy).post(doc);
     t.commit();
     // Marks follow the commit, so a failed save leaves no line marked as posted.
     for (int r : posted) g.setTextMatrix(r, colPosted, QStringLiteral("P"));
-    if (!posted.empty()) setPatInfo(5, slip);
-    return !posted.empty();
+    if (result.posted) {
+        slip = result.number;
+        setPatInfo(5, slip);
+    }
+    return result.posted;
 }
 
 QString frmCommEntry::Save() {
@@ -1052,7 +1035,7 @@ QString frmCommEntry::GetChargePrint() {
     for (; !rs.EOF_(); rs.MoveNext()) {
         const RequestItem item = SearchRequestItem(rs.text(QStringLiteral("ItemID")), mdlMain.gLocationID);
         mdlMain.gDrugFound = item.found;
-        ChargeLine line;
+        ChargePrintLine line;
         line.OwnerKey = rs.text(QStringLiteral("UserID"));
         line.RefNum = rs.text(QStringLiteral("refnum"));
         // A posted line is always on its slip, also when its stock row has gone since.
@@ -1063,7 +1046,7 @@ QString frmCommEntry::GetChargePrint() {
             line.Description = item.GenericName.trimmed() + u' ' + item.Description.trimmed() + QStringLiteral(" (") +
                                item.DrugName.trimmed() + u')';
         line.Quantity = rs.text(QStringLiteral("Quantity"));
-        line.Amount = rs.number(QStringLiteral("Amount"));
+        line.Amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
         line.IdNum = adm;
         line.ItemID = rs.text(QStringLiteral("ItemID"));
         PostChargeLine(line);

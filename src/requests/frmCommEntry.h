@@ -1,4 +1,5 @@
 #pragma once
+#include "charging/PriceContext.h"
 #include "common/RequestServing.h"
 #include "platform/db/Recordset.h"
 #include <QDialog>
@@ -103,7 +104,7 @@ private:
     void layoutGrid();
     void addDrugLine(int n, const db::Recordset& rs, const RequestItem& item, double qty);
     void addGenericLine(int n, const db::Recordset& rs, const QString& genericName);
-    void priceLoadedLine(int row, const RequestItem& item, const QString& code, double qty);
+    void priceLoadedLine(int row, const QString& code, double qty);
     void closeLine(int row);
     void refreshTotal();
     void printLabel(int row, const QString& quantityLine);
@@ -121,6 +122,7 @@ private:
     QString approver_;
     // The admission this window looked up: every posted row is written under it.
     QString hospNum_, idNum_, roomId_;
+    PriceContext priceContext_;
 };
 
 // Registers the request-serving windows with the console's window registry.

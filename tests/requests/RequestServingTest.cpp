@@ -378,7 +378,7 @@ TEST_F(RequestTest, TwoWorkstationsServingOneRequestPostItOnce) {
     mdlMain.gHostID = QStringLiteral("WS-OTHER");
     second->cmdSave_Click();
     EXPECT_TRUE(second->CancelledForm);
-    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("already served")));
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("no longer pending")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Sequence = 'WS-OTHER'")), 0);
