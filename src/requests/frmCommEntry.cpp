@@ -20,6 +20,8 @@
 #include "console/ConsoleWindows.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
+#include "platform/GridEditor.h"
+#include "charging/QuantityCheck.h"
 #include "platform/Geometry.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -103,6 +105,13 @@ frmCommEntry::frmCommEntry(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     });
     connect(ui->grdItemList, &FlexGrid::rowColChanged, this,
             [this] { guardEvent(kObject, QStringLiteral("grdItemList_EnterCell"), [&] { grdItemList_EnterCell(); }); });
+    editor_ = std::make_unique<GridEditor>(ui->grdItemList);
+    connect(editor_.get(), &GridEditor::commitRequested, this,
+            [this] { guardEvent(kObject, QStringLiteral("txtEntry_DblClick"), [&] { txtEntry_DblClick(); }); });
+    connect(editor_.get(), &GridEditor::navigate, this,
+            [this](int key) { guardEvent(kObject, QStringLiteral("txtEntry_KeyDown"), [&] { txtEntry_Navigate(key); }); });
+    connect(editor_.get(), &GridEditor::spinUp, this, [this] { UpDown_Change(true); });
+    connect(editor_.get(), &GridEditor::spinDown, this, [this] { UpDown_Change(false); });
 }
 
 frmCommEntry::~frmCommEntry() = default;
@@ -165,6 +174,11 @@ bool frmCommEntry::ExcemptCol(int col) const {
 void frmCommEntry::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
+    loading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{loading_};
     formWidthTwips_ = pixelsToTwips(width());
     layoutGrid();
 
@@ -294,7 +308,10 @@ void frmCommEntry::Form_Load() {
     WidenForm();
     g.setRow(1);
     g.setCol(1);
+    loading_ = false;
     grdItemList_EnterCell();
+    // A senior's lines are served without the cell editor.
+    if (senior) editor_->close();
 }
 
 void frmCommEntry::addGenericLine(int n, const db::Recordset& rs, const QString& genericName) {
@@ -502,8 +519,10 @@ QString frmCommEntry::TotalCharges() const {
 void frmCommEntry::refreshTotal() { setPatInfo(6, plainTotal(SumGridColumn(*grid(), colAmount, 1))); }
 
 void frmCommEntry::grdItemList_EnterCell() {
+    if (loading_) return;
     const FlexGrid& g = *grid();
     const int row = g.Row();
+    if (row >= 1 && row < g.Rows() && g.Col() != colSCDiscount) PutTextBox(row, g.Col());
     const bool ok = canSave();
     ui->cmdSave->setEnabled(ok);
     ui->cmdPrintSave->setEnabled(ok);
@@ -513,6 +532,118 @@ void frmCommEntry::grdItemList_EnterCell() {
     }
 }
 
+// ---- The cell editor and the issued quantity.
+
+void frmCommEntry::PutTextBox(int row, int col) {
+    const FlexGrid& g = *grid();
+    if (g.TextMatrix(row, colDosage) == kCancelled || ExcemptCol(col)) return;
+    const GridEditor::Companion side = companion_[col] == 1   ? GridEditor::Companion::Button
+                                       : companion_[col] == 2 ? GridEditor::Companion::Spinner
+                                                              : GridEditor::Companion::None;
+    // Only digits reach the issued quantity, so what is stored is what is charged.
+    editor_->setNumeric(col == colQty);
+    editor_->open(row, col, side, maxLength_[col]);
+}
+
+void frmCommEntry::txtEntry_DblClick() {
+    if (!editor_->isOpen()) return;
+    if (editor_->col() != colQty) return;  // item and dosage entry are the look-ups' own commands
+    if (commitQuantity(editor_->text())) txtEntry_Navigate(Qt::Key_End);
+}
+
+void frmCommEntry::txtEntry_Navigate(int key) {
+    FlexGrid& g = *grid();
+    int row = g.Row(), col = g.Col();
+    const int last = g.Rows() - 1;
+    if (last < 1) return;
+    switch (key) {
+    case Qt::Key_End: {
+        int c = col + 1;
+        while (c <= colQty && ExcemptCol(c)) ++c;
+        if (col < colQty && c <= colQty) {
+            col = c;
+        } else {
+            if (row < last) ++row;
+            col = colCode;
+        }
+        break;
+    }
+    case Qt::Key_Home: {
+        int c = col - 1;
+        while (c > colCode && ExcemptCol(c)) --c;
+        if (c >= colCode) col = c;
+        break;
+    }
+    case Qt::Key_Up: if (row > 1) --row; break;
+    case Qt::Key_Down: if (row < last) ++row; break;
+    case Qt::Key_PageUp: row = std::max(1, row - 10); break;
+    case Qt::Key_PageDown: row = std::min(last, row + 10); break;
+    default: return;
+    }
+    g.setRow(row);
+    g.setCol(col);
+    PutTextBox(row, col);
+}
+
+void frmCommEntry::UpDown_Change(bool up) {
+    if (!editor_->isOpen()) return;
+    const double v = vb::Val(editor_->text());
+    const qint16 w = vb::CInt(std::min(v, 32766.0));
+    if (up) editor_->setText(QString::number(w + 1));
+    else if (w > 0) editor_->setText(plain(v - 1));
+}
+
+bool frmCommEntry::commitQuantity(const QString& text) {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    QuantityOptions options;
+    options.limitToRequested = GetInvSwitch(QStringLiteral("110"));
+    options.refuseShortStock = mdlMain.gAllowZeroOnHand;
+    QuantityInput in;
+    in.text = text.trimmed();
+    in.requested = vb::Val(g.TextMatrix(row, colRequested));
+    in.stockOnHand = vb::Val(g.TextMatrix(row, colStock));
+    in.unitPrice = Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn)));
+    const QuantityCheckResult check = checkQuantity(in, options);
+    if (!check.accepted) {
+        MsgBox(check.message, vbInformation, check.title.isEmpty() ? kProductTitle : check.title);
+        return false;
+    }
+    QString choice;
+    if (check.askOverStock) {
+        // Issuing beyond the stock on hand needs the pharmacist's word for it.
+        if (MsgBox(g.TextMatrix(row, colDesc).trimmed() + QStringLiteral("\n\nStock on hand is ") +
+                       g.TextMatrix(row, colStock) + QStringLiteral(". Proceed with Transaction?"),
+                   vbQuestion | vbYesNo) != vbYes) {
+            g.setTextMatrix(row, colChoice, QStringLiteral("Cancel"));
+            return false;
+        }
+        choice = QStringLiteral("Proceed with Transaction");
+    }
+    if (check.askLarge &&
+        MsgBox(QStringLiteral("Please verify entered quantity of ") + g.TextMatrix(row, colDesc).trimmed() +
+                   QStringLiteral(". Proceed?"),
+               vbQuestion | vbYesNo) != vbYes) {
+        g.setTextMatrix(row, colChoice, choice);
+        return false;
+    }
+    const QString code = g.TextMatrix(row, colCode).trimmed();
+    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
+        g.setTextMatrix(row, colAmount, QStringLiteral(".00"));
+    } else {
+        const ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
+        const PriceResult r = priceLine(PricingRules::inPatientRequestQuantity(), priceContext_, prices, check.quantity,
+                                        Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn))));
+        g.setTextMatrix(row, colAmount, r.amountText);
+    }
+    g.setTextMatrix(row, colQty, text);
+    g.setTextMatrix(row, colChoice, choice);
+    setPatInfo(6, TotalCharges());
+    editor_->close();
+    grdItemList_EnterCell();
+    return true;
+}
+
 // ---- Line actions.
 
 void frmCommEntry::closeLine(int row) {
@@ -520,6 +651,7 @@ void frmCommEntry::closeLine(int row) {
     for (int c : {colRequested, colQty, colStock, colAmount}) g.setTextMatrix(row, c, kXXX);
     g.setTextMatrix(row, colSCDiscount, kGrey);
     refreshTotal();
+    editor_->close();
     grdItemList_EnterCell();
     if (g.isEnabled()) g.setFocus();
 }

@@ -14,6 +14,7 @@ class frmCommEntry;
 namespace rv {
 
 class FlexGrid;
+class GridEditor;
 
 // "Communication File Entry ( IN-PATIENT )": serves one nursing station's pending request for one admitted
 // patient. The opener sets RequestedStationID, then PatientID, calls PatientInitial (which loads the
@@ -71,6 +72,14 @@ public:
     void cmdPrintSave_Click();
     void cmdPosted_Click();
     void grdItemList_EnterCell();
+    // The floating cell editor: opened over an editable cell of an open line; Enter commits.
+    void PutTextBox(int row, int col);
+    void txtEntry_DblClick();
+    void txtEntry_Navigate(int key);
+    void UpDown_Change(bool up);
+    // The issued-quantity commit of the current line; true when the line took the quantity.
+    bool commitQuantity(const QString& text);
+    GridEditor* editor() const { return editor_.get(); }
     void cmdPrintPrescription_Click();
     void cmdDrugProfile_Click();
     // Medicine labels: the label report, labels drawn on the default printer, stored QR pictures.
@@ -123,6 +132,8 @@ private:
     // The admission this window looked up: every posted row is written under it.
     QString hospNum_, idNum_, roomId_;
     PriceContext priceContext_;
+    std::unique_ptr<GridEditor> editor_;
+    bool loading_ = false;
 };
 
 // Registers the request-serving windows with the console's window registry.

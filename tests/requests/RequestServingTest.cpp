@@ -5,6 +5,7 @@
 #include "printing/ReportSetup.h"
 #include "requests/frmCommEntry.h"
 #include "platform/Geometry.h"
+#include "platform/GridEditor.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -382,4 +383,65 @@ TEST_F(RequestTest, TwoWorkstationsServingOneRequestPostItOnce) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Sequence = 'WS-OTHER'")), 0);
+}
+
+struct QuantityCase {
+    const char* typed;
+    const char* setup;
+    const char* message;  // "" = accepted
+    const char* amount;   // the line's amount afterwards
+};
+
+// The issued quantity typed over the QTY cell of line 1 (paracetamol, 10 requested, 3.50 each, 5000 in stock).
+TEST_F(RequestTest, IssuedQuantityIsCheckedAndRepricedWhenCommitted) {
+    const QuantityCase cases[] = {
+        {"4", "", "", "14.00"},
+        {"0", "", "Quantity is invalid.", "35.00"},
+        {"2.5", "", "Invalid quantity because of the decimal.", "35.00"},
+        {"11", "INSERT INTO tbInvSwitch (IDKey, KeyValue) VALUES ('110', 1);",
+         "Quantity issued is greater then quantity requested. Transaction terminated.", "35.00"},
+        {"10", "INSERT INTO tbInvSwitch (IDKey, KeyValue) VALUES ('110', 1);", "", "35.00"},
+        {"4", "UPDATE tbInvent SET FixedCharge = 2 WHERE ItemID = '10001';", "", "8.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        start(QStringLiteral("SIRH"), QString::fromLatin1(c.setup));
+        auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+        w->show();
+        FlexGrid& g = *w->grid();
+        g.setRow(1);
+        g.setCol(frmCommEntry::colQty);
+        w->grdItemList_EnterCell();
+        ASSERT_TRUE(w->editor()->isOpen());
+        messages->clear();
+        w->editor()->setText(QString::fromLatin1(c.typed));
+        w->txtEntry_DblClick();
+        EXPECT_EQ(messages->texts().join(u'|'), QString::fromLatin1(c.message));
+        EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colAmount), QString::fromLatin1(c.amount));
+        if (*c.message) {
+            EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colQty), QStringLiteral("10"));
+            EXPECT_TRUE(w->editor()->isOpen());
+        } else {
+            EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colQty), QString::fromLatin1(c.typed));
+            EXPECT_EQ(g.Row(), 2);  // on to the next line
+            EXPECT_EQ(g.Col(), 1);
+        }
+        w.reset();
+        console.reset();
+        clearConsoleWindows();
+    }
+    // With the hospital refusing short stock, more than the stock is refused with its own title.
+    start();
+    mdlMain.gAllowZeroOnHand = true;
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    w->show();
+    w->grid()->setTextMatrix(1, frmCommEntry::colStock, QStringLiteral("3"));
+    w->grid()->setRow(1);
+    w->grid()->setCol(frmCommEntry::colQty);
+    w->grdItemList_EnterCell();
+    messages->clear();
+    EXPECT_FALSE(w->commitQuantity(QStringLiteral("4")));
+    ASSERT_EQ(messages->boxes().size(), 1u);
+    EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("MESSAGE"));
+    mdlMain.gAllowZeroOnHand = false;
 }
