@@ -30,6 +30,8 @@
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
+#include "printing/frmMessageBoxBarCode.h"
+#include <QApplication>
 #include "printing/PrinterObject.h"
 #include "printing/qr/mdQRCodegen.h"
 #include "platform/Settings.h"
@@ -73,9 +75,11 @@ const QColor kNonMedicare = fromWinColor(0xC0E0FF);
 const QString frmCommEntry::kUnchecked = QStringLiteral("[ ]");
 const QString frmCommEntry::kChecked = QStringLiteral("[x]");
 const QString frmCommEntry::kGrey = QStringLiteral("[#]");
+const QString frmCommEntry::kWrong = QStringLiteral("[X]");
 
 frmCommEntry::frmCommEntry(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCommEntry>()) {
     ui->setupUi(this);
+    ui->lbl_7->setBuddy(ui->grdItemList);
     auto on = [this](QAbstractButton* b, void (frmCommEntry::*handler)(), const char* name) {
         connect(b, &QAbstractButton::clicked, this,
                 [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
@@ -309,6 +313,7 @@ void frmCommEntry::Form_Load() {
     g.setRow(1);
     g.setCol(1);
     loading_ = false;
+    if (mdlMain.gCheckBarCode) ScanRow = 1;
     grdItemList_EnterCell();
     // A senior's lines are served without the cell editor.
     if (senior) editor_->close();
@@ -522,6 +527,7 @@ void frmCommEntry::grdItemList_EnterCell() {
     if (loading_) return;
     const FlexGrid& g = *grid();
     const int row = g.Row();
+    if (mdlMain.gCheckBarCode && row >= 1) ScanRow = row;
     if (row >= 1 && row < g.Rows() && g.Col() != colSCDiscount) PutTextBox(row, g.Col());
     const bool ok = canSave();
     ui->cmdSave->setEnabled(ok);
@@ -547,8 +553,136 @@ void frmCommEntry::PutTextBox(int row, int col) {
 
 void frmCommEntry::txtEntry_DblClick() {
     if (!editor_->isOpen()) return;
-    if (editor_->col() != colQty) return;  // item and dosage entry are the look-ups' own commands
+    if (editor_->col() != colQty) return cmdEntry_Click();
     if (commitQuantity(editor_->text())) txtEntry_Navigate(Qt::Key_End);
+}
+
+void frmCommEntry::cmdEntry_Click() {
+    FlexGrid& g = *grid();
+    const int row = g.Row(), col = g.Col();
+    if (row < 1 || row >= g.Rows()) return;
+    if (col == colDosage) {
+        // The dosage as typed, at most the column's length.
+        const QString dosage = editor_->text().trimmed().left(maxLength_[colDosage]);
+        if (dosage.isEmpty()) return;
+        g.setTextMatrix(row, colDosage, dosage);
+        editor_->close();
+        grdItemList_EnterCell();
+        return;
+    }
+    if (col != colCode) return;
+    if (mdlMain.gCheckBarCode) return checkScan();
+    const QString text = editor_->text().trimmed();
+    // A code is looked up directly; a line asks for its item by code.
+    if (!vb::IsNumeric(text)) return;
+    if (enterItem(false)) {
+        editor_->close();
+        txtEntry_Navigate(Qt::Key_End);
+    }
+}
+
+bool frmCommEntry::enterItem(bool scanned) {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    QString code = editor_->text().trimmed();
+    if (IsValueInGridColumn(g, colCode, code, 1)) {
+        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
+        return false;
+    }
+    if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
+    const RequestItem item = SearchRequestItem(code, mdlMain.gLocationID);
+    mdlMain.gDrugFound = item.found;
+    if (!item.found) return false;
+    if (item.inactive) {
+        MsgBox(QStringLiteral("The drug was set to inactive.  Please refer to pharmacy warehouse staff."), vbOKOnly);
+        return false;
+    }
+    g.setTextMatrix(row, colDesc, item.DrugName + u' ' + item.Description);
+    if (!scanned) {
+        clsInvMaster master;
+        master.Init(SessionConnection(), item.DrugCode);
+        g.setTextMatrix(row, colBrand, GetBrandName(item.DrugCode));
+        g.setTextMatrix(row, colGeneric, master.Generic().GenericName);
+        g.setTextMatrix(row, colSupplier, master.Supplier().SupplierName);
+        g.setTextMatrix(row, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
+        g.setTextMatrix(row, colUOM, GetUnitOfMeasure(item.DrugCode));
+    }
+    g.setTextMatrix(row, colStock, plain(item.StockOnHand));
+    // The substitute is priced in full: its own unit price, fixed charge and special prices.
+    const double qty = vb::Val(g.TextMatrix(row, colQty));
+    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
+    pricing::RuleList rules = PricingRules::inPatientRequestLoad();
+    rules.overrides.front().amountPattern = QStringLiteral("######.00");
+    const PriceResult r = priceLine(rules, priceContext_, prices, qty);
+    pricing::RuleList cascadeOnly = PricingRules::inPatientRequestLoad();
+    cascadeOnly.overrides.clear();
+    const PriceResult base = priceLine(cascadeOnly, priceContext_, prices, qty);
+    g.setTextMatrix(row, colSellPriceIn, r.unitText);
+    g.setTextMatrix(row, colBasePrice, base.unitText);
+    g.setTextMatrix(row, colOutPrice, r.referenceText);
+    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
+    g.setTextMatrix(row, colAmount, r.amountText);
+    g.matrix()->setCellBackColor(row, colCode, r.mdrp ? kPink : QApplication::palette().color(QPalette::ToolTipBase));
+    setPatInfo(6, TotalCharges());
+    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
+        g.setTextMatrix(row, colNo, g.TextMatrix(row, colNo).remove(u'+'));
+        g.setTextMatrix(row, colGenericMark, QString());
+    }
+    g.setTextMatrix(row, colBarCode, item.Barcode);
+    g.setTextMatrix(row, colCode, scanned ? editor_->text().trimmed() : item.DrugCode);
+    return true;
+}
+
+// The scanned code against the line's barcode.
+void frmCommEntry::checkScan() {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (ScanRow < 1) ScanRow = row;
+    g.setTextMatrix(row, colScanned, QString());
+    const QString scanned = editor_->text().trimmed();
+    const QString barcode = g.TextMatrix(row, colBarCode).trimmed();
+    if (scanned == barcode || barcode.isEmpty()) {
+        g.setTextMatrix(row, colScanned, QStringLiteral("1"));
+        return advanceScan();
+    }
+    frmMessageBoxBarCode box(this);
+    const int answer = ShowModal(box);
+    // Closing the box without an answer is a new scan: nothing is verified by leaving it.
+    if (mdlMain.gBarcodeRetryScan || answer != QDialog::Accepted) {
+        g.setTextMatrix(row, colScanned, QStringLiteral("0"));
+        g.setTextMatrix(row, colNo, kWrong);
+        g.setCol(colCode);
+        g.setRow(ScanRow);
+        editor_->setText(g.TextMatrix(ScanRow, colCode));
+        return;
+    }
+    if (mdlMain.gBarcodeCancelRequest) {
+        cmdCancel_Click();
+        // Only a line really cancelled counts as handled.
+        const bool cancelled = g.TextMatrix(row, colDosage) == kCancelled;
+        g.setTextMatrix(row, colScanned, cancelled ? QStringLiteral("1") : QStringLiteral("0"));
+        if (cancelled) advanceScan();
+        return;
+    }
+    // Change the line to the scanned item; a refused item leaves the line unverified.
+    if (enterItem(true)) {
+        g.setTextMatrix(row, colScanned, QStringLiteral("1"));
+        advanceScan();
+    } else {
+        g.setTextMatrix(row, colScanned, QStringLiteral("0"));
+        g.setTextMatrix(row, colNo, kWrong);
+    }
+}
+
+void frmCommEntry::advanceScan() {
+    FlexGrid& g = *grid();
+    g.setTextMatrix(g.Row(), colNo, kChecked);
+    if (ScanRow < g.Rows() - 1) ++ScanRow;
+    g.setCol(colCode);
+    g.setRow(ScanRow);
+    editor_->setText(g.TextMatrix(ScanRow, colCode));
+    PutTextBox(ScanRow, colCode);
+    grdItemList_EnterCell();
 }
 
 void frmCommEntry::txtEntry_Navigate(int key) {

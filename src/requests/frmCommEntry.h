@@ -42,7 +42,7 @@ public:
         colPosted = 29, colBarCode = 30, colScanned = 31, colBasePrice = 32, colUnused = 33, kCols = 34
     };
     // The pictures of the check-box cells.
-    static const QString kUnchecked, kChecked, kGrey;
+    static const QString kUnchecked, kChecked, kGrey, kWrong;
 
     // Loading and the window's services.
     void Form_Load();
@@ -77,6 +77,10 @@ public:
     void txtEntry_DblClick();
     void txtEntry_Navigate(int key);
     void UpDown_Change(bool up);
+    // The item-entry command of the editor: the item of column 1 (or, with the barcode check, the scan of
+    // the line's barcode), the dosage of column 8.
+    void cmdEntry_Click();
+    int ScanRow = 0;
     // The issued-quantity commit of the current line; true when the line took the quantity.
     bool commitQuantity(const QString& text);
     GridEditor* editor() const { return editor_.get(); }
@@ -117,6 +121,10 @@ private:
     void closeLine(int row);
     void refreshTotal();
     void printLabel(int row, const QString& quantityLine);
+    // Puts the item of the editor on the current line; false when it is a duplicate, not found or inactive.
+    bool enterItem(bool scanned);
+    void checkScan();
+    void advanceScan();
     void saveAndClose(bool print);
     bool saveRows(QString& slip);
     QWidget* ctl(const char* name) const;

@@ -4,6 +4,7 @@
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
 #include "requests/frmCommEntry.h"
+#include "printing/frmMessageBoxBarCode.h"
 #include "platform/Geometry.h"
 #include "platform/GridEditor.h"
 #include <QDir>
@@ -122,6 +123,31 @@ TEST_F(RequestTest, ServingFromTheConsolePostsStampsStagesAndPrints) {
     EXPECT_FALSE(column(1).contains(QStringLiteral("2026000103")));
     auto again = window(QStringLiteral("2026000103"), QStringLiteral("02"));
     EXPECT_TRUE(again->BlankRow(1));
+}
+
+// Every road of the console opens the request window on the selected patient and station.
+TEST_F(RequestTest, EveryConsoleRoadOpensTheRequestWindow) {
+    start();
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"double-click", [&] { console->flexMSHList_DblClick(); }},
+        {"Enter", [&] { console->flexMSHList_KeyPress(13); }},
+        {"Process Pending Requests", [&] { console->Button(1)->trigger(); }},
+    };
+    for (const auto& [name, road] : roads) {
+        SCOPED_TRACE(name);
+        console->selectNode(QStringLiteral("@02"));
+        grid().setRow(1);
+        QString patient, station;
+        modals->next([&](QDialog& d) {
+            auto& w = dynamic_cast<frmCommEntry&>(d);
+            patient = w.patInfo(7);
+            station = w.RequestedStationID;
+            return int(QDialog::Rejected);
+        });
+        road();
+        EXPECT_EQ(patient, QStringLiteral("2026000103"));
+        EXPECT_EQ(station, QStringLiteral("02"));
+    }
 }
 
 TEST_F(RequestTest, ClosingWithoutServingReportsCancelledAndWithoutTheRightOpensNothing) {
@@ -444,4 +470,87 @@ TEST_F(RequestTest, IssuedQuantityIsCheckedAndRepricedWhenCommitted) {
     ASSERT_EQ(messages->boxes().size(), 1u);
     EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("MESSAGE"));
     mdlMain.gAllowZeroOnHand = false;
+}
+
+// A code typed over a line's Code cell puts that item on the line, priced in full; a generic line so
+// becomes a drug line. A code another line holds is refused.
+TEST_F(RequestTest, ACodeTypedOnALineSubstitutesItsItem) {
+    start(QStringLiteral("SIRH"), QStringLiteral("UPDATE tbInvent SET FixedCharge = 2 WHERE ItemID = '10004';"));
+    auto w = window(QStringLiteral("2026000103"), QStringLiteral("02"));
+    w->show();
+    FlexGrid& g = *w->grid();
+    auto type = [&](int row, const char* code) {
+        g.setRow(row);
+        g.setCol(frmCommEntry::colCode);
+        w->grdItemList_EnterCell();
+        w->editor()->setText(QString::fromLatin1(code));
+        w->txtEntry_DblClick();
+    };
+    type(1, "10005");  // held by line 2
+    EXPECT_TRUE(messages->shown(QStringLiteral("The same medicine was already requested")));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("G001"));
+    type(1, "10001");
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("10001"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colNo), QStringLiteral("1"));
+    EXPECT_TRUE(g.TextMatrix(1, frmCommEntry::colGenericMark).isEmpty());
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colGenericMark2), QStringLiteral("*"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colAmount), QStringLiteral("21.00"));  // 6 x 3.50
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCodeAsRequested), QStringLiteral("G001"));
+    EXPECT_TRUE(w->canSave());
+    // A substitute with a fixed charge is charged by it, not by the replaced item's price.
+    type(3, "10004");
+    EXPECT_EQ(g.TextMatrix(3, frmCommEntry::colAmount), QStringLiteral("2.00"));
+    EXPECT_EQ(g.TextMatrix(3, frmCommEntry::colFixedCharge), QStringLiteral("2"));
+    // The substituted generic line is posted against its request line.
+    messages->clear();
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->CancelledForm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '2026000103' AND "
+                                   "ItemID = 'G001' AND COALESCE(ChargeSlip, '') <> ''")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000103' AND ItemID = '10001' "
+                                   "AND CreditMemoNum = 'G001'")),
+              1);
+}
+
+// With the barcode check, each line is confirmed by scanning its barcode; a refused scan leaves the line
+// unconfirmed, and leaving the box or declining the cancel confirms nothing.
+TEST_F(RequestTest, BarcodeCheckConfirmsOnlyScannedLines) {
+    start();
+    mdlMain.gCheckBarCode = true;
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    w->show();
+    FlexGrid& g = *w->grid();
+    auto scan = [&](const char* text) {
+        w->editor()->setText(QString::fromLatin1(text));
+        w->txtEntry_DblClick();
+    };
+    ASSERT_EQ(g.TextMatrix(1, frmCommEntry::colBarCode), QStringLiteral("4800001000011"));
+    EXPECT_FALSE(w->canSave());
+    g.setRow(1);
+    g.setCol(1);
+    w->grdItemList_EnterCell();
+    scan("4800001000011");
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colScanned), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colNo), frmCommEntry::kChecked);
+    EXPECT_EQ(g.Row(), 2);
+    // Leaving the box by its exit is no answer: the line stays unconfirmed.
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    scan("999");
+    EXPECT_EQ(g.TextMatrix(2, frmCommEntry::colScanned), QStringLiteral("0"));
+    EXPECT_EQ(g.TextMatrix(2, frmCommEntry::colNo), frmCommEntry::kWrong);
+    // Cancel Request declined at its question: still unconfirmed.
+    modals->next([](QDialog& d) {
+        dynamic_cast<frmMessageBoxBarCode&>(d).cmdCancel_Click();
+        return int(QDialog::Accepted);
+    });
+    messages->answer(vbNo);
+    scan("999");
+    EXPECT_EQ(g.TextMatrix(2, frmCommEntry::colScanned), QStringLiteral("0"));
+    EXPECT_FALSE(w->canSave());
+    // Confirmed by its own barcode, the request may be saved.
+    scan("4800001000028");
+    EXPECT_EQ(g.TextMatrix(2, frmCommEntry::colScanned), QStringLiteral("1"));
+    EXPECT_TRUE(w->canSave());
+    mdlMain.gCheckBarCode = false;
 }
