@@ -51,6 +51,7 @@ DemoOptions demoOptions() {
     if (qEnvironmentVariableIntValue("RIVANTA_DEMO_LARGE") == 1) {
         options.extraAdmittedPatients = 2000;
         options.extraPendingRequestLines = 20000;
+        options.extraItems = 20000;
     }
     return options;
 }

@@ -26,6 +26,7 @@ void registerProcedures();
 struct DemoOptions {
     int extraAdmittedPatients = 0;  // e.g. 2000
     int extraPendingRequestLines = 0;  // e.g. 20000
+    int extraItems = 0;                // e.g. 20000, stocked at the main pharmacy
 };
 void fillDemo(db::Connection& c, const DemoOptions& options = {});
 

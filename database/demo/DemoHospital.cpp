@@ -48,6 +48,15 @@ void fillDemo(db::Connection& c, const DemoOptions& options) {
                    items[i % items.size()], QStringLiteral("RX%1").arg(p, 6, 10, QChar(u'0')),
                    stations[p % stations.size()]});
     }
+    for (int i = 0; i < options.extraItems; ++i) {
+        const QString item = QStringLiteral("3%1").arg(i, 6, 10, QChar(u'0'));
+        c.execute(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, UnitOfMeasureID, RevenueID, Barcode) "
+                                 "VALUES (?, ?, 'DEMO ITEM', 'PC', 'PH', ?)"),
+                  {item, QStringLiteral("DEMO ITEM %1").arg(i, 6, 10, QChar(u'0')), QStringLiteral("48009%1").arg(i, 8, 10, QChar(u'0'))});
+        c.execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost, "
+                                 "MarkupIn) VALUES (?, '20', 100000, ?, ?, 1, 30)"),
+                  {item, 5 + i % 100, 4 + i % 100});
+    }
     t.commit();
 }
 

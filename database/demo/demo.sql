@@ -87,6 +87,30 @@ VALUES ('10001', '186', 800, 3.5000, 3.2500, 1.2000, 30, 0, 0);
 INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost, MarkupIn, RateA, RateB)
 VALUES ('10002', '186', 400, 12.7500, 11.5000, 5.4000, 30, 0, 0);
 
+INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
+    isMDRP, MDRPDrugPrice, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
+VALUES ('10006', 'ALLOPURINOL 100MG TAB', 'ALLOPURINOL 100MG TABLET', 'URINOL', '4800001000073', NULL, 'TAB', 'PH', 1, 2.1000, 1, 0, '1', 1, 'S01');
+INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
+    isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
+VALUES ('20002', 'IV SET MACRO', 'MACRODRIP IV ADMINISTRATION SET', 'FLOWLINE', '4800001000080', NULL, 'PC', 'PH', 0, 0, 0, '4', 0, 'S01');
+INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost, MarkupIn, MarkupOut, RateA, RateB)
+VALUES ('10006', '20', 900, 4.2500, 3.9000, 1.5000, 30, 20, 0, 0);
+INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost, MarkupIn, MarkupOut, RateA, RateB,
+    FixedCharge)
+VALUES ('20002', '20', 250, 60.0000, 55.0000, 20.0000, 30, 20, 0, 0, 45.0000);
+INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost, MarkupIn, RateA, RateB)
+VALUES ('10003', '109', 20, 185.0000, 170.0000, 90.0000, 30, 0, 0);
+
+INSERT INTO BUILD_FILE.tbCoDosage (DosageID, Dosage, Frequency) VALUES ('OD', 'ONCE A DAY', '1');
+INSERT INTO BUILD_FILE.tbCoDosage (DosageID, Dosage, Frequency) VALUES ('BID', 'TWICE A DAY', '2');
+INSERT INTO BUILD_FILE.tbCoDosage (DosageID, Dosage, Frequency) VALUES ('TID', 'THREE TIMES A DAY', '3');
+INSERT INTO BUILD_FILE.tbCoDosage (DosageID, Dosage, Frequency) VALUES ('QID', 'FOUR TIMES A DAY', '4');
+INSERT INTO BUILD_FILE.tbCoDosage (DosageID, Dosage, Frequency) VALUES ('Q6H', 'EVERY 6 HOURS', '4');
+INSERT INTO BUILD_FILE.tbCoDosage (DosageID, Dosage, Frequency) VALUES ('Q8H', 'EVERY 8 HOURS', '3');
+INSERT INTO BUILD_FILE.tbCoDosage (DosageID, Dosage, Frequency) VALUES ('HS', 'AT BEDTIME', '1');
+INSERT INTO BUILD_FILE.tbCoDosage (DosageID, Dosage, Frequency) VALUES ('PRN', 'AS NEEDED', '1');
+INSERT INTO BUILD_FILE.tbCoDosage (DosageID, Dosage, Frequency) VALUES ('STAT', 'AT ONCE', '1');
+
 INSERT INTO tbPharmaCardType (CardTypeID, CardTypeName, Status) VALUES (1, 'SENIOR CITIZEN', 'A');
 INSERT INTO tbPharmaCardType (CardTypeID, CardTypeName, Status) VALUES (2, 'PERSON WITH DISABILITY', 'A');
 INSERT INTO tbPharmaCardType (CardTypeID, CardTypeName, Status) VALUES (3, 'LOYALTY CARD', 'A');
@@ -103,6 +127,11 @@ INSERT INTO BUILD_FILE.tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Li
 VALUES ('D002', 'O''CONNELL', 'GRACE', 'L', '0223344', NULL, NULL);
 INSERT INTO BUILD_FILE.tbCoCompany (AccountNum, Company, Class, CreditLimit) VALUES ('C001', 'RIVERSIDE HEALTH COOP', 'H', 50000);
 INSERT INTO BUILD_FILE.tbCoCompany (AccountNum, Company, Class, CreditLimit) VALUES ('E001', 'HOSPITAL EMPLOYEES', 'S', 5000);
+INSERT INTO BUILD_FILE.tbCoCompany (AccountNum, Company, Class, CreditLimit, OutPrice) VALUES ('C002', 'LAKESIDE MUTUAL CARE', 'H', 25000, 1);
+INSERT INTO BUILD_FILE.tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, LicenseNo, S2Number, S2Expiry)
+VALUES ('D003', 'AGUSTIN', 'RAFAEL', 'B', '0334455', 'S2-7788', '2027-06-30 00:00:00');
+INSERT INTO BUILD_FILE.tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, LicenseNo, S2Number, S2Expiry)
+VALUES ('D004', 'NAKPIL', 'ISABEL', 'R', '0445566', NULL, NULL);
 INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES ('01', 'DRUGSTORE', 1);
 INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES ('02', 'CLINIC', 1);
 

@@ -5,6 +5,11 @@ CREATE TABLE tbCoCompany (
     CreditLimit DECIMAL(19,4), Status TEXT DEFAULT 'A', OutPrice INTEGER DEFAULT 0
 );
 
+-- Dosage frequencies: the code typed on a line, its wording, and the doses a day.
+CREATE TABLE tbCoDosage (
+    DosageID TEXT COLLATE HOSPTEXT PRIMARY KEY, Dosage TEXT, Frequency TEXT
+);
+
 CREATE TABLE tbCoRoom (
     RoomID TEXT COLLATE HOSPTEXT PRIMARY KEY, RoomClassID TEXT, StationID TEXT COLLATE HOSPTEXT
 );

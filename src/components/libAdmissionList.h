@@ -1,12 +1,15 @@
 #pragma once
-#include "components/Component.h"
+#include "components/PickList.h"
 
 namespace rv::libAdmissionList {
 
-// Admitted-patient picker.
-class PatientList : public clsComponent {
+// Admitted-patient picker: admissions not yet discharged.
+class PatientList : public clsPicker {
 public:
-    PatientList() : clsComponent(QStringLiteral("libAdmissionList.PatientList")) {}
+    PatientList() : clsPicker(QStringLiteral("libAdmissionList.PatientList")) {}
+
+protected:
+    PickListQuery query() const override;
 };
 
 }  // namespace rv::libAdmissionList

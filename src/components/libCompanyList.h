@@ -1,12 +1,15 @@
 #pragma once
-#include "components/Component.h"
+#include "components/PickList.h"
 
 namespace rv::libCompanyList {
 
 // Company-account picker.
-class clsCompanyList : public clsComponent {
+class clsCompanyList : public clsPicker {
 public:
-    clsCompanyList() : clsComponent(QStringLiteral("libCompanyList.clsCompanyList")) {}
+    clsCompanyList() : clsPicker(QStringLiteral("libCompanyList.clsCompanyList")) {}
+
+protected:
+    PickListQuery query() const override;
 };
 
 }  // namespace rv::libCompanyList

@@ -3,10 +3,12 @@
 
 namespace rv::libDoctor {
 
-// Doctor look-up.
+// Doctor look-up: Search loads the doctor; a failed search empties the fields.
 class Doctor : public clsComponent {
 public:
     Doctor() : clsComponent(QStringLiteral("libDoctor.Doctor")) {}
+    bool Search(const QString& doctorCode);
+    QString DoctorCode, DoctorName;
 };
 
 }  // namespace rv::libDoctor

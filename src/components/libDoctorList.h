@@ -1,12 +1,15 @@
 #pragma once
-#include "components/Component.h"
+#include "components/PickList.h"
 
 namespace rv::libDoctorList {
 
 // Doctor picker.
-class clsDoctorList : public clsComponent {
+class clsDoctorList : public clsPicker {
 public:
-    clsDoctorList() : clsComponent(QStringLiteral("libDoctorList.clsDoctorList")) {}
+    clsDoctorList() : clsPicker(QStringLiteral("libDoctorList.clsDoctorList")) {}
+
+protected:
+    PickListQuery query() const override;
 };
 
 }  // namespace rv::libDoctorList

@@ -3,10 +3,13 @@
 
 namespace rv::libDosage {
 
-// Dosage look-up.
+// Dosage look-up: GetInfo loads a known dosage (by its id, case and blanks ignored); a failed look-up
+// empties the fields.
 class clsDosage : public clsComponent {
 public:
     clsDosage() : clsComponent(QStringLiteral("libDosage.clsDosage")) {}
+    bool GetInfo(const QString& text);
+    QString DosageID, Dosage, Frequency;
 };
 
 }  // namespace rv::libDosage

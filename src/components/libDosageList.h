@@ -1,12 +1,15 @@
 #pragma once
-#include "components/Component.h"
+#include "components/PickList.h"
 
 namespace rv::libDosageList {
 
 // Dosage picker.
-class clsDosageList : public clsComponent {
+class clsDosageList : public clsPicker {
 public:
-    clsDosageList() : clsComponent(QStringLiteral("libDosageList.clsDosageList")) {}
+    clsDosageList() : clsPicker(QStringLiteral("libDosageList.clsDosageList")) {}
+
+protected:
+    PickListQuery query() const override;
 };
 
 }  // namespace rv::libDosageList

@@ -53,7 +53,103 @@ QString clsChargeslip::CurrentAdjustmentSlip() const {
 }
 void clsChargeslip::UpdateAdjustmentSlip() { advance(owner_.connection(), kAdjustment); }
 
-DrugObject::DrugObject(clsDrug& owner) : owner_(owner), chargeslip_(owner) {}
+DrugObject::DrugObject(clsDrug& owner) : owner_(owner), chargeslip_(owner), generic_(owner) {}
+
+bool clsGeneric::Search(const QString& genericId) {
+    GenericID.clear();
+    GenericName.clear();
+    const db::Recordset rs = owner_.connection().query(
+        QStringLiteral("SELECT GenericID, GenericName FROM tbForGeneric WHERE GenericID = ?"), {vb::Trim(genericId)});
+    if (rs.empty()) return false;
+    GenericID = rs.text(QStringLiteral("GenericID"));
+    GenericName = rs.text(QStringLiteral("GenericName"));
+    return true;
+}
+
+void DrugObject::clearItem() {
+    DrugCode.clear();
+    DrugName.clear();
+    Description.clear();
+    GenericID.clear();
+    GenericName.clear();
+    UnitOfMeasure.clear();
+    BrandName.clear();
+    Status = false;
+    Unrestricted = true;
+    invent_ = InventRecord();
+}
+
+bool DrugObject::SearchDrug(const QString& code, const QString& locationId, const QString&) {
+    clearItem();
+    const QString key = vb::Trim(code);
+    if (key.isEmpty()) return false;
+    const db::Recordset rs = owner_.connection().query(
+        QStringLiteral("SELECT m.ItemID, m.ItemName, m.ItemDesc, m.BrandName, m.Barcode, m.GenericID, m.UnitOfMeasureID, "
+                       "m.Status, m.Unrestricted, g.GenericName, i.OnHand, i.SellingPriceIn, i.SellingPriceOut, i.AverageCost, "
+                       "i.RateA, i.RateB, i.MarkupIn, i.MarkupOut "
+                       "FROM tbInvMaster m LEFT JOIN tbForGeneric g ON g.GenericID = m.GenericID "
+                       "LEFT JOIN tbInvent i ON i.ItemID = m.ItemID AND i.LocationID = ? "
+                       "WHERE m.ItemID = ? OR (m.Barcode = ? AND m.Barcode <> '') ORDER BY CASE WHEN m.ItemID = ? THEN 0 ELSE 1 END LIMIT 1"),
+        {locationId, key, key, key});
+    if (rs.empty()) return false;
+    DrugCode = rs.text(QStringLiteral("ItemID"));
+    DrugName = rs.text(QStringLiteral("ItemName"));
+    Description = rs.text(QStringLiteral("ItemDesc"));
+    BrandName = rs.text(QStringLiteral("BrandName"));
+    GenericID = rs.text(QStringLiteral("GenericID"));
+    GenericName = rs.text(QStringLiteral("GenericName"));
+    UnitOfMeasure = rs.text(QStringLiteral("UnitOfMeasureID"));
+    const QString status = rs.text(QStringLiteral("Status")).trimmed().toUpper();
+    Status = status == QStringLiteral("I") || status == QStringLiteral("1");
+    const QVariant unrestricted = rs.value(QStringLiteral("Unrestricted"));
+    Unrestricted = unrestricted.isNull() || unrestricted.toInt() != 0;
+    auto money = [&](const char* col) { return Currency::fromVariant(rs.valueOr(QString::fromLatin1(col), 0)); };
+    invent_.StockOnHand = rs.number(QStringLiteral("OnHand"));
+    invent_.SellingPriceIn = money("SellingPriceIn");
+    invent_.SellingPriceOut = money("SellingPriceOut");
+    invent_.AverageCost = money("AverageCost");
+    invent_.RateA = money("RateA");
+    invent_.RateB = money("RateB");
+    invent_.MarkupIn = rs.number(QStringLiteral("MarkupIn"));
+    invent_.MarkupOut = rs.number(QStringLiteral("MarkupOut"));
+    invent_.Barcode = rs.text(QStringLiteral("Barcode"));
+    return true;
+}
+
+db::Recordset DrugObject::ListPendingRequests(const QString& idNum, const QString& stationId) {
+    return owner_.connection().query(
+        QStringLiteral("SELECT '' AS TargetLocationID, n.DoctorID, "
+                       "COALESCE(d.LastName || ', ' || d.FirstName, '') AS Doctor, n.ItemID AS \"Drug Code\", "
+                       "CASE WHEN m.ItemID IS NULL AND g.GenericID IS NOT NULL THEN 1 ELSE 0 END AS IsGeneric, "
+                       "COALESCE(n.Frequency, n.DosageID, '') AS Dosage, n.Quantity, n.Remarks, n.RequestNum AS RequestNumber, "
+                       "n.UserID AS \"user\", n.RequestDate AS \"Request Date\", m.Barcode, 0 AS Amount, n.LineID "
+                       "FROM STATION..tbNurseCommunicationFile n "
+                       "LEFT JOIN tbInvMaster m ON m.ItemID = n.ItemID "
+                       "LEFT JOIN tbForGeneric g ON g.GenericID = n.ItemID "
+                       "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = n.DoctorID "
+                       "WHERE n.IDNum = ? AND n.StationID = ? AND n.RevenueID = 'PH' AND n.IssuedDate IS NULL "
+                       "AND COALESCE(n.ChargeSlip, '') = '' AND COALESCE(n.RecordStatus, '') NOT IN ('X', 'C') "
+                       "ORDER BY n.DoctorID, n.RequestDate, n.LineID"),
+        {vb::Trim(idNum), vb::Trim(stationId)});
+}
+
+db::Recordset DrugObject::ListProfile(const QString& idNum, const QString& itemId) {
+    return owner_.connection().query(
+        QStringLiteral("SELECT s.TransDate AS \"Date\", s.ItemID AS \"Code\", m.ItemName AS \"Description\", s.Quantity, "
+                       "s.DosageID AS \"Dosage\", s.RefNum AS \"Charge Slip\" FROM tbInvStockCard s "
+                       "LEFT JOIN tbInvMaster m ON m.ItemID = s.ItemID "
+                       "WHERE s.IdNum = ? AND s.ItemID = ? AND s.SummaryCode = 'PH' ORDER BY s.TransDate DESC, s.SequenceNumber DESC"),
+        {vb::Trim(idNum), vb::Trim(itemId)});
+}
+
+db::Recordset DrugObject::ListProfileGeneric(const QString& idNum, const QString& genericId) {
+    return owner_.connection().query(
+        QStringLiteral("SELECT s.TransDate AS \"Date\", s.ItemID AS \"Code\", m.ItemName AS \"Description\", s.Quantity, "
+                       "s.DosageID AS \"Dosage\", s.RefNum AS \"Charge Slip\" FROM tbInvStockCard s "
+                       "JOIN tbInvMaster m ON m.ItemID = s.ItemID "
+                       "WHERE s.IdNum = ? AND m.GenericID = ? AND s.SummaryCode = 'PH' ORDER BY s.TransDate DESC, s.SequenceNumber DESC"),
+        {vb::Trim(idNum), vb::Trim(genericId)});
+}
 
 void DrugObject::AppendStockCard(const StockCardEntry& e) {
     owner_.connection().callNamed(QStringLiteral("Drug_AddStockCard"), stockCardArguments(e));

@@ -1,6 +1,7 @@
 #pragma once
 #include "components/Component.h"
 #include "platform/Currency.h"
+#include "platform/db/Recordset.h"
 #include <QVariantMap>
 #include <QString>
 #include <memory>
@@ -71,18 +72,60 @@ private:
     const clsDrug& owner_;
 };
 
-// The component's Drug object.
+// The stock and prices of the found item at the searched location.
+struct InventRecord {
+    double StockOnHand = 0;
+    Currency SellingPriceIn, SellingPriceOut, AverageCost, RateA, RateB;
+    double MarkupIn = 0, MarkupOut = 0;  // percent
+    QString Barcode;
+};
+
+// A generic name by its id.
+class clsGeneric {
+public:
+    explicit clsGeneric(const clsDrug& owner) : owner_(owner) {}
+    bool Search(const QString& genericId);
+    QString GenericID, GenericName;
+
+private:
+    const clsDrug& owner_;
+};
+
+// The component's Drug object: the item found last, the document series, the stock card and the
+// request and order lists of a patient.
 class DrugObject {
 public:
     explicit DrugObject(clsDrug& owner);
     clsChargeslip& Chargeslip() { return chargeslip_; }
+    clsGeneric& Generic() { return generic_; }
+    InventRecord& Invent() { return invent_; }
+
+    // Finds an item (code, or its barcode) and its stock at the location. The fields below are that
+    // item's until the next search; a failed search empties them, so nobody prices a stale item.
+    // patientId is accepted for the callers that pass it; it does not change the answer.
+    bool SearchDrug(const QString& code, const QString& locationId, const QString& patientId = QString());
+    QString DrugCode, DrugName, Description, GenericID, GenericName, UnitOfMeasure, BrandName;
+    bool Status = false;        // the item is inactive
+    bool Unrestricted = true;   // may be charged to a cash-basis patient (a Null flag counts as yes)
+
     // Writes one stock-card line through the same stored procedure as the shared posting helpers;
     // the report date is stored empty when the entry has none.
     void AppendStockCard(const StockCardEntry& entry);
 
+    // The station's pending request lines of an admission, in serving order, with the columns
+    // "TargetLocationID", "DoctorID", "Doctor", "Drug Code", "IsGeneric", "Dosage", "Quantity", "Remarks",
+    // "RequestNumber", "user", "Request Date", "Barcode", "Amount".
+    db::Recordset ListPendingRequests(const QString& idNum, const QString& stationId);
+    // The patient's earlier issues of an item, or of any item of a generic, newest first.
+    db::Recordset ListProfile(const QString& idNum, const QString& itemId);
+    db::Recordset ListProfileGeneric(const QString& idNum, const QString& genericId);
+
 private:
+    void clearItem();
     clsDrug& owner_;
     clsChargeslip chargeslip_;
+    clsGeneric generic_;
+    InventRecord invent_;
 };
 
 // Items, stock, prices and the document series.

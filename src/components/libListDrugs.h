@@ -1,12 +1,21 @@
 #pragma once
-#include "components/Component.h"
+#include "components/PickList.h"
 
 namespace rv::libListDrugs {
 
-// Drug picker.
-class clsListDrugs : public clsComponent {
+// Drug picker: items by code, barcode or name, with the stock at the session's location.
+class clsListDrugs : public clsPicker {
 public:
-    clsListDrugs() : clsComponent(QStringLiteral("libListDrugs.clsListDrugs")) {}
+    clsListDrugs() : clsPicker(QStringLiteral("libListDrugs.clsListDrugs")) {}
+    // The list shows the stock at this location (the session's dispensing location when empty).
+    QString ShowList(const QString& start = QString()) override { return clsPicker::ShowList(start); }
+    QString ShowList(const QString& start, const QString& locationId);
+
+protected:
+    PickListQuery query() const override;
+
+private:
+    QString location_;
 };
 
 }  // namespace rv::libListDrugs

@@ -1,12 +1,15 @@
 #pragma once
-#include "components/Component.h"
+#include "components/PickList.h"
 
 namespace rv::libListDrugsByGeneric {
 
-// Drug picker by generic name.
-class clsListGeneric : public clsComponent {
+// Generic picker: answers a generic id.
+class clsListGeneric : public clsPicker {
 public:
-    clsListGeneric() : clsComponent(QStringLiteral("libListDrugsByGeneric.clsListGeneric")) {}
+    clsListGeneric() : clsPicker(QStringLiteral("libListDrugsByGeneric.clsListGeneric")) {}
+
+protected:
+    PickListQuery query() const override;
 };
 
 }  // namespace rv::libListDrugsByGeneric

@@ -3,10 +3,12 @@
 
 namespace rv::libOPD {
 
-// Out-patient look-up.
+// Out-patient visit look-up: Search loads the visit; a failed search empties the fields.
 class OPDPatient : public clsComponent {
 public:
     OPDPatient() : clsComponent(QStringLiteral("libOPD.OPDPatient")) {}
+    bool Search(const QString& opdNumber);
+    QString OPDNumber, PatientName, HospitalNumber, Sex, Age, DoctorCode, Doctor, AccountNumber, AccountName;
 };
 
 }  // namespace rv::libOPD

@@ -1,12 +1,15 @@
 #pragma once
-#include "components/Component.h"
+#include "components/PickList.h"
 
 namespace rv::libOPDList {
 
-// Out-patient picker.
-class OPDList : public clsComponent {
+// Out-patient visit picker.
+class OPDList : public clsPicker {
 public:
-    OPDList() : clsComponent(QStringLiteral("libOPDList.OPDList")) {}
+    OPDList() : clsPicker(QStringLiteral("libOPDList.OPDList")) {}
+
+protected:
+    PickListQuery query() const override;
 };
 
 }  // namespace rv::libOPDList
