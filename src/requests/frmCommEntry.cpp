@@ -32,6 +32,8 @@
 #include "printing/frmView.h"
 #include "printing/frmMessageBoxBarCode.h"
 #include <QApplication>
+#include <QScrollBar>
+#include <QTimer>
 #include "printing/PrinterObject.h"
 #include "printing/qr/mdQRCodegen.h"
 #include "platform/Settings.h"
@@ -114,6 +116,13 @@ frmCommEntry::frmCommEntry(QWidget* parent) : QDialog(parent), ui(std::make_uniq
             [this] { guardEvent(kObject, QStringLiteral("txtEntry_DblClick"), [&] { txtEntry_DblClick(); }); });
     connect(editor_.get(), &GridEditor::navigate, this,
             [this](int key) { guardEvent(kObject, QStringLiteral("txtEntry_KeyDown"), [&] { txtEntry_Navigate(key); }); });
+    connect(ui->grdItemList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        guardEvent(kObject, QStringLiteral("grdItemList_DblClick"), [&] { grdItemList_DblClick(index.column()); });
+    });
+    connect(ui->grdItemList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { editor_->close(); });
+    timerB_ = new QTimer(this);
+    timerB_->setInterval(250);
+    connect(timerB_, &QTimer::timeout, this, &frmCommEntry::timerB_Timer);
     connect(editor_.get(), &GridEditor::spinUp, this, [this] { UpDown_Change(true); });
     connect(editor_.get(), &GridEditor::spinDown, this, [this] { UpDown_Change(false); });
 }
@@ -304,6 +313,7 @@ void frmCommEntry::Form_Load() {
     ui->cmdPrintSave->setEnabled(false);
     ui->cmdSave->setEnabled(false);
     if (found && GetPatientTags(patient->AdmissionNumber).VIP) ui->lblVIP->show();
+    timerB_->start();
     // Medicare shading is computed once here, not at every activation, and leaves the current cell alone.
     MarkMedicare();
     SetSupplierColWidth();
@@ -424,7 +434,7 @@ void frmCommEntry::MarkMedicare() {
     for (int r = 1; r < g.Rows(); ++r) {
         const QString code = g.TextMatrix(r, colCode).trimmed();
         if (code.isEmpty() || g.TextMatrix(r, colGenericMark) == QLatin1String("*") || IsMedicareItem(code)) continue;
-        for (int c = 2; c < g.Cols(); ++c) g.matrix()->setCellBackColor(r, c, kNonMedicare);
+        for (int c : {1, 2}) g.matrix()->setCellBackColor(r, c, kNonMedicare);
     }
 }
 
@@ -528,6 +538,7 @@ void frmCommEntry::grdItemList_EnterCell() {
     const FlexGrid& g = *grid();
     const int row = g.Row();
     if (mdlMain.gCheckBarCode && row >= 1) ScanRow = row;
+    if (row >= 1 && row < g.Rows()) ui->grdItemList->setToolTip(QStringLiteral("REMARKS: ") + g.TextMatrix(row, colRemarks));
     if (row >= 1 && row < g.Rows() && g.Col() != colSCDiscount) PutTextBox(row, g.Col());
     const bool ok = canSave();
     ui->cmdSave->setEnabled(ok);
@@ -776,6 +787,36 @@ bool frmCommEntry::commitQuantity(const QString& text) {
     editor_->close();
     grdItemList_EnterCell();
     return true;
+}
+
+void frmCommEntry::grdItemList_DblClick(int col) {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows() || col != colSCDiscount || g.TextMatrix(row, colDosage) == kCancelled) return;
+    const double d = vb::Val(ui->txtDiscount->text());
+    const double a = vb::Val(g.TextMatrix(row, colAmount));
+    if (g.TextMatrix(row, colMark) == QLatin1String("*")) {
+        // A full discount cannot be worked back from the amount: the amount before it is kept.
+        g.setTextMatrix(row, colAmount, d >= 100 ? g.TextMatrix(row, colOldAmount) : plain(a * 100 / (100 - d)));
+        g.setTextMatrix(row, colSCDiscount, kUnchecked);
+        g.setTextMatrix(row, colMark, QString());
+    } else {
+        g.setTextMatrix(row, colOldAmount, g.TextMatrix(row, colAmount));
+        g.setTextMatrix(row, colAmount, plain(a - d / 100 * a));
+        g.setTextMatrix(row, colSCDiscount, kChecked);
+        g.setTextMatrix(row, colMark, QStringLiteral("*"));
+    }
+    refreshTotal();
+}
+
+void frmCommEntry::timerB_Timer() {
+    const QColor now = ui->lblVIP->palette().color(QPalette::Window);
+    const quint32 c = toWinColor(now);
+    const quint32 next = c == 12632319 ? 255 : c == 255 ? 192 : c == 192 ? 128 : 12632319;
+    QPalette pal = ui->lblVIP->palette();
+    pal.setColor(QPalette::Window, fromWinColor(next));
+    ui->lblVIP->setAutoFillBackground(true);
+    ui->lblVIP->setPalette(pal);
 }
 
 // ---- Line actions.
@@ -1325,7 +1366,7 @@ namespace {
 // Prints a prepared report; with no printer installed it is written as a PDF into the PDF folder and the
 // user is told where.
 void printOrPdf(ReportObject& report, int copies, const QString& stem) {
-    if (!QPrinterInfo::defaultPrinter().isNull() || !report.PrinterName().isEmpty()) {
+    if (!InstalledPrinters().isEmpty() || !report.PrinterName().isEmpty()) {
         report.PrintOut(false, copies);
         return;
     }

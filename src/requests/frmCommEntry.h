@@ -81,6 +81,9 @@ public:
     // the line's barcode), the dosage of column 8.
     void cmdEntry_Click();
     int ScanRow = 0;
+    // A double-click on a line: the senior-citizen discount toggle of column 17.
+    void grdItemList_DblClick(int col);
+    void timerB_Timer();
     // The issued-quantity commit of the current line; true when the line took the quantity.
     bool commitQuantity(const QString& text);
     GridEditor* editor() const { return editor_.get(); }
@@ -141,6 +144,7 @@ private:
     QString hospNum_, idNum_, roomId_;
     PriceContext priceContext_;
     std::unique_ptr<GridEditor> editor_;
+    class QTimer* timerB_ = nullptr;
     bool loading_ = false;
 };
 

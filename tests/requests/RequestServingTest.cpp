@@ -5,8 +5,10 @@
 #include "printing/ReportSetup.h"
 #include "requests/frmCommEntry.h"
 #include "printing/frmMessageBoxBarCode.h"
+#include "printing/PrinterObject.h"
 #include "platform/Geometry.h"
 #include "platform/GridEditor.h"
+#include "platform/Vb.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -26,11 +28,14 @@ protected:
     void SetUp() override {
         ConsoleTest::SetUp();
         setProgramFolder(programDir.path());
+        // A workstation without a printer: documents are written as PDFs.
+        setInstalledPrintersSource([] { return QStringList(); });
         QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
         for (const QString& f : QDir(repoReports()).entryList(QDir::Files))
             QFile::copy(QDir(repoReports()).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
     }
     void TearDown() override {
+        setInstalledPrintersSource({});
         setProgramFolder(QString());
         ConsoleTest::TearDown();
     }
@@ -553,4 +558,71 @@ TEST_F(RequestTest, BarcodeCheckConfirmsOnlyScannedLines) {
     EXPECT_EQ(g.TextMatrix(2, frmCommEntry::colScanned), QStringLiteral("1"));
     EXPECT_TRUE(w->canSave());
     mdlMain.gCheckBarCode = false;
+}
+
+// A senior's line takes the senior discount by a double-click on its S.C. box and gives it back by another;
+// a discount of 100% comes back to the amount before it instead of dividing by zero.
+TEST_F(RequestTest, SeniorDiscountTogglesOnTheLine) {
+    for (const auto& [percent, discounted] : {std::pair{20, "28"}, std::pair{100, "0"}}) {
+        SCOPED_TRACE(percent);
+        start();
+        mdlMain.gSeniorCitizenDiscount = static_cast<qint16>(percent);
+        auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+        FlexGrid& g = *w->grid();
+        g.setRow(1);
+        w->grdItemList_DblClick(frmCommEntry::colSCDiscount);
+        EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colAmount), QString::fromLatin1(discounted));
+        EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colMark), QStringLiteral("*"));
+        EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colSCDiscount), frmCommEntry::kChecked);
+        w->grdItemList_DblClick(frmCommEntry::colSCDiscount);
+        EXPECT_EQ(vb::Val(g.TextMatrix(1, frmCommEntry::colAmount)), 35.0);
+        EXPECT_TRUE(g.TextMatrix(1, frmCommEntry::colMark).isEmpty());
+        EXPECT_EQ(w->patInfo(6), QStringLiteral(" 302.75"));
+        w.reset();
+        console.reset();
+        clearConsoleWindows();
+    }
+    mdlMain.gSeniorCitizenDiscount = 0;
+}
+
+// Labels: drawn labels go one per line, or one per unit for an item whose label text another item shares;
+// cancelled lines get none. Stored QR pictures are kept per line in memory, and the slip's barcode report
+// is printed once.
+TEST_F(RequestTest, LabelsAndStoredQrPictures) {
+    start(QStringLiteral("SIRH"), QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc) "
+                                                 "VALUES ('90001', 'AMOXICILLIN 500MG CAP', 'AMOXICILLIN 500MG CAPSULE');"));
+    std::vector<PrintedDocument> labels;
+    setPrintedDocumentSink([&](const PrintedDocument& d) { labels.push_back(d); });
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    FlexGrid& g = *w->grid();
+    g.setTextMatrix(2, frmCommEntry::colQty, QStringLiteral("3"));
+    w->cmdQRCode_Click();
+    // Line 1 one label; line 2 (its label text shared with item 90001) three, numbered.
+    ASSERT_EQ(labels.size(), 4u);
+    auto texts = [](const PrintedDocument& d) {
+        QStringList t;
+        for (const auto& i : d.items) t << i.text;
+        return t;
+    };
+    EXPECT_TRUE(texts(labels[0]).contains(QStringLiteral("Qty.: 10 Dosage / Q6H")));
+    EXPECT_TRUE(texts(labels[0]).contains(QStringLiteral("4800001000011")));
+    EXPECT_TRUE(texts(labels[3]).contains(QStringLiteral("Qty.: 3 of 3 Dosage / TID")));
+    labels.clear();
+    g.setRow(2);
+    messages->answer(vbYes);
+    w->cmdCancel_Click();
+    w->cmdQRCode_Click();
+    EXPECT_EQ(labels.size(), 1u);
+
+    mdlMain.gCheckBarCode = true;  // the barcodes are on the lines
+    auto scanned = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    mdlMain.gCheckBarCode = false;
+    scanned->cmdQRQR_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbinvQRCode WHERE Validate = 'X' AND LENGTH(QRImage) > 100 "
+                                   "AND HEX(SUBSTR(QRImage, 1, 2)) = '424D'")),
+              2);
+    // Written once for the slip (no printer here: as a PDF), then shown once.
+    EXPECT_TRUE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("BarCode_") + scanned->patInfo(5) + QStringLiteral(".pdf"))));
+    EXPECT_EQ(modals->shown().count(QStringLiteral("frmView")), 1);
+    setPrintedDocumentSink({});
 }
