@@ -9,36 +9,6 @@ namespace {
 db::Connection& conn() { return SessionConnection(); }
 }  // namespace
 
-db::Recordset ListPendingRequests(const QString& idNum, const QString& stationId) {
-    return conn().call(QStringLiteral("Drug_ListPendingRequests"), {idNum.trimmed(), stationId.trimmed()});
-}
-
-RequestItem SearchRequestItem(const QString& itemId, const QString& locationId) {
-    RequestItem item;
-    const db::Recordset rs = conn().call(QStringLiteral("Drug_SearchDrug"), {itemId.trimmed(), locationId.trimmed()});
-    if (rs.empty()) return item;
-    item.found = true;
-    item.DrugCode = rs.text(QStringLiteral("DrugCode"));
-    item.DrugName = rs.text(QStringLiteral("DrugName"));
-    item.Description = rs.text(QStringLiteral("Description"));
-    item.GenericName = rs.text(QStringLiteral("GenericName"));
-    item.Barcode = rs.text(QStringLiteral("Barcode"));
-    item.inactive = rs.text(QStringLiteral("Status")) == QStringLiteral("1");
-    item.StockOnHand = rs.number(QStringLiteral("StockOnHand"));
-    item.SellingPriceIn = Currency::fromVariant(rs.value(QStringLiteral("SellingPriceIn")));
-    item.SellingPriceOut = Currency::fromVariant(rs.value(QStringLiteral("SellingPriceOut")));
-    item.AverageCost = Currency::fromVariant(rs.value(QStringLiteral("AverageCost")));
-    item.RateA = rs.number(QStringLiteral("RateA"));
-    item.RateB = rs.number(QStringLiteral("RateB"));
-    item.MarkupIn = rs.number(QStringLiteral("MarkupIn"));
-    return item;
-}
-
-QString GenericNameOf(const QString& genericId) {
-    const db::Recordset rs = conn().call(QStringLiteral("Drug_SearchGeneric"), {genericId.trimmed()});
-    return rs.empty() ? QString() : rs.text(QStringLiteral("GenericName"));
-}
-
 QString PatientInitials(const QString& idNum) {
     const db::Recordset rs = conn().call(QStringLiteral("Pharma_PatientInitials"), {idNum});
     return rs.empty() ? QString() : rs.text(QStringLiteral("PatientInitials"));

@@ -7,10 +7,8 @@ namespace rv {
 
 // What the in-patient request window reads about a station's request and its items. None writes.
 
-// The station's open request lines of one admission, in the order the station entered them.
-db::Recordset ListPendingRequests(const QString& idNum, const QString& stationId);
-
-// One item at a stock location as the request window prices and issues it.
+// One item at a stock location as the request window prices and issues it (the drug component's
+// answer, copied so that the window keeps the item it looked up).
 struct RequestItem {
     bool found = false;
     QString DrugCode, DrugName, Description, GenericName, Barcode;
@@ -19,9 +17,6 @@ struct RequestItem {
     Currency SellingPriceIn, SellingPriceOut, AverageCost;
     double RateA = 0, RateB = 0, MarkupIn = 0;
 };
-RequestItem SearchRequestItem(const QString& itemId, const QString& locationId);
-// The name of a generic; empty when there is none of that id.
-QString GenericNameOf(const QString& genericId);
 
 // The patient's initials; "" when the admission is unknown.
 QString PatientInitials(const QString& idNum);

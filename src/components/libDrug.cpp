@@ -117,19 +117,22 @@ bool DrugObject::SearchDrug(const QString& code, const QString& locationId, cons
 }
 
 db::Recordset DrugObject::ListPendingRequests(const QString& idNum, const QString& stationId) {
+    // In the order the station entered them; refill orders are served by their own window.
     return owner_.connection().query(
-        QStringLiteral("SELECT '' AS TargetLocationID, n.DoctorID, "
+        QStringLiteral("SELECT COALESCE(n.TargetLocationID, '') AS TargetLocationID, n.DoctorID, "
                        "COALESCE(d.LastName || ', ' || d.FirstName, '') AS Doctor, n.ItemID AS \"Drug Code\", "
-                       "CASE WHEN m.ItemID IS NULL AND g.GenericID IS NOT NULL THEN 1 ELSE 0 END AS IsGeneric, "
+                       "CASE WHEN COALESCE(n.IsGeneric, 0) <> 0 OR (m.ItemID IS NULL AND g.GenericID IS NOT NULL) THEN 1 "
+                       "ELSE 0 END AS IsGeneric, "
                        "COALESCE(n.Frequency, n.DosageID, '') AS Dosage, n.Quantity, n.Remarks, n.RequestNum AS RequestNumber, "
-                       "n.UserID AS \"user\", n.RequestDate AS \"Request Date\", m.Barcode, 0 AS Amount, n.LineID "
+                       "n.UserID AS \"user\", n.RequestDate AS \"Request Date\", COALESCE(n.Barcode, m.Barcode, '') AS Barcode, "
+                       "n.Amount AS Amount, n.LineID "
                        "FROM STATION..tbNurseCommunicationFile n "
                        "LEFT JOIN tbInvMaster m ON m.ItemID = n.ItemID "
                        "LEFT JOIN tbForGeneric g ON g.GenericID = n.ItemID "
                        "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = n.DoctorID "
                        "WHERE n.IDNum = ? AND n.StationID = ? AND n.RevenueID = 'PH' AND n.IssuedDate IS NULL "
                        "AND COALESCE(n.ChargeSlip, '') = '' AND COALESCE(n.RecordStatus, '') NOT IN ('X', 'C') "
-                       "ORDER BY n.DoctorID, n.RequestDate, n.LineID"),
+                       "AND COALESCE(n.isRefill, 0) = 0 ORDER BY n.LineID"),
         {vb::Trim(idNum), vb::Trim(stationId)});
 }
 

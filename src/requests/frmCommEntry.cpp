@@ -150,6 +150,34 @@ void frmCommEntry::PatientInitial() {
 
 // ---- Layout and loading.
 
+libDrug::DrugObject& frmCommEntry::drug() const {
+    if (!mdlMain.gDrug) throw AppError(91, kObject, QStringLiteral("Object variable or With block variable not set"));
+    return mdlMain.gDrug->Drug();
+}
+
+// The item as the drug component finds it at a location, kept as this window's copy.
+RequestItem frmCommEntry::searchItem(const QString& code, const QString& locationId) const {
+    RequestItem item;
+    libDrug::DrugObject& d = drug();
+    const bool withPatient = GetInvSwitch(QStringLiteral("89"));
+    item.found = withPatient ? d.SearchDrug(code, locationId, idNum_.trimmed()) : d.SearchDrug(code, locationId);
+    if (!item.found) return item;
+    item.DrugCode = d.DrugCode;
+    item.DrugName = d.DrugName;
+    item.Description = d.Description;
+    item.GenericName = d.GenericName;
+    item.Barcode = d.Invent().Barcode;
+    item.inactive = d.Status;
+    item.StockOnHand = d.Invent().StockOnHand;
+    item.SellingPriceIn = d.Invent().SellingPriceIn;
+    item.SellingPriceOut = d.Invent().SellingPriceOut;
+    item.AverageCost = d.Invent().AverageCost;
+    item.RateA = d.Invent().RateA.toDouble();
+    item.RateB = d.Invent().RateB.toDouble();
+    item.MarkupIn = d.Invent().MarkupIn;
+    return item;
+}
+
 void frmCommEntry::layoutGrid() {
     readOnly_.fill(0);
     for (int k : {2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 22, 23, 24, 25, 26, 28}) readOnly_[k] = k;
@@ -259,7 +287,7 @@ void frmCommEntry::Form_Load() {
             ui->txtDiscount->setEnabled(false);
         }
 
-        const db::Recordset rs0 = ListPendingRequests(PatientID, RequestedStationID);
+        const db::Recordset rs0 = drug().ListPendingRequests(PatientID, RequestedStationID);
         db::Recordset rs = rs0;
         if (mdlMain.gClientCode == QLatin1String("KQV"))
             ui->lblTargetLocationID->setText(rs.empty() ? QString() : rs.text(QStringLiteral("TargetLocationID")));
@@ -276,11 +304,11 @@ void frmCommEntry::Form_Load() {
                 const QString code = rs.text(QStringLiteral("Drug Code"));
                 const double qty = rs.number(QStringLiteral("Quantity"));
                 if (vb::CBool(rs.value(QStringLiteral("IsGeneric")))) {
-                    const QString name = GenericNameOf(code);
-                    if (name.isEmpty()) continue;
+                    if (!drug().Generic().Search(code)) continue;
+                    const QString name = drug().Generic().GenericName;
                     addGenericLine(n, rs, name);
                 } else {
-                    const RequestItem item = SearchRequestItem(code, mdlMain.gLocationID);
+                    const RequestItem item = searchItem(code, mdlMain.gLocationID);
                     mdlMain.gDrugFound = item.found;
                     if (!item.found) continue;
                     addDrugLine(n, rs, item, qty);
@@ -443,30 +471,14 @@ void frmCommEntry::LoadListProfile(const QString& idNum, const QString& itemCode
     const bool generic = row > 0 && row < grid()->Rows() && grid()->TextMatrix(row, colGenericMark) == QLatin1String("*");
     p.clearRows();
     p.setRows(2);
-    if (generic) {
-        p.setCols(6);
-        p.setHeaders({QStringLiteral("Trans. Date"), QStringLiteral("Product Name"), QStringLiteral("Frequency"),
-                      QStringLiteral("Quantity"), QStringLiteral("Dosage"), QStringLiteral("Remark")});
-    } else {
-        p.setCols(5);
-        p.setHeaders({QStringLiteral("Trans. Date"), QStringLiteral("Frequency"), QStringLiteral("Quantity"),
-                      QStringLiteral("Dosage"), QStringLiteral("Remark")});
-    }
-    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty()) return;
-    db::Recordset rs = SessionConnection().query(
-        generic ? QStringLiteral("SELECT s.TransDate, COALESCE(m.ItemName, '') AS ProductName, COALESCE(s.DosageID, '') AS Frequency, "
-                                 "s.Quantity, COALESCE(s.DosageID, '') AS Dosage, COALESCE(s.Remarks, '') AS Remark "
-                                 "FROM tbInvStockCard s JOIN tbInvMaster m ON m.ItemID = s.ItemID "
-                                 "WHERE s.IdNum = ? AND m.GenericID = ? AND s.SummaryCode = 'PH' ORDER BY s.TransDate DESC")
-                : QStringLiteral("SELECT s.TransDate, COALESCE(s.DosageID, '') AS Frequency, s.Quantity, "
-                                 "COALESCE(s.DosageID, '') AS Dosage, COALESCE(s.Remarks, '') AS Remark "
-                                 "FROM tbInvStockCard s WHERE s.IdNum = ? AND s.ItemID = ? AND s.SummaryCode = 'PH' "
-                                 "ORDER BY s.TransDate DESC"),
-        {idNum.trimmed(), itemCode.trimmed()});
+    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) return;
+    db::Recordset rs = generic ? drug().ListProfileGeneric(idNum, itemCode) : drug().ListProfile(idNum, itemCode);
+    p.setCols(static_cast<int>(rs.columns().size()));
+    p.setHeaders(rs.columns());
     std::vector<QStringList> rows;
     for (int i = 0; i < rs.RecordCount(); ++i) {
-        QStringList cells;
         rs.Move(i);
+        QStringList cells;
         for (int c = 0; c < p.Cols(); ++c) cells << rs.value(c).toString();
         rows.push_back(cells);
     }
@@ -601,7 +613,7 @@ bool frmCommEntry::enterItem(bool scanned) {
         return false;
     }
     if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
-    const RequestItem item = SearchRequestItem(code, mdlMain.gLocationID);
+    const RequestItem item = searchItem(code, mdlMain.gLocationID);
     mdlMain.gDrugFound = item.found;
     if (!item.found) return false;
     if (item.inactive) {
@@ -1037,7 +1049,7 @@ void frmCommEntry::printLabel(int row, const QString& quantityLine) {
     p.setFontName(setting("txtFontR", "Arial Narrow"));
     p.FontSize = twips("txtSizeR", "8");
     p.CurrentX = twips("left", "600");
-    const RequestItem item = SearchRequestItem(g.TextMatrix(row, colCode), mdlMain.gLocationID);
+    const RequestItem item = searchItem(g.TextMatrix(row, colCode), mdlMain.gLocationID);
     mdlMain.gDrugFound = item.found;
     if (item.found) p.Print(item.GenericName.toUpper());
     p.CurrentX = twips("left", "600");
@@ -1116,7 +1128,7 @@ void frmCommEntry::RecomputeItemStock() {
     for (int r = 1; r < g.Rows(); ++r) {
         const QString code = g.TextMatrix(r, colCode);
         if (code.trimmed().isEmpty() || g.TextMatrix(r, colGenericMark) == QLatin1String("*")) continue;
-        const RequestItem item = SearchRequestItem(code, mdlMain.gLocationID);
+        const RequestItem item = searchItem(code, mdlMain.gLocationID);
         mdlMain.gDrugFound = item.found;
         // An item no longer found has no stock: it is never issued against another item's figure.
         g.setTextMatrix(r, colStock, item.found ? plain(item.StockOnHand) : QStringLiteral("0"));
@@ -1128,7 +1140,7 @@ int frmCommEntry::InactiveDrugs() {
     for (int r = 1; r < g.Rows(); ++r) {
         if (!CanSaveRow(r) || g.TextMatrix(r, colDosage) == kCancelled || g.TextMatrix(r, colDosage).trimmed() == kDelayed)
             continue;
-        const RequestItem item = SearchRequestItem(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID);
+        const RequestItem item = searchItem(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID);
         mdlMain.gDrugFound = item.found;
         if (item.found && item.inactive) return r;
     }
@@ -1340,7 +1352,7 @@ QString frmCommEntry::GetChargePrint() {
     db::Transaction t(c);
     c.call(QStringLiteral("Pharma_EraseCharge"), {user, adm, rs.text(QStringLiteral("refnum"))});
     for (; !rs.EOF_(); rs.MoveNext()) {
-        const RequestItem item = SearchRequestItem(rs.text(QStringLiteral("ItemID")), mdlMain.gLocationID);
+        const RequestItem item = searchItem(rs.text(QStringLiteral("ItemID")), mdlMain.gLocationID);
         mdlMain.gDrugFound = item.found;
         ChargePrintLine line;
         line.OwnerKey = rs.text(QStringLiteral("UserID"));

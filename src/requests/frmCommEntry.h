@@ -13,6 +13,9 @@ class frmCommEntry;
 
 namespace rv {
 
+namespace libDrug {
+class DrugObject;
+}
 class FlexGrid;
 class GridEditor;
 
@@ -126,6 +129,8 @@ private:
     void printLabel(int row, const QString& quantityLine);
     // Puts the item of the editor on the current line; false when it is a duplicate, not found or inactive.
     bool enterItem(bool scanned);
+    libDrug::DrugObject& drug() const;
+    RequestItem searchItem(const QString& code, const QString& locationId) const;
     void checkScan();
     void advanceScan();
     void saveAndClose(bool print);

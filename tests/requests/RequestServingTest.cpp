@@ -293,12 +293,13 @@ TEST_F(RequestTest, ValidationStopsAtTheFirstFailedCheckInOrder) {
              cell(w, 2, frmCommEntry::colAmount, "");
          }},
         {"Drug in line  2 was set to inactive.\nPlease refer to pharmacy warehouse staff or choose another drug.",
-         [&](frmCommEntry&) { conn().execute(QStringLiteral("UPDATE tbInvent SET ItemStatus = 1 WHERE ItemID = '10002'")); }},
+         [&](frmCommEntry&) { conn().execute(QStringLiteral("UPDATE tbInvMaster SET Status = 'I' WHERE ItemID = '10002'")); }},
     };
     for (const auto& [message, arrange] : cases) {
         SCOPED_TRACE(message);
         conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '9'"));
-        conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 5000, ItemStatus = 0 WHERE LocationID = '20'"));
+        conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 5000 WHERE LocationID = '20'"));
+        conn().execute(QStringLiteral("UPDATE tbInvMaster SET Status = 'A'"));
         mdlMain.gAllowZeroOnHand = false;
         auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
         arrange(*w);
@@ -309,7 +310,8 @@ TEST_F(RequestTest, ValidationStopsAtTheFirstFailedCheckInOrder) {
         EXPECT_EQ(messages->boxes().size(), 1u);
     }
     // A large amount is a question; No stops, Yes goes on to the remaining checks.
-    conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 5000, ItemStatus = 0 WHERE LocationID = '20'"));
+    conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 5000 WHERE LocationID = '20'"));
+    conn().execute(QStringLiteral("UPDATE tbInvMaster SET Status = 'A'"));
     auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
     cell(*w, 1, frmCommEntry::colAmount, "30000.01");
     messages->clear();
