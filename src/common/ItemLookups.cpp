@@ -143,4 +143,59 @@ QString GetPDEASQL() {
     return rs.empty() ? QString() : rs.text(QStringLiteral("PDEA"));
 }
 
+db::Recordset SearchItemMaster(const QString& text, const QString& locationCode) {
+    const QString t = vb::Trim(text);
+    const QString location = vb::Trim(locationCode);
+    QString sql;
+    QVariantList params;
+    if (!location.isEmpty()) {
+        sql = QStringLiteral(
+            "SELECT A.ItemID AS \"Code\", A.ItemName AS \"Product Name\", A.ItemDesc AS \"Description\", "
+            "B.SupplierName AS \"Supplier\", CASE WHEN D.ItemStatus = 1 THEN 'Inactive' ELSE 'Active' END AS \"Status\", "
+            "A.Packing, C.ItemClassificationName FROM tbInvMaster A "
+            "JOIN tbInvent D ON A.ItemID = D.ItemID "
+            "LEFT JOIN tbInvSupplier B ON A.SupplierID = B.SupplierID "
+            "LEFT JOIN tbInvClassification C ON A.ItemClassificationID = C.ItemClassificationID "
+            "WHERE D.LocationID = ? AND COALESCE(D.ItemStatus, 0) = 0 AND COALESCE(A.Status, 'A') NOT IN ('I', '1') AND ");
+        params << location;
+    } else {
+        sql = QStringLiteral(
+            "SELECT A.ItemID AS \"Code\", A.ItemName AS \"Product Name\", A.ItemDesc AS \"Description\", "
+            "B.SupplierName AS \"Supplier\", CASE WHEN COALESCE(A.Status, 'A') IN ('I', '1') THEN 'Inactive' ELSE 'Active' END "
+            "AS \"Status\", A.Packing, C.ItemClassificationName FROM tbInvMaster A "
+            "LEFT JOIN tbInvSupplier B ON A.SupplierID = B.SupplierID "
+            "LEFT JOIN tbInvClassification C ON A.ItemClassificationID = C.ItemClassificationID "
+            "WHERE COALESCE(A.Status, 'A') NOT IN ('I', '1') AND ");
+    }
+    if (vb::IsNumeric(t)) {
+        sql += QStringLiteral("A.ItemID = ? ");
+        params << t;
+    } else {
+        sql += QStringLiteral("A.ItemName LIKE ? ESCAPE '\\' ");
+        params << db::likePrefix(t.toUpper());
+    }
+    sql += QStringLiteral("ORDER BY A.ItemName, A.ItemDesc");
+    return open(sql, params);
+}
+
+db::Recordset FindRegulatedDrugs(const QString& filter) {
+    // A fixed statement: the regulated list is never run from text kept in the database.
+    QString sql = QStringLiteral(
+        "SELECT b.ItemID, b.ItemName, b.ItemDesc FROM tbInvMaster b "
+        "JOIN tbInvClassification c ON c.ItemClassificationID = b.ItemClassificationID "
+        "JOIN tbInvent i ON i.ItemID = b.ItemID AND i.LocationID = '20' "
+        "WHERE (c.ItemClassificationName LIKE '%Dangerous Drug%' OR c.ItemClassificationName LIKE '%REGULATED DRUGS%') ");
+    QVariantList params;
+    const QString f = vb::Trim(filter);
+    if (!f.isEmpty() && vb::IsNumeric(f)) {
+        sql += QStringLiteral("AND b.ItemID = ? ");
+        params << f;
+    } else if (!f.isEmpty()) {
+        sql += QStringLiteral("AND b.ItemName LIKE ? ESCAPE '\\' ");
+        params << db::likeContains(f);
+    }
+    sql += QStringLiteral("ORDER BY b.ItemName");
+    return open(sql, params);
+}
+
 }  // namespace rv

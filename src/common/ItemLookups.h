@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/db/Recordset.h"
 #include <QString>
 
 namespace rv {
@@ -30,6 +31,15 @@ double GetDiscountPercentage(int kind);
 double GetDiscountInfo(const QString& cardNum, const QString& itemId, const QString& cardTypeId);
 double CountPurchasedItem(const QString& cardNum, const QString& itemId, const QString& cardTypeId);
 QString GetActualAmount(const QString& chargeSlip, const QString& itemId);
+
+// Active items of the item master for the product search: a numeric text finds the item with exactly that
+// code, any other text the names that begin with it (upper case); an empty text lists all. With a
+// location, only the items carried and active there. Columns: Code, Product Name, Description,
+// Supplier, Status, Packing, ItemClassificationName.
+db::Recordset SearchItemMaster(const QString& text, const QString& locationCode);
+// The regulated (dangerous) drugs carried at the main pharmacy: all of them, the one with exactly a
+// numeric code, or those whose name contains a text. Columns: ItemID, ItemName, ItemDesc.
+db::Recordset FindRegulatedDrugs(const QString& filter);
 
 // The text of the regulated-drug item query at the main pharmacy: the item master is "b" and the text
 // ends in a condition, so callers append " AND ..." (with bound values) and an order.

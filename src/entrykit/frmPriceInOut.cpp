@@ -1,0 +1,102 @@
+#include "entrykit/frmPriceInOut.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "ui_frmPriceInOut.h"
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace rv {
+
+frmPriceInOut::Result frmPriceInOut::Ask(const QString& itemDesc, qint16 itemQuantity, double itemPrice, double newItemPrice,
+                                         double totalAmount, QWidget* parent) {
+    frmPriceInOut dlg(itemDesc, itemQuantity, itemPrice, newItemPrice, totalAmount, parent);
+    ShowModal(dlg);
+    return dlg.result_;
+}
+
+frmPriceInOut::frmPriceInOut(const QString& itemDesc, qint16 itemQuantity, double itemPrice, double newItemPrice,
+                             double totalAmount, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::frmPriceInOut>()) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(size());
+    result_.ItemPrice = itemPrice;
+    result_.TotalAmount = totalAmount;
+    ui->lblCaption->setText(QStringLiteral("Change In-Patient Price"));
+    ui->lblDesc->setText(itemDesc);
+    ui->lblOldPrice->setText(vb::Format(itemPrice, QStringLiteral("######00.00")));
+    ui->lblQuantity->setText(vb::Format(itemQuantity, QStringLiteral("######0")));
+    ui->txtNewPrice->setText(vb::Format(newItemPrice, QStringLiteral("#######0.00")));
+    ui->txtTotalAmount->setText(vb::Format(totalAmount, QStringLiteral("######0.00")));
+    ui->txtNewPrice->installEventFilter(this);
+    ui->txtTotalAmount->installEventFilter(this);
+    for (QLabel* l : {ui->imgProceed_0, ui->imgProceed_1}) {
+        l->installEventFilter(this);
+        l->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+frmPriceInOut::~frmPriceInOut() = default;
+
+void frmPriceInOut::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    ui->txtNewPrice->setFocus();
+    ui->txtNewPrice->selectAll();
+}
+
+bool frmPriceInOut::valid() const {
+    const QString t = ui->txtNewPrice->text();
+    return vb::IsNumeric(t) && vb::Val(t) > 0;
+}
+
+bool frmPriceInOut::txtNewPrice_Validate() {
+    if (validating_) return true;
+    if (valid()) {
+        ui->txtTotalAmount->setText(
+            vb::Format(vb::Val(ui->lblQuantity->text()) * vb::Val(ui->txtNewPrice->text()), QStringLiteral("########00.00")));
+        return true;
+    }
+    validating_ = true;
+    MsgBox(QStringLiteral("Please enter valid amount."), vbInformation, QStringLiteral("Message"));
+    ui->txtNewPrice->setText(ui->lblOldPrice->text());
+    ui->txtNewPrice->setFocus();
+    ui->txtNewPrice->selectAll();
+    validating_ = false;
+    return false;
+}
+
+void frmPriceInOut::imgProceed_Click() {
+    if (!txtNewPrice_Validate()) return;
+    const double price = vb::Val(ui->txtNewPrice->text());
+    const double amount = vb::Val(ui->lblQuantity->text()) * price;
+    ui->txtTotalAmount->setText(QString::number(amount, 'g', 15));
+    result_ = {true, price, amount};
+    accept();
+}
+
+bool frmPriceInOut::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && watched == ui->txtNewPrice) {
+            ui->txtTotalAmount->setFocus();
+            txtNewPrice_Validate();
+            return true;
+        }
+        if (enter && watched == ui->txtTotalAmount) {
+            imgProceed_Click();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::FocusOut && watched == ui->txtNewPrice && !validating_ && isVisible()) {
+        QTimer::singleShot(0, this, [this] { txtNewPrice_Validate(); });
+    }
+    if (e->type() == QEvent::MouseButtonRelease && (watched == ui->imgProceed_0 || watched == ui->imgProceed_1)) {
+        imgProceed_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+}  // namespace rv
