@@ -17,6 +17,12 @@
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
 #include "components/libPatient.h"
+#include "components/libDoctor.h"
+#include "components/libDoctorList.h"
+#include "components/libDosage.h"
+#include "components/libDosageList.h"
+#include "components/libListDrugs.h"
+#include "components/PickList.h"
 #include "console/ConsoleWindows.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -95,6 +101,9 @@ frmCommEntry::frmCommEntry(QWidget* parent) : QDialog(parent), ui(std::make_uniq
     on(ui->cmdSave, &frmCommEntry::cmdSave_Click, "cmdSave_Click");
     on(ui->cmdPrintSave, &frmCommEntry::cmdPrintSave_Click, "cmdPrintSave_Click");
     on(ui->cmdPosted, &frmCommEntry::cmdPosted_Click, "cmdPosted_Click");
+    on(ui->cmdDocCode, &frmCommEntry::cmdDocCode_Click, "cmdDocCode_Click");
+    connect(ui->txtDocCode, &QLineEdit::returnPressed, this,
+            [this] { guardEvent(kObject, QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
     on(ui->cmdPrintPrescription, &frmCommEntry::cmdPrintPrescription_Click, "cmdPrintPrescription_Click");
     on(ui->cmdDrugProfile, &frmCommEntry::cmdDrugProfile_Click, "cmdDrugProfile_Click");
     on(ui->chkQrCode, &frmCommEntry::chkQrCode_Click, "chkQrCode_Click");
@@ -585,22 +594,65 @@ void frmCommEntry::cmdEntry_Click() {
     const int row = g.Row(), col = g.Col();
     if (row < 1 || row >= g.Rows()) return;
     if (col == colDosage) {
-        // The dosage as typed, at most the column's length.
-        const QString dosage = editor_->text().trimmed().left(maxLength_[colDosage]);
-        if (dosage.isEmpty()) return;
-        g.setTextMatrix(row, colDosage, dosage);
+        bool entered = false;
+        auto* dosage = mdlMain.gDosage.get();
+        if (dosage) {
+            entered = dosage->GetInfo(editor_->text());
+            if (!entered && mdlMain.gDosageList) {
+                editor_->setText(mdlMain.gDosageList->ShowList());
+                entered = dosage->GetInfo(editor_->text());
+            }
+        }
+        if (!entered) return;
+        g.setTextMatrix(row, colDosage, dosage->DosageID);
+        if (vb::Val(g.TextMatrix(row, colRequested)) <= 0) g.setTextMatrix(row, colRequested, dosage->Frequency);
         editor_->close();
-        grdItemList_EnterCell();
+        txtEntry_Navigate(Qt::Key_End);
         return;
     }
     if (col != colCode) return;
+    // The code: typed, or chosen in the drug picker for a name or a generic request.
+    auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
+    auto* byLocation = dynamic_cast<libListDrugs::clsListDrugs*>(picker);
+    auto pick = [&](const QString& start) {
+        if (!picker) return QString();
+        if (mdlMain.gByGeneric || !byLocation) return picker->ShowList();
+        return byLocation->ShowList(start, mdlMain.gLocationID);
+    };
+    QString text = editor_->text().trimmed();
+    if (!vb::IsNumeric(text)) {
+        text = pick(text).trimmed();
+        editor_->setText(text);
+    } else if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
+        text = pick(QString()).trimmed();
+        if (text.isEmpty()) return;
+        editor_->setText(text);
+    }
+    if (text.isEmpty()) return;
     if (mdlMain.gCheckBarCode) return checkScan();
-    const QString text = editor_->text().trimmed();
-    // A code is looked up directly; a line asks for its item by code.
-    if (!vb::IsNumeric(text)) return;
     if (enterItem(false)) {
         editor_->close();
         txtEntry_Navigate(Qt::Key_End);
+    }
+}
+
+void frmCommEntry::cmdDocCode_Click() {
+    if (!mdlMain.gDoctor) return;
+    libDoctor::Doctor& doctor = *mdlMain.gDoctor;
+    QString code;
+    if (doctor.Search(ui->txtDocCode->text())) code = ui->txtDocCode->text();
+    else if (mdlMain.gDoctorList) code = mdlMain.gDoctorList->ShowList(ui->txtDocCode->text());
+    if (code.trimmed().isEmpty()) {
+        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
+        return;
+    }
+    if (doctor.Search(code)) {
+        ui->txtDocCode->setText(doctor.DoctorCode);
+        setPatInfo(3, QStringLiteral(" DR. ") + doctor.DoctorName);
+        grid()->setFocus();
+    } else {
+        MsgBox(QStringLiteral("Doctor's code is not found."), vbExclamation);
+        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
     }
 }
 

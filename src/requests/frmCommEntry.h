@@ -83,6 +83,7 @@ public:
     // The item-entry command of the editor: the item of column 1 (or, with the barcode check, the scan of
     // the line's barcode), the dosage of column 8.
     void cmdEntry_Click();
+    void cmdDocCode_Click();
     int ScanRow = 0;
     // A double-click on a line: the senior-citizen discount toggle of column 17.
     void grdItemList_DblClick(int col);

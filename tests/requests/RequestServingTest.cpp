@@ -1,5 +1,10 @@
 #include "console/ConsoleFixture.h"
 #include "components/libDrug.h"
+#include "components/libDoctor.h"
+#include "components/libDoctorList.h"
+#include "components/libDosage.h"
+#include "components/libDosageList.h"
+#include "components/libListDrugs.h"
 #include "platform/report/ReportObject.h"
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
@@ -44,9 +49,18 @@ protected:
         registerRequestWindows();
         mdlMain.gLocationID = QStringLiteral("20");
         mdlMain.gCanProcessRequest = true;
-        auto drug = std::make_shared<libDrug::clsDrug>();
-        drug->InitConnect(hospital->connectionString());
-        mdlMain.gDrug = drug;
+        mdlMain.gDrug = component<libDrug::clsDrug>();
+        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
+        mdlMain.gDosage = component<libDosage::clsDosage>();
+        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
+        mdlMain.gDoctor = component<libDoctor::Doctor>();
+        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
+    }
+    template <class T>
+    std::shared_ptr<T> component() {
+        auto c = std::make_shared<T>();
+        c->InitConnect(hospital->connectionString());
+        return c;
     }
     // A window loaded for the patient and station, as the console opens it.
     std::unique_ptr<frmCommEntry> window(const QString& patient, const QString& station) {
@@ -200,6 +214,16 @@ TEST_F(RequestTest, LoadingServesTheFirstDoctorsLinesAndLaysTheGridOut) {
                  w->grid()->TextMatrix(1, frmCommEntry::colCode).isEmpty());
     EXPECT_EQ(w->grid()->Row(), 1);
     EXPECT_EQ(w->grid()->Col(), 1);
+    // The requesting doctor is chosen by code, else in the doctor picker; nothing picked changes nothing.
+    auto* doc = w->findChild<QLineEdit*>(QStringLiteral("txtDocCode"));
+    doc->setText(QStringLiteral("D002"));
+    w->cmdDocCode_Click();
+    EXPECT_EQ(doc->text(), QStringLiteral("D002"));
+    EXPECT_TRUE(w->patInfo(3).startsWith(QStringLiteral(" DR. O'CONNELL")));
+    doc->setText(QStringLiteral("ZZZ"));
+    w->cmdDocCode_Click();
+    EXPECT_EQ(modals->shown().last(), QStringLiteral("frmPickList"));
+    EXPECT_TRUE(w->patInfo(3).startsWith(QStringLiteral(" DR. O'CONNELL")));
     // An antibiotic line takes its class colour.
     EXPECT_EQ(w->grid()->matrix()->cellForeColor(2, 1), fromWinColor(16711935));
 }
@@ -493,10 +517,26 @@ TEST_F(RequestTest, ACodeTypedOnALineSubstitutesItsItem) {
         w->editor()->setText(QString::fromLatin1(code));
         w->txtEntry_DblClick();
     };
-    type(1, "10005");  // held by line 2
+    // On a generic line the code is chosen in the drug picker, even for a typed number.
+    auto pickNext = [&](const char* code) {
+        modals->next([code](QDialog& d) {
+            auto* list = d.findChild<FlexGrid*>(QStringLiteral("grdList"));
+            for (int r = 1; r < list->Rows(); ++r)
+                if (list->TextMatrix(r, 0) == QLatin1String(code)) list->setRow(r);
+            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            return int(QDialog::Accepted);
+        });
+    };
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    type(1, "10001");
+    EXPECT_EQ(modals->shown().last(), QStringLiteral("frmPickList"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("G001"));  // nothing picked: unchanged
+    pickNext("10005");  // held by line 2
+    type(1, "1");
     EXPECT_TRUE(messages->shown(QStringLiteral("The same medicine was already requested")));
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("G001"));
-    type(1, "10001");
+    pickNext("10001");
+    type(1, "1");
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("10001"));
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colNo), QStringLiteral("1"));
     EXPECT_TRUE(g.TextMatrix(1, frmCommEntry::colGenericMark).isEmpty());
@@ -506,6 +546,13 @@ TEST_F(RequestTest, ACodeTypedOnALineSubstitutesItsItem) {
     EXPECT_TRUE(w->canSave());
     // A substitute with a fixed charge is charged by it, not by the replaced item's price.
     type(3, "10004");
+    // A known dosage is taken by its id.
+    g.setRow(3);
+    g.setCol(frmCommEntry::colDosage);
+    w->grdItemList_EnterCell();
+    w->editor()->setText(QStringLiteral("bid"));
+    w->txtEntry_DblClick();
+    EXPECT_EQ(g.TextMatrix(3, frmCommEntry::colDosage), QStringLiteral("BID"));
     EXPECT_EQ(g.TextMatrix(3, frmCommEntry::colAmount), QStringLiteral("2.00"));
     EXPECT_EQ(g.TextMatrix(3, frmCommEntry::colFixedCharge), QStringLiteral("2"));
     // The substituted generic line is posted against its request line.
