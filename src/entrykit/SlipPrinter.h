@@ -1,0 +1,45 @@
+#pragma once
+#include "printing/DocumentSetup.h"
+#include <functional>
+
+namespace rv {
+
+// How a window prints its charge slip after the save committed: the report file, which switches decide
+// between the report window and direct copies, and where the number of copies comes from.
+struct SlipPrintPolicy {
+    enum class Road {
+        ViewerOrFile,       // switch 16: the report window (printed once first under 28), then copies unless
+                            // printed there; without 16 the file set-up prints its own two copies
+        CopiesOrViewer,     // switch 211: copies only; else switch 16: the report window (once first under 28)
+        ViewerThenCopies,   // switch 16: the report window (once first under 28); then copies unless printed there
+        CopiesOnly,         // copies, no switch
+    };
+    QString reportFile = QStringLiteral("ChargeSlip.rpt");
+    Road road = Road::ViewerOrFile;
+    bool outPatientCopies = false;          // the copies setting's out-patient reading
+    std::function<int()> askCopies;         // client ZOT: the copies dialog (0 means 1); empty reads the setting
+    bool oneCopy = false;                   // exactly one copy, whatever the setting
+};
+
+struct SlipPrintResult {
+    int copies = 0;           // copies sent to the printer (or written as PDF)
+    bool viewerShown = false;
+    bool printedFromViewer = false;
+    bool printed() const { return copies > 0 || printedFromViewer; }
+};
+
+// Prints one committed charge slip by its policy. With no printer installed a copy is written as a PDF
+// into the PDF folder and the user is told where; a print that produced nothing is told too.
+//
+//   SlipPrinter(policy).print(args);   // args: the slip's header values (ChargeSlipArgs)
+class SlipPrinter {
+public:
+    explicit SlipPrinter(SlipPrintPolicy policy) : policy_(std::move(policy)) {}
+    SlipPrintResult print(const ChargeSlipArgs& args) const;
+
+private:
+    int copies() const;
+    SlipPrintPolicy policy_;
+};
+
+}  // namespace rv
