@@ -22,8 +22,13 @@ ReturnDocument returnKind(PostingPolicy::Series s) {
 
 PostingResult DocumentPoster::post(PostingDocument doc) const {
     PostingResult result;
-    if (doc.lines.empty()) return result;
+    if (doc.lines.empty() && !doc.preface) return result;
     db::Transaction t(conn());
+    if (doc.preface) doc.preface();
+    if (doc.lines.empty()) {
+        t.commit();
+        return result;
+    }
     const bool ret = isReturn(policy_.series);
     const QString number = ret ? DrawReturnNumber(returnKind(policy_.series)) : DrawChargeSlipNumber(doc.seriesKey);
     const QString now = vb::FormatDate(conn().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));

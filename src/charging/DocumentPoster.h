@@ -27,6 +27,10 @@ struct PostingDocument {
     bool directTransaction = false;
     QString stagingOwner;         // employee code or workstation id owning the staging rows
     std::function<QString(const QString& number)> logText;  // the user-log line; none = no line
+    // The window's own writes that belong to the same document and come before its lines (request lines
+    // cancelled in the same save, with their log lines). They run in the document's transaction, also
+    // when there is no line to post; then no number is drawn.
+    std::function<void()> preface;
 };
 
 // A window's posting: which series numbers the document and what each line writes, in order.
@@ -47,7 +51,7 @@ struct PostingPolicy {
 };
 
 struct PostingResult {
-    bool posted = false;  // false: the document had no line; nothing was drawn or written
+    bool posted = false;  // false: the document had no line; no number was drawn, only the preface ran
     QString number;
 };
 

@@ -129,6 +129,28 @@ TEST_F(Poster, ARequestLineNoLongerPendingStopsTheDocument) {
     EXPECT_EQ(count("STATION.tbNurseCommunicationFile", QStringLiteral("ChargeSlip IS NULL")), 2);
 }
 
+// Lines cancelled in the same save belong to the document: they land with its lines or not at all.
+TEST_F(Poster, ThePrefaceSharesTheDocumentsFate) {
+    auto cancelC1 = [this] {
+        conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X' WHERE ItemID = 'C1'"));
+    };
+    PostingDocument d = document();
+    d.lines.resize(2);
+    d.preface = cancelC1;
+    conn().execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON tbInvStockCard WHEN NEW.ItemID = 'B1' BEGIN "
+                                  "SELECT RAISE(ABORT, 'no'); END"));
+    EXPECT_THROW(DocumentPoster(servingPolicy()).post(d), AppError);
+    EXPECT_EQ(count("STATION.tbNurseCommunicationFile", QStringLiteral("RecordStatus = 'X'")), 0);
+    conn().execute(QStringLiteral("DROP TRIGGER boom"));
+    // Only cancellations: they are written, and no number is drawn.
+    PostingDocument onlyCancel;
+    onlyCancel.preface = cancelC1;
+    const PostingResult r = DocumentPoster(servingPolicy()).post(onlyCancel);
+    EXPECT_FALSE(r.posted);
+    EXPECT_EQ(count("STATION.tbNurseCommunicationFile", QStringLiteral("RecordStatus = 'X'")), 1);
+    EXPECT_EQ(count("tbPharmaIssuedNumber"), 0);
+}
+
 TEST_F(Poster, NothingToPostDrawsNoNumber) {
     PostingDocument d = document();
     d.lines.clear();
