@@ -36,6 +36,10 @@
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
+#include "entrykit/frmListDrugs.h"
+#include "entrykit/frmOverQty.h"
+#include "entrykit/frmOverStock.h"
+#include "entrykit/frmPriceInOut.h"
 #include "printing/frmMessageBoxBarCode.h"
 #include <QApplication>
 #include <QScrollBar>
@@ -611,6 +615,10 @@ void frmCommEntry::cmdEntry_Click() {
         return;
     }
     if (col != colCode) return;
+    if (mdlMain.gPharmaSwitches->IsBrantleHospital()) {
+        const QString location = frmListDrugs::Ask(this);
+        if (!location.isEmpty()) mdlMain.gLocationID = location;
+    }
     // The code: typed, or chosen in the drug picker for a name or a generic request.
     auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
     auto* byLocation = dynamic_cast<libListDrugs::clsListDrugs*>(picker);
@@ -802,6 +810,36 @@ void frmCommEntry::UpDown_Change(bool up) {
     else if (w > 0) editor_->setText(plain(v - 1));
 }
 
+bool frmCommEntry::checkLarge(double quantity, double unitPrice) const {
+    return isLargeQuantity(quantity, Currency::fromDouble(unitPrice), QuantityOptions());
+}
+
+// The line takes another item at its requested place: description, stock, unit and base price, fixed charge.
+bool frmCommEntry::substituteItem(int row, const QString& code) {
+    FlexGrid& g = *grid();
+    const RequestItem item = searchItem(code, mdlMain.gLocationID);
+    mdlMain.gDrugFound = item.found;
+    if (!item.found) return false;
+    clsInvMaster master;
+    master.Init(SessionConnection(), item.DrugCode);
+    g.setTextMatrix(row, colCode, item.DrugCode);
+    g.setTextMatrix(row, colDesc, item.DrugName + u' ' + item.Description);
+    g.setTextMatrix(row, colBrand, GetBrandName(item.DrugCode));
+    g.setTextMatrix(row, colGeneric, master.Generic().GenericName);
+    g.setTextMatrix(row, colSupplier, master.Supplier().SupplierName);
+    g.setTextMatrix(row, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
+    g.setTextMatrix(row, colUOM, GetUnitOfMeasure(item.DrugCode));
+    g.setTextMatrix(row, colStock, plain(item.StockOnHand));
+    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
+    pricing::RuleList cascadeOnly = PricingRules::inPatientRequestLoad();
+    cascadeOnly.overrides.clear();
+    const PriceResult base = priceLine(cascadeOnly, priceContext_, prices, 0);
+    g.setTextMatrix(row, colSellPriceIn, base.unitText);
+    g.setTextMatrix(row, colBasePrice, base.unitText);
+    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
+    return true;
+}
+
 bool frmCommEntry::commitQuantity(const QString& text) {
     FlexGrid& g = *grid();
     const int row = g.Row();
@@ -819,20 +857,30 @@ bool frmCommEntry::commitQuantity(const QString& text) {
         return false;
     }
     QString choice;
+    bool cancelled = false;
     if (check.askOverStock) {
-        // Issuing beyond the stock on hand needs the pharmacist's word for it.
-        if (MsgBox(g.TextMatrix(row, colDesc).trimmed() + QStringLiteral("\n\nStock on hand is ") +
-                       g.TextMatrix(row, colStock) + QStringLiteral(". Proceed with Transaction?"),
-                   vbQuestion | vbYesNo) != vbYes) {
-            g.setTextMatrix(row, colChoice, QStringLiteral("Cancel"));
-            return false;
+        const frmOverStock::Answer answer = frmOverStock::Ask(this);
+        choice = answer.LogChoice;
+        if (answer.Choice == QLatin1String("X")) {
+            cancelled = true;
+        } else if (answer.Choice == QLatin1String("2")) {
+            // A substitute for the line; a code not found refuses the commit instead of issuing the
+            // requested item unasked.
+            auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
+            const QString code = picker ? picker->ShowList().trimmed() : QString();
+            if (code.isEmpty()) {
+                cancelled = true;
+            } else if (!substituteItem(row, code)) {
+                MsgBox(QStringLiteral("Drug code not found!"), vbExclamation);
+                g.setTextMatrix(row, colChoice, choice);
+                return false;
+            }
         }
-        choice = QStringLiteral("Proceed with Transaction");
     }
-    if (check.askLarge &&
-        MsgBox(QStringLiteral("Please verify entered quantity of ") + g.TextMatrix(row, colDesc).trimmed() +
-                   QStringLiteral(". Proceed?"),
-               vbQuestion | vbYesNo) != vbYes) {
+    if (!cancelled && checkLarge(check.quantity, vb::Val(g.TextMatrix(row, colSellPriceIn))) &&
+        frmOverQty::Ask(g.TextMatrix(row, colDesc), check.quantity, vb::Val(g.TextMatrix(row, colSellPriceIn)), this) == 2)
+        cancelled = true;
+    if (cancelled) {
         g.setTextMatrix(row, colChoice, choice);
         return false;
     }
@@ -856,6 +904,18 @@ bool frmCommEntry::commitQuantity(const QString& text) {
 void frmCommEntry::grdItemList_DblClick(int col) {
     FlexGrid& g = *grid();
     const int row = g.Row();
+    if (row >= 1 && row < g.Rows() && g.Col() == colAmount && col == colAmount && !BlankRow(row) && mdlMain.gAllowPriceChange) {
+        const frmPriceInOut::Result r = frmPriceInOut::Ask(g.TextMatrix(row, colDesc), vb::CInt(vb::Val(g.TextMatrix(row, colQty))),
+                                                           vb::Val(g.TextMatrix(row, colSellPriceIn)),
+                                                           vb::Val(g.TextMatrix(row, colBasePrice)),
+                                                           vb::Val(g.TextMatrix(row, colAmount)), this);
+        if (r.proceeded) {
+            g.setTextMatrix(row, colAmount, vb::Format(r.TotalAmount, QStringLiteral("#######0.00")));
+            g.setTextMatrix(row, colBasePrice, vb::Format(r.ItemPrice, QStringLiteral("#######0.00")));
+            refreshTotal();
+        }
+        return;
+    }
     if (row < 1 || row >= g.Rows() || col != colSCDiscount || g.TextMatrix(row, colDosage) == kCancelled) return;
     const double d = vb::Val(ui->txtDiscount->text());
     const double a = vb::Val(g.TextMatrix(row, colAmount));

@@ -130,6 +130,8 @@ private:
     void printLabel(int row, const QString& quantityLine);
     // Puts the item of the editor on the current line; false when it is a duplicate, not found or inactive.
     bool enterItem(bool scanned);
+    bool substituteItem(int row, const QString& code);
+    bool checkLarge(double quantity, double unitPrice) const;
     libDrug::DrugObject& drug() const;
     RequestItem searchItem(const QString& code, const QString& locationId) const;
     void checkScan();

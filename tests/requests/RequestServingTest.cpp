@@ -10,6 +10,8 @@
 #include "printing/ReportSetup.h"
 #include "requests/frmCommEntry.h"
 #include "printing/frmMessageBoxBarCode.h"
+#include "entrykit/frmOverQty.h"
+#include "entrykit/frmOverStock.h"
 #include "printing/PrinterObject.h"
 #include "platform/Geometry.h"
 #include "platform/GridEditor.h"
@@ -674,4 +676,63 @@ TEST_F(RequestTest, LabelsAndStoredQrPictures) {
     EXPECT_TRUE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("BarCode_") + scanned->patInfo(5) + QStringLiteral(".pdf"))));
     EXPECT_EQ(modals->shown().count(QStringLiteral("frmView")), 1);
     setPrintedDocumentSink({});
+}
+
+// More than the stock asks the over-stock question: cancel leaves the line, proceed issues it and logs the
+// answer with the posted line, substitute puts the picked item on the line. A large quantity asks again.
+TEST_F(RequestTest, OverStockAndLargeQuantityAnswersDecideTheCommit) {
+    start();
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    w->show();
+    FlexGrid& g = *w->grid();
+    g.setTextMatrix(1, frmCommEntry::colStock, QStringLiteral("5"));
+    auto commit = [&](const char* qty, std::function<void(QDialog&)> answer) {
+        g.setRow(1);
+        g.setCol(frmCommEntry::colQty);
+        w->grdItemList_EnterCell();
+        modals->next([answer](QDialog& d) {
+            answer(d);
+            return int(QDialog::Accepted);
+        });
+        return w->commitQuantity(QString::fromLatin1(qty));
+    };
+    EXPECT_FALSE(commit("8", [](QDialog& d) { dynamic_cast<frmOverStock&>(d).imgCancel_Click(); }));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colQty), QStringLiteral("10"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colChoice), QStringLiteral("Cancel"));
+
+    EXPECT_TRUE(commit("8", [](QDialog& d) { dynamic_cast<frmOverStock&>(d).imgProceed_Click(); }));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colQty), QStringLiteral("8"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colAmount), QStringLiteral("28.00"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colChoice), QStringLiteral("Proceed With Transaction"));
+
+    // Substitute: the picker's item takes the line.
+    modals->next([](QDialog& d) { dynamic_cast<frmOverStock&>(d).imgFind_Click(); return int(QDialog::Accepted); });
+    modals->next([](QDialog& d) {
+        auto* list = d.findChild<FlexGrid*>(QStringLiteral("grdList"));
+        for (int r = 1; r < list->Rows(); ++r)
+            if (list->TextMatrix(r, 0) == QLatin1String("10004")) list->setRow(r);
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return int(QDialog::Accepted);
+    });
+    g.setTextMatrix(1, frmCommEntry::colStock, QStringLiteral("5"));
+    g.setRow(1);
+    EXPECT_TRUE(w->commitQuantity(QStringLiteral("7")));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("10004"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCodeAsRequested), QStringLiteral("10001"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colAmount), QStringLiteral("672.00"));  // 7 x 96
+
+    // 101 units ask the large-quantity question; "change" leaves the line as it was.
+    g.setRow(2);
+    modals->next([](QDialog& d) { dynamic_cast<frmOverQty&>(d).imgNo_Click(); return int(QDialog::Rejected); });
+    EXPECT_FALSE(w->commitQuantity(QStringLiteral("101")));
+    EXPECT_EQ(g.TextMatrix(2, frmCommEntry::colQty), QStringLiteral("21"));
+    EXPECT_EQ(modals->shown().last(), QStringLiteral("frmOverQty"));
+
+    // The over-stock answer is logged with the posted line.
+    messages->clear();
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->CancelledForm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE ItemID = '10004' AND CreditMemoNum = '10001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChoiceLog WHERE Choice = 'Find Substitute Drug' AND ItemID = '10004'")),
+              1);
 }
