@@ -1351,7 +1351,6 @@ bool frmCommEntry::Validate() {
 // series advance). All land or none do.
 bool frmCommEntry::saveRows(QString& slip) {
     FlexGrid& g = *grid();
-    db::Connection& c = SessionConnection();
     const QString target = ui->lblTargetLocationID->text().trimmed();
     const QString adm = idNum_.trimmed();
     slip = patInfo(5).trimmed();
@@ -1374,31 +1373,12 @@ bool frmCommEntry::saveRows(QString& slip) {
     doc.stagingOwner = mdlMain.gHostID;
     std::vector<int> posted;
 
-    db::Transaction t(c);
+    std::vector<int> cancelled;
     for (int r = 1; r < g.Rows(); ++r) {
         if (!CanSaveRow(r)) continue;
         const QString state = g.TextMatrix(r, colDosage).trimmed();
         if (state == kCancelled) {
-            CancelNursingRequest(adm, QStringLiteral("PH"), g.TextMatrix(r, colCode).trimmed(), mdlMain.gEmployeeCode, 0,
-                                 g.TextMatrix(r, colRequestNumber).trimmed());
-            SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + g.TextMatrix(r, colCode).trimmed() +
-                        QStringLiteral(" | Under Patient : ") + patInfo(2).trimmed());
-            if (mdlMain.gPharmaSwitches->Switch209()) {
-                CancelRemarks cr;
-                cr.HospNum = patInfo(0);
-                cr.IdNum = patInfo(7);
-                cr.PatientType = QStringLiteral("I");
-                cr.ItemID = g.TextMatrix(r, colCode);
-                cr.DosageFrequency = g.TextMatrix(r, colDosage);
-                cr.RevenueID = QStringLiteral("PH");
-                cr.DoctorID = ui->txtDocCode->text().trimmed();
-                cr.EmployeeCode = mdlMain.gEmployeeCode;
-                cr.RequestNumber = g.TextMatrix(r, colRequestNumber);
-                cr.ChargeSlip = slip;
-                cr.Remarks = g.TextMatrix(r, colRemarks);
-                cr.CancelRemarks = g.TextMatrix(r, colCancelRemarks);
-                SaveCancelRemarks(cr);
-            }
+            cancelled.push_back(r);
             continue;
         }
         if (state == kDelayed) continue;
@@ -1434,8 +1414,32 @@ bool frmCommEntry::saveRows(QString& slip) {
         doc.lines.push_back(line);
         posted.push_back(r);
     }
+    // The cancelled lines are cancelled at the station in the same transaction as the posting.
+    doc.preface = [&] {
+        for (int r : cancelled) {
+            CancelNursingRequest(adm, QStringLiteral("PH"), g.TextMatrix(r, colCode).trimmed(), mdlMain.gEmployeeCode, 0,
+                                 g.TextMatrix(r, colRequestNumber).trimmed());
+            SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + g.TextMatrix(r, colCode).trimmed() +
+                        QStringLiteral(" | Under Patient : ") + patInfo(2).trimmed());
+            if (!mdlMain.gPharmaSwitches->Switch209()) continue;
+            CancelRemarks cr;
+            cr.HospNum = patInfo(0);
+            cr.IdNum = patInfo(7);
+            cr.PatientType = QStringLiteral("I");
+            cr.ItemID = g.TextMatrix(r, colCode);
+            cr.DosageFrequency = g.TextMatrix(r, colDosage);
+            cr.RevenueID = QStringLiteral("PH");
+            cr.DoctorID = ui->txtDocCode->text().trimmed();
+            cr.EmployeeCode = mdlMain.gEmployeeCode;
+            cr.RequestNumber = g.TextMatrix(r, colRequestNumber);
+            cr.ChargeSlip = slip;
+            cr.Remarks = g.TextMatrix(r, colRemarks);
+            cr.CancelRemarks = g.TextMatrix(r, colCancelRemarks);
+            SaveCancelRemarks(cr);
+        }
+    };
     const PostingResult result = DocumentPoster(policy).post(doc);
-    t.commit();
+    lastSaveCancelled_ = static_cast<int>(cancelled.size());
     // Marks follow the commit, so a failed save leaves no line marked as posted.
     for (int r : posted) g.setTextMatrix(r, colPosted, QStringLiteral("P"));
     if (result.posted) {
@@ -1448,7 +1452,7 @@ bool frmCommEntry::saveRows(QString& slip) {
 QString frmCommEntry::Save() {
     QString slip;
     try {
-        saveRows(slip);
+        lastSavePosted_ = saveRows(slip);
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("Save"), 0, e);
     }
@@ -1576,8 +1580,16 @@ void frmCommEntry::saveAndClose(bool print) {
         MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
         return;
     }
+    // A save that wrote nothing reports no save; a slip without lines is not printed.
+    if (!lastSavePosted_ && lastSaveCancelled_ == 0) {
+        MsgBox(QStringLiteral("There is nothing to save."), vbInformation);
+        return;
+    }
     QString text;
-    if (print) {
+    if (print && !lastSavePosted_) {
+        CancelledForm = false;
+        text = QStringLiteral("Saved Request Under Patient : ");
+    } else if (print) {
         const QString user = GetChargePrint();
         PrintChargeSlip(slip, mdlMain.gEmployeeCode, user);
         text = QStringLiteral("Saved and Print Request Under Patient : ");

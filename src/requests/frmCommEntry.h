@@ -154,6 +154,8 @@ private:
     std::unique_ptr<GridEditor> editor_;
     class QTimer* timerB_ = nullptr;
     bool loading_ = false;
+    bool lastSavePosted_ = false;
+    int lastSaveCancelled_ = 0;
 };
 
 // Registers the request-serving windows with the console's window registry.

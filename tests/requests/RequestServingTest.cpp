@@ -736,3 +736,29 @@ TEST_F(RequestTest, OverStockAndLargeQuantityAnswersDecideTheCommit) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChoiceLog WHERE Choice = 'Find Substitute Drug' AND ItemID = '10004'")),
               1);
 }
+
+// A request whose lines are all cancelled is saved without a slip; an empty request saves nothing and says so.
+TEST_F(RequestTest, SavesWithoutIssuedLinesPrintNoSlip) {
+    start();
+    auto w = window(QStringLiteral("2026000102"), QStringLiteral("01"));
+    ASSERT_EQ(w->grid()->Rows(), 2);
+    w->grid()->setRow(1);
+    messages->answer(vbYes);
+    w->cmdCancel_Click();
+    messages->clear();
+    w->cmdPrintSave_Click();
+    EXPECT_FALSE(w->CancelledForm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaIssuedNumber")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '2026000102' "
+                                   "AND RecordStatus = 'X'")),
+              1);
+    EXPECT_TRUE(QDir(PdfFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(messages->texts().join(u'|').startsWith(QStringLiteral("Saved Request Under Patient : O'BRIEN, PATRICK J")));
+
+    auto empty = window(QStringLiteral("2026000102"), QStringLiteral("01"));
+    messages->clear();
+    empty->cmdSave_Click();
+    EXPECT_TRUE(empty->CancelledForm);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("There is nothing to save.")});
+}
