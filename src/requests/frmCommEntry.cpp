@@ -1631,6 +1631,7 @@ void registerRequestWindows() {
         }
         ShowModal(w);
         r.cancelledForm = w.CancelledForm;
+        mdlMain.gReport.reset();  // the window's reports go with it
         return r;
     });
 }

@@ -13,6 +13,7 @@
 #include "entrykit/frmOverQty.h"
 #include "entrykit/frmOverStock.h"
 #include "printing/PrinterObject.h"
+#include "printing/frmView.h"
 #include "platform/Geometry.h"
 #include "platform/GridEditor.h"
 #include "platform/Vb.h"
@@ -761,4 +762,32 @@ TEST_F(RequestTest, SavesWithoutIssuedLinesPrintNoSlip) {
     empty->cmdSave_Click();
     EXPECT_TRUE(empty->CancelledForm);
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("There is nothing to save.")});
+}
+
+// The prescription of the patient's latest slip opens in the report window; a patient without one is told.
+// The posted list is opened through the window registry, and a workstation without it is told.
+TEST_F(RequestTest, PrescriptionAndPostedList) {
+    start();
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    w->cmdPrintPrescription_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("No Prescription for this Patient.")));
+    w->cmdSave_Click();
+    const QString slip = w->patInfo(5).trimmed();
+    auto again = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    again->cmdPrintPrescription_Click();
+    EXPECT_EQ(modals->shown().last(), QStringLiteral("frmView"));
+    EXPECT_EQ(frmView::Instance().WhatReport, 102);
+    EXPECT_EQ(frmView::Instance().vlRefnum, slip);
+    EXPECT_EQ(frmView::Instance().DocCode, QStringLiteral("D001"));
+
+    messages->clear();
+    again->cmdPosted_Click();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("The list of posted medicines is not available on this workstation.")});
+    QVariantMap asked;
+    registerConsoleWindow(QStringLiteral("frmListPosted"), [&](const QVariantMap& p) {
+        asked = p;
+        return WindowResult{};
+    });
+    again->cmdPosted_Click();
+    EXPECT_EQ(asked.value(QStringLiteral("IDNum")), QStringLiteral("2026000101"));
 }
