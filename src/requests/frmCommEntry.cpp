@@ -36,6 +36,7 @@
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
+#include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
 #include "entrykit/frmOverQty.h"
 #include "entrykit/frmOverStock.h"
@@ -1491,18 +1492,13 @@ QString frmCommEntry::GetChargePrint() {
 }
 
 namespace {
-// Prints a prepared report; with no printer installed it is written as a PDF into the PDF folder and the
-// user is told where.
+// Prints the prepared report; a workstation with no printer installed gets it as a PDF in its PDF folder.
 void printOrPdf(ReportObject& report, int copies, const QString& stem) {
     if (!InstalledPrinters().isEmpty() || !report.PrinterName().isEmpty()) {
         report.PrintOut(false, copies);
         return;
     }
-    QDir().mkpath(PdfFolder());
-    const QString path = QDir(PdfFolder()).filePath(stem + QStringLiteral(".pdf"));
-    report.writePdf(path);
-    MsgBox(QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(path),
-           vbInformation);
+    PrintReportToPDF(stem);
 }
 }  // namespace
 
@@ -1526,28 +1522,11 @@ void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QS
         a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
         a.Package = GetExecutivePackage(a.PatientID);
         a.Position = mdlMain.gPosition;
-        SetChargeSlipReport(mdlMain.gReport, QStringLiteral("ChargeSlip.rpt"), a);
-        bool printed = false;
-        if (mdlMain.gReport) {
-            const QString stem = QStringLiteral("ChargeSlip_") + slip;
-            if (IsPharmaSwitchOn(QStringLiteral("211"))) {
-                printOrPdf(*mdlMain.gReport, GetChargeSlipCopies(false), stem);
-                printed = true;
-            } else if (IsPharmaSwitchOn(QStringLiteral("16"))) {
-                if (IsPharmaSwitchOn(QStringLiteral("28"))) {
-                    printOrPdf(*mdlMain.gReport, 1, stem);
-                    printed = true;
-                }
-                frmView& view = frmView::Instance();
-                view.LoadReport(mdlMain.gReport);
-                view.Show(true);
-                printed = true;
-            }
-        }
-        // A save the user asked to print never ends silently without paper.
-        if (!printed)
-            MsgBox(QStringLiteral("The charge slip ") + slip + QStringLiteral(" was saved but no copy was printed."),
-                   vbInformation);
+        // Switch 211: the copies of the setting; otherwise switch 16: the report window (one copy first
+        // under switch 28). A print that produced nothing is told.
+        SlipPrintPolicy policy;
+        policy.road = SlipPrintPolicy::Road::CopiesOrViewer;
+        SlipPrinter(policy).print(a);
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("PrintChargeSlip"), 0, e);
     }
