@@ -93,6 +93,10 @@ const QString frmCommEntry::kWrong = QStringLiteral("[X]");
 frmCommEntry::frmCommEntry(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCommEntry>()) {
     ui->setupUi(this);
     ui->lbl_7->setBuddy(ui->grdItemList);
+    // The senior discount box is kept for the lines' discount toggle but not shown.
+    for (QWidget* w : {static_cast<QWidget*>(ui->chkSenior), static_cast<QWidget*>(ui->txtDiscount),
+                       static_cast<QWidget*>(ui->lbl_pct)})
+        w->hide();
     auto on = [this](QAbstractButton* b, void (frmCommEntry::*handler)(), const char* name) {
         connect(b, &QAbstractButton::clicked, this,
                 [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
@@ -301,8 +305,7 @@ void frmCommEntry::Form_Load() {
             ui->txtDiscount->setEnabled(false);
         }
 
-        const db::Recordset rs0 = drug().ListPendingRequests(PatientID, RequestedStationID);
-        db::Recordset rs = rs0;
+        db::Recordset rs = drug().ListPendingRequests(PatientID, RequestedStationID);
         if (mdlMain.gClientCode == QLatin1String("KQV"))
             ui->lblTargetLocationID->setText(rs.empty() ? QString() : rs.text(QStringLiteral("TargetLocationID")));
         if (!rs.empty()) {

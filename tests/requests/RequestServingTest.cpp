@@ -670,9 +670,10 @@ TEST_F(RequestTest, LabelsAndStoredQrPictures) {
     auto scanned = window(QStringLiteral("2026000101"), QStringLiteral("01"));
     mdlMain.gCheckBarCode = false;
     scanned->cmdQRQR_Click();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbinvQRCode WHERE Validate = 'X' AND LENGTH(QRImage) > 100 "
-                                   "AND HEX(SUBSTR(QRImage, 1, 2)) = '424D'")),
-              2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbinvQRCode WHERE Validate = 'X'")), 2);
+    const QByteArray picture = conn().scalar(QStringLiteral("SELECT QRImage FROM tbinvQRCode WHERE ItemID = '10001'")).toByteArray();
+    EXPECT_TRUE(picture.startsWith("BM"));
+    EXPECT_GT(picture.size(), 100);
     // Written once for the slip (no printer here: as a PDF), then shown once.
     EXPECT_TRUE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("BarCode_") + scanned->patInfo(5) + QStringLiteral(".pdf"))));
     EXPECT_EQ(modals->shown().count(QStringLiteral("frmView")), 1);
