@@ -1323,15 +1323,12 @@ bool frmCommEntry::Validate() {
     }
     approver_.clear();
     if (mdlMain.gHasValidation) {
-        frmDeletePassword dlg(this);
-        dlg.resize(dlg.width(), twipsToPixels(2400));
-        ShowModal(dlg);
-        if (!dlg.OKCharge()) {
+        // The approver is this validation's own, never one left from an earlier dialog.
+        approver_ = frmDeletePassword::Ask(true);
+        if (approver_.isEmpty()) {
             MsgBox(QStringLiteral("Invalid Password."), vbInformation, kProductTitle);
             return false;
         }
-        // The approver is this validation's own, never one left from an earlier dialog.
-        approver_ = dlg.VerifyID();
     }
     if (IsPharmaSwitchOn(QStringLiteral("93")) && !ValidateS2License(ui->txtDocCode->text().trimmed(), g, colCode)) {
         MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + patInfo(3) +

@@ -792,3 +792,28 @@ TEST_F(RequestTest, PrescriptionAndPostedList) {
     again->cmdPosted_Click();
     EXPECT_EQ(asked.value(QStringLiteral("IDNum")), QStringLiteral("2026000101"));
 }
+
+// With the hospital's validation on, a supervisor's code and password are asked before posting; the
+// approver is stamped on every posted line, and a refusal posts nothing.
+TEST_F(RequestTest, ValidationAsksTheSupervisorAndStampsTheApprover) {
+    start();
+    mdlMain.gHasValidation = true;
+    auto signIn = [&](const char* user, const char* password) {
+        modals->next([=](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("txtUserID"))->setText(QString::fromLatin1(user));
+            d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QString::fromLatin1(password));
+            d.findChild<QPushButton*>(QStringLiteral("cmdEnter"))->click();
+            return d.result();
+        });
+    };
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    signIn("9001", "wrong");
+    w->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Invalid Password.")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    signIn("9001", "supervisor");
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->CancelledForm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE VerifyID = '9001'")), 2);
+    mdlMain.gHasValidation = false;
+}
