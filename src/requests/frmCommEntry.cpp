@@ -1569,8 +1569,14 @@ void frmCommEntry::saveAndClose(bool print) {
         CancelledForm = false;
         text = QStringLiteral("Saved Request Under Patient : ");
     } else if (print) {
-        const QString user = GetChargePrint();
-        PrintChargeSlip(slip, mdlMain.gEmployeeCode, user);
+        // The request is posted: a printing failure is told, and the window still closes as saved.
+        try {
+            const QString user = GetChargePrint();
+            PrintChargeSlip(slip, mdlMain.gEmployeeCode, user);
+        } catch (const std::exception& e) {
+            MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+            CancelledForm = false;
+        }
         text = QStringLiteral("Saved and Print Request Under Patient : ");
     } else {
         text = QStringLiteral("Saved Request Under Patient : ");

@@ -817,3 +817,15 @@ TEST_F(RequestTest, ValidationAsksTheSupervisorAndStampsTheApprover) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE VerifyID = '9001'")), 2);
     mdlMain.gHasValidation = false;
 }
+
+// A slip that cannot be printed (its report file is missing) is told; the request stays posted and the
+// window closes as served.
+TEST_F(RequestTest, APrintingFailureAfterTheSaveLeavesTheRequestPosted) {
+    start();
+    QFile::remove(programDir.filePath(QStringLiteral("Reports/ChargeSlip.rpt")));
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    EXPECT_FALSE(rvtest::endsProgram([&] { w->cmdPrintSave_Click(); }));
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("does not exists")));
+    EXPECT_FALSE(w->CancelledForm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 2);
+}
