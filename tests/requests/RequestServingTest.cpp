@@ -829,3 +829,27 @@ TEST_F(RequestTest, APrintingFailureAfterTheSaveLeavesTheRequestPosted) {
     EXPECT_FALSE(w->CancelledForm);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 2);
 }
+
+// With cancel reasons on, cancelling asks for the reason first: an empty one is refused, blanks are a
+// reason; the reason is kept with the cancelled request line when the request is saved.
+TEST_F(RequestTest, CancelWithAReason) {
+    start(QStringLiteral("SIRH"), QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('209', 1);"));
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    EXPECT_EQ(w->grid()->TextMatrix(0, frmCommEntry::colCancelRemarks), QStringLiteral("Cancel Remarks"));
+    w->grid()->setRow(1);
+    w->cmdCancel_Click();
+    EXPECT_TRUE(messages->boxes().empty());  // the reason frame, no question yet
+    auto* reason = w->findChild<QLineEdit*>(QStringLiteral("txtCancelRemarks"));
+    w->cmdProceed_Click();
+    ASSERT_EQ(messages->boxes().size(), 1u);
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("Remarks cannot be save empty. Please enter a Value/Remarks."));
+    EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("Error"));
+    reason->setText(QStringLiteral("patient's family declined"));
+    messages->answer(vbYes);
+    w->cmdProceed_Click();
+    EXPECT_EQ(w->grid()->TextMatrix(1, frmCommEntry::colCancelRemarks), QStringLiteral("patient's family declined"));
+    EXPECT_EQ(w->grid()->TextMatrix(1, frmCommEntry::colDosage), QStringLiteral("CANCELLED"));
+    w->cmdSave_Click();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CancelRemarks FROM tbPharmaCancelRemarks WHERE ItemID = '10001'")).toString(),
+              QStringLiteral("patient's family declined"));
+}
