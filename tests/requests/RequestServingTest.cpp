@@ -490,6 +490,23 @@ TEST_F(RequestTest, IssuedQuantityIsCheckedAndRepricedWhenCommitted) {
         console.reset();
         clearConsoleWindows();
     }
+    // The spinner beside the QTY editor: up from nothing gives 1, down keeps a fraction and stops at 0.
+    start();
+    auto spin = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    spin->show();
+    spin->grid()->setRow(1);
+    spin->grid()->setCol(frmCommEntry::colQty);
+    spin->grdItemList_EnterCell();
+    const std::vector<std::tuple<const char*, bool, const char*>> spins = {
+        {"", true, "1"}, {"2.5", false, "1.5"}, {"0", false, "0"}, {"9", true, "10"}};
+    for (const auto& [from, up, to] : spins) {
+        spin->editor()->setText(QString::fromLatin1(from));
+        spin->UpDown_Change(up);
+        EXPECT_EQ(spin->editor()->text(), QString::fromLatin1(to)) << from;
+    }
+    spin.reset();
+    console.reset();
+    clearConsoleWindows();
     // With the hospital refusing short stock, more than the stock is refused with its own title.
     start();
     mdlMain.gAllowZeroOnHand = true;
