@@ -17,6 +17,15 @@ QSettings open(const QString& app) {
 
 void setSettingsFolder(const QString& f) { folder() = f; }
 
+QVariant GetSystemSetting(const QString& app, const QString& section, const QString& key, const QVariant& fallback) {
+    if (!folder().isEmpty()) {
+        QSettings s(folder() + QStringLiteral("/system/") + app + QStringLiteral(".ini"), QSettings::IniFormat);
+        return s.value(section + u'/' + key, fallback);
+    }
+    QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("VB and VBA Program Settings"), app);
+    return s.value(section + u'/' + key, fallback);
+}
+
 QVariant GetSetting(const QString& app, const QString& section, const QString& key, const QVariant& fallback) {
     QSettings s = open(app);
     return s.value(section + u'/' + key, fallback);

@@ -10,7 +10,11 @@ QVariant GetSetting(const QString& app, const QString& section, const QString& k
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QVariant& value);
 void DeleteSetting(const QString& app, const QString& section, const QString& key);
 
-// Tests point every setting at a folder of their own.
+// The workstation's system-wide settings (same names), which only its administrator can change: values
+// a workstation user must not be able to choose, such as the key of the legacy password cipher.
+QVariant GetSystemSetting(const QString& app, const QString& section, const QString& key, const QVariant& fallback = {});
+
+// Tests point every setting at a folder of their own (system-wide ones in its "system" subfolder).
 void setSettingsFolder(const QString& folder);
 
 }  // namespace rv

@@ -31,7 +31,9 @@ QChar fromAnsi(int code) {
 }
 
 QString PasswordKey() {
-    return GetSetting(QStringLiteral("Rivanta"), QStringLiteral("Security"), QStringLiteral("PasswordKey"),
+    // Not the per-user settings: whoever chose the key could make a typed text encipher to any stored
+    // legacy entry and log on as that employee.
+    return GetSystemSetting(QStringLiteral("Rivanta"), QStringLiteral("Security"), QStringLiteral("PasswordKey"),
                       QStringLiteral("MOLDAVITECRUX"))
         .toString();
 }

@@ -8,7 +8,8 @@ namespace rv::modEncryption {
 // Mode "E" enciphers, "D" deciphers, any other mode answers "".
 QString EncryptDecrypt(const QString& mode, const QString& key, const QString& text);
 
-// The key callers pass, kept as a setting ("Rivanta"/"Security"/"PasswordKey").
+// The key callers pass, kept as a system-wide setting ("Rivanta"/"Security"/"PasswordKey") that a
+// workstation user cannot change.
 QString PasswordKey();
 
 // Windows-1252 code of a character (0-255), or -1 when the code page lacks it; and the reverse.

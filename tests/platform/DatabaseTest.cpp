@@ -1,12 +1,14 @@
 #include "TestSupport.h"
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
+#include "platform/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PasswordVerifier.h"
 #include "platform/db/Procedures.h"
 #include "platform/modEncryption.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -211,4 +213,30 @@ TEST(Passwords, HashesVerifyExactlyAndLegacyEntriesAreRewritten) {
     // A deactivated employee is refused everywhere a password is checked.
     h.exec(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Status = 'I' WHERE EmployeeId = 'E1'"));
     EXPECT_FALSE(db::verifyPassword(h.conn(), QStringLiteral("E1"), pharmacy, QStringLiteral("Secret1")));
+}
+
+// Legacy entries are checked with the system-wide key only: a key a workstation user sets for
+// themselves never makes a chosen text match another employee's entry.
+TEST(Passwords, LegacyEntriesUseTheSystemWideKeyNeverThePerUserOne) {
+    QTemporaryDir settings;
+    setSettingsFolder(settings.path());
+    rvtest::TempHospital h;
+    const QStringList pharmacy{QStringLiteral("15")};
+    const auto legacy = [](const char* key, const char* text) {
+        return modEncryption::EncryptDecrypt(QStringLiteral("E"), QString::fromLatin1(key), QString::fromLatin1(text));
+    };
+    h.exec(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Password) VALUES ('E3', '15', ?)"),
+           {legacy("CHOSENKEY", "MINE")});
+    SaveSetting(QStringLiteral("Rivanta"), QStringLiteral("Security"), QStringLiteral("PasswordKey"), QStringLiteral("CHOSENKEY"));
+    EXPECT_FALSE(db::verifyPassword(h.conn(), QStringLiteral("E3"), pharmacy, QStringLiteral("MINE")));
+    EXPECT_FALSE(db::isPasswordHash(h.conn().scalar(QStringLiteral("SELECT Password FROM PASSWORD..tbpasswordmain WHERE EmployeeId = 'E3'")).toString()));
+
+    {
+        QSettings system(settings.filePath(QStringLiteral("system/Rivanta.ini")), QSettings::IniFormat);
+        system.setValue(QStringLiteral("Security/PasswordKey"), QStringLiteral("HOSPITALKEY"));
+    }
+    h.exec(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Password) VALUES ('E4', '15', ?)"),
+           {legacy("HOSPITALKEY", "OLDPASS")});
+    EXPECT_TRUE(db::verifyPassword(h.conn(), QStringLiteral("E4"), pharmacy, QStringLiteral("OLDPASS")));
+    setSettingsFolder({});
 }
