@@ -9,12 +9,17 @@ class Connection;
 
 namespace rv::database {
 
-// Builds the seven database files of an embedded hospital in `folder` from the schema, registers our
-// stored procedures, and (optionally) fills the demo hospital. Existing files are left alone.
+// Builds the seven database files of an embedded hospital from the schema, registers our stored
+// procedures, and (optionally) fills the demo hospital. The files are built in a folder beside `folder`
+// (owner-only: folder 0700, files 0600) and moved into place only when whole; a failed step leaves
+// nothing in place and raises. A folder that already holds any database file is refused.
 void createHospital(const QString& folder, bool withDemo);
-// Creates the demo hospital in `folder` when no database is there yet; answers its connection string.
+// Creates the demo hospital in `folder` when no database file is there at all, else tightens the folder
+// to its owner (when this account owns it) and opens it; answers its connection string.
 QString ensureDemoHospital(const QString& folder);
 bool hospitalExists(const QString& folder);
+// Folder 0700 and its database files 0600, for what this account owns.
+void tightenOwnedFolder(const QString& folder);
 
 // Runs a script of statements separated by ';' at line ends on a connection.
 void runScript(db::Connection& c, const QString& script);

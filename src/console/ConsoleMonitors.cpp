@@ -59,6 +59,8 @@ MonitorTimer::MonitorTimer(QObject* owner, const char* name, int interval, bool 
     timer_->setInterval(interval);
     // Nothing a tick raises may escape the event loop: it gets the event procedures' error box.
     QObject::connect(timer_, &QTimer::timeout, owner, [name = name_, handler = std::move(handler)] {
+        // While a statement waits for another workstation, the tick is skipped; the next one comes.
+        if (db::waitingForLock()) return;
         guardEvent(QStringLiteral("frmPharma"), name + QStringLiteral("_Timer"), handler);
     });
 }
@@ -219,7 +221,18 @@ void ConsoleMonitors::setReachable(bool ok) {
     // Every failed tick says it again: other messages (menu tips) may have replaced it meanwhile.
     if (ok && reachable_) return;
     reachable_ = ok;
-    if (hooks_.status) hooks_.status(ok ? QString() : QString::fromLatin1(kUnreachable));
+    if (!hooks_.status) return;
+    if (ok) {
+        hooks_.status(QString());
+        return;
+    }
+    // A damaged file is told as such, not as a database out of reach.
+    QString text = QString::fromLatin1(kUnreachable);
+    try {
+        if (const db::Connection& c = SessionConnection(); c.damaged()) text = c.damagedText();
+    } catch (const std::exception&) {
+    }
+    hooks_.status(text);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -98,7 +98,7 @@ frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
     ui->layCentral->insertWidget(0, indicators_);
 }
 
-frmPharma::~frmPharma() = default;
+frmPharma::~frmPharma() { db::setLockWaitNotifier({}); }
 
 void frmPharma::createMonitors() {
     ConsoleHooks hooks;
@@ -143,6 +143,11 @@ void frmPharma::buildStatusBar() {
         panels_[static_cast<size_t>(i)] = l;
     }
     panels_[5]->setText(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+    // A statement waiting for another workstation's lock says so here while the window keeps painting.
+    db::setLockWaitNotifier([this](bool waiting) {
+        if (waiting) statusBar()->showMessage(db::lockWaitText());
+        else if (statusBar()->currentMessage() == db::lockWaitText()) statusBar()->clearMessage();
+    });
 }
 
 void frmPharma::connectWidgets() {

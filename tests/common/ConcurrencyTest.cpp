@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QSet>
+#include <cstdio>
+#include <tuple>
 
 using namespace rv;
 using rvtest::Family;
@@ -24,8 +27,27 @@ std::vector<rvtest::PostedLine> documentLines() {
     return {{QStringLiteral("A1"), 1, 10}, {QStringLiteral("B1"), 2, 20}, {QStringLiteral("C1"), 3, 30}};
 }
 
+// One document spanning three files: its stock-card, staging and log rows in INVENTORY, the request
+// lines it serves in STATION and its charge lines forwarded to BILLING, all in one transaction.
+QString postSpanningDocument(Family family, const QString& tag) {
+    auto& c = SessionConnection();
+    db::Transaction t(c);
+    const QString number = rvtest::postDocument(family, QStringLiteral("1001"), documentLines(), tag);
+    for (const auto& l : documentLines()) {
+        c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (IDNum, ItemID, Quantity, RecordStatus, "
+                                 "ChargeSlip, IssuedQty, Remarks) VALUES ('1001', ?, ?, 'S', ?, ?, ?)"),
+                  {l.item, l.quantity, number, l.quantity, tag});
+        c.execute(QStringLiteral("INSERT INTO BILLING..tbBillingDiscount (IDNum, RefNum, ItemID, Quantity, Amount, RequestDocID) "
+                                 "VALUES ('1001', ?, ?, ?, ?, ?)"),
+                  {number, l.item, l.quantity, l.amount, tag});
+    }
+    t.commit();
+    return number;
+}
+
 // Run by the parent tests as a separate process: posts RIVANTA_CHILD_DOCS documents (or until killed
-// when it is 0) of one family on the hospital the parent names.
+// when it is 0) of one family on the hospital the parent names. With RIVANTA_CHILD_ACK each committed
+// document is reported on standard output ("ACK <tag>") once its commit has returned.
 TEST(ChildPoster, Run) {
     if (qEnvironmentVariableIsEmpty("RIVANTA_CHILD_POSTER")) return;
     const QString cs = qEnvironmentVariable("RIVANTA_CHILD_DB");
@@ -45,13 +67,21 @@ TEST(ChildPoster, Run) {
     mdlMain.gClientCode = family == 1 ? QStringLiteral("KQV") : QStringLiteral("SIRH");
     mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
     ASSERT_TRUE(mdlMain.gDrug->InitConnection(cs));
-    for (int i = 0; docs == 0 || i < docs; ++i)
-        rvtest::postDocument(static_cast<Family>(family), QStringLiteral("1001"), documentLines(),
-                             QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(kFamilyNames[family]), tag).arg(i));
+    const bool ack = !qEnvironmentVariableIsEmpty("RIVANTA_CHILD_ACK");
+    for (int i = 0; docs == 0 || i < docs; ++i) {
+        const QString docTag = QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(kFamilyNames[family]), tag).arg(i);
+        if (!ack) {
+            rvtest::postDocument(static_cast<Family>(family), QStringLiteral("1001"), documentLines(), docTag);
+            continue;
+        }
+        postSpanningDocument(static_cast<Family>(family), docTag);
+        std::printf("ACK %s\n", docTag.toUtf8().constData());
+        std::fflush(stdout);
+    }
     ResetSessionState();
 }
 
-std::unique_ptr<QProcess> startChild(const QString& cs, int family, int docs, const QString& tag) {
+std::unique_ptr<QProcess> startChild(const QString& cs, int family, int docs, const QString& tag, bool ack = false) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("RIVANTA_CHILD_POSTER"), QStringLiteral("1"));
@@ -59,6 +89,7 @@ std::unique_ptr<QProcess> startChild(const QString& cs, int family, int docs, co
     env.insert(QStringLiteral("RIVANTA_CHILD_FAMILY"), QString::number(family));
     env.insert(QStringLiteral("RIVANTA_CHILD_DOCS"), QString::number(docs));
     env.insert(QStringLiteral("RIVANTA_CHILD_TAG"), tag);
+    if (ack) env.insert(QStringLiteral("RIVANTA_CHILD_ACK"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
@@ -139,20 +170,113 @@ TEST(Concurrency, SeveralProcessesPostEachFamilyAtOnce) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT ChargeSlip FROM tbChargeSlipTerminal WHERE UserID = '7777'")).toInt(), perFamily + 1);
 }
 
-TEST(Concurrency, APosterKilledAtRandomMomentsLeavesNoHalfDocument) {
+// Numbers of one series that were never issued between its lowest and highest, and numbers that
+// two documents share.
+struct NumberAudit {
+    qint64 documents = 0, gaps = 0, duplicates = 0;
+};
+NumberAudit auditNumbers(db::Connection& c, const QString& numberExpr, const QString& where) {
+    const QString docs = QStringLiteral("SELECT %1 AS N, Remarks FROM tbInvStockCard WHERE %2 GROUP BY %1, Remarks").arg(numberExpr, where);
+    NumberAudit a;
+    const db::Recordset rs = c.query(QStringLiteral("SELECT COUNT(*) AS Docs, COUNT(DISTINCT N) AS Numbers, MIN(N) AS Lo, MAX(N) AS Hi FROM (%1)").arg(docs));
+    a.documents = rs.value(QStringLiteral("Docs")).toLongLong();
+    const qint64 numbers = rs.value(QStringLiteral("Numbers")).toLongLong();
+    a.duplicates = a.documents - numbers;
+    if (numbers > 0)
+        a.gaps = rs.value(QStringLiteral("Hi")).toLongLong() - rs.value(QStringLiteral("Lo")).toLongLong() + 1 - numbers;
+    return a;
+}
+
+// Several posters, each writing documents that span INVENTORY, STATION and BILLING, killed (SIGKILL) at
+// random moments round after round. A document a poster reported committed is found whole in every
+// file; no document is half there in any file; no number is issued twice or skipped. A short run by
+// default; RIVANTA_SOAK_SECONDS=n keeps killing for n seconds. RIVANTA_KILL_RANDOM=n repeats a run.
+TEST(Concurrency, PostersKilledAtRandomMomentsLeaveEveryDocumentWholeInEveryFile) {
     rvtest::TempHospital h(QString::fromUtf8(kItems));
-    QRandomGenerator rng(20260402);
-    for (int round = 0; round < 6; ++round) {
-        const int family = round % 4;
-        auto p = startChild(h.connectionString(), family, 0, QStringLiteral("K%1").arg(round));
-        ASSERT_TRUE(p->waitForStarted());
-        QThread::msleep(400 + rng.bounded(900));
-        p->kill();  // SIGKILL: no clean-up runs
-        p->waitForFinished();
+    const quint32 start = qEnvironmentVariableIsSet("RIVANTA_KILL_RANDOM") ? quint32(qEnvironmentVariableIntValue("RIVANTA_KILL_RANDOM"))
+                                                                            : QRandomGenerator::global()->generate();
+    SCOPED_TRACE(QStringLiteral("repeat with RIVANTA_KILL_RANDOM=%1").arg(start).toStdString());
+    QRandomGenerator rng(start);
+    const int soakSeconds = qEnvironmentVariableIntValue("RIVANTA_SOAK_SECONDS");
+    const qint64 until = QDateTime::currentMSecsSinceEpoch() + qint64(soakSeconds) * 1000;
+    const int posters = 4;
+    QSet<QString> acknowledged;
+    int kills = 0, rounds = 0;
+    for (; rounds < 3 || QDateTime::currentMSecsSinceEpoch() < until; ++rounds) {
+        std::vector<std::unique_ptr<QProcess>> children;
+        std::vector<qint64> killAt;
+        const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
+        for (int k = 0; k < posters; ++k) {
+            children.push_back(startChild(h.connectionString(), (rounds + k) % 4, 0, QStringLiteral("K%1-%2").arg(rounds).arg(k), true));
+            killAt.push_back(t0 + 250 + rng.bounded(1100));
+        }
+        for (auto& p : children) ASSERT_TRUE(p->waitForStarted());
+        for (size_t k = 0; k < children.size(); ++k) {
+            const qint64 wait = killAt[k] - QDateTime::currentMSecsSinceEpoch();
+            if (wait > 0) QThread::msleep(static_cast<unsigned long>(wait));
+            // A poster that ended by itself failed: its output tells why.
+            ASSERT_EQ(children[k]->state(), QProcess::Running) << children[k]->readAll().right(2000).toStdString();
+            children[k]->kill();  // SIGKILL: no clean-up runs
+            ++kills;
+        }
+        for (auto& p : children) {
+            p->waitForFinished();
+            for (const QByteArray& line : p->readAll().split('\n'))
+                if (line.startsWith("ACK ")) acknowledged.insert(QString::fromUtf8(line.mid(4)).trimmed());
+        }
     }
     auto& c = h.conn();
-    EXPECT_GT(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")).toInt(), 0);
+    EXPECT_GT(acknowledged.size(), 0);
     checkConsistency(c);
+    // Every acknowledged document is there whole, in each of the three files.
+    int missing = 0;
+    for (const QString& tag : acknowledged) {
+        const int lines = c.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = ?) * 100 + "
+                                                  "(SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE Remarks = ?) * 10 + "
+                                                  "(SELECT COUNT(*) FROM BILLING..tbBillingDiscount WHERE RequestDocID = ?)"),
+                                   {tag, tag, tag})
+                              .toInt();
+        if (lines != 333) ++missing;
+        EXPECT_EQ(lines, 333) << tag.toStdString();
+    }
+    // No file holds a part of a document the others lack: STATION and BILLING rows each belong to a
+    // whole document of the stock card under its number.
+    const int documents = c.scalar(QStringLiteral("SELECT COUNT(DISTINCT Remarks) FROM tbInvStockCard")).toInt();
+    for (const auto& [file, tagColumn, numberColumn] :
+         {std::tuple{"STATION..tbNurseCommunicationFile", "Remarks", "ChargeSlip"}, std::tuple{"BILLING..tbBillingDiscount", "RequestDocID", "RefNum"}}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(file))).toInt(), documents * kLinesPerDocument);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT %2 FROM %1 GROUP BY %2 HAVING COUNT(*) <> %3)")
+                               .arg(QString::fromLatin1(file), QString::fromLatin1(tagColumn))
+                               .arg(kLinesPerDocument))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 x WHERE NOT EXISTS (SELECT 1 FROM tbInvStockCard k WHERE "
+                                          "k.Remarks = x.%2 AND x.%3 = CASE WHEN k.SummaryCode = 'PC' THEN k.CreditMemoNum ELSE k.RefNum END)")
+                               .arg(QString::fromLatin1(file), QString::fromLatin1(tagColumn), QString::fromLatin1(numberColumn)))
+                      .toInt(),
+                  0);
+    }
+    // Numbers per series: none skipped, none issued twice.
+    const struct {
+        const char* series;
+        const char* number;
+        const char* where;
+    } series[] = {{"CS", "CAST(RefNum AS INTEGER)", "SummaryCode = 'PH' AND RefNum NOT LIKE 'C%'"},
+                  {"employee slips", "CAST(SUBSTR(RefNum, 2, LENGTH(RefNum) - 2) AS INTEGER)", "SummaryCode = 'PH' AND RefNum LIKE 'C%M'"},
+                  {"CM", "CAST(SUBSTR(CreditMemoNum, 3) AS INTEGER)", "CreditMemoNum LIKE 'CM%'"},
+                  {"AS", "CAST(SUBSTR(CreditMemoNum, 3) AS INTEGER)", "CreditMemoNum LIKE 'AS%'"}};
+    qint64 gaps = 0, duplicates = 0;
+    for (const auto& s : series) {
+        const NumberAudit a = auditNumbers(c, QString::fromLatin1(s.number), QString::fromLatin1(s.where));
+        EXPECT_EQ(a.gaps, 0) << s.series;
+        EXPECT_EQ(a.duplicates, 0) << s.series;
+        gaps += a.gaps;
+        duplicates += a.duplicates;
+    }
+    std::printf("[ kill run ] %d rounds, %d posters killed, %d documents committed, %d acknowledged, %d acknowledged not found, "
+                "%lld number gaps, %lld duplicate numbers (RIVANTA_KILL_RANDOM=%u)\n",
+                rounds, kills, documents, int(acknowledged.size()), missing, gaps, duplicates, start);
     // The series are at or beyond every number used.
     const qint64 highestSlip = c.scalar(QStringLiteral("SELECT COALESCE(MAX(CAST(RefNum AS INTEGER)), 0) FROM tbInvStockCard WHERE SummaryCode = 'PH' "
                                                         "AND RefNum NOT LIKE 'C%'"))

@@ -6,6 +6,7 @@
 #include "platform/db/PasswordVerifier.h"
 #include "platform/db/Procedures.h"
 #include "platform/modEncryption.h"
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -169,14 +170,17 @@ TEST(DataLayer, DatabaseFilesRunInRollbackJournalMode) {
 TEST(DataLayer, AFirstStartCutOffWhileBuildingIsBuiltAgain) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // A half-written file of the interrupted build: not even a database.
-    QFile stale(dir.filePath(QStringLiteral("INVENTORY.db.new")));
+    // What an interrupted first start left: its half-built folder beside the target, never the target.
+    const QString leftover = dir.filePath(QStringLiteral("db.new-AbC123"));
+    ASSERT_TRUE(QDir().mkpath(leftover));
+    QFile stale(QDir(leftover).filePath(QStringLiteral("INVENTORY.db")));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write(QByteArray(4096, 'x'));
     stale.close();
-    database::createHospital(dir.path(), false);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("INVENTORY.db.new"))));
-    auto c = db::Connection::open(db::Connection::sqliteConnectionString(dir.path()));
+    const QString folder = dir.filePath(QStringLiteral("db"));
+    database::createHospital(folder, false);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("db")});
+    auto c = db::Connection::open(db::Connection::sqliteConnectionString(folder));
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvMaster")).toInt(), 0);
 }
 

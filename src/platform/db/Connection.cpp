@@ -3,16 +3,22 @@
 #include "platform/Currency.h"
 #include "platform/Vb.h"
 #include "platform/db/Procedures.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSysInfo>
 #include <QMutex>
+#include <QThread>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <chrono>
 #include <map>
 #include <sqlite3.h>
 
@@ -35,6 +41,73 @@ ServerClock& serverClock() {
 HostIdSource& hostIdSource() {
     static HostIdSource s;
     return s;
+}
+
+QHash<QString, QStringList>& schemaTables() {
+    static QHash<QString, QStringList> t;
+    return t;
+}
+// Files found damaged or lost in this run: they are not opened again until the program restarts.
+QHash<QString, QString>& refusedFiles() {
+    static QHash<QString, QString> f;
+    return f;
+}
+LockWaitNotifier& lockWaitNotifier() {
+    static LockWaitNotifier n;
+    return n;
+}
+int& lockWaitDepth() {
+    static int d = 0;
+    return d;
+}
+
+qint64 steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+QString schemaOf(const QString& name) { return name == QStringLiteral("INVENTORY") ? QStringLiteral("main") : name; }
+QString fileOf(const QString& folder, const QString& name) { return QDir(folder).filePath(name + QStringLiteral(".db")); }
+// SQLite's primary result code of a failed statement; 0 when the driver does not tell.
+int sqliteCode(const QSqlError& e) {
+    bool ok = false;
+    const int c = e.nativeErrorCode().toInt(&ok);
+    return ok ? (c & 0xff) : 0;
+}
+
+AppError openError(const QString& file, const QString& what) {
+    return AppError(3705, QStringLiteral("Connection"),
+                    QStringLiteral("The database file \"%1\" %2 The program works on no database with a file "
+                                   "missing or damaged, and has created nothing; restore the file from the last backup.")
+                        .arg(native(file), what));
+}
+
+QString damagedFileText(const QString& file) {
+    return QStringLiteral("The database file \"%1\" is damaged (SQLite reports it malformed). Nothing more is written "
+                          "to it in this session; restore it from the last backup.")
+        .arg(native(file));
+}
+
+// Why the file cannot be a whole database judging by its header and length; "" when they agree.
+// Read while the file is locked against writers, so that a commit in progress is never seen half-done.
+QString headerFault(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("cannot be read (%1).").arg(f.errorString());
+    const QByteArray h = f.read(100);
+    if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3")) || h[15] != '\0')
+        return QStringLiteral("is not a database file.");
+    const auto be32 = [&](int o) {
+        return (quint32(uchar(h[o])) << 24) | (quint32(uchar(h[o + 1])) << 16) | (quint32(uchar(h[o + 2])) << 8) |
+               quint32(uchar(h[o + 3]));
+    };
+    const quint32 ps = (quint32(uchar(h[16])) << 8) | uchar(h[17]);
+    const qint64 pageSize = ps == 1 ? 65536 : ps;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return QStringLiteral("is damaged.");
+    const quint32 pages = be32(28);
+    // The page count in the header holds when the change counter agrees with it.
+    if (pages > 0 && be32(92) == be32(24) && f.size() < qint64(pages) * pageSize) return QStringLiteral("is truncated.");
+    return {};
 }
 
 std::map<QString, std::weak_ptr<Connection>>& openConnections() {
@@ -97,6 +170,14 @@ sqlite3* handleOf(QSqlDatabase& db) {
 }
 
 // Placeholders of a prepared statement; -1 when the driver does not tell.
+// A statement that writes nothing (a damaged file may still be read).
+bool statementReadOnly(const QSqlQuery& q) {
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) return false;
+    sqlite3_stmt* st = *static_cast<sqlite3_stmt* const*>(v.constData());
+    return st && sqlite3_stmt_readonly(st) != 0;
+}
+
 int placeholderCount(const QSqlQuery& q) {
     const QVariant v = q.result() ? q.result()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) return -1;
@@ -113,6 +194,12 @@ void registerHospitalFunctions(QSqlDatabase& db) {
     sqlite3_create_function(h, "GETDATE", 0, SQLITE_UTF8, nullptr, &sqlGetDate, nullptr, nullptr);
     sqlite3_create_function(h, "Host_ID", 0, SQLITE_UTF8, nullptr, &sqlHostId, nullptr, nullptr);
 }
+
+void setSchemaTables(const QString& name, const QStringList& tables) { schemaTables().insert(name.toUpper(), tables); }
+
+bool waitingForLock() { return lockWaitDepth() > 0; }
+void setLockWaitNotifier(LockWaitNotifier notifier) { lockWaitNotifier() = std::move(notifier); }
+QString lockWaitText() { return QStringLiteral("Waiting for another workstation to finish with the database..."); }
 
 QString likeEscape(const QString& text) {
     QString out;
@@ -189,34 +276,127 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString) {
 
 void Connection::openSqlite(const QString& folder) {
     const QDir dir(folder);
-    if (folder.isEmpty() || !QFileInfo::exists(dir.filePath(QStringLiteral("INVENTORY.db"))))
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         throw AppError(3705, QStringLiteral("Connection"),
-                       QStringLiteral("Cannot open database \"INVENTORY\" requested by the login. The login failed."));
+                       QStringLiteral("Cannot open database \"INVENTORY\" requested by the login. The login failed.\n"
+                                      "The database folder \"%1\" cannot be found.")
+                           .arg(native(folder)));
+    folder_ = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    checkFiles(folder_);
     static int counter = 0;
     qtName_ = QStringLiteral("rivanta-%1").arg(++counter);
+    // Opened as URIs with mode=rw: a file that is not there is never created in its place.
+    const auto uri = [](const QString& file) {
+        return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")) + QStringLiteral("?mode=rw");
+    };
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName_);
-    db_.setDatabaseName(dir.filePath(QStringLiteral("INVENTORY.db")));
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(commandTimeout_ * 1000));
-    if (!db_.open())
-        throw AppError(3705, QStringLiteral("Connection"), db_.lastError().text());
-    registerHospitalFunctions(db_);
+    db_.setDatabaseName(uri(fileOf(folder_, QStringLiteral("INVENTORY"))));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    try {
+        if (!db_.open())
+            throw openError(fileOf(folder_, QStringLiteral("INVENTORY")),
+                            QStringLiteral("cannot be opened (%1).").arg(db_.lastError().text()));
+        registerHospitalFunctions(db_);
+        if (sqlite3* h = handleOf(db_)) sqlite3_busy_handler(h, &Connection::busyHandler, this);
+        QSqlQuery q(db_);
+        for (const QString& name : namedDatabases()) {
+            if (name == QStringLiteral("INVENTORY")) continue;
+            q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
+            q.addBindValue(uri(fileOf(folder_, name)));
+            if (!q.exec()) {
+                const int code = sqliteCode(q.lastError());
+                throw openError(fileOf(folder_, name), code == SQLITE_NOTADB    ? QStringLiteral("is not a database file.")
+                                                       : code == SQLITE_CORRUPT ? QStringLiteral("is damaged.")
+                                                                                : QStringLiteral("cannot be opened (%1).")
+                                                                                      .arg(q.lastError().text()));
+            }
+        }
+        endWait();
+        checkFilesInPlace();
+    } catch (...) {
+        endWait();
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(qtName_);
+        throw;
+    }
+}
+
+void Connection::checkFiles(const QString& folder) {
+    for (const QString& name : namedDatabases()) {
+        const QString file = fileOf(folder, name);
+        const QFileInfo fi(file);
+        if (refusedFiles().contains(file)) throw AppError(3705, QStringLiteral("Connection"), refusedFiles().value(file));
+        if (!fi.exists()) throw openError(file, QStringLiteral("is missing."));
+        if (!fi.isFile()) throw openError(file, QStringLiteral("is not a database file."));
+        if (fi.size() == 0) throw openError(file, QStringLiteral("is empty."));
+        // Checked again under a lock once SQLite has rolled back what a cut-off commit left in the journal;
+        // a commit that another process finished while the file was read is seen whole at the second look.
+        QString fault = headerFault(file);
+        if (!fault.isEmpty() && !QFileInfo::exists(file + QStringLiteral("-journal"))) {
+            QThread::msleep(50);
+            fault = headerFault(file);
+            if (!fault.isEmpty() && !QFileInfo::exists(file + QStringLiteral("-journal"))) throw openError(file, fault);
+        }
+    }
+}
+
+// Every file is read once under a shared lock (which also rolls back what a cut-off commit left in
+// its journal), its header checked against its length, its tables against its schema; then each runs
+// in rollback-journal mode, or the connection is refused.
+void Connection::checkFilesInPlace() {
+    checkTables();
+    // Only the rollback journal commits a transaction over several attached files atomically: the
+    // answer of every file is checked, since a file another program keeps in WAL mode stays in it.
     QSqlQuery q(db_);
     for (const QString& name : namedDatabases()) {
-        if (name == QStringLiteral("INVENTORY")) continue;
-        const QString file = dir.filePath(name + QStringLiteral(".db"));
-        if (!QFileInfo::exists(file))
-            throw AppError(3705, QStringLiteral("Connection"),
-                           QStringLiteral("Cannot open database \"%1\".").arg(name));
-        q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
-        q.addBindValue(file);
-        if (!q.exec()) throw AppError(3705, QStringLiteral("Connection"), q.lastError().text());
+        const QString file = fileOf(folder_, name);
+        QString mode;
+        if (q.exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(schemaOf(name))) && q.next())
+            mode = q.value(0).toString().toLower();
+        const QString error = q.lastError().isValid() ? q.lastError().text() : QString();
+        q.finish();
+        endWait();
+        if (mode != QStringLiteral("delete"))
+            throw openError(file, QStringLiteral("cannot be set to rollback-journal mode (it answers \"%1\"%2); another "
+                                                 "program may keep it in WAL mode. Close that program and start again.")
+                                      .arg(mode, error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+        if (!q.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schemaOf(name)))) fail(q.lastError());
     }
-    // Only the rollback journal commits a transaction over several attached files atomically.
+}
+
+void Connection::checkTables() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("BEGIN"))) fail(q.lastError());
+    struct EndRead {
+        QSqlDatabase& db;
+        ~EndRead() { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); }
+    } endRead{db_};
     for (const QString& name : namedDatabases()) {
-        const QString schema = name == QStringLiteral("INVENTORY") ? QStringLiteral("main") : name;
-        q.exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(schema));
-        q.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schema));
+        const QString file = fileOf(folder_, name);
+        if (!q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(schemaOf(name)))) {
+            const int code = sqliteCode(q.lastError());
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) fail(q.lastError());
+            throw openError(file, code == SQLITE_NOTADB    ? QStringLiteral("is not a database file.")
+                                  : code == SQLITE_CORRUPT ? QStringLiteral("is damaged.")
+                                                           : QStringLiteral("cannot be read (%1).").arg(q.lastError().text()));
+        }
+        QSet<QString> tables;
+        while (q.next()) tables.insert(q.value(0).toString().toLower());
+        q.finish();
+        const QString fault = headerFault(file);
+        if (!fault.isEmpty()) throw openError(file, fault);
+        bool ours = !tables.isEmpty();
+        const QStringList expected = schemaTables().value(name);
+        if (ours && !expected.isEmpty()) {
+            ours = false;
+            for (const QString& t : expected) ours = ours || tables.contains(t.toLower());
+        }
+        if (!ours)
+            throw openError(file, QStringLiteral("does not hold the %1 tables of this program: it is another program's file.").arg(name));
     }
+    q.finish();
+    endWait();
 }
 
 Connection::~Connection() { close(); }
@@ -239,9 +419,91 @@ void Connection::close() {
     if (it != m.end() && it->second.expired()) m.erase(it);
 }
 
-void Connection::setCommandTimeout(int seconds) {
-    commandTimeout_ = seconds;
-    if (sqlite3* h = handleOf(db_)) sqlite3_busy_timeout(h, seconds * 1000);
+// The busy handler reads the time-out at each wait.
+void Connection::setCommandTimeout(int seconds) { commandTimeout_ = seconds; }
+
+int Connection::busyHandler(void* self, int count) {
+    auto* c = static_cast<Connection*>(self);
+    const qint64 now = steadyMs();
+    if (count == 0) c->waitStartedMs_ = now;
+    const qint64 waited = now - c->waitStartedMs_;
+    if (waited >= qint64(c->commandTimeout_) * 1000) return 0;  // SQLite answers "busy": the caller fails
+    // A short wait passes unnoticed; a longer one is told on the status bar.
+    if (!c->waitShown_ && waited >= 300 && lockWaitNotifier()) {
+        c->waitShown_ = true;
+        ++lockWaitDepth();
+        lockWaitNotifier()(true);
+        --lockWaitDepth();
+    }
+    const qint64 until = now + 20;
+    auto* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        // Windows keep painting; typing and clicks wait, and nothing else uses the database meanwhile.
+        ++lockWaitDepth();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 15);
+        --lockWaitDepth();
+    }
+    const qint64 rest = until - steadyMs();
+    if (rest > 0) QThread::msleep(static_cast<unsigned long>(rest));
+    return 1;
+}
+
+void Connection::endWait() {
+    if (!waitShown_) return;
+    waitShown_ = false;
+    if (lockWaitNotifier()) lockWaitNotifier()(false);
+}
+
+void Connection::fail(const QSqlError& error) {
+    const QString text = error.text();
+    switch (sqliteCode(error)) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw AppError(-2147217871, QStringLiteral("Connection"),
+                       QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
+                                      "was written. Try again in a moment.")
+                           .arg(commandTimeout_));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: {
+        const QString file = findDamagedFile();
+        markDamaged(file, damagedFileText(file));
+        throw AppError(-2147467259, QStringLiteral("Connection"), damagedText_);
+    }
+    case SQLITE_FULL:
+        throw AppError(-2147217900, QStringLiteral("Connection"),
+                       QStringLiteral("The disk that holds the database \"%1\" is full, so nothing was written. Free "
+                                      "some space and try again.")
+                           .arg(native(folder_)));
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        throw AppError(-2147217900, QStringLiteral("Connection"),
+                       QStringLiteral("The database \"%1\" cannot be written (%2), so nothing was written. Check that "
+                                      "its folder is writable and its disk has space, then try again.")
+                           .arg(native(folder_), text));
+    default: throw AppError(-2147217900, QStringLiteral("Connection"), text);
+    }
+}
+
+QString Connection::findDamagedFile() {
+    QSqlQuery q(db_);
+    for (const QString& name : namedDatabases()) {
+        const bool ok = q.exec(QStringLiteral("PRAGMA %1.quick_check(1)").arg(schemaOf(name))) && q.next() &&
+                        q.value(0).toString() == QStringLiteral("ok");
+        q.finish();
+        if (!ok) return fileOf(folder_, name);
+    }
+    return folder_;
+}
+
+void Connection::markDamaged(const QString& file, const QString& text, bool remember) {
+    damagedText_ = text;
+    if (remember) refusedFiles().insert(file, text);
+}
+
+void Connection::refuseWritesIfDamaged() const {
+    if (damaged()) throw AppError(-2147467259, QStringLiteral("Connection"), damagedText_);
 }
 
 void Connection::setDefaultDatabase(const QString& name) {
@@ -300,6 +562,8 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
                                   QStringLiteral("Operation is not allowed when the object is closed."));
     if (aborted_ && depth_ > 0)
         throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
+    if (waitingForLock())
+        throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
     std::shared_ptr<QSqlQuery> cached = statements_.value(sql);
     if (!cached) {
         auto q = std::make_shared<QSqlQuery>(db_);
@@ -311,6 +575,7 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
         cached = std::move(q);
     }
     QSqlQuery& q = *cached;
+    if (damaged() && !statementReadOnly(q)) refuseWritesIfDamaged();
     // A reused query keeps its earlier values: a short list must fail, not run with stale ones.
     const int expected = placeholderCount(q);
     if (expected >= 0 && expected != params.size())
@@ -322,10 +587,12 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
         else if (p.metaType().id() == QMetaType::Bool) q.bindValue(i, p.toBool() ? 1 : 0);
         else q.bindValue(i, p);
     }
-    if (!q.exec()) {
-        const QString err = q.lastError().text();
+    const bool ok = q.exec();
+    endWait();
+    if (!ok) {
+        const QSqlError err = q.lastError();
         q.finish();
-        throw AppError(-2147217900, QStringLiteral("Connection"), err);
+        fail(err);
     }
     return q;
 }
@@ -442,9 +709,29 @@ std::vector<ParamDef> Connection::procedureParams(const QString& procedure) cons
 
 void Connection::BeginTrans() {
     if (depth_ == 0) {
+        refuseWritesIfDamaged();
+        if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
         QSqlQuery q(db_);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw AppError(-2147217900, QStringLiteral("Connection"), q.lastError().text());
+        const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        endWait();
+        if (!ok) fail(q.lastError());
+        // A file removed or renamed while the program ran would take the document with it.
+        if (sqlite3* h = handleOf(db_)) {
+            for (const QString& name : namedDatabases()) {
+                int moved = 0;
+                const QByteArray schema = schemaOf(name).toLatin1();
+                if (sqlite3_file_control(h, schema.constData(), SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+                    q.exec(QStringLiteral("ROLLBACK"));
+                    const QString file = fileOf(folder_, name);
+                    markDamaged(file, QStringLiteral("The database file \"%1\" is missing: it was removed or renamed while "
+                                                     "the program ran. Nothing was written; restore the file and start the "
+                                                     "program again.")
+                                          .arg(native(file)),
+                                false);
+                    refuseWritesIfDamaged();
+                }
+            }
+        }
         aborted_ = false;
     }
     ++depth_;
@@ -459,10 +746,12 @@ void Connection::CommitTrans() {
     }
     if (depth_ > 0) return;
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("COMMIT"))) {
-        const QString err = q.lastError().text();
+    const bool ok = q.exec(QStringLiteral("COMMIT"));
+    endWait();
+    if (!ok) {
+        const QSqlError err = q.lastError();
         q.exec(QStringLiteral("ROLLBACK"));
-        throw AppError(-2147217900, QStringLiteral("Connection"), err);
+        fail(err);
     }
 }
 

@@ -13,6 +13,19 @@ namespace rv::db {
 // The seven named databases of the hospital; INVENTORY is the default (SQLite's main).
 const QStringList& namedDatabases();
 
+// The tables a named database's own schema creates; a file holding none of them is another program's.
+// Registered by the hospital database stand-in; without a list only a file with no table is refused.
+void setSchemaTables(const QString& name, const QStringList& tables);
+
+// A statement of this process is waiting for another workstation's lock. The wait keeps windows
+// painting; handlers that would use the database meanwhile skip their turn.
+bool waitingForLock();
+// Told true when a wait for another workstation starts to show, false when it ends.
+using LockWaitNotifier = std::function<void(bool waiting)>;
+void setLockWaitNotifier(LockWaitNotifier notifier);  // empty: nobody is told
+// The status-bar text of such a wait.
+QString lockWaitText();
+
 // The session's connection: the stand-in for the original's ADO connection. The connection string
 // names the backend: "Provider=SQLite;Data Source=<folder>" opens <folder>/INVENTORY.db as main and
 // attaches the other six files under their names.
@@ -69,9 +82,26 @@ public:
     QSqlDatabase& database() { return db_; }
     QDateTime serverNow() const;
 
+    // A file of this connection was found damaged or lost while the program ran: nothing is written
+    // through it again in this run, and this says why.
+    bool damaged() const { return !damagedText_.isEmpty(); }
+    const QString& damagedText() const { return damagedText_; }
+
 private:
     Connection() = default;
     void openSqlite(const QString& folder);
+    void checkFiles(const QString& folder);
+    // Turns a failed statement into the error the user is told; a damaged file is remembered.
+    [[noreturn]] void fail(const class QSqlError& error);
+    void refuseWritesIfDamaged() const;
+    // `remember`: the file stays refused for the rest of the run, even to a new connection.
+    void markDamaged(const QString& file, const QString& text, bool remember = true);
+    // Answers the file of a damaged connection that fails its check (the folder when none does).
+    QString findDamagedFile();
+    void checkFilesInPlace();
+    void checkTables();
+    static int busyHandler(void* self, int count);
+    void endWait();
     // Runs one statement on its prepared query, kept per statement text so that a posting's repeated
     // statements are parsed once; the caller reads the results and then finishes the query.
     class QSqlQuery& run(const QString& sql, const QVariantList& params);
@@ -86,6 +116,10 @@ private:
     int depth_ = 0;
     bool aborted_ = false;
     qint64 lastInsertId_ = 0;
+    QString folder_;
+    QString damagedText_;
+    qint64 waitStartedMs_ = 0;
+    bool waitShown_ = false;
 };
 
 // Joins or begins a transaction; rolls back unless committed. Posting routines use this so that

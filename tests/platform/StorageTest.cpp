@@ -1,0 +1,294 @@
+#include "TestSupport.h"
+#include "database/HospitalDatabase.h"
+#include "platform/AppError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/PasswordVerifier.h"
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace rv;
+
+namespace {
+
+QString dbFile(const QString& folder, const char* name) { return QDir(folder).filePath(QString::fromLatin1(name) + ".db"); }
+
+// A raw SQLite connection of "another program" on one file.
+struct RawConnection {
+    explicit RawConnection(const QString& file) : name(QStringLiteral("raw-%1").arg(++counter())) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open());
+    }
+    ~RawConnection() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    bool exec(const QString& sql) {
+        QSqlQuery q(db);
+        const bool ok = q.exec(sql);
+        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return ok;
+    }
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+    QString name;
+    QSqlDatabase db;
+};
+
+// Names and contents of every file in the folder: what a refused start must leave exactly as it was.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile f(fi.filePath());
+        out.insert(fi.fileName(), f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray());
+    }
+    return out;
+}
+
+void overwrite(const QString& file, qint64 at, const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(at));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st{};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 0777;
+}
+
+}  // namespace
+
+// Each fault of one file: the start is refused naming the file and telling what is wrong, and nothing
+// in the folder is created or changed.
+TEST(StartupFileChecks, AFaultyFileIsRefusedByNameAndNothingIsCreated) {
+    struct Case {
+        const char* fault;
+        const char* file;
+        std::function<std::shared_ptr<void>(const QString& folder, const QString& file)> apply;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"missing", "STATION", [](const QString&, const QString& f) { QFile::remove(f); return nullptr; }, "is missing"},
+        {"empty", "BILLING", [](const QString&, const QString& f) { QFile::resize(f, 0); return nullptr; }, "is empty"},
+        {"truncated", "INVENTORY",
+         [](const QString&, const QString& f) { QFile::resize(f, QFileInfo(f).size() / 2); return nullptr; }, "is truncated"},
+        {"damaged", "PATIENT_DATA",
+         // The page that lists the tables, past the file header, turned to noise.
+         [](const QString&, const QString& f) { overwrite(f, 100, QByteArray(2000, '\x5a')); return nullptr; }, "is damaged"},
+        {"not a database", "RADIOLOGY",
+         [](const QString&, const QString& f) {
+             QFile::remove(f);
+             QFile t(f);
+             EXPECT_TRUE(t.open(QIODevice::WriteOnly));
+             t.write(QByteArray("Employee,Name\n1001,SOMEONE\n").repeated(200));
+             return nullptr;
+         },
+         "is not a database file"},
+        {"another program's database", "PASSWORD",
+         [](const QString&, const QString& f) {
+             QFile::remove(f);
+             RawConnection other(f);
+             other.exec(QStringLiteral("CREATE TABLE accounts (login TEXT, secret TEXT)"));
+             return nullptr;
+         },
+         "another program's file"},
+        {"files swapped", "STATION",
+         [](const QString& folder, const QString& f) {
+             QFile::remove(f);
+             EXPECT_TRUE(QFile::copy(dbFile(folder, "BILLING"), f));
+             return nullptr;
+         },
+         "another program's file"},
+        {"kept in WAL mode by another program", "STATION",
+         [](const QString&, const QString& f) -> std::shared_ptr<void> {
+             auto other = std::make_shared<RawConnection>(f);
+             other->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+             other->exec(QStringLiteral("SELECT COUNT(*) FROM tbNurseSetup"));
+             return other;
+         },
+         "cannot be set to rollback-journal mode"},
+    };
+    database::registerProcedures();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("db"));
+        database::createHospital(folder, false);
+        const QString file = dbFile(folder, c.file);
+        const auto holder = c.apply(folder, file);
+        const auto before = snapshot(folder);
+        QString told;
+        try {
+            database::ensureDemoHospital(folder);
+        } catch (const AppError& e) {
+            told = e.Description;
+        }
+        EXPECT_TRUE(told.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file)))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << told.toStdString();
+        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("db")});
+    }
+}
+
+TEST(StartupFileChecks, AFileLeftInWalModeByAProgramNowClosedIsSetBack) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("db"));
+    database::createHospital(folder, false);
+    {
+        RawConnection other(dbFile(folder, "BILLING"));
+        other.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    auto c = db::Connection::open(db::Connection::sqliteConnectionString(folder));
+    EXPECT_EQ(c->scalar(QStringLiteral("PRAGMA BILLING.journal_mode")).toString().toLower(), QStringLiteral("delete"));
+    c->close();
+}
+
+TEST(StartupFileChecks, ANewHospitalIsOwnerOnlyAndAnOwnedDemoFolderIsTightened) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("hospital"));
+    database::ensureDemoHospital(folder);
+    if (auto c = db::Connection::find(db::Connection::sqliteConnectionString(folder))) c->close();
+    // Built aside and moved into place: nothing else is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("hospital")});
+    EXPECT_EQ(modeOf(folder), 0700u);
+    for (const QString& name : db::namedDatabases()) EXPECT_EQ(modeOf(QDir(folder).filePath(name + ".db")), 0600u) << name.toStdString();
+
+    // A folder an earlier version left readable by every account.
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    for (const QString& name : db::namedDatabases()) ::chmod(QFile::encodeName(QDir(folder).filePath(name + ".db")).constData(), 0644);
+    auto c = db::Connection::open(database::ensureDemoHospital(folder));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    for (const QString& name : db::namedDatabases()) EXPECT_EQ(modeOf(QDir(folder).filePath(name + ".db")), 0600u) << name.toStdString();
+    EXPECT_TRUE(db::verifyPassword(*c, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
+    c->close();
+}
+
+TEST(StartupFileChecks, AFolderWithOtherFilesGetsTheHospitalBesideThem) {
+    QTemporaryDir dir;
+    QFile other(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("kept");
+    other.close();
+    database::createHospital(dir.path(), false);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("notes.txt"))));
+    auto c = db::Connection::open(db::Connection::sqliteConnectionString(dir.path()));
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvMaster")).toInt(), 0);
+    c->close();
+    // A folder holding a hospital file is never built over.
+    EXPECT_THROW(database::createHospital(dir.path(), false), AppError);
+}
+
+// Another workstation holds the station file: the window keeps painting and is told of the wait; past
+// the time-out the write fails clearly with nothing written, and a lock let go in time lets it through.
+TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
+    rvtest::TempHospital h;
+    auto& c = h.conn();
+    c.setCommandTimeout(1);
+    struct Painted : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } window;
+    window.resize(200, 100);
+    window.show();
+    QApplication::processEvents();
+    std::vector<bool> told;
+    db::setLockWaitNotifier([&](bool waiting) { told.push_back(waiting); });
+    const QString insert = QStringLiteral("INSERT INTO STATION..tbNurseSetup (FIELD, Value) VALUES ('X', ?)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup");
+
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "let go in time" : "held past the time-out");
+        told.clear();
+        RawConnection other(dbFile(h.folder(), "STATION"));
+        other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        other.exec(QStringLiteral("INSERT INTO tbNurseSetup (FIELD, Value) VALUES ('OTHER', 'x')"));
+        const int paintsBefore = window.paints;
+        bool refusedMeanwhile = false;
+        QTimer::singleShot(500, &window, [&] {
+            window.update();
+            // Nothing else uses the database while the statement waits.
+            try {
+                c.scalar(count);
+            } catch (const AppError&) {
+                refusedMeanwhile = true;
+            }
+            if (letGo) other.exec(QStringLiteral("ROLLBACK"));
+        });
+        QString error;
+        try {
+            db::Transaction t(c);
+            c.execute(insert, {QStringLiteral("MINE")});
+            t.commit();
+        } catch (const AppError& e) {
+            error = e.Description;
+        }
+        EXPECT_GT(window.paints, paintsBefore);
+        EXPECT_TRUE(refusedMeanwhile);
+        EXPECT_EQ(told, (std::vector<bool>{true, false}));
+        if (!letGo) {
+            other.exec(QStringLiteral("ROLLBACK"));
+            EXPECT_TRUE(error.contains(QStringLiteral("Another workstation"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("nothing was written"))) << error.toStdString();
+            EXPECT_EQ(c.scalar(count).toInt(), 0);
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(c.scalar(count).toInt(), 1);
+        }
+    }
+    db::setLockWaitNotifier({});
+}
+
+// A file found damaged while working is told as such, and nothing is written through the connection
+// again in this run, not even to the other files; reading what is whole goes on.
+TEST(DamagedFiles, AMalformedFileFoundLaterIsToldAndNeverWrittenAgain) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("db"));
+    database::createHospital(folder, false);
+    const QString cs = db::Connection::sqliteConnectionString(folder);
+    int root = 0, pageSize = 0;
+    {
+        auto c = db::Connection::open(cs);
+        for (int i = 0; i < 50; ++i)
+            c->execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (IDNum, ItemID, Remarks) VALUES (?, 'A1', ?)"),
+                       {QString::number(i), QString(300, u'r')});
+        root = c->scalar(QStringLiteral("SELECT rootpage FROM STATION.sqlite_master WHERE name = 'tbNurseCommunicationFile'")).toInt();
+        pageSize = c->scalar(QStringLiteral("PRAGMA STATION.page_size")).toInt();
+        c->close();
+    }
+    ASSERT_GT(root, 1);
+    overwrite(dbFile(folder, "STATION"), qint64(root - 1) * pageSize, QByteArray(pageSize, '\x33'));
+
+    auto c = db::Connection::open(cs);  // the file's header and table list are whole
+    QString error;
+    try {
+        c->query(QStringLiteral("SELECT COUNT(*), MAX(Remarks) FROM STATION..tbNurseCommunicationFile"));
+    } catch (const AppError& e) {
+        error = e.Description;
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("\"%1\" is damaged").arg(QDir::toNativeSeparators(dbFile(folder, "STATION")))))
+        << error.toStdString();
+    EXPECT_TRUE(c->damaged());
+    const auto before = snapshot(folder);
+    EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('9', 'X')")), AppError);
+    EXPECT_THROW({ db::Transaction t(*c); }, AppError);
+    EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 0);
+    EXPECT_EQ(snapshot(folder), before);
+    c->close();
+    // Opened again in the same run, it is still refused.
+    EXPECT_THROW(db::Connection::open(cs), AppError);
+}
