@@ -13,6 +13,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Rivanta"));
     QApplication::setOrganizationName(QStringLiteral("Rivanta"));
     QApplication::setApplicationVersion(QStringLiteral(RIVANTA_VERSION));
+    // Declared after the application object so that it runs first on every way out: the session's
+    // connection must close while Qt's SQL layer is still there.
+    struct SessionEnd {
+        ~SessionEnd() { rv::EndSession(); }
+    } sessionEnd;
 
     // The hospital database stand-in: our stored procedures, and a demo hospital for a workstation that
     // has no database configured yet.

@@ -141,6 +141,15 @@ extern MainModule mdlMain;
 // Empties the whole session state (the program's start; tests between cases).
 void ResetSessionState();
 
+// The identity values (gEmployeeCode, gEmployeeName, gPosition) are copies of the user component's
+// current employee, taken whole after the log-on and after every take-over at the lock screen.
+void SyncCurrentEmployee();
+
+// Ends the session in a fixed order while the application object still lives: the components and
+// shared objects first, then the user component that owns the connection, then the connection itself.
+// The program calls it on every way out after the log-on.
+void EndSession();
+
 // The session connection of the user component; raises when there is none.
 db::Connection& SessionConnection();
 
