@@ -7,6 +7,7 @@
 #include "printing/frmPDFSetup.h"
 #include "printing/frmStationDate.h"
 #include "printing/frmVerification.h"
+#include "printing/frmView.h"
 #include "session/frmLogOff.h"
 #include "session/frmOptions.h"
 #include "session/frmShift.h"
@@ -35,9 +36,44 @@ WindowResult showModeless() {
     return {};
 }
 
+// Sets the report window's properties by their names; a name it does not have is ignored.
+void setReportProperties(frmView& v, const QVariantMap& p) {
+    static const std::pair<const char*, QString frmView::*> texts[] = {
+        {"StartDate", &frmView::StartDate},       {"EndDate", &frmView::EndDate},
+        {"RangeStart", &frmView::RangeStart},     {"RangeEnd", &frmView::RangeEnd},
+        {"Shift", &frmView::Shift},               {"DispenserCode", &frmView::DispenserCode},
+        {"LocationID", &frmView::LocationID},     {"ItemID", &frmView::ItemID},
+        {"ItemName", &frmView::ItemName},         {"DrugCode", &frmView::DrugCode},
+        {"DrugName", &frmView::DrugName},         {"PatientType", &frmView::PatientType},
+        {"Station", &frmView::Station},           {"CreditMemo", &frmView::CreditMemo},
+        {"Chargeslip", &frmView::Chargeslip},     {"Status", &frmView::Status},
+        {"EmployeeNumber", &frmView::EmployeeNumber}, {"AdmNum", &frmView::AdmNum},
+        {"HospNum", &frmView::HospNum},           {"PatientName", &frmView::PatientName},
+        {"Doctor", &frmView::Doctor},             {"Room", &frmView::Room},
+        {"vlRefnum", &frmView::vlRefnum},         {"DocCode", &frmView::DocCode},
+    };
+    for (const auto& [name, member] : texts)
+        if (p.contains(QLatin1String(name))) v.*member = p.value(QLatin1String(name)).toString();
+    if (p.contains(QStringLiteral("ReportDate"))) v.ReportDate = p.value(QStringLiteral("ReportDate")).toDate();
+    if (p.contains(QStringLiteral("ReportType")))
+        v.ReportType = static_cast<qint16>(p.value(QStringLiteral("ReportType")).toInt());
+    if (p.contains(QStringLiteral("IN_OR_OUT")))
+        v.IN_OR_OUT = static_cast<qint16>(p.value(QStringLiteral("IN_OR_OUT")).toInt());
+    v.WhatReport = static_cast<qint16>(p.value(QStringLiteral("WhatReport"), v.WhatReport).toInt());
+}
+
 }  // namespace
 
 void registerSessionWindows() {
+    // The report window: the properties in, shown modally; a report it cannot produce is told in a box.
+    registerDefault(QStringLiteral("frmView"), [](const QVariantMap& p) {
+        frmView& view = frmView::Instance();
+        setReportProperties(view, p);
+        WindowResult r;
+        view.Show(true);
+        r.values.insert(QStringLiteral("clickedPrint"), view.clickedPrint);
+        return r;
+    });
     registerDefault(QStringLiteral("frmShift"), [](const QVariantMap& p) {
         if (p.contains(QStringLiteral("Shift"))) frmShift::setShift(static_cast<qint16>(p.value(QStringLiteral("Shift")).toInt()));
         frmShift dialog;

@@ -1,11 +1,17 @@
 #include "printing/PrinterObject.h"
 #include "printing/Barcode1D.h"
 #include "printing/qr/mdQRCodegen.h"
+#include "platform/report/ReportObject.h"
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
 #include <memory>
 
 namespace rv {
@@ -144,26 +150,31 @@ void PrinterObject::KillDoc() {
     CurrentX = CurrentY = 0;
 }
 
-void PrinterObject::EndDoc() {
+bool PrinterObject::EndDoc(QString* failure) {
+    auto fail = [&](const QString& why) {
+        if (failure) *failure = why;
+        return false;
+    };
     PrintedDocument doc = std::move(doc_);
     doc_ = PrintedDocument();
     CurrentX = CurrentY = 0;
-    if (doc.items.empty()) return;
+    if (doc.items.empty()) return true;
+    if (device_.isEmpty()) return fail(QStringLiteral("No printer is installed."));
     doc.printer = device_;
     if (documentSink()) {
         documentSink()(doc);
-        return;
+        return true;
     }
-    if (device_.isEmpty()) return;  // no printer installed
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(device_);
     printer.setFullPage(true);
     printer.setDocName(QStringLiteral("Rivanta"));
     QPainter painter;
-    if (!painter.begin(&printer)) return;
+    if (!painter.begin(&printer)) return fail(QStringLiteral("The printer %1 cannot be used.").arg(device_));
     painter.scale(printer.resolution() / 1440.0, printer.resolution() / 1440.0);
     doc.render(painter);
     painter.end();
+    return true;
 }
 
 PrinterObject& Printer() {
@@ -186,10 +197,39 @@ bool SetCurrentPrinter(const QString& deviceName) {
     return true;
 }
 
+void PrinterSetup(QWidget* parent) {
+    if (InstalledPrinters().isEmpty()) {
+        MsgBox(QStringLiteral("No printer is installed."), vbExclamation, kProductTitle);
+        return;
+    }
+    QPrinter printer;
+    if (!Printer().DeviceName().isEmpty()) printer.setPrinterName(Printer().DeviceName());
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    // The dialog only chooses: its button must not promise a print.
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    if (ShowModal(dialog) != QDialog::Accepted) return;
+    const QString chosen = printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString();
+    if (!UseProgramPrinter(chosen))
+        MsgBox(chosen.isEmpty() ? QStringLiteral("The chosen printer cannot be used.")
+                                : QStringLiteral("The printer %1 is not installed.").arg(chosen),
+               vbExclamation, kProductTitle);
+}
+
+bool UseProgramPrinter(const QString& deviceName) {
+    if (!SetCurrentPrinter(deviceName)) return false;
+    setDefaultReportPrinter(deviceName);
+    return true;
+}
+
 void setInstalledPrintersSource(std::function<QStringList()> source) { printersSource() = std::move(source); }
 
 void setPrintedDocumentSink(std::function<void(const PrintedDocument&)> sink) { documentSink() = std::move(sink); }
 
-void resetPrinter() { printerInstance().reset(); }
+void resetPrinter() {
+    printerInstance().reset();
+    setDefaultReportPrinter(QString());
+}
 
 }  // namespace rv

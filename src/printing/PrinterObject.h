@@ -57,7 +57,8 @@ public:
     void PaintPicture(const QPicture& picture, double x, double y);
     void PaintPicture(const QImage& image, double x, double y);
     // Ends the document and sends its page to the device; nothing is sent for an empty document.
-    void EndDoc();
+    // Answers false, with the reason, when the page could not be sent (no printer, printer not usable).
+    bool EndDoc(QString* failure = nullptr);
     void KillDoc();
 
     // The line height of text in the current font, in twips.
@@ -77,6 +78,12 @@ PrinterObject& Printer();
 QStringList InstalledPrinters();
 // Makes the named printer current.
 bool SetCurrentPrinter(const QString& deviceName);
+// Makes the printer the user chose in Printer Setup the program's printer: the current printer of the
+// labels and slips, and the printer of the reports printed without a printer of their own.
+bool UseProgramPrinter(const QString& deviceName);
+// Printer Setup: the user picks a printer, which becomes the program's printer; nothing is printed.
+// Without any printer, or with a choice that cannot be used, the user is told in a box.
+void PrinterSetup(class QWidget* parent = nullptr);
 
 // Tests replace the installed printers and receive the finished documents instead of a device.
 void setInstalledPrintersSource(std::function<QStringList()> source);  // empty restores the system's list

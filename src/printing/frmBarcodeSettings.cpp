@@ -1,6 +1,7 @@
 #include "printing/frmBarcodeSettings.h"
 #include "common/Helpers.h"
 #include "platform/AppError.h"
+#include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "platform/Vb.h"
 #include "printing/PrinterObject.h"
@@ -77,7 +78,10 @@ void frmBarcodeSettings::cmdSetFont_Click() {
     ui->cmdSetFont->setText(Printer().FontName());
 }
 
-void frmBarcodeSettings::cmdSetPrinter_Click() { SelectPrinter(QStringLiteral("Barcode")); }
+void frmBarcodeSettings::cmdSetPrinter_Click() {
+    // Without that printer nothing changes, and the user is told so.
+    if (!SelectPrinter(QStringLiteral("Barcode"))) ShowInfoMessage(QStringLiteral("The printer Barcode is not installed."));
+}
 
 bool frmBarcodeSettings::validFontSize() const {
     const QString size = ui->txtSize->text();
@@ -96,7 +100,8 @@ void frmBarcodeSettings::cmdTestPrint_Click() {
     printer.CurrentX = 100;
     printer.CurrentY = 100;
     printer.Print(QStringLiteral("*1234567890*"));
-    printer.EndDoc();
+    QString failure;
+    if (!printer.EndDoc(&failure)) MsgBox(failure, vbExclamation, kProductTitle);
 }
 
 void frmBarcodeSettings::cmdOK_Click() {

@@ -102,14 +102,21 @@ void frmView::LoadReport(std::shared_ptr<ReportObject> report) {
 }
 
 int frmView::Show(bool modal) {
+    if (!modal && isVisible()) Form_Unload();
+    Form_Load();
+    // A report that could not be produced is told in a box, never shown as an empty window.
+    if (!report_) {
+        Form_Unload();
+        if (isVisible()) hide();
+        MsgBox(QStringLiteral("The report cannot be produced: it is not available in this program."),
+               vbExclamation, kProductTitle);
+        return 0;
+    }
     if (!modal) {
-        if (isVisible()) Form_Unload();
-        Form_Load();
         show();
         raise();
         return 0;
     }
-    Form_Load();
     const int r = ShowModal(*this);
     Form_Unload();
     return r;
@@ -238,10 +245,25 @@ void frmView::ExportReport(QString& strFileName) {
     });
 }
 
+// Prints the shown report; a print that cannot be made is told in a box and answers false.
+bool frmView::printShownReport() {
+    if (!report_) {
+        MsgBox(QStringLiteral("There is no report to print."), vbExclamation, kProductTitle);
+        return false;
+    }
+    try {
+        ui->CRViewer1->PrintReport();
+        return true;
+    } catch (const std::exception& e) {
+        MsgBox(describe(e), vbExclamation, kProductTitle);
+        return false;
+    }
+}
+
 void frmView::cmdPrint_Click() {
     guardEvent(kObject, QStringLiteral("cmdPrint_Click"), [&](int& line) {
         line = 100;
-        ui->CRViewer1->PrintReport();
+        if (!printShownReport()) return;
         line = 102;
         clickedPrint = true;
         accept();
@@ -253,7 +275,7 @@ void frmView::cmdMore_Click() {
 }
 
 void frmView::imgPrint_Click() {
-    guardEvent(kObject, QStringLiteral("imgPrint_Click"), [&] { ui->CRViewer1->PrintReport(); });
+    guardEvent(kObject, QStringLiteral("imgPrint_Click"), [&] { printShownReport(); });
 }
 
 void frmView::panelExport(const QString& filter, const QString& suffix, int format) {

@@ -93,6 +93,7 @@ private:
     void OpenListOfRefill(bool& blnExport, QString& strFileName);
     void OpenBarQR(bool& blnExport, QString& strFileName);
     void OpenCashDailySalesRange();
+    bool printShownReport();
     void panelExport(const QString& filter, const QString& suffix, int format);
     void watchKeys();
 

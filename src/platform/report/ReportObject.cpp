@@ -480,17 +480,28 @@ void ReportObject::writePdf(const QString& path) {
 
 void ReportObject::SelectPrinter(const QString&, const QString& device, const QString&) { printer_ = device; }
 
+namespace {
+QString& programReportPrinter() {
+    static QString p;
+    return p;
+}
+}  // namespace
+
+void setDefaultReportPrinter(const QString& deviceName) { programReportPrinter() = deviceName; }
+QString defaultReportPrinter() { return programReportPrinter(); }
+
 void ReportObject::PrintOut(bool, int copies) {
     if (copies < 1) return;
     layout();
+    const QString device = printer_.isEmpty() ? defaultReportPrinter() : printer_;
     if (printSink()) {
-        printSink()(*this, printer_, copies);
+        printSink()(*this, device, copies);
         return;
     }
-    const QPrinterInfo info = printer_.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printer_);
+    const QPrinterInfo info = device.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(device);
     if (info.isNull())
-        fail(printer_.isEmpty() ? QStringLiteral("No printer is installed.")
-                                : QStringLiteral("The printer %1 is not installed.").arg(printer_));
+        fail(device.isEmpty() ? QStringLiteral("No printer is installed.")
+                              : QStringLiteral("The printer %1 is not installed.").arg(device));
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(pageSizeMm(), QPageSize::Millimeter));

@@ -166,5 +166,8 @@ public:
 // Where printed documents go: tests install a sink that records each print instead of printing.
 using PrintSink = std::function<void(ReportObject& report, const QString& printer, int copies)>;
 void setPrintSink(PrintSink sink);  // empty restores real printing
+// The printer of reports that select none (the program's printer); empty: the system's default.
+void setDefaultReportPrinter(const QString& deviceName);
+QString defaultReportPrinter();
 
 }  // namespace rv

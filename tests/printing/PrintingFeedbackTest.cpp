@@ -1,0 +1,142 @@
+// Printing tells its failures, and the printer chosen in Printer Setup is the program's printer; a
+// report the program cannot produce is told in a box instead of an empty report window.
+#include "LabelTestSupport.h"
+#include "ReportFixture.h"
+#include "console/ConsoleWindows.h"
+#include "platform/AppError.h"
+#include "printing/PrinterObject.h"
+#include "printing/frmBarcodeSettings.h"
+#include "printing/frmView.h"
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace rv;
+
+namespace {
+
+const QString kNotProduced = QStringLiteral("The report cannot be produced: it is not available in this program.");
+
+class PrintingFeedbackTest : public rvtest::ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        frmView::ResetInstance();
+        openHospital();
+    }
+    void TearDown() override {
+        frmView::ResetInstance();
+        clearConsoleWindows();
+        ReportTest::TearDown();
+    }
+    QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QLatin1String(name)); }
+};
+
+}  // namespace
+
+TEST_F(PrintingFeedbackTest, LabelPrinterFailuresAreTold) {
+    labeltest::CapturedPrinting capture{{}};
+    frmBarcodeSettings f;
+    button(f, "cmdSetPrinter")->click();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("The printer Barcode is not installed.")});
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Barcode Settings"));
+    messages->clear();
+    f.findChild<QLineEdit*>(QStringLiteral("txtSize"))->setText(QStringLiteral("20"));
+    button(f, "cmdTestPrint")->click();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("No printer is installed.")});
+    EXPECT_TRUE(capture.printed.empty());
+}
+
+TEST_F(PrintingFeedbackTest, ChosenPrinterBecomesTheProgramsPrinter) {
+    labeltest::CapturedPrinting capture{{QStringLiteral("Office Laser"), QStringLiteral("Ward Printer")}};
+    // The set-up dialog only chooses: its button does not read "Print", and cancelling changes nothing.
+    modals->next([](QDialog& d) {
+        EXPECT_NE(qobject_cast<QPrintDialog*>(&d), nullptr);
+        auto* buttons = d.findChild<QDialogButtonBox*>();
+        QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        EXPECT_NE(ok, nullptr);
+        EXPECT_EQ(ok ? ok->text() : QString(), QStringLiteral("OK"));
+        return int(QDialog::Rejected);
+    });
+    PrinterSetup();
+    EXPECT_EQ(modals->shown().size(), 1);
+    EXPECT_EQ(Printer().DeviceName(), QStringLiteral("Office Laser"));
+
+    ASSERT_TRUE(UseProgramPrinter(QStringLiteral("Ward Printer")));
+    EXPECT_EQ(Printer().DeviceName(), QStringLiteral("Ward Printer"));
+    auto r = ReportObject::open(writeParamReport(QStringLiteral("Reports/P.rpt"), {"A"}));
+    r->PrintOut(false, 1);
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].printer, QStringLiteral("Ward Printer")) << "a report without a printer of its own";
+    EXPECT_FALSE(UseProgramPrinter(QStringLiteral("Gone")));
+    EXPECT_EQ(Printer().DeviceName(), QStringLiteral("Ward Printer"));
+
+    capture.printers.clear();
+    PrinterSetup();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("No printer is installed.")});
+    EXPECT_EQ(modals->shown().size(), 1) << "no dialog without printers";
+}
+
+TEST_F(PrintingFeedbackTest, ReportWindowPrintFailureIsToldAndNothingCountsAsPrinted) {
+    setPrintSink([](ReportObject&, const QString&, int) { throw AppError(QStringLiteral("No printer is installed.")); });
+    for (const char* how : {"print", "panel print"}) {
+        SCOPED_TRACE(how);
+        messages->clear();
+        frmView& v = frmView::Instance();
+        v.LoadReport(ReportObject::open(writeParamReport(QStringLiteral("Reports/W.rpt"), {"A"})));
+        modals->next([&](QDialog& d) {
+            if (std::string(how) == "print") {
+                button(d, "cmdPrint")->click();
+            } else {
+                button(d, "cmdMore")->click();
+                d.findChild<QToolButton*>(QStringLiteral("imgPrint"))->click();
+            }
+            EXPECT_NE(d.result(), int(QDialog::Accepted)) << "the window stays";
+            return int(QDialog::Rejected);
+        });
+        v.Show();
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("No printer is installed.")});
+        EXPECT_FALSE(v.clickedPrint);
+        EXPECT_EQ(endRequests, 0);
+    }
+}
+
+// The console reaches the report window through its registry; a code nothing can produce says so.
+TEST_F(PrintingFeedbackTest, ReportsOpenThroughTheRegistryAndNeverAsAnEmptyWindow) {
+    registerSessionWindows();
+    ASSERT_TRUE(consoleWindowAvailable(QStringLiteral("frmView")));
+    struct Case {
+        const char* who;
+        QVariantMap properties;
+    };
+    const Case cases[] = {
+        {"confirmed return", {{QStringLiteral("WhatReport"), 57}, {QStringLiteral("CreditMemo"), QStringLiteral("CM-7")}}},
+        {"critical stocks", {{QStringLiteral("WhatReport"), 81}}},
+        {"expiring drugs", {{QStringLiteral("WhatReport"), 82}}},
+        {"print list", {{QStringLiteral("WhatReport"), 56}, {QStringLiteral("ReportType"), QStringLiteral("2")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        messages->clear();
+        const WindowResult r = openConsoleWindow(QStringLiteral("frmView"), c.properties);
+        EXPECT_TRUE(r.opened);
+        EXPECT_TRUE(modals->shown().isEmpty()) << "no empty window";
+        EXPECT_EQ(messages->texts(), QStringList{kNotProduced});
+        EXPECT_EQ(frmView::Instance().WhatReport, c.properties.value(QStringLiteral("WhatReport")).toInt());
+    }
+    EXPECT_EQ(frmView::Instance().CreditMemo, QStringLiteral("CM-7"));
+    EXPECT_EQ(frmView::Instance().ReportType, 2);
+
+    // A code with an opener shows its report.
+    frmView::RegisterOpener(96, frmView::OpenerShape::NoArguments, QStringLiteral("OpenTestReport"),
+                            [this](frmView& v, bool&, QString&) {
+                                v.setCurrentReport(ReportObject::open(writeParamReport(QStringLiteral("Reports/C.rpt"), {"A"})));
+                            });
+    messages->clear();
+    modals->next([](QDialog& d) { return d.result(); });
+    openConsoleWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 96}});
+    EXPECT_EQ(modals->shown().size(), 1);
+    EXPECT_TRUE(messages->boxes().empty());
+}
