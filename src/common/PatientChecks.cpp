@@ -133,6 +133,10 @@ QString GetRoomClassID(const QString& roomId) {
     return answer;
 }
 
+QString SatelliteLocationID() {
+    return mdlMain.gClientCode == QLatin1String("BEXTAL") ? QStringLiteral("256") : QStringLiteral("186");
+}
+
 bool IsSatelliteLocation() {
     const db::Recordset rs = callProc(QStringLiteral("Pharma_GetDispensingLocation"));
     return !rs.empty() && rs.flag(QStringLiteral("isSatelite"));

@@ -36,6 +36,8 @@ QString GetStationID(const QString& idNum, const QString& refNum);
 // Traps its own errors: the "Application Error" box, then the program ends.
 QString GetRoomClassID(const QString& roomId);
 bool IsSatelliteLocation();
+// The stock location of this client's pharmacy satellite ("256" at BEXTAL, "186" elsewhere).
+QString SatelliteLocationID();
 bool IsNoDirectReturnSupplies();
 QString GetIdNumByRefNum(const QString& refNum);
 QString LookupIdNumByRefNum(db::Connection& connection, const QString& refNum);

@@ -68,11 +68,30 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
     const QStringList departments{PasswordDeptCode.isEmpty() ? QStringLiteral("15") : PasswordDeptCode};
     if (!db::verifyPassword(*c, code, departments, password))
         return fail(QStringLiteral("Invalid employee code or password."));
-    db::Recordset rs = c->query(QStringLiteral("SELECT EmployeeId, Name, Position, CheckUserSettings "
-                                               "FROM PASSWORD..tbpasswordmain WHERE EmployeeId = ? AND departmentid = ?"),
-                                {code, departments.first()});
-    setSession(c, rs.text(QStringLiteral("EmployeeId")), rs.text(QStringLiteral("Name")),
-               rs.text(QStringLiteral("Position")), rs.flag(QStringLiteral("CheckUserSettings")));
+    EmployeeRecord e;
+    if (!readEmployee(*c, code, departments.first(), e)) return fail(QStringLiteral("Invalid employee code or password."));
+    conn_ = c;
+    current_ = e;
+    logOnCode_ = e.code;
+    return true;
+}
+
+bool clsCurrentUser::readEmployee(db::Connection& c, const QString& code, const QString& department,
+                                  EmployeeRecord& out) {
+    const db::Recordset rs = c.query(QStringLiteral("SELECT EmployeeId, Name, Position, Rights, CheckUserSettings "
+                                                    "FROM PASSWORD..tbpasswordmain WHERE EmployeeId = ? AND departmentid = ?"),
+                                     {code.trimmed(), department});
+    if (rs.empty()) return false;
+    out = EmployeeRecord{rs.text(QStringLiteral("EmployeeId")).trimmed(), rs.text(QStringLiteral("Name")),
+                         rs.text(QStringLiteral("Position")), rs.text(QStringLiteral("Rights")),
+                         rs.flag(QStringLiteral("CheckUserSettings"))};
+    return true;
+}
+
+bool clsCurrentUser::TakeOver(const QString& employeeCode, const QString& departmentCode) {
+    EmployeeRecord e;
+    if (!readEmployee(conn(), employeeCode, departmentCode, e)) return false;
+    current_ = e;
     return true;
 }
 
@@ -81,7 +100,7 @@ void clsCurrentUser::ShowMain() {
     ShowModal(dlg);
 }
 
-bool clsCurrentUser::Connected() const { return conn_ && conn_->isOpen() && !employeeCode_.isEmpty(); }
+bool clsCurrentUser::Connected() const { return conn_ && conn_->isOpen() && !current_.code.isEmpty(); }
 
 db::Connection& clsCurrentUser::SQLConnection() const { return conn(); }
 
@@ -92,18 +111,14 @@ QString clsCurrentUser::ServerName() const {
 void clsCurrentUser::setSession(std::shared_ptr<db::Connection> c, const QString& code, const QString& name,
                                 const QString& position, bool checkUserSettings) {
     conn_ = std::move(c);
-    employeeCode_ = code;
-    employeeName_ = name;
-    position_ = position;
-    checkUserSettings_ = checkUserSettings;
+    current_ = EmployeeRecord{code, name, position, QString(), checkUserSettings};
+    logOnCode_ = code;
 }
 
 void clsCurrentUser::logOff() {
     conn_.reset();
-    employeeCode_.clear();
-    employeeName_.clear();
-    position_.clear();
-    checkUserSettings_ = false;
+    current_ = EmployeeRecord{};
+    logOnCode_.clear();
 }
 
 }  // namespace rv::Volmar_User

@@ -19,6 +19,14 @@ public:
     } objBarcode;
 };
 
+// The employee the session runs under: the one who logged on, until another employee takes the session
+// over at the lock screen and replaces the whole record.
+struct EmployeeRecord {
+    QString code, name, position;
+    QString rights;                  // the rights letters of the password table ("S": income summary)
+    bool checkUserSettings = false;  // may open the rights window and the audit trail
+};
+
 // The session user component: logs the employee on and owns the session's one database connection.
 class clsCurrentUser : public clsComponent {
 public:
@@ -39,14 +47,19 @@ public:
     db::Connection& SQLConnection() const;
     std::shared_ptr<db::Connection> SQLConnectionPtr() const { return conn_; }
 
-    QString EmployeeCode() const { return employeeCode_; }
-    QString EmployeeName() const { return employeeName_; }
-    QString Position() const { return position_; }
+    // The current employee (after a take-over, the one who took over).
+    const EmployeeRecord& Current() const { return current_; }
+    QString EmployeeCode() const { return current_.code; }
+    QString EmployeeName() const { return current_.name; }
+    QString Position() const { return current_.position; }
+    bool checkusersettings() const { return current_.checkUserSettings; }
+    // Makes the employee's row of the department the session's employee, replacing the whole record;
+    // false (and nothing changed) when the department has no such employee.
+    bool TakeOver(const QString& employeeCode, const QString& departmentCode);
     // What report files log on with; the embedded database needs no password, so none is held.
     QString ServerName() const;
-    QString UserID() const { return employeeCode_; }
+    QString UserID() const { return logOnCode_; }
     QString ServerPassword() const { return QString(); }
-    bool checkusersettings() const { return checkUserSettings_; }
 
     clsVOLMARClasses& VOLMARClasses() { return classes_; }
 
@@ -56,8 +69,10 @@ public:
     void logOff();
 
 private:
-    QString employeeCode_, employeeName_, position_;
-    bool checkUserSettings_ = false;
+    static bool readEmployee(db::Connection& c, const QString& code, const QString& department, EmployeeRecord& out);
+
+    EmployeeRecord current_;
+    QString logOnCode_;
     clsVOLMARClasses classes_;
 };
 

@@ -5,6 +5,7 @@
 #include "common/Helpers.h"
 #include "common/PatientChecks.h"
 #include "common/PostingLog.h"
+#include "common/UserRights.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusBar>
@@ -85,7 +87,12 @@ frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent), ui(std::make_unique
     ui->splMain->setOpaqueResize(false);  // the bar follows the mouse; the frames move on release
     ui->splMain->handle(1)->setObjectName(QStringLiteral("imgSplitter"));
     ui->splMain->setSizes({twipsToPixels(4755), std::max(200, width() - twipsToPixels(4755))});
-    resize(twipsToPixels(20325) / 1, twipsToPixels(8400));
+    // The designed size where the screen has room; the console opens maximised all the same, so the
+    // list's last columns and its scroll bar are never off the screen.
+    QSize size(twipsToPixels(20325), twipsToPixels(8400));
+    if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+    resize(size);
+    setWindowState(windowState() | Qt::WindowMaximized);
     connectWidgets();
     ClearGrid();
     // The indicators stand above the tree and the list.
@@ -111,16 +118,8 @@ void frmPharma::createMonitors() {
         selectNode(QStringLiteral("_4.2.1"));
     };
     // The idle lock shows the lock screen without touching its Entered flag.
-    hooks.showLockScreen = [this] {
-        const QString before = mdlMain.gEmployeeCode;
-        openWindow(QStringLiteral("frmLogOff"), {}, [&](const WindowResult& r) {
-            if (r.values.value(QStringLiteral("Entered"), false).toBool()) LockScreenClosed(before);
-        });
-    };
-    hooks.status = [this](const QString& text) {
-        if (text.isEmpty()) statusBar()->clearMessage();
-        else statusBar()->showMessage(text);
-    };
+    hooks.showLockScreen = [this] { showLockScreen(false); };
+    hooks.status = [this](const QString& text) { message_->setText(text); };
     monitors_ = std::make_unique<ConsoleMonitors>(this, std::move(hooks));
     WarningNotice = [this](const QString& id) { return monitors_->WarningNotice(id); };
     CheckPendingRequestCountOutER = [this](const QString& revenue) { monitors_->CheckPendingRequestCountOutER(revenue); };
@@ -133,6 +132,11 @@ void frmPharma::startMonitors() {
 FlexGrid* frmPharma::grid() const { return ui->flexMSHList; }
 
 void frmPharma::buildStatusBar() {
+    // The message has a panel of its own: the permanent panels would leave a status-bar message no room.
+    message_ = new QLabel(ui->sbrPharma);
+    message_->setObjectName(QStringLiteral("sbrPharma_Message"));
+    message_->setMinimumWidth(twipsToPixels(3600));
+    ui->sbrPharma->addWidget(message_, 4);
     panels_.assign(6, nullptr);
     for (int i = 1; i <= 5; ++i) {
         auto* l = new QLabel(ui->sbrPharma);
@@ -308,7 +312,7 @@ void frmPharma::setServerLabel() {
 }
 
 void frmPharma::setLocationLabels() {
-    mdlMain.gLocationID = IsSatelliteLocation() ? QStringLiteral("186") : QStringLiteral("20");
+    mdlMain.gLocationID = IsSatelliteLocation() ? SatelliteLocationID() : QStringLiteral("20");
     const QString text = mdlMain.gLocationID == QLatin1String("20") ? QStringLiteral("Pharmacy Main")
                                                                      : QStringLiteral("Pharmacy Satelite");
     ui->lblLocation->setText(text);
@@ -477,16 +481,14 @@ void frmPharma::rescaleColumns(double ratio) {
 void frmPharma::LoadUserSettings(const QString& employeeCode) {
     guardEvent(kObject, QStringLiteral("LoadUserSettings"), [&](int& line) {
         line = 100;
-        const db::Recordset rs = SessionConnection().query(
-            QStringLiteral("SELECT * FROM tbPharmaUserSettings WHERE EmployeeID = ?"), {employeeCode});
+        const UserRights rights = UserRights::load(SessionConnection(), employeeCode);
         line = 102;
-        // No row means no rights; a Null right is no right.
-        auto right = [&](const char* column) { return !rs.empty() && rs.flag(QString::fromLatin1(column)); };
-        const bool process = right("canProcessRequest"), unitDose = right("canUnitDose"),
-                   manual = right("canManualPosting"), returned = right("canReturned"),
-                   correction = right("canCorrection"), posted = right("canViewPostedMeds"),
-                   inquiry = right("canDrugInquiry"), verification = right("canVerification"),
-                   report = right("canViewReport");
+        using R = UserRights;
+        const bool process = rights.has(R::ProcessRequest), unitDose = rights.has(R::UnitDose),
+                   manual = rights.has(R::ManualPosting), returned = rights.has(R::Returned),
+                   correction = rights.has(R::Correction), posted = rights.has(R::ViewPostedMeds),
+                   inquiry = rights.has(R::DrugInquiry), verification = rights.has(R::Verification),
+                   report = rights.has(R::ViewReport);
         setEntryEnabled(QStringLiteral("mnuPending"), process);
         setEntryEnabled(QStringLiteral("mnuAutoDispense"), unitDose);
         setEntryEnabled(QStringLiteral("mnuManualPosting"), manual);
@@ -505,16 +507,17 @@ void frmPharma::LoadUserSettings(const QString& employeeCode) {
         mdlMain.gCanProcessRequest = process;
         mdlMain.gCanUnitDose = unitDose;
         mCanReturned = returned;
-        if (rs.empty()) return;
+        // The rights window and the audit trail follow the current employee's own flag.
+        const bool userSettings = mdlMain.gUser && mdlMain.gUser->checkusersettings();
+        setEntryEnabled(QStringLiteral("mnuUserSetting"), userSettings);
+        setEntryEnabled(QStringLiteral("mnuAuditTrail"), userSettings);
+        if (!rights.found) return;
         line = 104;
         if (isClient("KELSY")) {
-            const bool income = !rs.value(QStringLiteral("canviewincomereport")).isNull();
-            setEntryVisible(QStringLiteral("mnuDailyIncome"), income);
-            setEntryVisible(QStringLiteral("mnuMonthlyCash"), income);
+            setEntryVisible(QStringLiteral("mnuDailyIncome"), rights.incomeReport);
+            setEntryVisible(QStringLiteral("mnuMonthlyCash"), rights.incomeReport);
         }
-        if (isClient("QURA"))
-            setEntryVisible(QStringLiteral("mnuListOfCorrectedItems"),
-                            GetFieldValue(rs, QStringLiteral("canViewListofCorectedReports"), 0).toBool());
+        if (isClient("QURA")) setEntryVisible(QStringLiteral("mnuListOfCorrectedItems"), rights.viewCorrected);
     });
 }
 

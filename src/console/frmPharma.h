@@ -43,6 +43,10 @@ public:
     // Called after the lock screen closed: when another employee took the session over, that employee's
     // rights are loaded and shown.
     void LockScreenClosed(const QString& previousEmployeeCode);
+    // Shows the lock screen, by the Log off command (clears Entered first) or by the idle lock; never a
+    // second one over the first. A confirmed exit closes the console.
+    void showLockScreen(bool logOff);
+    bool lockScreenUp() const { return lockScreenUp_; }
 
     // ---- Rights.
     void LoadUserSettings(const QString& employeeCode);
@@ -70,6 +74,7 @@ public:
     void ClickTreeView();
     int Sorted() const;  // 1 FIFO, 2 sorted, 0 when neither is checked
     void ClearGrid();
+    void RequestGrid();
     void HomeMedsGrid();
     void RefillGrid();
     void adjustGrid();
@@ -194,10 +199,12 @@ private:
     QHash<QString, QTreeWidgetItem*> nodes_;
     QStringList nodeOrder_;
     std::vector<QLabel*> panels_;  // status-bar panels 1..5 (0 unused)
+    QLabel* message_ = nullptr;    // the status bar's message (the database cannot be reached, ...)
     QMenu* popUp_ = nullptr;
     QMenu* popUp2_ = nullptr;
     QString lastTreeKey_;
     bool activating_ = false;
+    bool lockScreenUp_ = false;
     bool loaded_ = false;
     bool unloaded_ = false;
     std::vector<bool> statRows_;
@@ -206,6 +213,7 @@ private:
 public:
     // The status-bar panels 1 (user) to 5 (date).
     QLabel* Panel(int index) const { return panels_.at(static_cast<size_t>(index)); }
+    QLabel* StatusMessage() const { return message_; }
 };
 
 }  // namespace rv

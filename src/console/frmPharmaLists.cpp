@@ -83,6 +83,17 @@ void frmPharma::ClearGrid() {
                 {1600, 1600, 7000, 2000, 0, 0, 2300, 2300, 0});
 }
 
+// The request lists: the standard layout with the time of the first request titled and wide enough.
+void frmPharma::RequestGrid() {
+    ClearGrid();
+    FlexGrid* g = ui->flexMSHList;
+    g->setTextMatrix(0, 6, QStringLiteral("Request Time"));
+    const QFontMetrics fm(g->font());
+    const int text = std::max(fm.horizontalAdvance(QStringLiteral("00/00/0000 00:00:00 PM")),
+                              fm.horizontalAdvance(QStringLiteral("Request Time")));
+    g->setColWidth(6, std::max(g->ColWidth(6), pixelsToTwips(text + 16)));
+}
+
 void frmPharma::HomeMedsGrid() {
     applyLayout({QStringLiteral("Hospital #"), QStringLiteral("Admission #"), QStringLiteral("Patient Name"),
                  QStringLiteral("Room  "), QStringLiteral("Station "), QStringLiteral("StationID "),
@@ -169,7 +180,8 @@ bool frmPharma::LoadList(const QString& station, const QString& search, int opti
         line = 100;
         mrsList = mdlMain.gPatient->LoadCommunication(station, search, option, sortOrder, inOut);
         line = 102;
-        if (showRows(mrsList, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest)) Mark_Stat();
+        if (showRows(mrsList, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest, [this] { RequestGrid(); }))
+            Mark_Stat();
         result = true;
     });
     return result;
@@ -195,7 +207,7 @@ bool frmPharma::LoadListER(const QString& station, const QString& search, int op
         const db::Recordset rs = SessionConnection().call(QStringLiteral("Pharma_PatientListPending_ER"),
                                                           {station, search, option, sortOrder, inOut});
         line = 102;
-        showRows(rs, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest);
+        showRows(rs, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest, [this] { RequestGrid(); });
         return true;
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("LoadListER"), line, e);

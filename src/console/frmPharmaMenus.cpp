@@ -13,6 +13,7 @@
 #include "ui_frmPharma.h"
 #include <QMenu>
 #include <QMenuBar>
+#include "printing/PrinterObject.h"
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QToolBar>
@@ -472,12 +473,7 @@ void frmPharma::runMenuCommand(const QString& name) {
         if (name == QLatin1String("mnuConfirmMeds")) return mnuConfirmMeds_Click();
         if (name == QLatin1String("cmdRePrintPrescript")) return cmdRePrintPrescript_Click();
         if (name == QLatin1String("cmdPDF")) return cmdPDF_Click();
-        if (name == QLatin1String("mnuPrinterSetup")) {
-            QPrinter printer;
-            QPrintDialog dialog(&printer, this);
-            ShowModal(dialog);
-            return;
-        }
+        if (name == QLatin1String("mnuPrinterSetup")) return PrinterSetup(this);
         if (name == QLatin1String("mnuReprintAssess") || name == QLatin1String("mnuRevokeAssess")) {
             const int row = grid()->Row();
             if (row <= 0) return;
@@ -615,14 +611,29 @@ void frmPharma::mnuChangeShift_Click() {
     if (mShift != before) mdlMain.gShiftChosen = true;
 }
 
-void frmPharma::mnuLogOff_Click() {
-    if (!consoleWindowAvailable(QStringLiteral("frmLogOff"))) return;
+void frmPharma::mnuLogOff_Click() { showLockScreen(true); }
+
+void frmPharma::showLockScreen(bool logOff) {
+    // One lock screen at a time, whichever road opened it.
+    if (lockScreenUp_ || !consoleWindowAvailable(QStringLiteral("frmLogOff"))) return;
+    lockScreenUp_ = true;
+    struct Down {
+        bool& flag;
+        ~Down() { flag = false; }
+    } down{lockScreenUp_};
     const QString before = mdlMain.gEmployeeCode;
-    mLockEntered = false;
-    openWindow(QStringLiteral("frmLogOff"), {{QStringLiteral("Entered"), false}}, [&](const WindowResult& r) {
-        mLockEntered = r.values.value(QStringLiteral("Entered"), false).toBool();
-        setEntryVisible(QStringLiteral("mnuIncomeSummary"),
-                        r.values.value(QStringLiteral("Rights")).toString().contains(u'S'));
+    QVariantMap properties;
+    if (logOff) {
+        mLockEntered = false;
+        properties.insert(QStringLiteral("Entered"), false);
+    }
+    openWindow(QStringLiteral("frmLogOff"), properties, [&](const WindowResult& r) {
+        lockScreenUp_ = false;
+        // Both roads take the screen's answer: a confirmed exit closes the console on activation.
+        mLockEntered = r.values.value(QStringLiteral("Entered"), logOff ? false : mLockEntered).toBool();
+        if (logOff)
+            setEntryVisible(QStringLiteral("mnuIncomeSummary"),
+                            r.values.value(QStringLiteral("Rights")).toString().contains(u'S'));
         if (mLockEntered) LockScreenClosed(before);
     });
 }

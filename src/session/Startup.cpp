@@ -193,9 +193,7 @@ bool Main() {
         LoadDiscountRates();
         LoadHospitalOptions();
 
-        m.gEmployeeCode = m.gUser->EmployeeCode();
-        m.gEmployeeName = m.gUser->EmployeeName();
-        m.gPosition = m.gUser->Position();
+        SyncCurrentEmployee();
         if (!consoleFactory()) throw AppError(QStringLiteral("The main console is not available."));
         m.gMainConsole = consoleFactory()();
         splash() = nullptr;

@@ -1,5 +1,6 @@
 #include "session/frmLogOff.h"
 #include "common/mdlMain.h"
+#include "components/clsCurrentUser.h"
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -7,6 +8,8 @@
 #include "platform/db/PasswordVerifier.h"
 #include "ui_frmLogOff.h"
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 
 namespace rv {
@@ -49,7 +52,20 @@ frmLogOff::frmLogOff(QWidget* parent) : QDialog(parent), ui(new Ui::frmLogOff) {
     setMouseTracking(true);
     ui->Image1_0->setMouseTracking(true);
     ui->Image1_1->setMouseTracking(true);
+    coverScreen();
     Form_Load();
+}
+
+// The screen covers the whole of the console's screen, with the log-on box in its middle, so that
+// nothing of the session shows while it is locked.
+void frmLogOff::coverScreen() {
+    QScreen* s = mdlMain.gMainConsole ? mdlMain.gMainConsole->screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect area = s->geometry();
+    const QPoint offset((area.width() - width()) / 2, (area.height() - height()) / 2);
+    if (offset.x() < 0 || offset.y() < 0) return;
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->move(w->pos() + offset);
+    setGeometry(area);
 }
 
 frmLogOff::~frmLogOff() { delete ui; }
@@ -79,8 +95,12 @@ bool frmLogOff::AllowEntry() {
             MsgBox(QStringLiteral("Invalid identification entry!"), vbExclamation, kMessage);
             return false;
         }
-        mdlMain.gEmployeeCode = emplNo;
-        mdlMain.gEmployeeName = rs.text(QStringLiteral("Name"));
+        // The whole current-employee record changes hands: code, name, position, rights and flags.
+        if (!mdlMain.gUser || !mdlMain.gUser->TakeOver(emplNo, kPharmacy)) {
+            MsgBox(QStringLiteral("Invalid identification entry!"), vbExclamation, kMessage);
+            return false;
+        }
+        SyncCurrentEmployee();
         setRights(rs.text(QStringLiteral("Rights")));
         takenOver_ = emplNo.compare(previousEmployee_, Qt::CaseInsensitive) != 0;
         return true;

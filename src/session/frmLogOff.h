@@ -50,6 +50,7 @@ protected:
 private:
     void LogOn();
     void finish();
+    void coverScreen();
 
     Ui::frmLogOff* ui;
     QString previousEmployee_;

@@ -205,7 +205,7 @@ bool frmShift::SaveChargeSlip() {
 }
 
 void frmShift::Form_Unload() {
-    const QString satellite = mdlMain.gClientCode == QStringLiteral("BEXTAL") ? QStringLiteral("256") : QStringLiteral("186");
+    const QString satellite = SatelliteLocationID();
     const bool main = optMain(0)->isChecked();
     mdlMain.gLocationID = main ? QStringLiteral("20") : satellite;
     SessionConnection().call(QStringLiteral("Pharma_SaveComputerLocation"), {main ? 0 : 1});

@@ -1,5 +1,5 @@
 #include "session/frmUserSetting.h"
-#include "common/PostingLog.h"
+#include "common/UserRights.h"
 #include "common/mdlMain.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -26,6 +26,10 @@ frmUserSetting::frmUserSetting(QWidget* parent) : QDialog(parent), ui(new Ui::fr
     ui->cmdSave->setEnabled(false);
     connect(ui->txtSearch, &QLineEdit::textChanged, this, &frmUserSetting::txtSearch_Change);
     connect(ui->grdList, &QTableView::clicked, this, &frmUserSetting::grdList_Click);
+    // A row reached with the keyboard shows its rights as a click does.
+    connect(ui->grdList, &FlexGrid::rowColChanged, this, [this](int row, int) {
+        if (row >= 1 && vb::Trim(ui->grdList->TextMatrix(row, 1)) != loadedEmployee_) grdList_Click();
+    });
     connect(ui->chkSelectAll, &QCheckBox::clicked, this, &frmUserSetting::chkSelectAll_Click);
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmUserSetting::cmdSave_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &frmUserSetting::cmdClose_Click);
@@ -57,28 +61,31 @@ void frmUserSetting::LoadEmployee(const QString& search) {
     rows.reserve(static_cast<size_t>(rs.RecordCount()));
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
         rows.push_back({QString(), rs.text(QStringLiteral("Employee Code")), rs.text(QStringLiteral("Name"))});
+    // Rights stay shown only while their employee is still listed; otherwise nothing is shown and Save
+    // has no employee to write to.
+    int keep = 0;
+    for (size_t i = 0; i < rows.size() && !loadedEmployee_.isEmpty(); ++i)
+        if (vb::Trim(rows[i][1]) == loadedEmployee_) keep = static_cast<int>(i) + 1;
     ui->grdList->matrix()->setDataRows(std::move(rows));
     ui->grdList->setHeaders(kHeaders);
+    if (keep > 0) {
+        const QSignalBlocker block(ui->grdList);
+        ui->grdList->setRow(keep);
+    } else if (!loadedEmployee_.isEmpty()) {
+        for (QCheckBox* b : commonBoxes()) b->setChecked(false);
+        ui->chkIncomeReport->setChecked(false);
+        ui->chkCanViewCorrected->setChecked(false);
+        loadedEmployee_.clear();
+        ui->cmdSave->setEnabled(false);
+    }
 }
 
 void frmUserSetting::LoadUserRights(const QString& employeeCode) {
-    const db::Recordset rs = SessionConnection().query(
-        QStringLiteral("SELECT * FROM tbPharmaUserSettings WHERE EmployeeID = ?"), {employeeCode});
-    static const char* const columns[] = {"canManualPosting", "canProcessRequest", "canUnitDose",
-                                          "canReturned",      "canCorrection",     "canViewPostedMeds",
-                                          "canDrugInquiry",   "canVerification",   "canViewReport"};
+    const UserRights rights = UserRights::load(SessionConnection(), employeeCode);
     const auto boxes = commonBoxes();
-    if (rs.empty()) {
-        for (QCheckBox* b : boxes) b->setChecked(false);
-        if (isKelsy()) ui->chkIncomeReport->setChecked(false);
-        if (isQura()) ui->chkCanViewCorrected->setChecked(false);
-    } else {
-        for (size_t i = 0; i < boxes.size(); ++i)
-            boxes[i]->setChecked(vb::CBool(rs.value(QString::fromLatin1(columns[i]))));
-        if (isKelsy()) ui->chkIncomeReport->setChecked(rs.number(QStringLiteral("canviewincomereport")) == 1);
-        if (isQura())
-            ui->chkCanViewCorrected->setChecked(vb::CBool(rs.value(QStringLiteral("canViewListofCorectedReports"))));
-    }
+    for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(rights.common[i]);
+    if (isKelsy()) ui->chkIncomeReport->setChecked(rights.incomeReport);
+    if (isQura()) ui->chkCanViewCorrected->setChecked(rights.viewCorrected);
     loadedEmployee_ = employeeCode;
     ui->cmdSave->setEnabled(!employeeCode.isEmpty());
 }
@@ -102,30 +109,12 @@ void frmUserSetting::chkSelectAll_Click() {
 }
 
 bool frmUserSetting::SaveEmployeeSettings(const QString& employeeCode, const std::array<int, 9>& rights) {
-    db::Connection& c = SessionConnection();
     try {
-        db::Transaction t(c);
-        QVariantList args{employeeCode};
-        QStringList values;
-        for (int r : rights) {
-            args << r;
-            values << QString::number(r);
-        }
-        c.call(QStringLiteral("Pharma_SaveEmployeeSettings"), args);
-        if (isKelsy()) {
-            c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewIncomeReport = ? WHERE EmployeeID = ?"),
-                      {value(ui->chkIncomeReport), employeeCode});
-            values << QStringLiteral("income ") + QString::number(value(ui->chkIncomeReport));
-        }
-        if (isQura()) {
-            c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewListofCorectedReports = ? WHERE EmployeeID = ?"),
-                      {value(ui->chkCanViewCorrected), employeeCode});
-            values << QStringLiteral("corrected ") + QString::number(value(ui->chkCanViewCorrected));
-        }
-        // Who granted which rights to whom stays on record.
-        SaveUserLog(QStringLiteral("Saved User Settings : ") + employeeCode + QStringLiteral(" (") +
-                    values.join(u',') + u')');
-        t.commit();
+        UserRights r;
+        for (size_t i = 0; i < rights.size(); ++i) r.common[i] = rights[i] != 0;
+        r.incomeReport = ui->chkIncomeReport->isChecked();
+        r.viewCorrected = ui->chkCanViewCorrected->isChecked();
+        UserRights::save(SessionConnection(), employeeCode, r, mdlMain.gClientCode);
         return true;
     } catch (const std::exception& e) {
         MsgBox(describe(e), vbCritical, QStringLiteral("Warning!"));

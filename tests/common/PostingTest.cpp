@@ -221,6 +221,11 @@ TEST_F(Posting, ChargeChecks) {
     EXPECT_TRUE(OkeyCharge(QStringLiteral("1001")));
     EXPECT_FALSE(OkeyCharge(QStringLiteral("1002")));
     EXPECT_TRUE(OkeyCharge(QStringLiteral("unknown")));
+    // An out-patient visit may be charged while it is open; a closed or unknown visit may not.
+    conn().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbOutPatient (IDNum, HospNum, RecordStatus) VALUES "
+                                  "('OPEN1', 'H1', NULL), ('OPEN2', 'H1', ''), ('SHUT1', 'H1', 'X')"));
+    const std::pair<const char*, bool> visits[] = {{"OPEN1", true}, {"OPEN2", true}, {"SHUT1", false}, {"NOPE", false}};
+    for (const auto& [id, okay] : visits) EXPECT_EQ(OkeyChargeOPD(QString::fromLatin1(id)), okay) << id;
     EXPECT_FALSE(IsIssuedToday(QStringLiteral("1001"), QStringLiteral("A1")));
     Drug_AppendStockCard(line(QStringLiteral("A1"), 1, QStringLiteral("PH"), QStringLiteral("S1")));
     EXPECT_TRUE(IsIssuedToday(QStringLiteral("1001"), QStringLiteral("A1")));

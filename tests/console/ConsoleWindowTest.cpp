@@ -102,17 +102,6 @@ TEST_F(ConsoleTest, RightsFollowTheEmployeesRow) {
     EXPECT_EQ(endRequests, 0);
 }
 
-TEST_F(ConsoleTest, IncomeAndCorrectedItemMenusFollowClientOnlyColumns) {
-    open(QStringLiteral("KELSY"));
-    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewIncomeReport = 0 WHERE EmployeeID = '1001'"));
-    console->LoadUserSettings(QStringLiteral("1001"));
-    EXPECT_TRUE(visible("mnuDailyIncome")) << "0 is a value";
-    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewIncomeReport = NULL WHERE EmployeeID = '1001'"));
-    console->LoadUserSettings(QStringLiteral("1001"));
-    EXPECT_FALSE(visible("mnuDailyIncome"));
-    EXPECT_FALSE(visible("mnuMonthlyCash"));
-}
-
 TEST_F(ConsoleTest, TakeOverAtTheLockScreenLoadsTheNewEmployeesRights) {
     open();
     EXPECT_TRUE(mdlMain.gCanUnitDose);

@@ -755,3 +755,17 @@ TEST(MonitorPollCost, EachPollTakesAFewMillisecondsOnTheLargeDemo) {
 }
 
 }  // namespace
+
+TEST_F(MonitorsTest, CashCountShowsTheUnpaidAssessmentsAndHidesAtNone) {
+    db::setServerClock([] { return kNow; });
+    sql("INSERT INTO BILLING..tbCashAssessment (RefNum, RevenueID, Name, Amount, TransDate) VALUES "
+        "('A1', 'PH', 'X', 10, '2026-12-12 08:00:00'), ('A2', 'PH', 'Y', 5, '2026-12-12 09:00:00')");
+    monitors().tmrCash_Timer();
+    EXPECT_TRUE(visible("lblCashNum"));
+    EXPECT_EQ(caption("lblCashNum"), QStringLiteral("2"));
+    EXPECT_TRUE(on("tmrCashBlink"));
+    sql("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR1'");
+    monitors().tmrCash_Timer();
+    EXPECT_FALSE(visible("lblCashNum")) << "a count of 0 is not shown";
+    EXPECT_FALSE(on("tmrCashBlink"));
+}

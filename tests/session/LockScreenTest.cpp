@@ -3,7 +3,11 @@
 #include "session/SessionWindows.h"
 #include "session/frmLogOff.h"
 #include "platform/AppError.h"
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 using namespace rvtest;
@@ -24,6 +28,8 @@ protected:
                     QStringLiteral("Apple7"), QStringLiteral("S"));
         addEmployee(conn(), QStringLiteral("1002"), QStringLiteral("15"), QStringLiteral("BEN TOLENTINO"),
                     QStringLiteral("Banana8"), QStringLiteral("RX"));
+        conn().execute(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Position = 'Aide', CheckUserSettings = 0 "
+                                      "WHERE EmployeeId = '1002'"));
         addEmployee(conn(), QStringLiteral("9001"), QStringLiteral("00"), QStringLiteral("CORA LIM"),
                     QStringLiteral("Cherry9"), QStringLiteral("S"));
     }
@@ -84,12 +90,16 @@ TEST_F(LockScreenTest, AnotherEmployeeTakesTheSessionOver) {
     EXPECT_EQ(frmLogOff::Rights(), QStringLiteral("RX"));
     EXPECT_TRUE(f.TakenOver());
     EXPECT_EQ(f.PreviousEmployeeCode(), QStringLiteral("1001"));
-    // Everything written from now on names the employee who unlocked.
+    // One record changes hands whole: the session values and the user component both name the employee
+    // who unlocked, with that employee's position, rights and rights-window flag.
     EXPECT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1002"));
     EXPECT_EQ(mdlMain.gEmployeeName, QStringLiteral("BEN TOLENTINO"));
-    // The position and the log-on of the user component stay.
-    EXPECT_EQ(mdlMain.gPosition, QStringLiteral("Chief Pharmacist"));
-    EXPECT_EQ(mdlMain.gUser->EmployeeCode(), QStringLiteral("1001"));
+    EXPECT_EQ(mdlMain.gPosition, QStringLiteral("Aide"));
+    EXPECT_EQ(mdlMain.gUser->EmployeeCode(), QStringLiteral("1002"));
+    EXPECT_EQ(mdlMain.gUser->EmployeeName(), QStringLiteral("BEN TOLENTINO"));
+    EXPECT_EQ(mdlMain.gUser->Position(), QStringLiteral("Aide"));
+    EXPECT_EQ(mdlMain.gUser->Current().rights, QStringLiteral("RX"));
+    EXPECT_FALSE(mdlMain.gUser->checkusersettings()) << "the log-on employee's flag does not carry over";
 }
 
 TEST_F(LockScreenTest, TheSameEmployeeUnlocksThroughTheOpener) {
@@ -168,3 +178,27 @@ TEST_F(LockScreenTest, ADatabaseFailureEndsTheProgramWithItsSource) {
 }
 
 }  // namespace
+
+TEST_F(LockScreenTest, CoversTheScreenAndKeepsItsStyleToItself) {
+    frmLogOff f;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(f.geometry(), screen) << "the session stays hidden behind the lock screen";
+    // The log-on box sits in the middle of it.
+    const QRect box = child<QLineEdit>(f, "txtEmplNo")->geometry();
+    EXPECT_TRUE(QRect(screen.width() / 4, screen.height() / 4, screen.width() / 2, screen.height() / 2).contains(box.center()));
+    EXPECT_EQ(child<QLabel>(f, "lblEmplNo")->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+    // A message box over the lock screen keeps the ordinary, readable colours.
+    f.show();
+    QMessageBox box1(QMessageBox::Question, QStringLiteral("MESSAGE"), QStringLiteral("Are you sure to exit this program?"),
+                     QMessageBox::Yes | QMessageBox::No, &f);
+    box1.show();
+    QLabel* text = nullptr;
+    for (QLabel* l : box1.findChildren<QLabel*>())
+        if (l->text() == box1.text()) text = l;
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), QApplication::palette(text).color(QPalette::WindowText));
+    box1.close();
+    f.hide();
+}

@@ -3,6 +3,7 @@
 #include "session/frmUserSetting.h"
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 
 using namespace rvtest;
 using rv::frmUserSetting;
@@ -111,21 +112,35 @@ TEST_F(UserSettingTest, SavesAndReloadsRights) {
     EXPECT_EQ(boxes(again), QStringLiteral("110000011"));
 }
 
-TEST_F(UserSettingTest, SaveAppliesToTheEmployeeWhoseRightsWereLoaded) {
+TEST_F(UserSettingTest, ShownRightsAlwaysBelongToTheListedEmployeeSaveWrites) {
     frmUserSetting f;
     choose(f, QStringLiteral("1001"));
     setBoxes(f, QStringLiteral("111111111"));
-    // A new search leaves another employee in the current row; the boxes still show 1001's rights.
-    type(f, "txtSearch", QStringLiteral("cora"));
+    // A search that leaves 1001 out drops the boxes typed for 1001: they are never written to anybody.
+    type(f, "txtSearch", QStringLiteral("o'h"));
     ASSERT_EQ(f.grid()->Rows(), 2);
-    f.grid()->setRow(1);
-    EXPECT_EQ(boxes(f), QStringLiteral("111111111"));
+    EXPECT_NE(f.LoadedEmployee(), QStringLiteral("1001"));
+    EXPECT_NE(boxes(f), QStringLiteral("111111111"));
     click(f, "cmdSave");
-    EXPECT_EQ(stored(QStringLiteral("1001")), QStringLiteral("111111111"));
-    EXPECT_EQ(stored(QStringLiteral("9001")), QString());
+    EXPECT_EQ(stored(QStringLiteral("1001")), QString());
+
+    // A row reached with the keyboard shows its own rights, and Save writes them to that row's employee.
+    type(f, "txtSearch", QString());
+    f.grid()->setFocus();
+    f.grid()->setRow(1);
+    QTest::keyClick(f.grid(), Qt::Key_Down);
+    ASSERT_EQ(f.grid()->Row(), 2);
+    EXPECT_EQ(f.LoadedEmployee(), QStringLiteral("1002"));
+    EXPECT_EQ(boxes(f), QStringLiteral("101010101"));
+    child<QCheckBox>(f, "chkViewReport")->setChecked(false);
+    click(f, "cmdSave");
+    EXPECT_EQ(stored(QStringLiteral("1002")), QStringLiteral("101010100"));
+    EXPECT_EQ(stored(QStringLiteral("1001")), QString());
 
     // A search that finds nobody never saves rights for an empty code.
     type(f, "txtSearch", QStringLiteral("nobody"));
+    EXPECT_EQ(boxes(f), QStringLiteral("000000000"));
+    EXPECT_FALSE(child<QPushButton>(f, "cmdSave")->isEnabled());
     click(f, "cmdSave");
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbPharmaUserSettings WHERE TRIM(EmployeeID) = ''")).toInt(), 0);
 }

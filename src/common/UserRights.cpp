@@ -1,0 +1,51 @@
+#include "common/UserRights.h"
+#include "common/PostingLog.h"
+#include "platform/db/Connection.h"
+
+namespace rv {
+
+namespace {
+const char* const kColumns[] = {"canManualPosting", "canProcessRequest", "canUnitDose",
+                                "canReturned",      "canCorrection",     "canViewPostedMeds",
+                                "canDrugInquiry",   "canVerification",   "canViewReport"};
+}
+
+UserRights UserRights::load(db::Connection& c, const QString& employeeCode) {
+    UserRights r;
+    const db::Recordset rs =
+        c.query(QStringLiteral("SELECT * FROM tbPharmaUserSettings WHERE EmployeeID = ?"), {employeeCode});
+    if (rs.empty()) return r;
+    r.found = true;
+    for (size_t i = 0; i < r.common.size(); ++i) r.common[i] = rs.number(QString::fromLatin1(kColumns[i])) != 0;
+    r.incomeReport = rs.number(QStringLiteral("canViewIncomeReport")) != 0;
+    r.viewCorrected = rs.number(QStringLiteral("canViewListofCorectedReports")) != 0;
+    return r;
+}
+
+void UserRights::save(db::Connection& c, const QString& employeeCode, const UserRights& rights,
+                      const QString& clientCode) {
+    if (employeeCode.trimmed().isEmpty()) return;
+    db::Transaction t(c);
+    QVariantList args{employeeCode};
+    QStringList values;
+    for (bool on : rights.common) {
+        args << (on ? 1 : 0);
+        values << QString::number(on ? 1 : 0);
+    }
+    c.call(QStringLiteral("Pharma_SaveEmployeeSettings"), args);
+    if (clientCode == QLatin1String("KELSY")) {
+        c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewIncomeReport = ? WHERE EmployeeID = ?"),
+                  {rights.incomeReport ? 1 : 0, employeeCode});
+        values << QStringLiteral("income ") + QString::number(rights.incomeReport ? 1 : 0);
+    }
+    if (clientCode == QLatin1String("QURA")) {
+        c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewListofCorectedReports = ? WHERE EmployeeID = ?"),
+                  {rights.viewCorrected ? 1 : 0, employeeCode});
+        values << QStringLiteral("corrected ") + QString::number(rights.viewCorrected ? 1 : 0);
+    }
+    // Who granted which rights to whom stays on record.
+    SaveUserLog(QStringLiteral("Saved User Settings : ") + employeeCode + QStringLiteral(" (") + values.join(u',') + u')');
+    t.commit();
+}
+
+}  // namespace rv
