@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace rv {
 
@@ -45,7 +46,10 @@ int showRealBox(const MsgBoxCall& call) {
     box.setStandardButtons(all);
     int def = (call.style & vbDefaultButton3) ? 2 : (call.style & vbDefaultButton2) ? 1 : 0;
     if (def < static_cast<int>(buttons.size())) box.setDefaultButton(buttons[def].b);
+    // The field the user was in gets the focus back when the box closes.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (focus && focus->isVisible() && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
     for (const auto& b : buttons)
         if (b.b == pressed) return b.answer;
     // Closing the box with Escape answers its cancelling button.

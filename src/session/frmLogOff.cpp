@@ -83,16 +83,19 @@ bool frmLogOff::AllowEntry() {
         const QString password = vb::Trim(ui->txtPassword->text());
         if (emplNo.isEmpty()) {
             MsgBox(QStringLiteral("You have not entered your Employee # yet."), vbInformation, kMessage);
+            ui->txtEmplNo->setFocus();
             return false;
         }
         if (password.isEmpty()) {
             MsgBox(QStringLiteral("You have not entered your password."), vbInformation, kMessage);
+            ui->txtPassword->setFocus();
             return false;
         }
         db::Connection& c = SessionConnection();
         const db::Recordset rs = c.call(QStringLiteral("Pharma_GetPassword"), {emplNo, kPharmacy});
         if (rs.empty() || !db::verifyPassword(c, emplNo, {kPharmacy}, password)) {
             MsgBox(QStringLiteral("Invalid identification entry!"), vbExclamation, kMessage);
+            ui->txtPassword->setFocus();
             return false;
         }
         // The whole current-employee record changes hands: code, name, position, rights and flags.

@@ -140,6 +140,10 @@ void frmShift::Form_Load() {
         } else {
             ui->fraChargeSlip->setEnabled(false);
             ui->fraChargeSlip->setVisible(false);
+            // The checker's fields lie below the shortened window: hidden, so that Tab and Enter never
+            // reach them (Enter there would open the dispensers picker).
+            ui->fraChecker->setEnabled(false);
+            ui->fraChecker->setVisible(false);
             ui->cmdOk->move(ui->cmdOk->x(), twipsToPixels(1770));
             resize(width(), twipsToPixels(2800));
         }
