@@ -159,12 +159,12 @@ bool PrinterObject::EndDoc(QString* failure) {
     doc_ = PrintedDocument();
     CurrentX = CurrentY = 0;
     if (doc.items.empty()) return true;
-    if (device_.isEmpty()) return fail(QStringLiteral("No printer is installed."));
     doc.printer = device_;
     if (documentSink()) {
         documentSink()(doc);
         return true;
     }
+    if (device_.isEmpty()) return fail(QStringLiteral("No printer is installed."));
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(device_);
     printer.setFullPage(true);

@@ -43,6 +43,7 @@ TEST_F(PrintingFeedbackTest, LabelPrinterFailuresAreTold) {
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("The printer Barcode is not installed.")});
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Barcode Settings"));
     messages->clear();
+    setPrintedDocumentSink({});  // the page would go to the device itself, and there is none
     f.findChild<QLineEdit*>(QStringLiteral("txtSize"))->setText(QStringLiteral("20"));
     button(f, "cmdTestPrint")->click();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("No printer is installed.")});
