@@ -99,7 +99,9 @@ TEST(Format, StoredDatesReadByTheirShape) {
     for (const auto& c : cases) {
         const QDateTime got = vb::fromDbValue(QString::fromLatin1(c.text));
         EXPECT_EQ(got.isValid(), c.expected.isValid()) << c.text;
-        if (c.expected.isValid()) EXPECT_EQ(got, c.expected) << c.text;
+        if (c.expected.isValid()) {
+            EXPECT_EQ(got, c.expected) << c.text;
+        }
     }
     EXPECT_FALSE(vb::parseUsDateTime(QStringLiteral("31/12/2026x")).isValid());
 }
