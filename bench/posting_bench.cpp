@@ -1,3 +1,7 @@
+// A 50-line charge slip posted through the shared routines, beside the same rows written by plain
+// SQLite inserts on the same files with the same durability (rollback journal, synchronous FULL).
+// The two run in pairs, alternating which goes first; the result is the median of the pairs' ratios.
+// An optional argument sets the number of pairs (default 21).
 #include "charging/DocumentPoster.h"
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
@@ -6,9 +10,12 @@
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdio>
 #include <sqlite3.h>
+#include <vector>
 
 using namespace rv;
 
@@ -41,9 +48,7 @@ struct Hospital {
     }
 };
 
-void BM_ChargeSlipThroughRoutines(benchmark::State& state) {
-    Hospital h;
-    PostingPolicy policy;
+std::vector<PostingLine> slipLines() {
     std::vector<PostingLine> lines;
     for (int i = 0; i < kLines; ++i) {
         PostingLine l;
@@ -59,15 +64,17 @@ void BM_ChargeSlipThroughRoutines(benchmark::State& state) {
         l.print.Amount = l.card.Amount;
         lines.push_back(l);
     }
-    for (auto _ : state) {
-        PostingDocument doc;
-        doc.seriesKey = QStringLiteral("1001");
-        doc.stagingOwner = mdlMain.gEmployeeCode;
-        doc.lines = lines;
-        doc.logText = [](const QString& slip) { return QStringLiteral("Saved charge slip ") + slip; };
-        DocumentPoster(policy).post(std::move(doc));
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    return lines;
+}
+
+void postThroughRoutines(const std::vector<PostingLine>& lines) {
+    PostingPolicy policy;
+    PostingDocument doc;
+    doc.seriesKey = QStringLiteral("1001");
+    doc.stagingOwner = mdlMain.gEmployeeCode;
+    doc.lines = lines;
+    doc.logText = [](const QString& slip) { return QStringLiteral("Saved charge slip ") + slip; };
+    DocumentPoster(policy).post(std::move(doc));
 }
 
 void check(int rc, sqlite3* db) {
@@ -75,31 +82,37 @@ void check(int rc, sqlite3* db) {
 }
 
 // The same rows: stock-card line with its balance, on-hand, staging line, counter, number register, log.
-void BM_ChargeSlipPlainInserts(benchmark::State& state) {
-    Hospital h;
-    sqlite3* db = nullptr;
-    const QByteArray file = (h.folder + QStringLiteral("/INVENTORY.db")).toUtf8();
-    check(sqlite3_open(file.constData(), &db), db);
-    sqlite3_busy_timeout(db, 30000);
-    sqlite3_create_collation(db, "HOSPTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
-        return db::compareHospitalText(QString::fromUtf8(static_cast<const char*>(a), n1),
-                                       QString::fromUtf8(static_cast<const char*>(b), n2));
-    });
-    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    sqlite3_stmt *onhand, *card, *stage, *counter, *reg, *log;
-    check(sqlite3_prepare_v2(db, "UPDATE tbInvent SET OnHand = OnHand - ? WHERE ItemID = ? AND LocationID = '20' RETURNING OnHand", -1, &onhand, nullptr), db);
-    check(sqlite3_prepare_v2(db, "INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RevenueID, RefNum, "
-                                 "Quantity, Amount, UserID, LocationID, Sequence, Balance) VALUES ('PH', 'H1001', '1001', ?, "
-                                 "'2026-04-02 10:00:00', 'PH', ?, 1, 12.5, '1001', '20', 'WS-BENCH', ?)", -1, &card, nullptr), db);
-    check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaChargePrint (UserID, RefNum, Description, Quantity, Amount, IdNum, ItemID) "
-                                 "VALUES ('1001', ?, ?, 1, 12.5, '1001', ?)", -1, &stage, nullptr), db);
-    check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES ('CS', 2) "
-                                 "ON CONFLICT(Series) DO UPDATE SET Counter = Counter + 1 RETURNING Counter", -1, &counter, nullptr), db);
-    check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaIssuedNumber (Series, Number) VALUES ('CS', ?)", -1, &reg, nullptr), db);
-    check(sqlite3_prepare_v2(db, "INSERT INTO tbInvUserLog (EmployeeID, Module, LogText, LogDate) VALUES ('1001', 'Pharmacy', ?, "
-                                 "'2026-04-02 10:00:00')", -1, &log, nullptr), db);
-    long long n = 0;
-    for (auto _ : state) {
+class PlainPoster {
+public:
+    explicit PlainPoster(const QString& folder) {
+        const QByteArray file = (folder + QStringLiteral("/INVENTORY.db")).toUtf8();
+        check(sqlite3_open(file.constData(), &db), db);
+        sqlite3_busy_timeout(db, 30000);
+        sqlite3_create_collation(db, "HOSPTEXT", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+            return db::compareHospitalText(QString::fromUtf8(static_cast<const char*>(a), n1),
+                                           QString::fromUtf8(static_cast<const char*>(b), n2));
+        });
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        check(sqlite3_prepare_v2(db, "UPDATE tbInvent SET OnHand = OnHand - ? WHERE ItemID = ? AND LocationID = '20' RETURNING OnHand", -1, &onhand, nullptr), db);
+        check(sqlite3_prepare_v2(db, "INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RevenueID, RefNum, "
+                                     "Quantity, Amount, UserID, LocationID, Sequence, Balance) VALUES ('PH', 'H1001', '1001', ?, "
+                                     "'2026-04-02 10:00:00', 'PH', ?, 1, 12.5, '1001', '20', 'WS-BENCH', ?)", -1, &card, nullptr), db);
+        check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaChargePrint (UserID, RefNum, Description, Quantity, Amount, IdNum, ItemID) "
+                                     "VALUES ('1001', ?, ?, 1, 12.5, '1001', ?)", -1, &stage, nullptr), db);
+        check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES ('CS', 2) "
+                                     "ON CONFLICT(Series) DO UPDATE SET Counter = Counter + 1 RETURNING Counter", -1, &counter, nullptr), db);
+        check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaIssuedNumber (Series, Number) VALUES ('CS', ?)", -1, &reg, nullptr), db);
+        check(sqlite3_prepare_v2(db, "INSERT INTO tbInvUserLog (EmployeeID, Module, LogText, LogDate) VALUES ('1001', 'Pharmacy', ?, "
+                                     "'2026-04-02 10:00:00')", -1, &log, nullptr), db);
+        check(sqlite3_prepare_v2(db, "INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES ('ZZ', 1) "
+                                     "ON CONFLICT(Series) DO UPDATE SET Counter = Counter + 1", -1, &one, nullptr), db);
+    }
+    ~PlainPoster() {
+        for (sqlite3_stmt* s : {onhand, card, stage, counter, reg, log, one}) sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+
+    void post() {
         check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
         const std::string slip = "P" + std::to_string(++n);
         sqlite3_bind_text(reg, 1, slip.c_str(), -1, SQLITE_TRANSIENT);
@@ -134,20 +147,63 @@ void BM_ChargeSlipPlainInserts(benchmark::State& state) {
         sqlite3_reset(log);
         check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     }
-    for (sqlite3_stmt* s : {onhand, card, stage, counter, reg, log}) sqlite3_finalize(s);
-    sqlite3_close(db);
-    state.SetItemsProcessed(state.iterations() * kLines);
+
+    // One row changed and committed: the cost of the journal and its fsyncs alone.
+    void commitOneRow() {
+        check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+        check(sqlite3_step(one), db);
+        sqlite3_reset(one);
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    }
+
+private:
+    sqlite3* db = nullptr;
+    sqlite3_stmt *onhand = nullptr, *card = nullptr, *stage = nullptr, *counter = nullptr, *reg = nullptr,
+                 *log = nullptr, *one = nullptr;
+    long long n = 0;
+};
+
+template <class F>
+double millis(F&& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace
 
-BENCHMARK(BM_ChargeSlipThroughRoutines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChargeSlipPlainInserts)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int pairs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    Hospital h;
+    PlainPoster plain(h.folder);
+    const std::vector<PostingLine> lines = slipLines();
+    postThroughRoutines(lines);  // warm-up: statements prepared, files cached
+    plain.post();
+    std::vector<double> routines, inserts, ratios, commits;
+    for (int i = 0; i < pairs; ++i) {
+        double r = 0, p = 0;
+        if (i % 2 == 0) {
+            r = millis([&] { postThroughRoutines(lines); });
+            p = millis([&] { plain.post(); });
+        } else {
+            p = millis([&] { plain.post(); });
+            r = millis([&] { postThroughRoutines(lines); });
+        }
+        routines.push_back(r);
+        inserts.push_back(p);
+        ratios.push_back(r / p);
+        commits.push_back(millis([&] { plain.commitOneRow(); }));
+    }
+    std::printf("%d-line slip, %d pairs: routines median %.3f ms, plain inserts median %.3f ms\n", kLines, pairs,
+                median(routines), median(inserts));
+    std::printf("one fsync'd commit (one row): %.3f ms\n", median(commits));
+    std::printf("posting/plain ratio: %.2f\n", median(ratios));
     return 0;
 }

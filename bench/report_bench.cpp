@@ -1,5 +1,5 @@
-// Renders a 10,000-row grouped tabular report to PDF and prints the time taken and the peak memory.
-// Run with QT_QPA_PLATFORM=offscreen.
+// Renders a grouped tabular report of N rows (the argument, default 10,000) to PDF and prints the time
+// taken and the peak resident memory. Run with QT_QPA_PLATFORM=offscreen.
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
 #include "database/HospitalDatabase.h"
@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -17,7 +18,6 @@ using namespace rv;
 
 namespace {
 
-constexpr int kRows = 10000;
 
 const char* kDefinition = R"JSON({
  "title": "Stock card lines",
@@ -59,6 +59,7 @@ long peakKb() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const int kRows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/db");
     database::createHospital(folder, false);
@@ -93,10 +94,10 @@ int main(int argc, char** argv) {
     report->writePdf(dir.filePath(QStringLiteral("bench.pdf")));
     const qint64 total = timer.elapsed();
     std::printf("rows %d, pages %d, data and layout %lld ms, total to PDF %lld ms, PDF %lld bytes, "
-                "peak memory %ld MiB (%ld MiB before the report)\n",
+                "%ld MiB before the report\n",
                 kRows, pages, static_cast<long long>(laidOut), static_cast<long long>(total),
-                static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("bench.pdf"))).size()), peakKb() / 1024,
-                before / 1024);
+                static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("bench.pdf"))).size()), before / 1024);
+    std::printf("rows %d peak MiB %ld\n", kRows, peakKb() / 1024);
     mdlMain.gUser.reset();
     return 0;
 }

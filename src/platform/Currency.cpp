@@ -63,7 +63,7 @@ bool Currency::tryParse(const QString& text, Currency& out) {
     if (fp.size() > 4) {
         const QString rest = fp.mid(4);
         const int first = rest[0].digitValue();
-        const bool beyond = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        const bool beyond = vb::hasNonZeroDigit(QStringView(rest).mid(1));
         if (first > 5 || (first == 5 && (beyond || (raw % 2 != 0)))) raw += 1;
     }
     out.raw_ = neg ? -raw : raw;

@@ -43,6 +43,12 @@ QString incrementDigits(QString s) {
 }
 }  // namespace
 
+bool hasNonZeroDigit(QStringView digits) {
+    for (const QChar c : digits)
+        if (c >= u'1' && c <= u'9') return true;
+    return false;
+}
+
 QString roundDecimal(double v, int decimals, Rounding mode) {
     if (!std::isfinite(v)) return QStringLiteral("0");
     Digits d = decimalDigits(v);
@@ -53,7 +59,7 @@ QString roundDecimal(double v, int decimals, Rounding mode) {
     bool up = false;
     if (!rest.isEmpty()) {
         const int first = rest[0].digitValue();
-        const bool beyond = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        const bool beyond = hasNonZeroDigit(QStringView(rest).mid(1));
         if (first > 5 || (first == 5 && beyond)) up = true;
         else if (first == 5) {
             if (mode == Rounding::HalfAwayFromZero) up = true;
@@ -66,7 +72,7 @@ QString roundDecimal(double v, int decimals, Rounding mode) {
     while (ip.size() > 1 && ip.startsWith(u'0')) ip.remove(0, 1);
     if (ip.isEmpty()) ip = QStringLiteral("0");
     QString out = decimals > 0 ? ip + u'.' + fp : ip;
-    const bool zero = !out.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = !hasNonZeroDigit(out);
     return (d.neg && !zero) ? u'-' + out : out;
 }
 
@@ -258,20 +264,47 @@ QDateTime parseUsDateTime(const QString& text) {
     return QDateTime(QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()), QTime(h, mi, s));
 }
 
+namespace {
+// Digits at [pos, pos + n) as a number; -1 unless they are all ASCII digits.
+int digitsAt(QStringView s, int pos, int n) {
+    int v = 0;
+    for (int i = pos; i < pos + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+}  // namespace
+
+QDateTime parseStoredDateTime(QStringView s) {
+    // The shape of the text picks the reading: ISO date, ISO date and time (space or T, optional
+    // milliseconds), else the month-first text some procedures are fed.
+    const qsizetype n = s.size();
+    if (n >= 10 && s[4] == u'-' && s[7] == u'-') {
+        const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+        const QDate date(y, mo, d);
+        if (y < 0 || mo < 0 || d < 0 || !date.isValid()) return {};
+        if (n == 10) return QDateTime(date, QTime(0, 0));
+        if ((n != 19 && n != 23) || (s[10] != u' ' && s[10] != u'T') || s[13] != u':' || s[16] != u':') return {};
+        const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+        int ms = 0;
+        if (n == 23) {
+            if (s[19] != u'.' || (ms = digitsAt(s, 20, 3)) < 0) return {};
+        }
+        const QTime time(h, mi, sec, ms);
+        if (h < 0 || mi < 0 || sec < 0 || !time.isValid()) return {};
+        return QDateTime(date, time);
+    }
+    if (s.contains(u'/')) return parseUsDateTime(s.toString());
+    return {};
+}
+
 QDateTime fromDbValue(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime();
     if (v.metaType().id() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-    const QString s = v.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!dt.isValid()) dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
-    }
-    if (!dt.isValid()) dt = parseUsDateTime(s);
-    return dt;
+    return parseStoredDateTime(QStringView(v.toString()).trimmed());
 }
 
 int HexVal(const QString& text) {

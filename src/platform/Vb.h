@@ -10,6 +10,8 @@ enum class Rounding { HalfEven, HalfAwayFromZero };
 
 // The decimal value of v (its shortest round-trip text) rounded to `decimals` places, as fixed text.
 QString roundDecimal(double v, int decimals, Rounding mode);
+// True when the digit text holds any digit 1-9.
+bool hasNonZeroDigit(QStringView digits);
 
 // Val: leading-number reading, independent of the regional settings. Blanks anywhere are skipped,
 // then an optional sign, digits with at most one period and an optional exponent; 0 when no number.
@@ -43,6 +45,9 @@ QString toIso(const QDateTime& dt);
 QDateTime fromDbValue(const QVariant& v);  // ISO text, "mm/dd/yyyy hh:mm:ss" text, or a date-time
 // Reads "mm/dd/yyyy hh:mm:ss" (also without the time) as the procedures receive it.
 QDateTime parseUsDateTime(const QString& text);
+// Stored date text read by its shape: "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" (or with T, or with
+// ".zzz"), or month-first text; invalid when none fits.
+QDateTime parseStoredDateTime(QStringView text);
 
 // "&H" reading: the leading hexadecimal digits; none gives 0.
 int HexVal(const QString& text);

@@ -76,7 +76,33 @@ TEST(Format, DatesWrittenTheOldWay) {
     EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("yyyy.MM.dd.hh.mm.ss")), QStringLiteral("2026.03.07.14.05.09"));
     EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("MM/dd/yyyy")), QStringLiteral("03/07/2026"));
     EXPECT_EQ(vb::parseUsDateTime(QStringLiteral("12/31/2026 23:59:58")), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
-    EXPECT_EQ(vb::fromDbValue(QStringLiteral("2026-01-02 03:04:05")), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+}
+
+TEST(Format, StoredDatesReadByTheirShape) {
+    const struct {
+        const char* text;
+        QDateTime expected;  // invalid: not a date
+    } cases[] = {
+        {"2026-01-02 03:04:05", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+        {" 2026-01-02T03:04:05 ", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+        {"2026-01-02 03:04:05.250", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 250))},
+        {"2026-02-28", QDateTime(QDate(2026, 2, 28), QTime(0, 0))},
+        {"12/31/2026 11:59 PM", QDateTime(QDate(2026, 12, 31), QTime(23, 59))},
+        {"3/7/2026", QDateTime(QDate(2026, 3, 7), QTime(0, 0))},
+        {"2026-02-30", {}},
+        {"2026-01-02 24:00:00", {}},
+        {"2026-01-02 03:04", {}},
+        {"2026-0a-02", {}},
+        {"", {}},
+        {"PENDING", {}},
+    };
+    for (const auto& c : cases) {
+        const QDateTime got = vb::fromDbValue(QString::fromLatin1(c.text));
+        EXPECT_EQ(got.isValid(), c.expected.isValid()) << c.text;
+        if (c.expected.isValid()) {
+            EXPECT_EQ(got, c.expected) << c.text;
+        }
+    }
     EXPECT_FALSE(vb::parseUsDateTime(QStringLiteral("31/12/2026x")).isValid());
 }
 

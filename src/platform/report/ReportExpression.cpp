@@ -2,6 +2,7 @@
 #include "platform/AppError.h"
 #include "platform/Vb.h"
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 namespace rv::report {
@@ -434,19 +435,17 @@ QDateTime toDateTime(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QDate) return v.toDate().startOfDay();
     const QString t = v.toString().trimmed();
     if (t.isEmpty()) return {};
-    QDateTime d = QDateTime::fromString(t, Qt::ISODate);
-    if (!d.isValid()) d = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!d.isValid()) {
-        const QDate dd = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-        if (dd.isValid()) d = dd.startOfDay();
-    }
-    if (!d.isValid()) d = vb::parseUsDateTime(t);
+    QDateTime d = vb::parseStoredDateTime(t);
+    // Other ISO forms (offsets, fractions of other lengths).
+    if (!d.isValid() && t.size() > 10 && t[4] == u'-') d = QDateTime::fromString(t, Qt::ISODate);
     return d;
 }
 
 QString formatValue(const QVariant& v, const QString& pattern) {
     if (pattern.isEmpty() || v.isNull()) return toText(v);
-    const bool numberPattern = !pattern.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+    const bool numberPattern = std::none_of(pattern.begin(), pattern.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    });
     if (numberPattern) {
         if (!isNumberValue(v) && toText(v).trimmed().isEmpty()) return {};
         return vb::Format(toNumber(v), pattern);
