@@ -13,7 +13,9 @@
 #include "platform/FlexGrid.h"
 #include "platform/IdleTime.h"
 #include "platform/Modal.h"
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +293,30 @@ TEST_F(MonitorsTest, EveryFailedTickSaysAgainThatTheDatabaseCannotBeReached) {
     monitors().timerDetect_Timer();
     monitors().TimerOut_Timer();
     EXPECT_EQ(statusTexts, QStringList{QString()});  // cleared once, other messages left alone afterwards
+}
+
+// A station file found damaged while polling is told as damaged, naming the file, not as out of reach.
+TEST_F(MonitorsTest, AFailedPollOnADamagedFileSaysTheFileIsDamaged) {
+    const QString station = QDir(hospital->folder()).filePath(QStringLiteral("STATION.db"));
+    {
+        QFile f(station);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 4096;
+        ASSERT_EQ(conn().scalar(QStringLiteral("PRAGMA STATION.page_size")).toInt(), pageSize);
+        for (qint64 at = pageSize; at < f.size(); at += pageSize) {
+            f.seek(at);
+            f.write(QByteArray(pageSize, '\x44'));
+        }
+        // A new change counter, as another program's write leaves it, so that the pages are read again.
+        f.seek(24);
+        f.write(QByteArray("\x7f\x7f\x7f\x7f", 4));
+    }
+    monitors().timerDetect_Timer();
+    ASSERT_FALSE(statusTexts.isEmpty());
+    EXPECT_TRUE(statusTexts.last().contains(QStringLiteral("\"%1\" is damaged").arg(QDir::toNativeSeparators(station))))
+        << statusTexts.last().toStdString();
+    EXPECT_TRUE(messages->boxes().empty());
+    EXPECT_FALSE(visible("lblPendingBlackIn"));
 }
 
 // ---- Idle lock.

@@ -5,14 +5,20 @@
 #include "components/clsCurrentUser.h"
 #include "components/libListDrugs.h"
 #include "components/libListDrugsByGeneric.h"
+#include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
+#include "platform/db/Connection.h"
 #include "platform/db/PasswordVerifier.h"
 #include "session/Configuration.h"
 #include "session/Startup.h"
 #include "session/frmSplash.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -273,4 +279,32 @@ TEST_F(StartupTest, HospitalLoadersAndTheirNulls) {
     mdlMain.gCompanyName = QStringLiteral("kept");
     EXPECT_FALSE(LoadHospitalInfo());
     EXPECT_EQ(mdlMain.gCompanyName, QStringLiteral("kept"));
+}
+
+// A demo folder that lost one file: the log-on tells which file, and the start creates nothing.
+TEST_F(StartupTest, ADemoFolderWithAFileDeletedIsRefusedByNameAndNothingIsCreated) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("database"));
+    db::setEmbeddedHospitalMaker([](const QString& f) { return database::ensureDemoHospital(f); });
+    qputenv("RIVANTA_DATABASE", folder.toLocal8Bit());
+    database::ensureDemoHospital(folder);
+    if (auto c = db::Connection::find(db::Connection::sqliteConnectionString(folder))) c->close();
+    const QString station = QDir(folder).filePath(QStringLiteral("STATION.db"));
+    ASSERT_TRUE(QFile::remove(station));
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+
+    QString told;
+    modals->next([&](QDialog& dlg) {
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("1001"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
+        dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        told = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(Main());
+    qunsetenv("RIVANTA_DATABASE");
+    db::setEmbeddedHospitalMaker({});
+    EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" is missing").arg(QDir::toNativeSeparators(station)))) << told.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("database")});
 }

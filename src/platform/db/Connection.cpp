@@ -76,11 +76,11 @@ int sqliteCode(const QSqlError& e) {
     return ok ? (c & 0xff) : 0;
 }
 
-AppError openError(const QString& file, const QString& what) {
+AppError openError(const QString& file, const QString& what, bool restore = true) {
     return AppError(3705, QStringLiteral("Connection"),
-                    QStringLiteral("The database file \"%1\" %2 The program works on no database with a file "
-                                   "missing or damaged, and has created nothing; restore the file from the last backup.")
-                        .arg(native(file), what));
+                    QStringLiteral("The database file \"%1\" %2 Nothing was opened or created.%3")
+                        .arg(native(file), what,
+                             restore ? QStringLiteral(" Restore the file from the last backup, then start again.") : QString()));
 }
 
 QString damagedFileText(const QString& file) {
@@ -360,7 +360,8 @@ void Connection::checkFilesInPlace() {
         if (mode != QStringLiteral("delete"))
             throw openError(file, QStringLiteral("cannot be set to rollback-journal mode (it answers \"%1\"%2); another "
                                                  "program may keep it in WAL mode. Close that program and start again.")
-                                      .arg(mode, error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+                                      .arg(mode, error.isEmpty() ? QString() : QStringLiteral(": ") + error),
+                            false);
         if (!q.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schemaOf(name)))) fail(q.lastError());
     }
 }
