@@ -123,6 +123,8 @@ TEST(IoFaults, APostingAfterAFileWasLostWritesNothingAndWorksOnceItIsBack) {
     ASSERT_TRUE(QFile::rename(station, aside));
     const QString told = failureOf([&] { postDocument(c, QStringLiteral("D2")); });
     EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" is missing").arg(QDir::toNativeSeparators(station)))) << told.toStdString();
+    // A single statement outside any document is refused as well.
+    EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO tbInvUserLog (LogText) VALUES ('D2 alone')")), AppError);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'D2%'")).toInt(), 0);
     EXPECT_FALSE(QFileInfo::exists(station));  // nothing was created in its place
     c.close();

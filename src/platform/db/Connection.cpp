@@ -503,6 +503,27 @@ void Connection::markDamaged(const QString& file, const QString& text, bool reme
     if (remember) refusedFiles().insert(file, text);
 }
 
+// A file removed or renamed while the program ran would take what is written with it (the open file
+// lives on unseen): such a connection writes nothing more.
+bool Connection::checkNoFileMoved() {
+    sqlite3* h = handleOf(db_);
+    if (!h) return true;
+    for (const QString& name : namedDatabases()) {
+        int moved = 0;
+        const QByteArray schema = schemaOf(name).toLatin1();
+        if (sqlite3_file_control(h, schema.constData(), SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+            const QString file = fileOf(folder_, name);
+            markDamaged(file,
+                        QStringLiteral("The database file \"%1\" is missing: it was removed or renamed while the program "
+                                       "ran. Nothing was written; restore the file and start the program again.")
+                            .arg(native(file)),
+                        false);
+            return false;
+        }
+    }
+    return true;
+}
+
 void Connection::refuseWritesIfDamaged() const {
     if (damaged()) throw AppError(-2147467259, QStringLiteral("Connection"), damagedText_);
 }
@@ -577,6 +598,8 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
     }
     QSqlQuery& q = *cached;
     if (damaged() && !statementReadOnly(q)) refuseWritesIfDamaged();
+    // A write outside a transaction is checked here; a transaction's writes when it begins.
+    if (depth_ == 0 && !statementReadOnly(q) && !checkNoFileMoved()) refuseWritesIfDamaged();
     // A reused query keeps its earlier values: a short list must fail, not run with stale ones.
     const int expected = placeholderCount(q);
     if (expected >= 0 && expected != params.size())
@@ -716,22 +739,9 @@ void Connection::BeginTrans() {
         const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
         endWait();
         if (!ok) fail(q.lastError());
-        // A file removed or renamed while the program ran would take the document with it.
-        if (sqlite3* h = handleOf(db_)) {
-            for (const QString& name : namedDatabases()) {
-                int moved = 0;
-                const QByteArray schema = schemaOf(name).toLatin1();
-                if (sqlite3_file_control(h, schema.constData(), SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
-                    q.exec(QStringLiteral("ROLLBACK"));
-                    const QString file = fileOf(folder_, name);
-                    markDamaged(file, QStringLiteral("The database file \"%1\" is missing: it was removed or renamed while "
-                                                     "the program ran. Nothing was written; restore the file and start the "
-                                                     "program again.")
-                                          .arg(native(file)),
-                                false);
-                    refuseWritesIfDamaged();
-                }
-            }
+        if (!checkNoFileMoved()) {
+            q.exec(QStringLiteral("ROLLBACK"));
+            refuseWritesIfDamaged();
         }
         aborted_ = false;
     }

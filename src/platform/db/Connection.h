@@ -100,6 +100,7 @@ private:
     QString findDamagedFile();
     void checkFilesInPlace();
     void checkTables();
+    bool checkNoFileMoved();
     static int busyHandler(void* self, int count);
     void endWait();
     // Runs one statement on its prepared query, kept per statement text so that a posting's repeated
