@@ -10,6 +10,7 @@
 #include "common/PostingLog.h"
 #include "common/RequestCancel.h"
 #include "common/S2License.h"
+#include "common/UserRights.h"
 #include "common/Staging.h"
 #include "common/StockCard.h"
 #include "common/clsInvMaster.h"
@@ -1596,8 +1597,9 @@ void frmCommEntry::cmdPrintSave_Click() { saveAndClose(true); }
 void registerRequestWindows() {
     registerConsoleWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap& p) {
         WindowResult r;
-        // The console checks the right before it opens the window; the window checks it again.
-        if (!mdlMain.gCanProcessRequest) {
+        // The console checks the right before it opens the window; the window reads it again, so a right
+        // taken away since the console loaded its rights holds at once.
+        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) {
             MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
             return r;
         }

@@ -184,7 +184,8 @@ TEST_F(RequestTest, ClosingWithoutServingReportsCancelledAndWithoutTheRightOpens
     EXPECT_TRUE(r.cancelledForm);
     EXPECT_EQ(modals->shown(), QStringList{QStringLiteral("frmCommEntry")});
 
-    mdlMain.gCanProcessRequest = false;
+    // The right taken away after the console loaded the rights.
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canProcessRequest = 0 WHERE EmployeeID = '1001'"));
     r = openConsoleWindow(QStringLiteral("frmCommEntry"), {{QStringLiteral("RequestedStationID"), QStringLiteral("01")},
                                                           {QStringLiteral("PatientID"), QStringLiteral("2026000101")}});
     EXPECT_TRUE(r.cancelledForm);
