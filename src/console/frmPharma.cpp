@@ -148,9 +148,14 @@ void frmPharma::buildStatusBar() {
     }
     panels_[5]->setText(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
     // A statement waiting for another workstation's lock says so here while the window keeps painting.
+    // What the panel said before comes back when the wait ends.
     db::setLockWaitNotifier([this](bool waiting) {
-        if (waiting) statusBar()->showMessage(db::lockWaitText());
-        else if (statusBar()->currentMessage() == db::lockWaitText()) statusBar()->clearMessage();
+        if (waiting) {
+            messageBeforeWait_ = message_->text();
+            message_->setText(db::lockWaitText());
+        } else if (message_->text() == db::lockWaitText()) {
+            message_->setText(messageBeforeWait_);
+        }
     });
 }
 

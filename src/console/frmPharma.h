@@ -200,6 +200,7 @@ private:
     QStringList nodeOrder_;
     std::vector<QLabel*> panels_;  // status-bar panels 1..5 (0 unused)
     QLabel* message_ = nullptr;    // the status bar's message (the database cannot be reached, ...)
+    QString messageBeforeWait_;    // the message a wait for another workstation's lock stood in for
     QMenu* popUp_ = nullptr;
     QMenu* popUp2_ = nullptr;
     QString lastTreeKey_;

@@ -1,6 +1,13 @@
 // The console window: load per client, rights, tree, closing.
 #include "ConsoleFixture.h"
+#include "platform/AppError.h"
+#include <QDir>
+#include <QImage>
 #include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTimer>
 
 using namespace rv;
 
@@ -239,4 +246,41 @@ TEST_F(ConsoleTest, F5OpensTheDrugInquiryOnlyWithTheInquiryRight) {
     console->Form_KeyDown(116);
     EXPECT_EQ(inquiries, 1);
     EXPECT_EQ(endRequests, 0);
+}
+
+// While a save waits for another workstation's lock, the console's status bar says so and the window
+// keeps painting; the text goes when the wait ends.
+TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
+    open();
+    console->show();
+    QApplication::processEvents();
+    auto& c = conn();
+    c.setCommandTimeout(1);
+    const QString name = QStringLiteral("other-workstation");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(QDir(hospital->folder()).filePath(QStringLiteral("STATION.db")));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QString during;
+        QImage painted;
+        QTimer::singleShot(600, console.get(), [&] {
+            during = console->StatusMessage()->isVisible() ? console->StatusMessage()->text() : QString();
+            painted = console->grab().toImage();
+        });
+        EXPECT_THROW(
+            {
+                db::Transaction t(c);
+                c.execute(QStringLiteral("INSERT INTO STATION..tbNurseSetup (FIELD, Value) VALUES ('X', 'Y')"));
+                t.commit();
+            },
+            AppError);
+        EXPECT_EQ(during, db::lockWaitText());
+        EXPECT_FALSE(painted.isNull());
+        EXPECT_TRUE(console->StatusMessage()->text().isEmpty());
+        q.exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }

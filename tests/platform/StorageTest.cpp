@@ -221,6 +221,8 @@ TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
         bool refusedMeanwhile = false;
         QTimer::singleShot(500, &window, [&] {
             window.update();
+            // The close button is not taken while the statement waits.
+            EXPECT_FALSE(window.close());
             // Nothing else uses the database while the statement waits.
             try {
                 c.scalar(count);
@@ -238,6 +240,7 @@ TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
             error = e.Description;
         }
         EXPECT_GT(window.paints, paintsBefore);
+        EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(refusedMeanwhile);
         EXPECT_EQ(told, (std::vector<bool>{true, false}));
         if (!letGo) {

@@ -4,6 +4,7 @@
 #include "platform/Vb.h"
 #include "platform/db/Procedures.h"
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -199,7 +200,7 @@ void setSchemaTables(const QString& name, const QStringList& tables) { schemaTab
 
 bool waitingForLock() { return lockWaitDepth() > 0; }
 void setLockWaitNotifier(LockWaitNotifier notifier) { lockWaitNotifier() = std::move(notifier); }
-QString lockWaitText() { return QStringLiteral("Waiting for another workstation to finish with the database..."); }
+QString lockWaitText() { return QStringLiteral("Waiting for another workstation..."); }
 
 QString likeEscape(const QString& text) {
     QString out;
@@ -439,10 +440,20 @@ int Connection::busyHandler(void* self, int count) {
     const qint64 until = now + 20;
     auto* app = QCoreApplication::instance();
     if (app && QThread::currentThread() == app->thread()) {
-        // Windows keep painting; typing and clicks wait, and nothing else uses the database meanwhile.
+        // Windows keep painting; typing and clicks wait, a window's close button is not taken, and nothing
+        // else uses the database meanwhile.
+        struct RefuseClose : QObject {
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() != QEvent::Close) return false;
+                e->ignore();
+                return true;
+            }
+        } refuseClose;
+        app->installEventFilter(&refuseClose);
         ++lockWaitDepth();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 15);
         --lockWaitDepth();
+        app->removeEventFilter(&refuseClose);
     }
     const qint64 rest = until - steadyMs();
     if (rest > 0) QThread::msleep(static_cast<unsigned long>(rest));
