@@ -2,6 +2,7 @@
 // like every other window (a window a test registered itself is left in place). Each of them loads itself
 // when it is created.
 #include "console/ConsoleWindows.h"
+#include "entrykit/frmPDEA.h"
 #include "platform/Modal.h"
 #include "printing/frmBarcodeSettings.h"
 #include "printing/frmPDFSetup.h"
@@ -98,6 +99,7 @@ void registerSessionWindows() {
         return showLoaded<frmBarcodeSettings>();
     });
     registerDefault(QStringLiteral("frmStationDate"), [](const QVariantMap&) { return showLoaded<frmStationDate>(); });
+    registerDefault(QStringLiteral("frmPDEA"), [](const QVariantMap&) { return showLoaded<frmPDEA>(); });
     registerDefault(QStringLiteral("frmVerification"), [](const QVariantMap& p) {
         frmVerification dialog;
         dialog.setReportType(static_cast<qint16>(p.value(QStringLiteral("ReportType"), 18).toInt()));

@@ -26,8 +26,8 @@ bool consoleWindowAvailable(const QString& role);
 // Opens the window; a role nobody registered opens nothing and answers a cancelled result.
 WindowResult openConsoleWindow(const QString& role, const QVariantMap& properties = {});
 
-// Registers the session and printing windows the console opens (shift, lock screen, rights, options, PDF
-// and barcode set-up, verification, census by station), leaving any window already registered in place.
+// Registers the session, printing and report-parameter windows the console opens (shift, lock screen,
+// rights, options, PDF and barcode set-up, verification, census by station, dangerous-drug report), leaving any window already registered in place.
 void registerSessionWindows();
 
 }  // namespace rv

@@ -284,3 +284,19 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
     }
     QSqlDatabase::removeDatabase(name);
 }
+
+namespace {
+
+// The report menu's dangerous-drug command opens its parameter window.
+TEST_F(ConsoleTest, DangerousDrugReportMenuOpensItsParameters) {
+    open();
+    QStringList shown;
+    modals->next([&](QDialog& d) {
+        shown << d.objectName();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    console->menuEntry(QStringLiteral("mnuPDEA"))->trigger();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("frmPDEA")});
+}
+
+}  // namespace
