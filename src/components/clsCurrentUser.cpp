@@ -66,10 +66,16 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
         return fail(QStringLiteral("The database cannot be reached.\n%1").arg(describe(e)));
     }
     const QStringList departments{PasswordDeptCode.isEmpty() ? QStringLiteral("15") : PasswordDeptCode};
-    if (!db::verifyPassword(*c, code, departments, password))
-        return fail(QStringLiteral("Invalid employee code or password."));
     EmployeeRecord e;
-    if (!readEmployee(*c, code, departments.first(), e)) return fail(QStringLiteral("Invalid employee code or password."));
+    // A database that cannot be read now (another workstation holding it past the time-out, a damaged
+    // file) is told in the log-on window.
+    try {
+        if (!db::verifyPassword(*c, code, departments, password))
+            return fail(QStringLiteral("Invalid employee code or password."));
+        if (!readEmployee(*c, code, departments.first(), e)) return fail(QStringLiteral("Invalid employee code or password."));
+    } catch (const std::exception& ex) {
+        return fail(QStringLiteral("The database cannot be reached.\n%1").arg(describe(ex)));
+    }
     conn_ = c;
     current_ = e;
     logOnCode_ = e.code;

@@ -1,5 +1,6 @@
 #include "components/frmLogin.h"
 #include "components/clsCurrentUser.h"
+#include "platform/db/Connection.h"
 #include "ui_frmLogin.h"
 
 namespace rv::Volmar_User {
@@ -16,7 +17,17 @@ frmLogin::~frmLogin() { delete ui; }
 void frmLogin::cmdOK_Click() {
     QString message;
     ui->cmdOK->setEnabled(false);
-    const bool ok = user_.LogOn(ui->txtEmployeeCode->text(), ui->txtPassword->text(), &message);
+    // A log-on that waits for another workstation's lock says so here.
+    auto before = db::setLockWaitNotifier([this](bool waiting) { ui->lblMessage->setText(waiting ? db::lockWaitText() : QString()); });
+    bool ok = false;
+    try {
+        ok = user_.LogOn(ui->txtEmployeeCode->text(), ui->txtPassword->text(), &message);
+    } catch (...) {
+        db::setLockWaitNotifier(std::move(before));
+        ui->cmdOK->setEnabled(true);
+        throw;
+    }
+    db::setLockWaitNotifier(std::move(before));
     ui->cmdOK->setEnabled(true);
     if (ok) {
         accept();

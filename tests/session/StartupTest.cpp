@@ -3,6 +3,7 @@
 #include "common/mdlMain.h"
 #include "components/Component.h"
 #include "components/clsCurrentUser.h"
+#include "components/frmLogin.h"
 #include "components/libListDrugs.h"
 #include "components/libListDrugsByGeneric.h"
 #include "database/HospitalDatabase.h"
@@ -22,6 +23,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 
 using namespace rv;
 
@@ -307,4 +311,34 @@ TEST_F(StartupTest, ADemoFolderWithAFileDeletedIsRefusedByNameAndNothingIsCreate
     EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" is missing").arg(QDir::toNativeSeparators(station)))) << told.toStdString();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("database")});
+}
+
+// Another workstation holds the password file past the time-out: the log-on window says it waits while
+// it waits, then tells why the log-on failed, and stays open.
+TEST_F(StartupTest, ALogOnThatWaitsForAnotherWorkstationSaysSoAndFailsClearly) {
+    prepare();
+    conn().setCommandTimeout(1);
+    const QString name = QStringLiteral("other-workstation");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(QDir(hospital->folder()).filePath(QStringLiteral("PASSWORD.db")));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        Volmar_User::clsCurrentUser user;
+        Volmar_User::frmLogin dlg(user);
+        auto* message = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("2001"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Pa55'word"));
+        QString during;
+        QTimer::singleShot(600, &dlg, [&] { during = message->text(); });
+        dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        EXPECT_EQ(during, db::lockWaitText());
+        EXPECT_TRUE(message->text().contains(QStringLiteral("Another workstation"))) << message->text().toStdString();
+        EXPECT_NE(dlg.result(), int(QDialog::Accepted));
+        EXPECT_FALSE(user.Connected());
+        q.exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }

@@ -21,6 +21,7 @@
 #include <QSqlResult>
 #include <chrono>
 #include <map>
+#include <utility>
 #include <sqlite3.h>
 
 namespace rv::db {
@@ -199,7 +200,9 @@ void registerHospitalFunctions(QSqlDatabase& db) {
 void setSchemaTables(const QString& name, const QStringList& tables) { schemaTables().insert(name.toUpper(), tables); }
 
 bool waitingForLock() { return lockWaitDepth() > 0; }
-void setLockWaitNotifier(LockWaitNotifier notifier) { lockWaitNotifier() = std::move(notifier); }
+LockWaitNotifier setLockWaitNotifier(LockWaitNotifier notifier) {
+    return std::exchange(lockWaitNotifier(), std::move(notifier));
+}
 QString lockWaitText() { return QStringLiteral("Waiting for another workstation..."); }
 
 QString likeEscape(const QString& text) {

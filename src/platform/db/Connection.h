@@ -22,7 +22,7 @@ void setSchemaTables(const QString& name, const QStringList& tables);
 bool waitingForLock();
 // Told true when a wait for another workstation starts to show, false when it ends.
 using LockWaitNotifier = std::function<void(bool waiting)>;
-void setLockWaitNotifier(LockWaitNotifier notifier);  // empty: nobody is told
+LockWaitNotifier setLockWaitNotifier(LockWaitNotifier notifier);  // empty: nobody is told; answers the one before
 // The status-bar text of such a wait.
 QString lockWaitText();
 
