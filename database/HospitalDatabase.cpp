@@ -2,6 +2,7 @@
 #include "database/procedures/AllProcedures.h"
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Postgres.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,6 +161,22 @@ void registerProcedures() {
     done = true;
     procedures::registerAll();
     registerSchemaTables();
+    for (const QString& name : db::namedDatabases())
+        db::registerNameSpellings(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)));
+}
+
+void createServerHospital(const QString& connectionString, bool withDemo) {
+    registerProcedures();
+    db::pg::createDatabase(connectionString);
+    if (db::pg::hospitalExists(connectionString))
+        throw AppError(QStringLiteral("The server database already holds a hospital; it is left as it is."));
+    db::pg::createHospital(connectionString, [](const QString& name) {
+        return readResource(QStringLiteral(":/database/schema/%1.sql").arg(name));
+    });
+    if (withDemo) {
+        auto c = db::Connection::open(connectionString);
+        fillDemo(*c, demoOptions());
+    }
 }
 
 void createHospital(const QString& folder, bool withDemo) {

@@ -14,6 +14,10 @@ namespace rv::database {
 // (owner-only: folder 0700, files 0600) and moved into place only when whole; a failed step leaves
 // nothing in place and raises. A folder that already holds any database file is refused.
 void createHospital(const QString& folder, bool withDemo);
+// Builds the hospital on a server: creates the database the string names when it is missing (the user
+// needs the right to create databases for that), then a schema per named database, optionally the demo.
+// A database that already holds the hospital is refused, never built over.
+void createServerHospital(const QString& connectionString, bool withDemo);
 // Creates the demo hospital in `folder` when no database file is there at all, else tightens the folder
 // to its owner (when this account owns it) and opens it; answers its connection string.
 QString ensureDemoHospital(const QString& folder);

@@ -343,7 +343,8 @@ void registerDataClasses() {
                            "SELECT TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, '')) "
                            "AS PatientName, m.HospNum AS HospNum, COALESCE(m.Sex, '') AS Sex, "
                            "CASE WHEN m.BirthDate IS NULL OR m.BirthDate = '' THEN '' ELSE CAST(CAST(SUBSTR(?, 1, 4) AS INTEGER) - "
-                           "CAST(SUBSTR(m.BirthDate, 1, 4) AS INTEGER) - (SUBSTR(?, 6, 5) < SUBSTR(m.BirthDate, 6, 5)) AS TEXT) END AS Age, "
+                           "CAST(SUBSTR(m.BirthDate, 1, 4) AS INTEGER) - CASE WHEN SUBSTR(?, 6, 5) < SUBSTR(m.BirthDate, 6, 5) THEN 1 ELSE 0 END "
+                           "AS TEXT) END AS Age, "
                            "COALESCE(m.AccountNum, '') AS MasterAccountCode, COALESCE(k.Company, '') AS MasterAccountName "
                            "FROM PATIENT_DATA..tbMaster m LEFT JOIN BUILD_FILE..tbCoCompany k ON k.AccountNum = m.AccountNum "
                            "WHERE m.HospNum = ?"),

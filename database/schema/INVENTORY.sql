@@ -119,9 +119,10 @@ CREATE INDEX ixStockCardCreditMemo ON tbInvStockCard (CreditMemoNum);
 CREATE INDEX ixStockCardItemLoc ON tbInvStockCard (ItemID, LocationID, TransDate);
 CREATE INDEX ixStockCardIdNum ON tbInvStockCard (IdNum, RevenueID);
 
--- Staging of a charge slip being printed, keyed by its owner (employee code or workstation).
+-- Staging of a charge slip being printed, keyed by its owner (employee code or workstation); the slip
+-- lists its lines in the order they were staged (LineID).
 CREATE TABLE tbPharmaChargePrint (
-    UserID TEXT COLLATE HOSPTEXT, RefNum TEXT COLLATE HOSPTEXT, Description TEXT, Quantity REAL,
+    LineID INTEGER PRIMARY KEY AUTOINCREMENT, UserID TEXT COLLATE HOSPTEXT, RefNum TEXT COLLATE HOSPTEXT, Description TEXT, Quantity REAL,
     Amount DECIMAL(19,4), IdNum TEXT COLLATE HOSPTEXT, ItemID TEXT COLLATE HOSPTEXT, UnitPrice DECIMAL(19,4),
     Discount DECIMAL(19,4), DiscountType TEXT, Dosage TEXT, Nurse TEXT, SCNumber TEXT,
     DiscountPercentage REAL, isVATExempt INTEGER, TaxableAmount DECIMAL(19,4), VATAmount DECIMAL(19,4),
@@ -130,7 +131,7 @@ CREATE TABLE tbPharmaChargePrint (
 CREATE INDEX ixChargePrintOwner ON tbPharmaChargePrint (UserID, IdNum, RefNum);
 
 CREATE TABLE tbPharmaChargePrintDump (
-    UserID TEXT COLLATE HOSPTEXT, RefNum TEXT COLLATE HOSPTEXT, Description TEXT, Quantity REAL,
+    LineID INTEGER PRIMARY KEY AUTOINCREMENT, UserID TEXT COLLATE HOSPTEXT, RefNum TEXT COLLATE HOSPTEXT, Description TEXT, Quantity REAL,
     Amount DECIMAL(19,4), IdNum TEXT COLLATE HOSPTEXT, ItemID TEXT COLLATE HOSPTEXT, UnitPrice DECIMAL(19,4),
     Discount DECIMAL(19,4), DiscountPercentage REAL, Dosage TEXT, Nurse TEXT, SCNumber TEXT
 );

@@ -99,7 +99,7 @@ std::unique_ptr<QProcess> startChild(const QString& cs, int family, int docs, co
 
 // What every posting must leave behind, whatever ran at the same time or was cut off.
 void checkConsistency(db::Connection& c) {
-    for (const QString& schema : db::namedDatabases()) {
+    for (const QString& schema : rvtest::onServer() ? QStringList() : db::namedDatabases()) {
         const QString s = schema == QStringLiteral("INVENTORY") ? QStringLiteral("main") : schema;
         EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA %1.integrity_check").arg(s)).toString(), QStringLiteral("ok")) << s.toStdString();
     }

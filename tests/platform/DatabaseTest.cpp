@@ -37,6 +37,10 @@ TEST(DataLayer, TextKeysCompareLikeTheHospitalServer) {
     EXPECT_EQ(h.conn().query(QStringLiteral("SELECT * FROM tbPharmaSwitch WHERE IDKey = ?"), {QStringLiteral("203")}).RecordCount(), 1);
     EXPECT_EQ(h.conn().query(QStringLiteral("SELECT * FROM tbPharmaSwitch WHERE IDKey = ?"), {QStringLiteral(" 203")}).RecordCount(), 0);
     EXPECT_EQ(h.conn().query(QStringLiteral("SELECT * FROM tbInvMaster WHERE ItemID = ?"), {QStringLiteral("AB10  ")}).RecordCount(), 1);
+    EXPECT_EQ(h.conn().query(QStringLiteral("SELECT * FROM tbInvMaster WHERE ItemName LIKE ? ESCAPE '\\'"), {QStringLiteral("pARA%")}).RecordCount(), 1);
+    EXPECT_EQ(h.conn().query(QStringLiteral("SELECT * FROM tbInvMaster WHERE ItemName NOT LIKE ?"), {QStringLiteral("%MOL")}).RecordCount(), 0);
+    // Keys that differ only in case or trailing blanks are one key.
+    EXPECT_THROW(h.exec(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName) VALUES ('AB10 ', 'Other')")), AppError);
     EXPECT_EQ(db::compareHospitalText(QStringLiteral("Ñandu "), QStringLiteral("ñANDU")), 0);
     EXPECT_LT(db::compareHospitalText(QStringLiteral("a"), QStringLiteral("B")), 0);
 }
@@ -156,6 +160,7 @@ TEST(DataLayer, ProceduresMatchParametersByNameAndCutStrings) {
 }
 
 TEST(DataLayer, DatabaseFilesRunInRollbackJournalMode) {
+    SKIP_ON_SERVER();
     TempHospital h;
     for (const char* schema : {"main", "PATIENT_DATA", "BILLING", "STATION"}) {
         QSqlQuery q(h.conn().database());

@@ -9,6 +9,8 @@
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 #include "platform/db/PasswordVerifier.h"
+#include "platform/db/Postgres.h"
+#include <QCoreApplication>
 
 namespace rvtest {
 
@@ -62,19 +64,40 @@ ScriptedModals::ScriptedModals() {
 
 ScriptedModals::~ScriptedModals() { rv::setModalHandler({}); }
 
+bool onServer() { return qEnvironmentVariable("RIVANTA_TEST_BACKEND") == QStringLiteral("postgres"); }
+
 TempHospital::TempHospital(const QString& fixtureSql, bool demo) {
     rv::db::setFastPasswordHashing(true);
-    folder_ = dir_.path() + QStringLiteral("/db");
-    rv::database::createHospital(folder_, demo);
-    conn_ = rv::db::Connection::open(connectionString());
+    if (onServer()) {
+        static int counter = 0;
+        serverString_ = qEnvironmentVariable("RIVANTA_TEST_PG_SERVER") +
+                        QStringLiteral(";Database=rivanta_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        rv::database::registerProcedures();
+        rv::db::pg::dropDatabase(serverString_);
+        rv::db::pg::createDatabase(serverString_, QStringLiteral("rivanta_template"));
+        conn_ = rv::db::Connection::open(serverString_);
+        if (demo) rv::database::fillDemo(*conn_);
+    } else {
+        folder_ = dir_.path() + QStringLiteral("/db");
+        rv::database::createHospital(folder_, demo);
+        conn_ = rv::db::Connection::open(connectionString());
+    }
     if (!fixtureSql.isEmpty()) rv::database::runScript(*conn_, fixtureSql);
 }
 
 TempHospital::~TempHospital() {
     if (conn_) conn_->close();
+    if (!serverString_.isEmpty()) {
+        try {
+            rv::db::pg::dropDatabase(serverString_);
+        } catch (const std::exception&) {
+        }
+    }
 }
 
-QString TempHospital::connectionString() const { return rv::db::Connection::sqliteConnectionString(folder_); }
+QString TempHospital::connectionString() const {
+    return serverString_.isEmpty() ? rv::db::Connection::sqliteConnectionString(folder_) : serverString_;
+}
 
 void SessionTest::SetUp() {
     rv::ResetSessionState();

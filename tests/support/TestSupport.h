@@ -47,12 +47,21 @@ private:
     QStringList shown_;
 };
 
-// A fresh hospital in a temporary folder: the schema, optionally the demo data, then the test's own rows.
+// True when the tests run on a PostgreSQL server (RIVANTA_TEST_BACKEND=postgres) instead of embedded files.
+bool onServer();
+// Skips a test that is about the embedded database's files.
+#define SKIP_ON_SERVER()                                                  \
+    do {                                                                  \
+        if (::rvtest::onServer()) GTEST_SKIP() << "embedded files only"; \
+    } while (0)
+
+// A fresh hospital: the schema, optionally the demo data, then the test's own rows. Embedded: a
+// temporary folder; on a server: a database of its own copied from the template, dropped at the end.
 class TempHospital {
 public:
     explicit TempHospital(const QString& fixtureSql = {}, bool demo = false);
     ~TempHospital();
-    const QString& folder() const { return folder_; }
+    const QString& folder() const { return folder_; }  // empty on a server
     QString connectionString() const;
     rv::db::Connection& conn() { return *conn_; }
     std::shared_ptr<rv::db::Connection> connPtr() { return conn_; }
@@ -61,6 +70,7 @@ public:
 private:
     QTemporaryDir dir_;
     QString folder_;
+    QString serverString_;
     std::shared_ptr<rv::db::Connection> conn_;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/AppError.h"
 #include "platform/Currency.h"
 #include "platform/Vb.h"
+#include "platform/db/Postgres.h"
 #include "platform/db/Procedures.h"
 #include <QCoreApplication>
 #include <QEvent>
@@ -111,6 +112,14 @@ QString headerFault(const QString& path) {
     if (pages > 0 && be32(92) == be32(24) && f.size() < qint64(pages) * pageSize) return QStringLiteral("is truncated.");
     return {};
 }
+QHash<QString, QString>& nameSpellings() {
+    static QHash<QString, QString> h;
+    return h;
+}
+
+// The writers' lock on the server: like the embedded backend's reserved lock, one document is written
+// at a time, so read-then-write steps inside a transaction never meet another workstation's.
+constexpr qint64 kWriterLock = 0x52495641;
 
 std::map<QString, std::weak_ptr<Connection>>& openConnections() {
     static std::map<QString, std::weak_ptr<Connection>> m;
@@ -220,6 +229,17 @@ int compareHospitalText(const QString& a, const QString& b) {
     return hospitalCollation(nullptr, x.size(), x.constData(), y.size(), y.constData());
 }
 
+void registerNameSpellings(const QString& schemaText) {
+    static const QRegularExpression word(QStringLiteral(R"(\b[A-Za-z_][A-Za-z0-9_]*\b)"));
+    auto& h = nameSpellings();
+    auto it = word.globalMatch(schemaText);
+    while (it.hasNext()) {
+        const QString w = it.next().captured();
+        const QString key = w.toLower();
+        if (!h.contains(key) && w != key) h.insert(key, w);
+    }
+}
+
 void setServerClock(ServerClock clock) { serverClock() = std::move(clock); }
 QDateTime serverClockNow() {
     if (serverClock()) return serverClock()();
@@ -268,6 +288,13 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString) {
     if (auto existing = find(connectionString)) return existing;
     const auto kv = parseConnectionString(connectionString);
     const QString provider = kv.value(QStringLiteral("provider"));
+    if (pg::isServerConnectionString(connectionString)) {
+        std::shared_ptr<Connection> c(new Connection);
+        c->connectionString_ = connectionString;
+        c->openPostgres(connectionString);
+        openConnections()[connectionString] = c;
+        return c;
+    }
     if (provider.compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) != 0)
         throw AppError(3706, QStringLiteral("Connection"),
                        QStringLiteral("Provider cannot be found. It may not be properly installed."));
@@ -404,6 +431,25 @@ void Connection::checkTables() {
     endWait();
 }
 
+void Connection::openPostgres(const QString& connectionString) {
+    const pg::ServerAddress a = pg::parseAddress(connectionString);
+    static int counter = 0;
+    qtName_ = QStringLiteral("rivanta-pg-%1").arg(++counter);
+    backend_ = Backend::PostgreSQL;
+    pg::openDriver(db_, qtName_, a);
+    QSqlQuery q(db_);
+    // Unqualified names are INVENTORY's; the server functions live in public.
+    if (!q.exec(QStringLiteral("SELECT to_regnamespace('inventory') IS NOT NULL AND "
+                               "to_regprocedure('public.getdate()') IS NOT NULL")) ||
+        !q.next() || !q.value(0).toBool()) {
+        close();
+        throw AppError(3705, QStringLiteral("Connection"),
+                       QStringLiteral("Cannot open database \"INVENTORY\" requested by the login. The login failed."));
+    }
+    q.exec(QStringLiteral("SET search_path = inventory, public"));
+    setCommandTimeout(commandTimeout_);
+}
+
 Connection::~Connection() { close(); }
 
 bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
@@ -411,6 +457,8 @@ bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
 void Connection::close() {
     if (!db_.isValid()) return;
     statements_.clear();
+    serverColumns_.clear();
+    sessionValuesSent_ = false;
     if (depth_ > 0) {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
@@ -424,8 +472,24 @@ void Connection::close() {
     if (it != m.end() && it->second.expired()) m.erase(it);
 }
 
-// The busy handler reads the time-out at each wait.
-void Connection::setCommandTimeout(int seconds) { commandTimeout_ = seconds; }
+// The busy handler reads the time-out at each wait; the server is told it for its lock waits only, so
+// a long report still runs to its end.
+void Connection::setCommandTimeout(int seconds) {
+    commandTimeout_ = seconds;
+    if (backend_ == Backend::PostgreSQL && isOpen())
+        QSqlQuery(db_).exec(QStringLiteral("SET lock_timeout = %1").arg(qMax(0, seconds) * 1000));
+}
+
+void Connection::failOnServer(const QSqlError& error) {
+    // A failed statement ends the server's transaction; what the session had set goes with it.
+    sessionValuesSent_ = false;
+    if (error.nativeErrorCode() == QStringLiteral("55P03"))
+        throw AppError(-2147217871, QStringLiteral("Connection"),
+                       QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
+                                      "was written. Try again in a moment.")
+                           .arg(commandTimeout_));
+    throw AppError(-2147217900, QStringLiteral("Connection"), error.text());
+}
 
 int Connection::busyHandler(void* self, int count) {
     auto* c = static_cast<Connection*>(self);
@@ -593,6 +657,46 @@ QString Connection::mapNames(const QString& sql) {
     return out;
 }
 
+QString Connection::mapNames(Backend backend, const QString& sql) {
+    return backend == Backend::PostgreSQL ? pg::mapNames(sql) : mapNames(sql);
+}
+
+void Connection::sendSessionValues() {
+    const QString clock = serverClock() ? vb::toIso(serverClockNow()) : QString();
+    const QString host = hostIdNow();
+    if (sessionValuesSent_ && clock == sentClock_ && host == sentHostId_) return;
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("SELECT set_config('rivanta.clock', ?, false), set_config('rivanta.host_id', ?, false)"));
+    q.addBindValue(clock);
+    q.addBindValue(host);
+    if (!q.exec()) throw AppError(-2147217900, QStringLiteral("Connection"), q.lastError().text());
+    sentClock_ = clock;
+    sentHostId_ = host;
+    sessionValuesSent_ = true;
+}
+
+QStringList Connection::serverColumnNames(const QString& sql, const QSqlRecord& rec) {
+    auto it = serverColumns_.constFind(sql);
+    if (it != serverColumns_.constEnd() && it->size() == rec.count()) return *it;
+    // The server folds unquoted names to lower case: give them back as the statement or the schema writes them.
+    QHash<QString, QString> written;
+    static const QRegularExpression word(QStringLiteral(R"(\b[A-Za-z_][A-Za-z0-9_]*\b)"));
+    auto words = word.globalMatch(sql);
+    while (words.hasNext()) {
+        const QString w = words.next().captured();
+        const QString key = w.toLower();
+        if (!written.contains(key)) written.insert(key, w);
+    }
+    QStringList cols;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QString name = rec.fieldName(i);
+        cols << written.value(name, nameSpellings().value(name, name));
+    }
+    if (serverColumns_.size() >= 256) serverColumns_.clear();
+    serverColumns_.insert(sql, cols);
+    return cols;
+}
+
 QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
     if (!isOpen()) throw AppError(3704, QStringLiteral("Connection"),
                                   QStringLiteral("Operation is not allowed when the object is closed."));
@@ -604,7 +708,7 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
     if (!cached) {
         auto q = std::make_shared<QSqlQuery>(db_);
         q->setForwardOnly(true);
-        if (!q->prepare(mapNames(sql)))
+        if (!q->prepare(mapNames(backend_, sql)))
             throw AppError(-2147217900, QStringLiteral("Connection"), q->lastError().text());
         if (statements_.size() >= 256) statements_.clear();  // statement texts built per call stay bounded
         statements_.insert(sql, q);
@@ -615,7 +719,7 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
     // A write outside a transaction is checked here; a transaction's writes when it begins.
     if (depth_ == 0 && !statementReadOnly(q) && !checkNoFileMoved()) refuseWritesIfDamaged();
     // A reused query keeps its earlier values: a short list must fail, not run with stale ones.
-    const int expected = placeholderCount(q);
+    const int expected = backend_ == Backend::PostgreSQL ? pg::placeholderCount(sql) : placeholderCount(q);
     if (expected >= 0 && expected != params.size())
         throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
     for (int i = 0; i < params.size(); ++i) {
@@ -625,11 +729,13 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
         else if (p.metaType().id() == QMetaType::Bool) q.bindValue(i, p.toBool() ? 1 : 0);
         else q.bindValue(i, p);
     }
+    if (backend_ == Backend::PostgreSQL && pg::readsSessionValues(sql)) sendSessionValues();
     const bool ok = q.exec();
     endWait();
     if (!ok) {
         const QSqlError err = q.lastError();
         q.finish();
+        if (backend_ == Backend::PostgreSQL) failOnServer(err);
         fail(err);
     }
     return q;
@@ -639,7 +745,9 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
     QSqlQuery& q = run(sql, params);
     QStringList cols;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) cols << rec.fieldName(i);
+    if (backend_ == Backend::PostgreSQL) cols = serverColumnNames(sql, rec);
+    else
+        for (int i = 0; i < rec.count(); ++i) cols << rec.fieldName(i);
     std::vector<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
@@ -665,7 +773,12 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) {
     return rs.value(0);
 }
 
-QDateTime Connection::serverNow() const { return serverClockNow(); }
+QDateTime Connection::serverNow() const {
+    if (backend_ != Backend::PostgreSQL || serverClock()) return serverClockNow();
+    const QVariant v = const_cast<Connection*>(this)->scalar(QStringLiteral("SELECT GETDATE()"));
+    const QDateTime dt = vb::fromDbValue(v);
+    return dt.isValid() ? dt : serverClockNow();
+}
 
 namespace {
 QVariant convertArg(const ParamDef& def, const QVariant& v) {
@@ -750,9 +863,14 @@ void Connection::BeginTrans() {
         refuseWritesIfDamaged();
         if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
         QSqlQuery q(db_);
-        const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        const bool ok = q.exec(backend_ == Backend::PostgreSQL ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
         endWait();
-        if (!ok) fail(q.lastError());
+        if (!ok) backend_ == Backend::PostgreSQL ? failOnServer(q.lastError()) : fail(q.lastError());
+        if (backend_ == Backend::PostgreSQL && !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriterLock))) {
+            const QSqlError err = q.lastError();
+            q.exec(QStringLiteral("ROLLBACK"));
+            failOnServer(err);
+        }
         if (!checkNoFileMoved()) {
             q.exec(QStringLiteral("ROLLBACK"));
             refuseWritesIfDamaged();
@@ -776,6 +894,7 @@ void Connection::CommitTrans() {
     if (!ok) {
         const QSqlError err = q.lastError();
         q.exec(QStringLiteral("ROLLBACK"));
+        if (backend_ == Backend::PostgreSQL) failOnServer(err);
         fail(err);
     }
 }
@@ -786,6 +905,7 @@ void Connection::RollbackTrans() {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
         aborted_ = true;
+        sessionValuesSent_ = false;
     }
     if (--depth_ == 0) aborted_ = false;
 }

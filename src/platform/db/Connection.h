@@ -25,10 +25,13 @@ using LockWaitNotifier = std::function<void(bool waiting)>;
 LockWaitNotifier setLockWaitNotifier(LockWaitNotifier notifier);  // empty: nobody is told; answers the one before
 // The status-bar text of such a wait.
 QString lockWaitText();
+enum class Backend { SQLite, PostgreSQL };
 
 // The session's connection: the stand-in for the original's ADO connection. The connection string
 // names the backend: "Provider=SQLite;Data Source=<folder>" opens <folder>/INVENTORY.db as main and
-// attaches the other six files under their names.
+// attaches the other six files under their names; "Provider=PostgreSQL;Host=...;Port=...;Database=...;
+// User=..." opens a server database holding a schema per named database (the password comes from the
+// environment or the server's own authentication, never from the string).
 class Connection {
 public:
     ~Connection();
@@ -44,6 +47,7 @@ public:
     static QString sqliteFolder(const QString& connectionString);
 
     const QString& ConnectionString() const { return connectionString_; }
+    Backend backend() const { return backend_; }
     bool isOpen() const;
     void close();
 
@@ -78,6 +82,7 @@ public:
 
     // Rewrites database-qualified names (PATIENT_DATA..tbPatient, Billing.dbo.x) for the backend.
     static QString mapNames(const QString& sql);
+    static QString mapNames(Backend backend, const QString& sql);
 
     QSqlDatabase& database() { return db_; }
     QDateTime serverNow() const;
@@ -93,6 +98,7 @@ private:
     void checkFiles(const QString& folder);
     // Turns a failed statement into the error the user is told; a damaged file is remembered.
     [[noreturn]] void fail(const class QSqlError& error);
+    [[noreturn]] void failOnServer(const class QSqlError& error);
     void refuseWritesIfDamaged() const;
     // `remember`: the file stays refused for the rest of the run, even to a new connection.
     void markDamaged(const QString& file, const QString& text, bool remember = true);
@@ -103,6 +109,10 @@ private:
     bool checkNoFileMoved();
     static int busyHandler(void* self, int count);
     void endWait();
+    void openPostgres(const QString& connectionString);
+    // The server reads the replaced clock and the workstation's host id from the session.
+    void sendSessionValues();
+    QStringList serverColumnNames(const QString& sql, const class QSqlRecord& rec);
     // Runs one statement on its prepared query, kept per statement text so that a posting's repeated
     // statements are parsed once; the caller reads the results and then finishes the query.
     class QSqlQuery& run(const QString& sql, const QVariantList& params);
@@ -110,6 +120,10 @@ private:
     QHash<QString, std::shared_ptr<class QSqlQuery>> statements_;
 
     QString connectionString_;
+    Backend backend_ = Backend::SQLite;
+    QString sentClock_, sentHostId_;
+    bool sessionValuesSent_ = false;
+    QHash<QString, QStringList> serverColumns_;
     QString qtName_;
     QSqlDatabase db_;
     int commandTimeout_ = 30;
@@ -163,5 +177,9 @@ inline QString likePrefix(const QString& text) { return likeEscape(text) + u'%';
 
 // Text comparison as the hospital server makes it: case and trailing blanks ignored.
 int compareHospitalText(const QString& a, const QString& b);
+
+// The spelling of table and column names as the schema writes them: the server reports names in
+// lower case, and recordsets give them back as written.
+void registerNameSpellings(const QString& schemaText);
 
 }  // namespace rv::db

@@ -1,0 +1,393 @@
+#include "platform/db/Postgres.h"
+#include "platform/AppError.h"
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace rv::db::pg {
+
+namespace {
+
+QMap<QString, QString> parseKeys(const QString& cs) {
+    QMap<QString, QString> out;
+    for (const QString& part : cs.split(u';', Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(u'=');
+        if (eq < 0) continue;
+        out.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1).trimmed());
+    }
+    return out;
+}
+
+const QString kNamedDatabases =
+    QStringLiteral("INVENTORY|PATIENT_DATA|BUILD_FILE|STATION|BILLING|PASSWORD|RADIOLOGY");
+
+// Applies `f` to the stretches of `sql` outside quoted text ('...' and "...").
+template <typename F>
+QString outsideQuotes(const QString& sql, F f) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    int i = 0;
+    while (i < sql.size()) {
+        const QChar q = sql[i];
+        if (q == u'\'' || q == u'"') {
+            int j = i + 1;
+            while (j < sql.size()) {
+                if (sql[j] == q) {
+                    if (j + 1 < sql.size() && sql[j + 1] == q) j += 2;
+                    else break;
+                } else
+                    ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        int j = i;
+        while (j < sql.size() && sql[j] != u'\'' && sql[j] != u'"') ++j;
+        out += f(sql.mid(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+QString queryError(const QSqlQuery& q, const QString& stmt) {
+    return QStringLiteral("%1\n%2").arg(q.lastError().text(), stmt.left(200));
+}
+
+void execOrThrow(QSqlQuery& q, const QString& stmt) {
+    if (!q.exec(stmt)) throw AppError(queryError(q, stmt));
+}
+
+// Splits a script at ';' ending a line outside quotes; '--' comment lines are dropped.
+QStringList splitStatements(const QString& script) {
+    QStringList out;
+    QString cur;
+    bool inQuote = false;
+    for (const QString& line : script.split(u'\n')) {
+        if (!inQuote && line.trimmed().startsWith(QStringLiteral("--"))) continue;
+        for (QChar ch : line)
+            if (ch == u'\'') inQuote = !inQuote;
+        cur += line + u'\n';
+        if (!inQuote && line.trimmed().endsWith(u';')) {
+            QString stmt = cur.trimmed();
+            stmt.chop(1);
+            if (!stmt.trimmed().isEmpty()) out << stmt;
+            cur.clear();
+        }
+    }
+    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
+    return out;
+}
+
+QString maintenanceName() {
+    static int n = 0;
+    return QStringLiteral("rivanta-pg-admin-%1").arg(++n);
+}
+
+QString quotedIdentifier(const QString& name) {
+    QString s = name;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+// Runs `body` on a fresh driver connection to the database `a` names, then closes it.
+template <typename F>
+auto withDriver(const ServerAddress& a, F body) {
+    const QString name = maintenanceName();
+    struct Remover {
+        QString name;
+        ~Remover() { QSqlDatabase::removeDatabase(name); }
+    } remover{name};
+    QSqlDatabase db;
+    openDriver(db, name, a);
+    struct Closer {
+        QSqlDatabase& db;
+        ~Closer() {
+            db.close();
+            db = QSqlDatabase();
+        }
+    } closer{db};
+    return body(db);
+}
+
+}  // namespace
+
+bool isServerConnectionString(const QString& connectionString) {
+    return parseKeys(connectionString).value(QStringLiteral("provider")).compare(QStringLiteral("PostgreSQL"),
+                                                                                Qt::CaseInsensitive) == 0;
+}
+
+ServerAddress parseAddress(const QString& connectionString) {
+    const auto kv = parseKeys(connectionString);
+    for (const char* secret : {"password", "pwd"})
+        if (kv.contains(QString::fromLatin1(secret)))
+            throw AppError(3706, QStringLiteral("Connection"),
+                           QStringLiteral("A connection string does not hold a password. Set PGPASSWORD, use the "
+                                          "user's password file, or let the server authenticate the user."));
+    ServerAddress a;
+    a.host = kv.value(QStringLiteral("host"), kv.value(QStringLiteral("server")));
+    a.port = kv.contains(QStringLiteral("port")) ? kv.value(QStringLiteral("port")).toInt() : 5432;
+    a.database = kv.value(QStringLiteral("database"));
+    a.user = kv.value(QStringLiteral("user"), kv.value(QStringLiteral("user id")));
+    if (a.database.isEmpty() || a.port <= 0)
+        throw AppError(3706, QStringLiteral("Connection"),
+                       QStringLiteral("The connection string names no database on the server."));
+    return a;
+}
+
+QString connectionString(const ServerAddress& a) {
+    QString s = QStringLiteral("Provider=PostgreSQL");
+    if (!a.host.isEmpty()) s += QStringLiteral(";Host=") + a.host;
+    s += QStringLiteral(";Port=%1;Database=%2").arg(a.port).arg(a.database);
+    if (!a.user.isEmpty()) s += QStringLiteral(";User=") + a.user;
+    return s;
+}
+
+void openDriver(QSqlDatabase& db, const QString& qtName, const ServerAddress& a) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw AppError(3706, QStringLiteral("Connection"),
+                       QStringLiteral("Provider cannot be found. It may not be properly installed."));
+    db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), qtName);
+    if (!a.host.isEmpty()) db.setHostName(a.host);
+    db.setPort(a.port);
+    db.setDatabaseName(a.database);
+    if (!a.user.isEmpty()) db.setUserName(a.user);
+    db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=Rivanta"));
+    if (!db.open())
+        throw AppError(3705, QStringLiteral("Connection"),
+                       QStringLiteral("Cannot open database \"%1\" on the server. %2")
+                           .arg(a.database, db.lastError().databaseText().trimmed()));
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+}
+
+QString mapNames(const QString& sql) {
+    static const QRegularExpression qualified(
+        QStringLiteral(R"(\b(%1)\s*\.\s*(?:dbo\s*)?\.)").arg(kNamedDatabases), QRegularExpression::CaseInsensitiveOption);
+    // The server's LIKE on a text key would refuse its collation; ILIKE under the byte collation
+    // compares ASCII letters without regard to case, as the embedded backend's LIKE does.
+    static const QRegularExpression like(QStringLiteral(R"(\b(NOT\s+)?LIKE\b)"), QRegularExpression::CaseInsensitiveOption);
+    return outsideQuotes(sql, [](QString part) {
+        QString mapped;
+        int last = 0;
+        auto it = qualified.globalMatch(part);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            mapped += part.mid(last, m.capturedStart() - last);
+            mapped += m.captured(1).toLower() + u'.';
+            last = m.capturedEnd();
+        }
+        mapped += part.mid(last);
+        mapped.replace(like, QStringLiteral("COLLATE \"C\" \\1ILIKE"));
+        return mapped;
+    });
+}
+
+int placeholderCount(const QString& sql) {
+    int n = 0;
+    outsideQuotes(sql, [&n](const QString& part) {
+        n += part.count(u'?');
+        return part;
+    });
+    return n;
+}
+
+bool readsSessionValues(const QString& sql) {
+    return sql.contains(QStringLiteral("GETDATE"), Qt::CaseInsensitive) ||
+           sql.contains(QStringLiteral("HOST_ID"), Qt::CaseInsensitive);
+}
+
+QString schemaScript(const QString& sqliteScript) {
+    // Types of the embedded dialect and their server counterparts; text keys get the hospital's type.
+    static const struct {
+        QRegularExpression from;
+        QString to;
+    } rules[] = {
+        {QRegularExpression(QStringLiteral(R"(\bINTEGER\s+PRIMARY\s+KEY\s+AUTOINCREMENT\b)"), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")},
+        {QRegularExpression(QStringLiteral(R"(\bTEXT\s+COLLATE\s+HOSPTEXT\b)"), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("public.hosptext")},
+        {QRegularExpression(QStringLiteral(R"(\bINTEGER\b)"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("BIGINT")},
+        {QRegularExpression(QStringLiteral(R"(\bREAL\b)"), QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("DOUBLE PRECISION")},
+        {QRegularExpression(QStringLiteral(R"(\bBLOB\b)"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("BYTEA")},
+        {QRegularExpression(QStringLiteral(R"(\bDECIMAL\s*\()"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("NUMERIC(")},
+    };
+    return outsideQuotes(sqliteScript, [](QString part) {
+        for (const auto& r : rules) part.replace(r.from, r.to);
+        return part;
+    });
+}
+
+bool hospitalExists(const QString& cs) {
+    return withDriver(parseAddress(cs), [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("SELECT to_regnamespace('inventory') IS NOT NULL AND "
+                                     "to_regprocedure('public.getdate()') IS NOT NULL")) &&
+               q.next() && q.value(0).toBool();
+    });
+}
+
+void createHospital(const QString& cs, const std::function<QString(const QString&)>& script) {
+    const ServerAddress a = parseAddress(cs);
+    withDriver(a, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        execOrThrow(q, QStringLiteral("BEGIN"));
+        // Text keys compare as on the hospital server: without regard to case (a collation that sees
+        // letters only at their base and accent level) and trailing blanks (the blank-padded type).
+        const QStringList server{
+            QStringLiteral("CREATE COLLATION IF NOT EXISTS public.hosptext_ci "
+                           "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"),
+            QStringLiteral("DO $$ BEGIN IF to_regtype('public.hosptext') IS NULL THEN "
+                           "CREATE DOMAIN public.hosptext AS bpchar COLLATE public.hosptext_ci; END IF; END $$"),
+            // The server's clock as sortable text, or the clock a test put in its place.
+            QStringLiteral("CREATE OR REPLACE FUNCTION public.getdate() RETURNS text LANGUAGE sql STABLE AS "
+                           "$$ SELECT COALESCE(NULLIF(current_setting('rivanta.clock', true), ''), "
+                           "to_char(statement_timestamp(), 'YYYY-MM-DD HH24:MI:SS')) $$"),
+            // The workstation's host id, which every session reports when it connects.
+            QStringLiteral("CREATE OR REPLACE FUNCTION public.host_id() RETURNS text LANGUAGE sql STABLE AS "
+                           "$$ SELECT NULLIF(current_setting('rivanta.host_id', true), '') $$"),
+        };
+        for (const QString& stmt : server) execOrThrow(q, stmt);
+        static const QStringList names = kNamedDatabases.split(u'|');
+        for (const QString& name : names) {
+            const QString schema = name.toLower();
+            execOrThrow(q, QStringLiteral("CREATE SCHEMA %1").arg(schema));
+            execOrThrow(q, QStringLiteral("SET LOCAL search_path = %1, public").arg(schema));
+            for (const QString& stmt : splitStatements(schemaScript(script(name)))) execOrThrow(q, stmt);
+        }
+        execOrThrow(q, QStringLiteral("COMMIT"));
+        return 0;
+    });
+}
+
+void createDatabase(const QString& cs, const QString& templateName) {
+    ServerAddress a = parseAddress(cs);
+    const QString target = a.database;
+    a.database = QStringLiteral("postgres");
+    withDriver(a, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+        q.addBindValue(target);
+        if (!q.exec()) throw AppError(queryError(q, QString()));
+        if (q.next()) return 0;
+        // Byte order and ASCII case rules, as the embedded database sorts and compares plain text.
+        const QString stmt = templateName.isEmpty()
+                                 ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                                  "LC_COLLATE 'C' LC_CTYPE 'C'")
+                                       .arg(quotedIdentifier(target))
+                                 : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+                                       .arg(quotedIdentifier(target), quotedIdentifier(templateName));
+        execOrThrow(q, stmt);
+        return 0;
+    });
+}
+
+void dropDatabase(const QString& cs) {
+    ServerAddress a = parseAddress(cs);
+    const QString target = a.database;
+    a.database = QStringLiteral("postgres");
+    withDriver(a, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        execOrThrow(q, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quotedIdentifier(target)));
+        return 0;
+    });
+}
+
+QStringList describeSchema(QSqlDatabase& db, const QString& namedDatabase, bool server) {
+    QStringList lines;
+    QSqlQuery q(db);
+    auto run = [&](const QString& sql, const QVariantList& params = {}) {
+        q.prepare(sql);
+        for (const QVariant& p : params) q.addBindValue(p);
+        if (!q.exec()) throw AppError(queryError(q, sql));
+    };
+    if (server) {
+        const QString schema = namedDatabase.toLower();
+        run(QStringLiteral(
+                "SELECT c.table_name, c.column_name, COALESCE(c.domain_name, c.data_type), c.is_nullable, "
+                "c.is_identity, EXISTS (SELECT 1 FROM information_schema.table_constraints t "
+                "JOIN information_schema.key_column_usage k ON k.constraint_name = t.constraint_name "
+                "AND k.table_schema = t.table_schema AND k.table_name = t.table_name "
+                "WHERE t.constraint_type = 'PRIMARY KEY' AND t.table_schema = c.table_schema "
+                "AND t.table_name = c.table_name AND k.column_name = c.column_name), c.column_default "
+                "FROM information_schema.columns c WHERE c.table_schema = ?"),
+            {schema});
+        while (q.next()) {
+            static const QMap<QString, QString> kinds{
+                {QStringLiteral("hosptext"), QStringLiteral("key text")}, {QStringLiteral("text"), QStringLiteral("text")},
+                {QStringLiteral("bigint"), QStringLiteral("integer")}, {QStringLiteral("double precision"), QStringLiteral("real")},
+                {QStringLiteral("numeric"), QStringLiteral("decimal")}, {QStringLiteral("bytea"), QStringLiteral("blob")}};
+            const bool pk = q.value(5).toBool();
+            QString def = q.value(6).toString();
+            def = def.section(QStringLiteral("::"), 0, 0);
+            lines << QStringLiteral("column %1.%2 %3%4%5%6%7")
+                         .arg(q.value(0).toString().toLower(), q.value(1).toString().toLower(),
+                              kinds.value(q.value(2).toString(), q.value(2).toString()),
+                              q.value(3).toString() == QStringLiteral("NO") ? QStringLiteral(" not null") : QString(),
+                              pk ? QStringLiteral(" key") : QString(),
+                              q.value(4).toString() == QStringLiteral("YES") ? QStringLiteral(" numbered") : QString(),
+                              def.isEmpty() ? QString() : QStringLiteral(" default ") + def);
+        }
+        run(QStringLiteral("SELECT i.relname, x.indisunique, pg_get_expr(x.indpred, x.indrelid) IS NOT NULL "
+                           "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                           "JOIN pg_namespace n ON n.oid = i.relnamespace "
+                           "WHERE n.nspname = ? AND NOT x.indisprimary"),
+            {schema});
+        while (q.next())
+            lines << QStringLiteral("index %1%2%3").arg(q.value(0).toString().toLower(),
+                                                       q.value(1).toBool() ? QStringLiteral(" unique") : QString(),
+                                                       q.value(2).toBool() ? QStringLiteral(" partial") : QString());
+    } else {
+        const QString schema = namedDatabase.compare(QStringLiteral("INVENTORY"), Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral("main")
+                                   : namedDatabase;
+        run(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'").arg(schema));
+        QList<QPair<QString, QString>> tables;
+        while (q.next()) tables << qMakePair(q.value(0).toString(), q.value(1).toString());
+        for (const auto& [table, sql] : tables) {
+            const bool autoNumber = sql.contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
+            run(QStringLiteral("SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?, ?)"),
+                {table, schema});
+            while (q.next()) {
+                const QString type = q.value(1).toString().toUpper();
+                QString kind = type.startsWith(QStringLiteral("DECIMAL")) ? QStringLiteral("decimal")
+                               : type == QStringLiteral("INTEGER")       ? QStringLiteral("integer")
+                               : type == QStringLiteral("REAL")          ? QStringLiteral("real")
+                               : type == QStringLiteral("BLOB")          ? QStringLiteral("blob")
+                                                                         : QStringLiteral("text");
+                const QString column = q.value(0).toString();
+                static const QRegularExpression keyText(QStringLiteral(R"(\b(\w+)\s+TEXT\s+COLLATE\s+HOSPTEXT\b)"),
+                                                        QRegularExpression::CaseInsensitiveOption);
+                if (kind == QStringLiteral("text")) {
+                    auto it = keyText.globalMatch(sql);
+                    while (it.hasNext())
+                        if (it.next().captured(1).compare(column, Qt::CaseInsensitive) == 0) kind = QStringLiteral("key text");
+                }
+                // ALTER TABLE ... ADD COLUMN keeps its own text in the table's statement.
+                const bool pk = q.value(3).toInt() > 0;
+                const bool notNull = q.value(2).toInt() != 0 || pk;
+                const QString def = q.value(4).toString();
+                lines << QStringLiteral("column %1.%2 %3%4%5%6%7")
+                             .arg(table.toLower(), column.toLower(), kind, notNull ? QStringLiteral(" not null") : QString(),
+                                  pk ? QStringLiteral(" key") : QString(),
+                                  pk && autoNumber ? QStringLiteral(" numbered") : QString(),
+                                  def.isEmpty() ? QString() : QStringLiteral(" default ") + def);
+            }
+        }
+        run(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'index' AND sql IS NOT NULL").arg(schema));
+        while (q.next()) {
+            const QString sql = q.value(1).toString();
+            lines << QStringLiteral("index %1%2%3").arg(
+                q.value(0).toString().toLower(),
+                sql.startsWith(QStringLiteral("CREATE UNIQUE"), Qt::CaseInsensitive) ? QStringLiteral(" unique") : QString(),
+                sql.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" partial") : QString());
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+}  // namespace rv::db::pg

@@ -1,0 +1,57 @@
+#pragma once
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QSqlDatabase;
+
+// The server backend: one PostgreSQL database holding a schema per named database. Everything here is
+// SQL that only the server understands; the rest of the program writes the common subset.
+namespace rv::db::pg {
+
+// "Provider=PostgreSQL;Host=...;Port=...;Database=...;User=..." (keys without regard to case). The
+// password never travels in the string: the server's client library reads it from PGPASSWORD or the
+// user's password file, or the server authenticates the user by its own means.
+struct ServerAddress {
+    QString host;  // a name, an address or the folder of a local socket
+    int port = 5432;
+    QString database;
+    QString user;
+};
+bool isServerConnectionString(const QString& connectionString);
+// Raises an error for a string that holds a password or names no database.
+ServerAddress parseAddress(const QString& connectionString);
+QString connectionString(const ServerAddress& a);
+
+// Opens a raw driver connection; the error text never holds a password.
+void openDriver(QSqlDatabase& db, const QString& qtName, const ServerAddress& a);
+
+// Hospital SQL to the server's form: PATIENT_DATA..tbPatient and Billing.dbo.x become
+// patient_data.tbPatient and billing.x; LIKE compares without regard to case, as on the embedded backend.
+QString mapNames(const QString& sql);
+// '?' placeholders outside quoted text.
+int placeholderCount(const QString& sql);
+
+// The server's form of one named database's schema script, written in the embedded dialect.
+QString schemaScript(const QString& sqliteScript);
+
+// What the session sends before a statement that reads GETDATE() or Host_ID(): the replaced server clock
+// (empty for the server's own) and the workstation's host id.
+bool readsSessionValues(const QString& sql);
+
+// Builds the hospital on an empty server database: the text-key collation and type, the server
+// functions, and a schema per named database from `script(name)` (embedded dialect), all in one transaction.
+void createHospital(const QString& connectionString, const std::function<QString(const QString&)>& script);
+// True when the database already holds the hospital's schemas.
+bool hospitalExists(const QString& connectionString);
+// Creates the database the string names (from `templateName` when given) through the server's
+// maintenance database; does nothing when it exists.
+void createDatabase(const QString& connectionString, const QString& templateName = {});
+void dropDatabase(const QString& connectionString);
+
+// Tables, columns (with their kind of type) and indexes of one named database, one line each, sorted:
+// the same text for the embedded file and the server schema when both come from one script.
+QStringList describeSchema(QSqlDatabase& db, const QString& namedDatabase, bool server);
+
+}  // namespace rv::db::pg
