@@ -135,7 +135,7 @@ void registerConsoleProcedures() {
         sql += inPatients ? QStringLiteral("JOIN PATIENT_DATA..tbPatient p ON p.IDNum = r.IDNum ")
                           : QStringLiteral("JOIN PATIENT_DATA..tbOutPatient p ON p.IDNum = r.IDNum ");
         sql += QStringLiteral("LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum "
-                              "WHERE r.RevenueID = ? AND COALESCE(NULLIF(r.isPosted, ''), 0) = 0 AND ");
+                              "WHERE r.RevenueID = ? AND CAST(COALESCE(r.isPosted, 0) AS TEXT) IN ('0', '') AND ");
         sql += previous ? QStringLiteral("COALESCE(r.RecordStatus, '') = 'C'")
                         : QStringLiteral("COALESCE(r.RecordStatus, '') = ''");
         sql += QStringLiteral(" GROUP BY r.HospNum, r.IDNum, r.ChargeSlip, PatientName ORDER BY r.IDNum, r.ChargeSlip");

@@ -166,7 +166,7 @@ void registerNumbers() {
     // Counter row created at 1 for an employee who has none, so the first advance gives a usable number.
     add("UpdateChargeSlip_PerUser", {text("@strUserID", 10)}, [](Connection& c, ProcArgs& a) {
         c.execute(QStringLiteral("INSERT INTO tbChargeSlipTerminal (UserID, ChargeSlip) VALUES (?, 1) "
-                                 "ON CONFLICT(UserID) DO UPDATE SET ChargeSlip = COALESCE(ChargeSlip, 1) + 1"),
+                                 "ON CONFLICT(UserID) DO UPDATE SET ChargeSlip = COALESCE(tbChargeSlipTerminal.ChargeSlip, 1) + 1"),
                   {a[0]});
         return Recordset();
     });
@@ -444,7 +444,7 @@ void registerDataClasses() {
     // The next out-patient number, drawn in one statement.
     add("sp_aopd_GetNewOPDID", {output(text("@IdNum", 10))}, [](Connection& c, ProcArgs& a) {
         const Recordset rs = c.query(QStringLiteral("INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES ('OPD', 100001) "
-                                                    "ON CONFLICT(Series) DO UPDATE SET Counter = Counter + 1 RETURNING Counter"));
+                                                    "ON CONFLICT(Series) DO UPDATE SET Counter = tbPharmaDocumentCounter.Counter + 1 RETURNING Counter"));
         a.setOutput(QStringLiteral("@IdNum"), QString::number(rs.value(0).toLongLong()));
         return Recordset();
     });
@@ -544,7 +544,7 @@ Recordset prescriptionList(Connection& c, int type, bool homeMed, const QString&
                            "LEFT JOIN PATIENT_DATA..tbPatient p ON p.IDNum = x.IDNum "
                            "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum "
                            "LEFT JOIN BUILD_FILE..tbCoStation s ON s.StationID = x.StationID "
-                           "WHERE %4%5 GROUP BY x.IDNum, x.HospNum ORDER BY PatientName, x.IDNum")
+                           "WHERE %4%5 GROUP BY x.IDNum, x.HospNum, PatientName ORDER BY PatientName, x.IDNum")
                 .arg(QString::fromLatin1(kPatientName), QStringLiteral("INNER"),
                      inPatient ? QStringLiteral("tbPatient") : QStringLiteral("tbOutPatient"),
                      dayFilter(QStringLiteral("x.RequestDate"), type % 2 == 1), filter);
@@ -568,7 +568,7 @@ Recordset prescriptionList(Connection& c, int type, bool homeMed, const QString&
                        "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum "
                        "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = x.DoctorID "
                        "WHERE x.isRefill = 1 AND x.RevenueID = 'PH'%3 "
-                       "GROUP BY x.IDNum, x.DoctorID HAVING %4 ORDER BY PatientName, x.IDNum")
+                       "GROUP BY x.IDNum, x.DoctorID, PatientName HAVING %4 ORDER BY PatientName, x.IDNum")
             .arg(QString::fromLatin1(kPatientName), open, filter, having);
     if (type != 3) params << today;
     return c.query(sql, params);

@@ -6,6 +6,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
 #include "platform/Vb.h"
+#include "platform/db/Catalog.h"
 #include "platform/db/Connection.h"
 #include <QApplication>
 #include <QLocale>
@@ -55,10 +56,7 @@ bool ColumnExists(const QString& table, const QString& column) {
     bool found = false;
     guardEvent(QStringLiteral("mdlMain"), QStringLiteral("ColumnExists"), [&](int& line) {
         line = 100;
-        const db::Recordset rs = SessionConnection().query(
-            QStringLiteral("SELECT 1 AS Found FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
-            {table.mid(table.lastIndexOf(u'.') + 1), column});
-        found = !rs.empty();
+        found = db::columnExists(SessionConnection(), table, column);
     });
     return found;
 }

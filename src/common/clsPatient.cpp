@@ -19,7 +19,7 @@ bool clsPatient::Search(const QString& hospNum) {
 bool clsPatient::checkPatientCMPendingRequest(const QString& idNum) {
     return !SessionConnection()
                 .query(QStringLiteral("SELECT isPosted, ChargeSlip, HospNum, IdNum FROM tbPharmaCommunication WHERE IDNum = ? "
-                                      "AND COALESCE(NULLIF(isPosted, ''), 0) = 0 AND RevenueID = 'PC' "
+                                      "AND CAST(COALESCE(isPosted, 0) AS TEXT) IN ('0', '') AND RevenueID = 'PC' "
                                       "AND COALESCE(RecordStatus, '') = ''"),
                        {idNum})
                 .empty();

@@ -23,7 +23,7 @@ qint64 current(db::Connection& c, const QString& series) {
 
 void advance(db::Connection& c, const QString& series) {
     c.execute(QStringLiteral("INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES (?, 2) "
-                             "ON CONFLICT(Series) DO UPDATE SET Counter = Counter + 1"),
+                             "ON CONFLICT(Series) DO UPDATE SET Counter = tbPharmaDocumentCounter.Counter + 1"),
               {series});
 }
 

@@ -65,7 +65,7 @@ void frmClearPatient::Form_Load() {
 bool frmClearPatient::hasPendingCreditMemo(const QString& idNum) const {
     return !SessionConnection()
                 .query(QStringLiteral("SELECT IDNum FROM tbPharmaCommunication WHERE IDNum = ? AND "
-                                      "COALESCE(isPosted, '') IN ('', 0) AND RevenueID = 'PC' AND "
+                                      "CAST(COALESCE(isPosted, 0) AS TEXT) IN ('0', '') AND RevenueID = 'PC' AND "
                                       "COALESCE(RecordStatus, '') = '' LIMIT 1"),
                        {idNum.trimmed()})
                 .empty();

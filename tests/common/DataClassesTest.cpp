@@ -116,7 +116,7 @@ TEST_F(DataClasses, EmployeeRegistrationDrawsBNumbers) {
     EXPECT_EQ(rs.text(QStringLiteral("UserID")), QStringLiteral("1001"));
     EXPECT_EQ(rs.text(QStringLiteral("AdmDate")), QStringLiteral("2026-03-10 09:00:00"));
     // A failed insert leaves neither a record nor a used number behind.
-    conn().execute(QStringLiteral("CREATE TRIGGER PATIENT_DATA.boom BEFORE INSERT ON tbOutPatient BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    rvtest::failInserts(conn(), QStringLiteral("PATIENT_DATA"), QStringLiteral("tbOutPatient"), QStringLiteral("no"));
     EXPECT_THROW(r.SaveData(QStringLiteral("H1"), QStringLiteral("C01"), QStringLiteral("C")), AppError);
     EXPECT_EQ(r.OPD_ID, QStringLiteral("100002B"));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Counter FROM tbPharmaDocumentCounter WHERE Series = 'OPD'")).toInt(), 100002);

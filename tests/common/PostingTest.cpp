@@ -95,7 +95,7 @@ TEST_F(Posting, WrappersConvertSeniorReportDateAndRoom) {
 }
 
 TEST_F(Posting, StockCardFailureRollsBackAndNamesBothLocations) {
-    conn().execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON tbInvStockCard BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk full"));
     try {
         Drug_AppendStockCard(line(QStringLiteral("A1"), 5, QStringLiteral("PH"), QStringLiteral("S1")));
         FAIL() << "no error";
@@ -315,15 +315,14 @@ TEST_F(Posting, BillingDiscountTypeAndCuts) {
 
 TEST_F(Posting, AFailedDocumentLeavesNothingBehind) {
     // The second line fails: the stock card, on-hand, staging, counter, number register and log stay as they were.
-    conn().execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON tbInvStockCard WHEN NEW.ItemID = 'B1' BEGIN "
-                                  "SELECT RAISE(ABORT, 'no'); END"));
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("no"), QStringLiteral("B1"));
     EXPECT_THROW(rvtest::postDocument(rvtest::Family::ChargeSlip, QStringLiteral("1001"),
                                       {{QStringLiteral("A1"), 2, 7}, {QStringLiteral("B1"), 1, 3}}, QStringLiteral("doc")),
                  AppError);
     for (const char* table : {"tbInvStockCard", "tbPharmaChargePrint", "tbPharmaIssuedNumber", "tbPharmaDocumentCounter", "tbInvUserLog"})
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt(), 0) << table;
     EXPECT_EQ(onHand(QStringLiteral("A1")), 100);
-    conn().execute(QStringLiteral("DROP TRIGGER boom"));
+    rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
     EXPECT_EQ(rvtest::postDocument(rvtest::Family::ChargeSlip, QStringLiteral("1001"), {{QStringLiteral("A1"), 2, 7}}, QStringLiteral("doc")),
               QStringLiteral("0000001"));
 }

@@ -355,11 +355,13 @@ TEST_F(ConsoleListTest, ProcessPendingRequestsOnARefillRowServesTheRefill) {
 }
 
 TEST_F(ConsoleListTest, ReturnListShowsRequestsTheStationLeftUnpostedAsEmptyText) {
+    // A server's integer column cannot hold the empty text: there the station's mark is 0.
     open(QStringLiteral("SIRH"),
          QStringLiteral("UPDATE STATION.tbNurseSetup SET Value = '1';\n"
                         "INSERT INTO tbPharmaCommunication (IDNum, HospNum, ChargeSlip, RevenueID, isPosted) VALUES "
-                        "('2026000101', 'H0001', 'RQ-0001', 'PC', ''), ('2026000102', 'H0002', 'RQ-0002', 'PC', NULL), "
-                        "('2026000103', 'H0003', 'RQ-0003', 'PC', 1);"));
+                        "('2026000101', 'H0001', 'RQ-0001', 'PC', %1), ('2026000102', 'H0002', 'RQ-0002', 'PC', NULL), "
+                        "('2026000103', 'H0003', 'RQ-0003', 'PC', 1);")
+             .arg(rvtest::onServer() ? QStringLiteral("0") : QStringLiteral("''")));
     console->selectNode(QStringLiteral("_7.1.1"));
     EXPECT_EQ(column(2), (QStringList{"RQ-0001", "RQ-0002"}));
 }

@@ -200,14 +200,15 @@ TEST_F(ReportTest, GroupTotalsEqualAnIndependentSum) {
     QStringList texts;
     for (int p = 0; p < r->pageCount(); ++p) texts += r->pageTexts(p);
     const db::Recordset sums = conn().query(QStringLiteral(
-        "SELECT ItemID, printf('%.2f', SUM(Amount)) FROM tbInvStockCard WHERE IdNum = '1001' GROUP BY ItemID ORDER BY ItemID"));
+        "SELECT ItemID, SUM(Amount) FROM tbInvStockCard WHERE IdNum = '1001' GROUP BY ItemID ORDER BY ItemID"));
     ASSERT_EQ(sums.RecordCount(), 3);
     for (const auto& row : sums.rows()) {
         const int at = static_cast<int>(texts.indexOf(QStringLiteral("Total ") + row[0].toString()));
         ASSERT_GE(at, 0) << row[0].toString().toStdString();
-        EXPECT_EQ(texts[at + 1], row[1].toString());
+        EXPECT_EQ(texts[at + 1], QString::number(row[1].toDouble(), 'f', 2));
     }
-    const QString grand = conn().scalar(QStringLiteral("SELECT printf('%.2f', SUM(Amount)) FROM tbInvStockCard WHERE IdNum = '1001'")).toString();
+    const QString grand =
+        QString::number(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE IdNum = '1001'")).toDouble(), 'f', 2);
     EXPECT_EQ(texts[texts.indexOf(QStringLiteral("Grand total")) + 1], grand);
     // Every page's footer knows the page count.
     EXPECT_TRUE(r->pageTexts(0).contains(QStringLiteral("1/%1").arg(r->pageCount())));

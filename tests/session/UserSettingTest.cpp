@@ -43,13 +43,18 @@ protected:
             }
         ADD_FAILURE() << "not listed: " << code.toStdString();
     }
-    QString stored(const QString& code, const char* columns = "canManualPosting || canProcessRequest || canUnitDose || "
-                                                               "canReturned || canCorrection || canViewPostedMeds || "
-                                                               "canDrugInquiry || canVerification || canViewReport") {
-        return conn()
-            .scalar(QStringLiteral("SELECT %1 FROM tbPharmaUserSettings WHERE EmployeeID = ?").arg(QString::fromLatin1(columns)),
-                    {code})
-            .toString();
+    // The named flags of the employee's row, one digit each.
+    QString stored(const QString& code, const char* columns = "canManualPosting canProcessRequest canUnitDose "
+                                                               "canReturned canCorrection canViewPostedMeds "
+                                                               "canDrugInquiry canVerification canViewReport") {
+        const rv::db::Recordset rs = conn().query(
+            QStringLiteral("SELECT * FROM tbPharmaUserSettings WHERE EmployeeID = ?"), {code});
+        QString digits;
+        for (const QString& column : QString::fromLatin1(columns).split(u' ', Qt::SkipEmptyParts)) {
+            if (rs.empty() || rs.value(column).isNull()) return {};  // a Null flag makes the whole text Null
+            digits += rs.text(column);
+        }
+        return digits;
     }
     int logLines() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog")).toInt(); }
 };
@@ -156,7 +161,7 @@ TEST_F(UserSettingTest, SelectAllAndTheClientOnlyRights) {
     EXPECT_FALSE(child<QCheckBox>(f, "chkIncomeReport")->isChecked());  // Select All leaves it alone
     EXPECT_TRUE(child<QCheckBox>(f, "chkCanViewCorrected")->isChecked());  // hidden here, and not saved
     click(f, "cmdSave");
-    EXPECT_EQ(stored(QStringLiteral("1002"), "canViewIncomeReport || canViewListofCorectedReports"), QStringLiteral("01"));
+    EXPECT_EQ(stored(QStringLiteral("1002"), "canViewIncomeReport canViewListofCorectedReports"), QStringLiteral("01"));
     click(f, "chkSelectAll");
     EXPECT_EQ(boxes(f), QStringLiteral("000000000"));
 
@@ -165,7 +170,7 @@ TEST_F(UserSettingTest, SelectAllAndTheClientOnlyRights) {
     choose(q, QStringLiteral("1002"));
     child<QCheckBox>(q, "chkCanViewCorrected")->setChecked(false);
     click(q, "cmdSave");
-    EXPECT_EQ(stored(QStringLiteral("1002"), "canViewIncomeReport || canViewListofCorectedReports"), QStringLiteral("00"));
+    EXPECT_EQ(stored(QStringLiteral("1002"), "canViewIncomeReport canViewListofCorectedReports"), QStringLiteral("00"));
 }
 
 TEST_F(UserSettingTest, AFailedSaveWritesNothingAndSaysWhy) {

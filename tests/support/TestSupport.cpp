@@ -143,6 +143,35 @@ void SessionTest::openHospital(const QString& fixtureSql, bool demo, const QStri
     rv::mdlMain.gHostID = QStringLiteral("WS-TEST");
 }
 
+void failInserts(rv::db::Connection& c, const QString& schema, const QString& table, const QString& message,
+                 const QString& itemId) {
+    // Test-made failures only: the message and item are the test's own literals.
+    auto quoted = [](QString s) { return u'\'' + s.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    if (c.backend() == rv::db::Backend::PostgreSQL) {
+        c.execute(QStringLiteral(
+            "CREATE OR REPLACE FUNCTION public.rvtest_fail() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF TG_NARGS < 2 THEN RAISE EXCEPTION '%', TG_ARGV[0]; END IF; "
+            "IF NEW.itemid = TG_ARGV[1] THEN RAISE EXCEPTION '%', TG_ARGV[0]; END IF; RETURN NEW; END $$"));
+        c.execute(QStringLiteral("CREATE TRIGGER rvtest_fail BEFORE INSERT ON %1.%2 FOR EACH ROW EXECUTE FUNCTION "
+                                 "public.rvtest_fail(%3%4)")
+                      .arg(schema.toLower(), table, quoted(message),
+                           itemId.isEmpty() ? QString() : QStringLiteral(", ") + quoted(itemId)));
+        return;
+    }
+    const QString s = schema.compare(QStringLiteral("INVENTORY"), Qt::CaseInsensitive) == 0 ? QStringLiteral("main") : schema;
+    c.execute(QStringLiteral("CREATE TRIGGER %1.rvtest_fail BEFORE INSERT ON %2 %3 BEGIN SELECT RAISE(ABORT, %4); END")
+                  .arg(s, table, itemId.isEmpty() ? QString() : QStringLiteral("WHEN NEW.ItemID = ") + quoted(itemId),
+                       quoted(message)));
+}
+
+void stopFailingInserts(rv::db::Connection& c, const QString& schema, const QString& table) {
+    if (c.backend() == rv::db::Backend::PostgreSQL)
+        c.execute(QStringLiteral("DROP TRIGGER rvtest_fail ON %1.%2").arg(schema.toLower(), table));
+    else
+        c.execute(QStringLiteral("DROP TRIGGER %1.rvtest_fail")
+                      .arg(schema.compare(QStringLiteral("INVENTORY"), Qt::CaseInsensitive) == 0 ? QStringLiteral("main") : schema));
+}
+
 bool endsProgram(const std::function<void()>& body) {
     try {
         body();

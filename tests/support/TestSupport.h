@@ -92,6 +92,12 @@ protected:
     QTemporaryDir settingsDir;
 };
 
+// Makes every insert into `table` (of the named database `schema`) fail with `message`, or only those of
+// the item `itemId` when one is given, as a full disk or a broken file would; stopFailingInserts ends it.
+void failInserts(rv::db::Connection& c, const QString& schema, const QString& table, const QString& message,
+                 const QString& itemId = {});
+void stopFailingInserts(rv::db::Connection& c, const QString& schema, const QString& table);
+
 // Runs the body, expecting it to end the program (the end handler throws ProgramEnded).
 bool endsProgram(const std::function<void()>& body);
 

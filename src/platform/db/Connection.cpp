@@ -457,6 +457,7 @@ bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
 void Connection::close() {
     if (!db_.isValid()) return;
     statements_.clear();
+    direct_.reset();
     serverColumns_.clear();
     sessionValuesSent_ = false;
     if (depth_ > 0) {
@@ -704,6 +705,16 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
         throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
     if (waitingForLock())
         throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
+    if (backend_ == Backend::PostgreSQL && !pg::isPreparable(sql)) {
+        // Schema statements run as they are; statements prepared before them are prepared again.
+        if (!params.isEmpty())
+            throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
+        statements_.clear();
+        serverColumns_.clear();
+        direct_ = std::make_shared<QSqlQuery>(db_);
+        if (!direct_->exec(mapNames(backend_, sql))) failOnServer(direct_->lastError());
+        return *direct_;
+    }
     std::shared_ptr<QSqlQuery> cached = statements_.value(sql);
     if (!cached) {
         auto q = std::make_shared<QSqlQuery>(db_);
@@ -761,7 +772,9 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
     QSqlQuery& q = run(sql, params);
-    lastInsertId_ = q.lastInsertId().toLongLong();
+    // The server driver would ask for the session's last sequence value, which fails (and ends the
+    // transaction) after an insert into a table that numbers no rows.
+    lastInsertId_ = backend_ == Backend::PostgreSQL ? 0 : q.lastInsertId().toLongLong();
     const int n = q.numRowsAffected();
     q.finish();
     return n;

@@ -62,7 +62,7 @@ public:
     Recordset query(const QString& sql, const QVariantList& params = {});
     int execute(const QString& sql, const QVariantList& params = {});  // rows affected
     QVariant scalar(const QString& sql, const QVariantList& params = {});  // first column of first row
-    qint64 lastInsertId() const { return lastInsertId_; }
+    qint64 lastInsertId() const { return lastInsertId_; }  // the embedded backend's; 0 on a server
 
     // Stored procedures, positionally or by upper-cased parameter name. Output parameters are
     // written back into `outputs` by name (upper-cased).
@@ -118,6 +118,7 @@ private:
     class QSqlQuery& run(const QString& sql, const QVariantList& params);
 
     QHash<QString, std::shared_ptr<class QSqlQuery>> statements_;
+    std::shared_ptr<class QSqlQuery> direct_;  // the server's last statement that takes no preparing
 
     QString connectionString_;
     Backend backend_ = Backend::SQLite;

@@ -165,7 +165,7 @@ void openDriver(QSqlDatabase& db, const QString& qtName, const ServerAddress& a)
 
 QString mapNames(const QString& sql) {
     static const QRegularExpression qualified(
-        QStringLiteral(R"(\b(%1)\s*\.\s*(?:dbo\s*)?\.)").arg(kNamedDatabases), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral(R"(\b(%1)\s*\.\s*(?:dbo\s*)?\.\s*)").arg(kNamedDatabases), QRegularExpression::CaseInsensitiveOption);
     // The server's LIKE on a text key would refuse its collation; ILIKE under the byte collation
     // compares ASCII letters without regard to case, as the embedded backend's LIKE does.
     static const QRegularExpression like(QStringLiteral(R"(\b(NOT\s+)?LIKE\b)"), QRegularExpression::CaseInsensitiveOption);
@@ -181,8 +181,16 @@ QString mapNames(const QString& sql) {
         }
         mapped += part.mid(last);
         mapped.replace(like, QStringLiteral("COLLATE \"C\" \\1ILIKE"));
+        static const QRegularExpression hospText(QStringLiteral(R"(\bCOLLATE\s+HOSPTEXT\b)"), QRegularExpression::CaseInsensitiveOption);
+        mapped.replace(hospText, QStringLiteral("COLLATE public.hosptext_ci"));
         return mapped;
     });
+}
+
+bool isPreparable(const QString& sql) {
+    static const QRegularExpression dml(QStringLiteral(R"(^\s*\(*\s*(SELECT|INSERT|UPDATE|DELETE|WITH|VALUES)\b)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return dml.match(sql).hasMatch();
 }
 
 int placeholderCount(const QString& sql) {
@@ -256,7 +264,7 @@ void createHospital(const QString& cs, const std::function<QString(const QString
             const QString schema = name.toLower();
             execOrThrow(q, QStringLiteral("CREATE SCHEMA %1").arg(schema));
             execOrThrow(q, QStringLiteral("SET LOCAL search_path = %1, public").arg(schema));
-            for (const QString& stmt : splitStatements(schemaScript(script(name)))) execOrThrow(q, stmt);
+            for (const QString& stmt : splitStatements(script(name))) execOrThrow(q, schemaScript(stmt));
         }
         execOrThrow(q, QStringLiteral("COMMIT"));
         return 0;

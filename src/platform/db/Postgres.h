@@ -30,10 +30,12 @@ void openDriver(QSqlDatabase& db, const QString& qtName, const ServerAddress& a)
 // Hospital SQL to the server's form: PATIENT_DATA..tbPatient and Billing.dbo.x become
 // patient_data.tbPatient and billing.x; LIKE compares without regard to case, as on the embedded backend.
 QString mapNames(const QString& sql);
+// Whether the server can prepare the statement (queries and row changes; schema statements cannot).
+bool isPreparable(const QString& sql);
 // '?' placeholders outside quoted text.
 int placeholderCount(const QString& sql);
 
-// The server's form of one named database's schema script, written in the embedded dialect.
+// The server's form of a schema statement written in the embedded dialect.
 QString schemaScript(const QString& sqliteScript);
 
 // What the session sends before a statement that reads GETDATE() or Host_ID(): the replaced server clock
