@@ -103,15 +103,14 @@ TEST_F(Poster, ADocumentLandsWholeAndInThePolicysOrder) {
 }
 
 TEST_F(Poster, AFailureOnTheSecondLineLeavesNothingPosted) {
-    conn().execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON tbInvStockCard WHEN NEW.ItemID = 'B1' BEGIN "
-                                  "SELECT RAISE(ABORT, 'no'); END"));
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("no"), QStringLiteral("B1"));
     EXPECT_THROW(DocumentPoster(servingPolicy()).post(document()), AppError);
     for (const char* table : {"tbInvStockCard", "tbPharmaChargePrint", "tbPharmaChoiceLog", "tbPharmaIssuedNumber",
                               "tbPharmaDocumentCounter", "tbInvUserLog"})
         EXPECT_EQ(count(table), 0) << table;
     EXPECT_EQ(count("STATION.tbNurseCommunicationFile", QStringLiteral("IssuedDate IS NULL AND ChargeSlip IS NULL")), 3);
     EXPECT_EQ(onHand("A1"), 100);
-    conn().execute(QStringLiteral("DROP TRIGGER boom"));
+    rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
     EXPECT_EQ(DocumentPoster(servingPolicy()).post(document()).number, QStringLiteral("0000001"));
 }
 

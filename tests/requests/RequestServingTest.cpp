@@ -405,8 +405,9 @@ TEST_F(RequestTest, CancelAndDelayMarkLinesAndSavingActsOnTheMarks) {
 // A failure while saving rolls the whole request back: no stock-card row, no stamp, no cancel, no number
 // used; the window stays open with its lines and the program goes on.
 TEST_F(RequestTest, AFailureInTheMiddleOfASaveLeavesNothing) {
-    start(QStringLiteral("SIRH"), QStringLiteral("CREATE TRIGGER failSecond BEFORE INSERT ON tbInvStockCard "
-                                                 "WHEN NEW.ItemID = '10003' BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END;"));
+    start(QStringLiteral("SIRH"));
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk I/O error"),
+                        QStringLiteral("10003"));
     auto w = window(QStringLiteral("2026000103"), QStringLiteral("02"));
     w->grid()->setRow(1);
     messages->answer(vbYes);
