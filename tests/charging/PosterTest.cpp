@@ -136,11 +136,10 @@ TEST_F(Poster, ThePrefaceSharesTheDocumentsFate) {
     PostingDocument d = document();
     d.lines.resize(2);
     d.preface = cancelC1;
-    conn().execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON tbInvStockCard WHEN NEW.ItemID = 'B1' BEGIN "
-                                  "SELECT RAISE(ABORT, 'no'); END"));
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("no"), QStringLiteral("B1"));
     EXPECT_THROW(DocumentPoster(servingPolicy()).post(d), AppError);
     EXPECT_EQ(count("STATION.tbNurseCommunicationFile", QStringLiteral("RecordStatus = 'X'")), 0);
-    conn().execute(QStringLiteral("DROP TRIGGER boom"));
+    rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
     // Only cancellations: they are written, and no number is drawn.
     PostingDocument onlyCancel;
     onlyCancel.preface = cancelC1;
