@@ -246,7 +246,7 @@ TEST(Concurrency, PostersKilledAtRandomMomentsLeaveEveryDocumentWholeInEveryFile
          {std::tuple{"STATION..tbNurseCommunicationFile", "Remarks", "ChargeSlip"}, std::tuple{"BILLING..tbBillingDiscount", "RequestDocID", "RefNum"}}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(file))).toInt(), documents * kLinesPerDocument);
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT %2 FROM %1 GROUP BY %2 HAVING COUNT(*) <> %3)")
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT %2 FROM %1 GROUP BY %2 HAVING COUNT(*) <> %3) AS g")
                                .arg(QString::fromLatin1(file), QString::fromLatin1(tagColumn))
                                .arg(kLinesPerDocument))
                       .toInt(),

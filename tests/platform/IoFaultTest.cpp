@@ -95,6 +95,7 @@ TEST(IoFaults, AFirstStartOnAFullDiskLeavesNothingAndWorksOnceThereIsSpace) {
 }
 
 TEST(IoFaults, APostingOnAFullDiskWritesNothingAndWorksOnceThereIsSpace) {
+    SKIP_ON_SERVER();
     rvtest::TempHospital h;
     auto& c = h.conn();
     postDocument(c, QStringLiteral("D1"), 2);
@@ -115,6 +116,7 @@ TEST(IoFaults, APostingOnAFullDiskWritesNothingAndWorksOnceThereIsSpace) {
 }
 
 TEST(IoFaults, APostingAfterAFileWasLostWritesNothingAndWorksOnceItIsBack) {
+    SKIP_ON_SERVER();
     rvtest::TempHospital h;
     auto& c = h.conn();
     postDocument(c, QStringLiteral("D1"), 2);

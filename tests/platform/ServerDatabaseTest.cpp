@@ -81,13 +81,15 @@ TEST(ServerDialect, WritersWaitForEachOtherUpToTheCommandTimeout) {
     {
         db::Transaction first(h.conn());
         h.exec(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A')"));
-        EXPECT_THROW(
-            {
-                db::Transaction second(*other);
-                other->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('2', 'B')"));
-                second.commit();
-            },
-            AppError);
+        QString told;
+        try {
+            db::Transaction second(*other);
+            other->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('2', 'B')"));
+            second.commit();
+        } catch (const AppError& e) {
+            told = e.Description;
+        }
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Another workstation kept the database busy"))) << told.toStdString();
         first.commit();
     }
     {

@@ -196,6 +196,7 @@ TEST(StartupFileChecks, AFolderWithOtherFilesGetsTheHospitalBesideThem) {
 // Another workstation holds the station file: the window keeps painting and is told of the wait; past
 // the time-out the write fails clearly with nothing written, and a lock let go in time lets it through.
 TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
+    SKIP_ON_SERVER();  // the server's driver waits inside its own call; its wait ends by the lock time-out
     rvtest::TempHospital h;
     auto& c = h.conn();
     c.setCommandTimeout(1);
