@@ -178,7 +178,7 @@ struct NumberAudit {
 NumberAudit auditNumbers(db::Connection& c, const QString& numberExpr, const QString& where) {
     const QString docs = QStringLiteral("SELECT %1 AS N, Remarks FROM tbInvStockCard WHERE %2 GROUP BY %1, Remarks").arg(numberExpr, where);
     NumberAudit a;
-    const db::Recordset rs = c.query(QStringLiteral("SELECT COUNT(*) AS Docs, COUNT(DISTINCT N) AS Numbers, MIN(N) AS Lo, MAX(N) AS Hi FROM (%1)").arg(docs));
+    const db::Recordset rs = c.query(QStringLiteral("SELECT COUNT(*) AS Docs, COUNT(DISTINCT N) AS Numbers, MIN(N) AS Lo, MAX(N) AS Hi FROM (%1) AS d").arg(docs));
     a.documents = rs.value(QStringLiteral("Docs")).toLongLong();
     const qint64 numbers = rs.value(QStringLiteral("Numbers")).toLongLong();
     a.duplicates = a.documents - numbers;

@@ -297,6 +297,7 @@ TEST_F(MonitorsTest, EveryFailedTickSaysAgainThatTheDatabaseCannotBeReached) {
 
 // A station file found damaged while polling is told as damaged, naming the file, not as out of reach.
 TEST_F(MonitorsTest, AFailedPollOnADamagedFileSaysTheFileIsDamaged) {
+    SKIP_ON_SERVER();
     const QString station = QDir(hospital->folder()).filePath(QStringLiteral("STATION.db"));
     {
         QFile f(station);
