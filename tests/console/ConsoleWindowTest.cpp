@@ -251,6 +251,7 @@ TEST_F(ConsoleTest, F5OpensTheDrugInquiryOnlyWithTheInquiryRight) {
 // While a save waits for another workstation's lock, the console's status bar says so and the window
 // keeps painting; the text goes when the wait ends.
 TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
+    SKIP_ON_SERVER();  // holds an embedded file's lock; the server's driver waits inside its own call
     open();
     console->show();
     QApplication::processEvents();

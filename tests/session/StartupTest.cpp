@@ -317,6 +317,7 @@ TEST_F(StartupTest, ADemoFolderWithAFileDeletedIsRefusedByNameAndNothingIsCreate
 // Another workstation holds the password file past the time-out: the log-on window says it waits while
 // it waits, then tells why the log-on failed, and stays open.
 TEST_F(StartupTest, ALogOnThatWaitsForAnotherWorkstationSaysSoAndFailsClearly) {
+    SKIP_ON_SERVER();  // holds an embedded file's lock; the server's driver waits inside its own call
     prepare();
     conn().setCommandTimeout(1);
     const QString name = QStringLiteral("other-workstation");
