@@ -16,12 +16,10 @@ const QString kChargeSlips = QStringLiteral("CS");
 const QString kReturns = QStringLiteral("CM");  // credit memos and adjustment slips share CreditMemoNum
 
 libDrug::clsChargeslip& drugSeries() {
-    if (!mdlMain.gDrug)
-        throw AppError(91, QStringLiteral("mdlMain"), QStringLiteral("Object variable or With block variable not set"));
-    return mdlMain.gDrug->Drug().Chargeslip();
+    return required(mdlMain.gDrug, QStringLiteral("mdlMain")).Drug().Chargeslip();
 }
 
-bool isKqv() { return mdlMain.gClientCode == QStringLiteral("KQV"); }
+bool isKqv() { return clientIs("KQV"); }
 
 QString seriesKey(const QString& patientId) {
     return IsPharmaSwitchOn(QStringLiteral("22")) ? vb::Trim(patientId) : QString();

@@ -126,7 +126,7 @@ int GetChargeSlipCopies(bool outPatient) {
         const double v = vb::NumericValue(text);
         copies = v == 0.0 ? 1 : vb::CInt(v);
     }
-    if (mdlMain.gClientCode == QStringLiteral("ZOT") && outPatient) copies = 2;
+    if (clientIs("ZOT") && outPatient) copies = 2;
     return copies;
 }
 

@@ -134,7 +134,7 @@ QString GetRoomClassID(const QString& roomId) {
 }
 
 QString SatelliteLocationID() {
-    return mdlMain.gClientCode == QLatin1String("BEXTAL") ? QStringLiteral("256") : QStringLiteral("186");
+    return clientIs("BEXTAL") ? QStringLiteral("256") : QStringLiteral("186");
 }
 
 bool IsSatelliteLocation() {

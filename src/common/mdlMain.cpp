@@ -58,9 +58,10 @@ void EndSession() {
     ResetSessionState();
 }
 
+bool clientIs(const char* code) { return mdlMain.gClientCode == QLatin1StringView(code); }
+
 db::Connection& SessionConnection() {
-    if (!mdlMain.gUser) throw AppError(91, QStringLiteral("mdlMain"), QStringLiteral("Object variable or With block variable not set"));
-    return mdlMain.gUser->SQLConnection();
+    return required(mdlMain.gUser, QStringLiteral("mdlMain")).SQLConnection();
 }
 
 }  // namespace rv

@@ -153,4 +153,7 @@ void EndSession();
 // The session connection of the user component; raises when there is none.
 db::Connection& SessionConnection();
 
+// Whether this hospital's client code is `code` (the per-hospital behaviours test it this way).
+bool clientIs(const char* code);
+
 }  // namespace rv

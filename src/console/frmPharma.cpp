@@ -67,8 +67,6 @@ int vbKeyCode(const QKeyEvent* e) {
     }
 }
 
-bool isClient(const char* code) { return mdlMain.gClientCode == QLatin1String(code); }
-
 }  // namespace
 
 frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::frmPharma>()) {
@@ -234,17 +232,17 @@ void frmPharma::Form_Load() {
         line = 100;
         const bool cashStandAlone = mdlMain.gPharmaSwitches->PharmacyCashStandAlone();
         setEntryVisible(QStringLiteral("mnuSI"), cashStandAlone);
-        setEntryVisible(QStringLiteral("mnuListOfCorrectedItems"), isClient("QURA"));
+        setEntryVisible(QStringLiteral("mnuListOfCorrectedItems"), clientIs("QURA"));
         setEntryVisible(QStringLiteral("mnuMonthlyperItem"), IsPharmaSwitchOn(QStringLiteral("32")));
         line = 102;
         SaveUserLog(QStringLiteral("Login User : ") + mdlMain.gEmployeeName);
         setEntryVisible(QStringLiteral("mnuBarcodeSettings"), true);
-        if (!isClient("ZOT")) setEntryVisible(QStringLiteral("mnuSurcharge"), false);
+        if (!clientIs("ZOT")) setEntryVisible(QStringLiteral("mnuSurcharge"), false);
         setServerLabel();
         setEntryVisible(QStringLiteral("mnuChargeSlip"), true);
         setEntryVisible(QStringLiteral("mnuStockCard"),
-                        isClient("KELSY") || isClient("WOXEN") || isClient("ZOT") || isClient("ZUMI"));
-        if (isClient("KELSY"))
+                        clientIs("KELSY") || clientIs("WOXEN") || clientIs("ZOT") || clientIs("ZUMI"));
+        if (clientIs("KELSY"))
             for (const char* n : {"mnuCensus", "mnuPHICList", "mnuEmployeeMedicines", "mnuCardTransactions",
                                   "mnuSeniorCash", "mnuDCSRep"})
                 setEntryVisible(QString::fromLatin1(n), false);
@@ -260,12 +258,12 @@ void frmPharma::Form_Load() {
         LoadUserSettings(mdlMain.gEmployeeCode);
         line = 110;
         setLocationLabels();
-        if (!isClient("KQV")) setEntryVisible(QStringLiteral("mnuIncomeTransdate"), false);
-        if (!isClient("FAYR")) setEntryVisible(QStringLiteral("mnuSOAL"), false);
+        if (!clientIs("KQV")) setEntryVisible(QStringLiteral("mnuIncomeTransdate"), false);
+        if (!clientIs("FAYR")) setEntryVisible(QStringLiteral("mnuSOAL"), false);
         setEntryEnabled(QStringLiteral("mnuPending"), false);
         setButtonEnabled(1, false);
         if (mdlMain.gPharmaSwitches->IsBrantleHospital()) setButtonVisible(16, false);
-        if (!isClient("KELSY")) setEntryVisible(QStringLiteral("mnuAutoDispense"), false);
+        if (!clientIs("KELSY")) setEntryVisible(QStringLiteral("mnuAutoDispense"), false);
         setButtonVisible(2, false);
         menuEntry(QStringLiteral("mnuFIFO"))->setChecked(false);
         setEntryEnabled(QStringLiteral("mnuProcessTranscription"), false);
@@ -273,23 +271,23 @@ void frmPharma::Form_Load() {
         setEntryVisible(QStringLiteral("mnuCompany"), mdlMain.gCompanyMarkup);
         if (!mdlMain.gShowColorAntibioticClass) setEntryVisible(QStringLiteral("mnuAntibiotic"), false);
         line = 112;
-        if (isClient("NOXEL"))
+        if (clientIs("NOXEL"))
             for (const char* n : {"mnuDIRIP", "mnuInSummary", "mnuDIROut", "mnuDCSRep"})
                 setEntryVisible(QString::fromLatin1(n), true);
-        if (isClient("BEXTAL")) {
+        if (clientIs("BEXTAL")) {
             for (const char* n : {"mnuIPDOPD", "mnuConsumption1", "mnuTotalDailyOutPut", "mnuSummReturns",
                                   "mnuFirstDoseReport", "mnuPackageRequest", "sep103", "mnuAdmissionListDateRange"})
                 setEntryVisible(QString::fromLatin1(n), true);
             setEntryVisible(QStringLiteral("mnuAdmissionList"), false);
             menuEntry(QStringLiteral("mnuDischarge"))->setText(QStringLiteral("Discharge List Report"));
         }
-        if (isClient("XEB")) menuEntry(QStringLiteral("mnuEmployeesMeds"))->setText(QStringLiteral("Sister's Medicines"));
-        if (isClient("TIRO") || isClient("XEB")) setEntryVisible(QStringLiteral("mnuMonCash"), true);
-        if (isClient("WOXEN") || isClient("ZOT")) {
+        if (clientIs("XEB")) menuEntry(QStringLiteral("mnuEmployeesMeds"))->setText(QStringLiteral("Sister's Medicines"));
+        if (clientIs("TIRO") || clientIs("XEB")) setEntryVisible(QStringLiteral("mnuMonCash"), true);
+        if (clientIs("WOXEN") || clientIs("ZOT")) {
             setEntryVisible(QStringLiteral("mnuFastClassification"), false);
             setEntryVisible(QStringLiteral("mnuNotFastMovingClassification"), false);
         }
-        setEntryVisible(QStringLiteral("mnuTabulatedIncomeReport"), isClient("ZOT"));
+        setEntryVisible(QStringLiteral("mnuTabulatedIncomeReport"), clientIs("ZOT"));
         setEntryVisible(QStringLiteral("mnuDIRCashSalesSIRange"), cashStandAlone);
         ui->pctRefill->setVisible(mdlMain.gPharmaSwitches->IsBrantleHospital());
         setEntryVisible(QStringLiteral("mnuPopUp2"), false);
@@ -304,7 +302,7 @@ void frmPharma::Form_Load() {
 void frmPharma::setServerLabel() {
     const QString server = mdlMain.gUser ? mdlMain.gUser->ServerName() : QString();
     QString text = server;
-    if (isClient("VORKIT") && mdlMain.gEmployeeCode != QLatin1String("8")) {
+    if (clientIs("VORKIT") && mdlMain.gEmployeeCode != QLatin1String("8")) {
         const QString test = GetSetting(QStringLiteral("Rivanta"), QStringLiteral("Settings"),
                                         QStringLiteral("TestServer")).toString();
         const QString live = GetSetting(QStringLiteral("Rivanta"), QStringLiteral("Settings"),
@@ -518,11 +516,11 @@ void frmPharma::LoadUserSettings(const QString& employeeCode) {
         setEntryEnabled(QStringLiteral("mnuAuditTrail"), userSettings);
         if (!rights.found) return;
         line = 104;
-        if (isClient("KELSY")) {
+        if (clientIs("KELSY")) {
             setEntryVisible(QStringLiteral("mnuDailyIncome"), rights.incomeReport);
             setEntryVisible(QStringLiteral("mnuMonthlyCash"), rights.incomeReport);
         }
-        if (isClient("QURA")) setEntryVisible(QStringLiteral("mnuListOfCorrectedItems"), rights.viewCorrected);
+        if (clientIs("QURA")) setEntryVisible(QStringLiteral("mnuListOfCorrectedItems"), rights.viewCorrected);
     });
 }
 

@@ -498,7 +498,7 @@ void frmPharma::mnuPending_Click() {
             mdlMain.gRefreshOnActivate = true;
             WaitCursor wait;
             QVariantMap p{{QStringLiteral("RequestedStationID"), cell(5).trimmed()}, {QStringLiteral("PatientID"), id}};
-            if (mdlMain.gClientCode == QLatin1String("QEZ")) {
+            if (clientIs("QEZ")) {
                 p.insert(QStringLiteral("txtIDNum"), id);
                 p.insert(QStringLiteral("PatientInitial"), true);
             }

@@ -113,7 +113,7 @@ bool frmPharma::LoadTreeView() {
         };
         add(kFirst);
         nodes_.value(QStringLiteral("_0"))->setExpanded(true);
-        const bool unitDose = mdlMain.gClientCode == QLatin1String("KELSY") || mdlMain.gClientCode == QLatin1String("JUV");
+        const bool unitDose = clientIs("KELSY") || clientIs("JUV");
         if (unitDose) add(kUnitDose);
         if (mdlMain.gSeparateER) add(kER);
         add(kAlways);
@@ -122,7 +122,7 @@ bool frmPharma::LoadTreeView() {
         if (IsNoDirectReturnSupplies()) add(kReturns);
         line = 106;
         const db::Recordset rs = station->List();
-        const bool twice = mdlMain.gClientCode == QLatin1String("JUV");
+        const bool twice = clientIs("JUV");
         for (int r = 0; r < rs.RecordCount(); ++r) {
             const QString id = rs.at(r, QStringLiteral("StationID")).toString();
             const QString name = rs.at(r, QStringLiteral("Station")).toString();

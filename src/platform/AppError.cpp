@@ -12,6 +12,10 @@ EndProgramHandler& endHandler() {
 }
 }  // namespace
 
+AppError objectNotSet(const QString& source) {
+    return AppError(91, source, QStringLiteral("Object variable or With block variable not set"));
+}
+
 QString locationText(const QString& object, const QString& procedure, int line) {
     return QStringLiteral("in prjRivanta.%1.%2 at line %3").arg(object, procedure).arg(line);
 }

@@ -6,7 +6,7 @@
 
 namespace rv {
 
-// The original runtime's vbObjectError; called procedures re-raise as vbObjectError + 100.
+// The runtime's vbObjectError; called procedures re-raise as vbObjectError + 100.
 constexpr qint32 vbObjectError = static_cast<qint32>(0x80040000u);
 constexpr qint32 kReRaiseNumber = static_cast<qint32>(0x80040064u);
 
@@ -26,6 +26,15 @@ public:
 private:
     std::string what_;
 };
+
+// Error 91, "Object variable or With block variable not set": a needed object is missing.
+AppError objectNotSet(const QString& source);
+// The object a pointer (raw or smart) holds; error 91 from `source` when it holds none.
+template <class Pointer>
+auto& required(const Pointer& object, const QString& source) {
+    if (!object) throw objectNotSet(source);
+    return *object;
+}
 
 // Location text of the error convention: "in prjRivanta.<object>.<procedure> at line <n>".
 QString locationText(const QString& object, const QString& procedure, int line);

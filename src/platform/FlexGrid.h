@@ -8,7 +8,7 @@
 
 namespace rv {
 
-// The original's flex grid as a model: row 0 is the fixed header row, data rows follow; cells are
+// The flex grid as a model: row 0 is the fixed header row, data rows follow; cells are
 // addressed by grid row and column. View row r shows grid row r + 1.
 class TextMatrixModel : public QAbstractTableModel {
     Q_OBJECT

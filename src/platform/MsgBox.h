@@ -4,7 +4,7 @@
 
 namespace rv {
 
-// Button and icon flags and answers, as the original's message box takes and returns them.
+// Button and icon flags and answers, as the message box takes and returns them.
 enum MsgBoxStyle : int {
     vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
     vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,

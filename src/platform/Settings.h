@@ -4,7 +4,7 @@
 
 namespace rv {
 
-// The original's per-user registry settings (application, section, key), kept in QSettings under the
+// The per-user registry settings (application, section, key), kept in QSettings under the
 // same names.
 QVariant GetSetting(const QString& app, const QString& section, const QString& key, const QVariant& fallback = {});
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QVariant& value);

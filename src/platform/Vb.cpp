@@ -1,4 +1,5 @@
 #include "platform/Vb.h"
+#include "platform/Currency.h"
 #include "platform/AppError.h"
 #include <QLocale>
 #include <QRegularExpression>
@@ -171,16 +172,28 @@ bool CBool(const QVariant& v, bool nullValue) {
     }
 }
 
-QString Format(double v, const QString& pattern) {
-    // Only the numeric patterns the program uses: optional '#' and '0' integer part (commas group),
-    // optional '.' followed by decimal places.
-    const int dot = pattern.indexOf(u'.');
-    const QString ipat = dot < 0 ? pattern : pattern.left(dot);
-    const QString fpat = dot < 0 ? QString() : pattern.mid(dot + 1);
-    const int decimals = static_cast<int>(fpat.count(u'0') + fpat.count(u'#'));
+namespace {
+
+// A numeric pattern the program uses: optional '#' and '0' integer part (commas group), optional '.'
+// followed by decimal places.
+struct NumberPattern {
+    explicit NumberPattern(const QString& pattern) {
+        const int dot = pattern.indexOf(u'.');
+        ipat = dot < 0 ? pattern : pattern.left(dot);
+        fpat = dot < 0 ? QString() : pattern.mid(dot + 1);
+        decimals = static_cast<int>(fpat.count(u'0') + fpat.count(u'#'));
+    }
+    QString ipat, fpat;
+    int decimals = 0;
+};
+
+// Lays out a value already rounded to the pattern's decimals ("-12.50") in the pattern.
+QString shapeNumber(QString r, const NumberPattern& p) {
+    const QString& ipat = p.ipat;
+    const QString& fpat = p.fpat;
+    const int decimals = p.decimals;
     const int minInt = static_cast<int>(ipat.count(u'0'));
     const bool group = ipat.contains(u',');
-    QString r = roundDecimal(v, decimals, Rounding::HalfAwayFromZero);
     bool neg = r.startsWith(u'-');
     if (neg) r.remove(0, 1);
     const int rd = r.indexOf(u'.');
@@ -199,8 +212,23 @@ QString Format(double v, const QString& pattern) {
     return neg ? u'-' + out : out;
 }
 
+}  // namespace
+
+QString Format(double v, const QString& pattern) {
+    const NumberPattern p(pattern);
+    return shapeNumber(roundDecimal(v, p.decimals, Rounding::HalfAwayFromZero), p);
+}
+
+QString Format(const Currency& v, const QString& pattern) {
+    const NumberPattern p(pattern);
+    const Currency r = v.roundedHalfAwayFromZero(p.decimals);
+    QString text = r.toFixed(std::min(p.decimals, 4));
+    if (p.decimals > 4) text += QString(p.decimals - 4, u'0');  // money holds four places
+    return shapeNumber(text, p);
+}
+
 QString FormatDate(const QDateTime& dt, const QString& pattern) {
-    // The original writes months as "mm" and minutes as "mm" after hours; hours are 24-hour.
+    // Patterns write months as "mm" and minutes as "mm" after hours; hours are 24-hour.
     QString out;
     const QString p = pattern;
     bool lastWasHour = false;

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QVariant>
 
-// The original runtime's conversions and formats, in one place so no window re-implements them.
+namespace rv {
+class Currency;
+}
+
+// The value conversions and formats, in one place so no window re-implements them.
 namespace rv::vb {
 
 enum class Rounding { HalfEven, HalfAwayFromZero };
@@ -37,7 +41,9 @@ bool CBool(const QVariant& v, bool nullValue = false);
 // Number formats such as "0.00", "######0.00", "#,##0.00", "000000", "#####00.00": the value rounds
 // half away from zero on its decimal value.
 QString Format(double v, const QString& pattern);
-// Date formats written the original's way ("mm/dd/yyyy hh:mm:ss", "hh:mm", "yyyy.MM.dd.hh.mm.ss").
+// The same patterns for money: the exact amount rounds half away from zero to the pattern's decimals.
+QString Format(const Currency& v, const QString& pattern);
+// Date formats in the program's own pattern letters ("mm/dd/yyyy hh:mm:ss", "hh:mm", "yyyy.MM.dd.hh.mm.ss").
 QString FormatDate(const QDateTime& dt, const QString& pattern);
 
 // Storage form of timestamps in our own database, and its reading.
@@ -52,7 +58,7 @@ QDateTime parseStoredDateTime(QStringView text);
 // "&H" reading: the leading hexadecimal digits; none gives 0.
 int HexVal(const QString& text);
 
-// Trim of the original: spaces only at both ends.
+// Trim: spaces only at both ends.
 QString Trim(const QString& s);
 
 }  // namespace rv::vb

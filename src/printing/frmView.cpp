@@ -40,7 +40,7 @@ frmView*& instancePtr() {
     return p;
 }
 
-// The original's dialog filters ("Text (*.x)|*.x") in Qt's form.
+// Dialog filters written the Windows way ("Text (*.x)|*.x") in Qt's form.
 QString qtFilter(const QString& filter) { return filter.section(u'|', 0, 0); }
 
 }  // namespace

@@ -105,7 +105,7 @@ bool InitConnections() {
     try {
         bool all = true;
         for (const auto& [component, connect] : table) {
-            if (!component) throw AppError(91, QString(), QStringLiteral("Object variable or With block variable not set"));
+            if (!component) throw objectNotSet(QString());
             const QString cs = m.gUser->SQLConnection().ConnectionString();
             const bool ok = connect ? component->InitConnect(cs) : component->InitConnection(cs);
             if (!ok) {

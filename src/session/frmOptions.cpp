@@ -9,9 +9,7 @@ namespace rv {
 
 namespace {
 libOptions::clsOptions& options() {
-    if (!mdlMain.gOptions)
-        throw AppError(91, QStringLiteral("frmOptions"), QStringLiteral("Object variable or With block variable not set"));
-    return *mdlMain.gOptions;
+    return required(mdlMain.gOptions, QStringLiteral("frmOptions"));
 }
 }  // namespace
 

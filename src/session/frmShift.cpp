@@ -24,18 +24,14 @@ qint16& currentShift() {
     return shift;
 }
 
-bool isKqv() { return mdlMain.gClientCode == QStringLiteral("KQV"); }
+bool isKqv() { return clientIs("KQV"); }
 
 libDispensers::Dispensers& dispensers() {
-    if (!mdlMain.gDispensers)
-        throw AppError(91, QStringLiteral("frmShift"), QStringLiteral("Object variable or With block variable not set"));
-    return *mdlMain.gDispensers;
+    return required(mdlMain.gDispensers, QStringLiteral("frmShift"));
 }
 
 libListDispensers::DispenserList& dispenserList() {
-    if (!mdlMain.gDispenserList)
-        throw AppError(91, QStringLiteral("frmShift"), QStringLiteral("Object variable or With block variable not set"));
-    return *mdlMain.gDispenserList;
+    return required(mdlMain.gDispenserList, QStringLiteral("frmShift"));
 }
 
 // Enter in a text box, reported as the key's character code.

@@ -12,8 +12,8 @@ namespace rv {
 
 namespace {
 const QStringList kHeaders{QStringLiteral("#"), QStringLiteral("Employee Code"), QStringLiteral("Name")};
-bool isKelsy() { return mdlMain.gClientCode == QStringLiteral("KELSY"); }
-bool isQura() { return mdlMain.gClientCode == QStringLiteral("QURA"); }
+bool isKelsy() { return clientIs("KELSY"); }
+bool isQura() { return clientIs("QURA"); }
 }  // namespace
 
 frmUserSetting::frmUserSetting(QWidget* parent) : QDialog(parent), ui(new Ui::frmUserSetting) {

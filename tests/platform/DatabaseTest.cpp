@@ -60,6 +60,20 @@ TEST(DataLayer, RecordsetsKeepNullApartAndFindColumnsInAnyCase) {
     EXPECT_THROW(rs.value(QStringLiteral("ItemID")), AppError);
 }
 
+TEST(DataLayer, AFirstRowLookUpReadsOneRowAndLeavesTheStatementReusable) {
+    TempHospital h(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName) VALUES ('1', 'A');\n"
+                                  "INSERT INTO tbInvMaster (ItemID, ItemName) VALUES ('2', 'B');\n"));
+    const QString sql = QStringLiteral("SELECT ItemID, ItemName FROM tbInvMaster WHERE ItemID >= ? ORDER BY ItemID");
+    const db::Recordset one = h.conn().first(sql, {QStringLiteral("1")});
+    ASSERT_EQ(one.RecordCount(), 1);
+    EXPECT_EQ(one.text(QStringLiteral("ItemName")), QStringLiteral("A"));
+    EXPECT_EQ(one.columns().size(), 2);
+    EXPECT_TRUE(h.conn().first(sql, {QStringLiteral("3")}).empty());
+    // The statement cut short runs again from its start, and a write is not blocked by it.
+    EXPECT_EQ(h.conn().query(sql, {QStringLiteral("1")}).RecordCount(), 2);
+    EXPECT_EQ(h.conn().execute(QStringLiteral("DELETE FROM tbInvMaster")), 2);
+}
+
 TEST(DataLayer, QuotesAndMetacharactersAreJustData) {
     TempHospital h;
     const QStringList names{QStringLiteral("O'BRIEN"), QStringLiteral("PATIENT'S REQUEST"), QStringLiteral("x'; DROP TABLE tbInvMaster; --"),

@@ -69,6 +69,23 @@ TEST(Format, DisplayPatterns) {
         EXPECT_EQ(vb::Format(c.v, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text)) << c.v << " " << c.pattern;
 }
 
+TEST(Format, MoneyInDisplayPatterns) {
+    // Money is rounded on its exact amount, ties away from zero, then laid out as any number.
+    const struct {
+        const char* amount;
+        const char* pattern;
+        const char* text;
+    } cases[] = {{"1234.5", "######0.00", "1234.50"}, {"0.125", "######0.00", "0.13"}, {"2.665", "0.00", "2.67"},
+                 {"-2.665", "###0.00", "-2.67"},      {"-0.004", "0.00", "0.00"},      {"-0.005", "0.00", "-0.01"},
+                 {"5", "##000.00", "005.00"},         {"1234567.895", "#,##0.00", "1,234,567.90"},
+                 {"41", "000000", "000041"},          {"12.5", "0", "13"},             {"1.2345", "0.000000", "1.234500"},
+                 {"0.4", "#", ""},                    {"999.995", "#####00.00", "1000.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(vb::Format(Currency::fromString(QString::fromLatin1(c.amount)), QString::fromLatin1(c.pattern)),
+                  QString::fromLatin1(c.text))
+            << c.amount << " " << c.pattern;
+}
+
 TEST(Format, DatesWrittenTheOldWay) {
     const QDateTime dt(QDate(2026, 3, 7), QTime(14, 5, 9));
     EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("mm/dd/yyyy hh:mm:ss")), QStringLiteral("03/07/2026 14:05:09"));

@@ -752,7 +752,11 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
     return q;
 }
 
-Recordset Connection::query(const QString& sql, const QVariantList& params) {
+Recordset Connection::query(const QString& sql, const QVariantList& params) { return read(sql, params, -1); }
+
+Recordset Connection::first(const QString& sql, const QVariantList& params) { return read(sql, params, 1); }
+
+Recordset Connection::read(const QString& sql, const QVariantList& params, int maxRows) {
     QSqlQuery& q = run(sql, params);
     QStringList cols;
     const QSqlRecord rec = q.record();
@@ -760,7 +764,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) {
     else
         for (int i = 0; i < rec.count(); ++i) cols << rec.fieldName(i);
     std::vector<QVariantList> rows;
-    while (q.next()) {
+    while ((maxRows < 0 || static_cast<int>(rows.size()) < maxRows) && q.next()) {
         QVariantList row;
         row.reserve(cols.size());
         for (int i = 0; i < cols.size(); ++i) row << q.value(i);

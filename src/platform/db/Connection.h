@@ -27,7 +27,7 @@ LockWaitNotifier setLockWaitNotifier(LockWaitNotifier notifier);  // empty: nobo
 QString lockWaitText();
 enum class Backend { SQLite, PostgreSQL };
 
-// The session's connection: the stand-in for the original's ADO connection. The connection string
+// The session's connection, shaped like an ADO connection. The connection string
 // names the backend: "Provider=SQLite;Data Source=<folder>" opens <folder>/INVENTORY.db as main and
 // attaches the other six files under their names; "Provider=PostgreSQL;Host=...;Port=...;Database=...;
 // User=..." opens a server database holding a schema per named database (the password comes from the
@@ -62,6 +62,8 @@ public:
     Recordset query(const QString& sql, const QVariantList& params = {});
     int execute(const QString& sql, const QVariantList& params = {});  // rows affected
     QVariant scalar(const QString& sql, const QVariantList& params = {});  // first column of first row
+    // The first row only (empty when there is none); the rest of the result is not read.
+    Recordset first(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const { return lastInsertId_; }  // the embedded backend's; 0 on a server
 
     // Stored procedures, positionally or by upper-cased parameter name. Output parameters are
@@ -116,6 +118,7 @@ private:
     // Runs one statement on its prepared query, kept per statement text so that a posting's repeated
     // statements are parsed once; the caller reads the results and then finishes the query.
     class QSqlQuery& run(const QString& sql, const QVariantList& params);
+    Recordset read(const QString& sql, const QVariantList& params, int maxRows);
 
     QHash<QString, std::shared_ptr<class QSqlQuery>> statements_;
     std::shared_ptr<class QSqlQuery> direct_;  // the server's last statement that takes no preparing
