@@ -7,10 +7,6 @@
 
 namespace rv {
 
-namespace {
-bool clientIs(const char* code) { return mdlMain.gClientCode == QLatin1String(code); }
-}  // namespace
-
 PriceContext PriceContext::fromSession() {
     PriceContext c;
     c.clientCode = mdlMain.gClientCode;
