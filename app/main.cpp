@@ -1,10 +1,14 @@
 #include "common/mdlMain.h"
+#include "console/ConsoleWindows.h"
 #include "console/frmPharma.h"
+#include "entrykit/EntryKitWindows.h"
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
+#include "printing/PrintingWindows.h"
 #include "requests/frmCommEntry.h"
+#include "session/SessionWindows.h"
 #include "session/Startup.h"
 #include <QApplication>
 
@@ -24,7 +28,13 @@ int main(int argc, char* argv[]) {
     rv::database::registerProcedures();
     rv::db::setEmbeddedHospitalMaker([](const QString& folder) { return rv::database::ensureDemoHospital(folder); });
 
+    // Each folder registers the windows others open through the window registry.
+    rv::registerSessionWindows();
+    rv::registerPrintingWindows();
+    rv::registerEntryKitWindows();
+    rv::registerConsoleWindows();
     rv::registerRequestWindows();
+
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;
         console->setAttribute(Qt::WA_DeleteOnClose);

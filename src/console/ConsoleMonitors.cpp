@@ -2,10 +2,9 @@
 #include "common/Helpers.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
-#include "console/ConsoleWindows.h"
+#include "platform/WindowRegistry.h"
 #include "console/frmClearPatient.h"
 #include "console/frmDischargeNotice.h"
-#include "console/frmListPharmaCommunication.h"
 #include "console/frmRequestKVRT.h"
 #include "platform/AgentCharacter.h"
 #include "platform/AppError.h"
@@ -160,7 +159,7 @@ ConsoleMonitors::ConsoleMonitors(QWidget* root, ConsoleHooks hooks, QObject* par
                 return;
             }
             guardEvent(kObject, QStringLiteral("cmdCommunication_Click"),
-                       [] { openConsoleWindow(QStringLiteral("frmListPharmaCommunication")); });
+                       [] { openWindow(QStringLiteral("frmListPharmaCommunication")); });
         });
     }
     // Clickable indicators.
@@ -528,7 +527,7 @@ void ConsoleMonitors::TimerAutoLock_Timer() {
     if (hooks_.showLockScreen)
         hooks_.showLockScreen();
     else
-        openConsoleWindow(QStringLiteral("frmLogOff"));
+        openWindow(QStringLiteral("frmLogOff"));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -569,7 +568,7 @@ void ConsoleMonitors::lblCashPatient_Click() {
 
 void ConsoleMonitors::openReport(int whatReport, const char* caller) {
     guardEvent(kObject, QString::fromLatin1(caller), [whatReport] {
-        openConsoleWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), whatReport}});
+        openWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), whatReport}});
     });
 }
 void ConsoleMonitors::lblCriticalStocks_Click() { openReport(81, "lblCriticalStocks_Click"); }
@@ -764,21 +763,6 @@ void ConsoleMonitors::tmrDetectKVRT_Timer() {
 
 void ConsoleMonitors::tmrKVRTB_Timer() {
     setBackColor(control(QStringLiteral("lblKVRT")), backColor(control(QStringLiteral("lblPendingRed"))));
-}
-
-// ---------------------------------------------------------------------------------------------------
-
-void registerMonitorWindows() {
-    registerConsoleWindow(QStringLiteral("frmListPharmaCommunication"), [](const QVariantMap&) {
-        frmListPharmaCommunication f;
-        ShowModal(f);
-        return WindowResult{};
-    });
-    registerConsoleWindow(QStringLiteral("frmRequestKVRT"), [](const QVariantMap&) {
-        frmRequestKVRT f;
-        ShowModal(f);
-        return WindowResult{};
-    });
 }
 
 }  // namespace rv

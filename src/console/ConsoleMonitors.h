@@ -170,8 +170,5 @@ private:
     bool locked_ = false;
 };
 
-// Registers the windows of the monitors with the console's window registry (return requests list,
-// package requests).
-void registerMonitorWindows();
 
 }  // namespace rv

@@ -2,7 +2,7 @@
 #include "common/Helpers.h"
 #include "common/mdlMain.h"
 #include "console/ConsoleMonitors.h"
-#include "console/ConsoleWindows.h"
+#include "platform/WindowRegistry.h"
 #include "console/MonitorGrid.h"
 #include "platform/AppError.h"
 #include "platform/Geometry.h"
@@ -111,7 +111,7 @@ void frmDischargeNotice::cmdClose_Click() {
 }
 
 void frmDischargeNotice::cmdPRINT_Click() {
-    openConsoleWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 17},
+    openWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 17},
                                                   {QStringLiteral("ReportDate"), ServerNow().date()}});
 }
 

@@ -1,7 +1,7 @@
 #include "console/frmListPharmaCommunication.h"
 #include "common/Helpers.h"
 #include "common/mdlMain.h"
-#include "console/ConsoleWindows.h"
+#include "platform/WindowRegistry.h"
 #include "console/MonitorGrid.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -123,7 +123,7 @@ void frmListPharmaCommunication::cmdConfirm_Click() {
         return;
     }
     MsgBox(QStringLiteral("Transaction successfully confirmed."), vbInformation, QStringLiteral("MESSAGE"));
-    openConsoleWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 57}, {QStringLiteral("CreditMemo"), creditMemo}});
+    openWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 57}, {QStringLiteral("CreditMemo"), creditMemo}});
     cmdSearch_Click();
 }
 
@@ -133,7 +133,7 @@ void frmListPharmaCommunication::cmdPRINT_Click() {
                                    "Daily List of Credit Memo by Station"};
     ReportTitle = QString::fromLatin1(titles[type - 1]);
     ReportType = QString::number(type);
-    openConsoleWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 56},
+    openWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 56},
                                                   {QStringLiteral("ReportDate"), ui->dtDate->date()},
                                                   {QStringLiteral("ReportType"), ReportType},
                                                   {QStringLiteral("ReportTitle"), ReportTitle}});

@@ -16,6 +16,7 @@
 #include "platform/Settings.h"
 #include "platform/db/Connection.h"
 #include "session/frmLogOff.h"
+#include "session/frmShift.h"
 #include "ui_frmPharma.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,8 +73,6 @@ int vbKeyCode(const QKeyEvent* e) {
 frmPharma::frmPharma(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::frmPharma>()) {
     ui->setupUi(this);
     setWindowTitle(kProductTitle);
-    registerSessionWindows();
-    registerMonitorWindows();
     buildMenus();
     buildToolbar();
     buildStatusBar();
@@ -355,8 +354,8 @@ void frmPharma::Form_Activate() {
         if (mdlMain.gFirstActivate) {
             repaint();
             // The flag stays set while the shift window is open: it takes the first choice without asking.
-            const WindowResult r = openConsoleWindow(QStringLiteral("frmShift"), {{QStringLiteral("Shift"), 0}});
-            mShift = r.values.value(QStringLiteral("Shift"), 0).toInt();
+            const WindowResult r = rv::openWindow(QStringLiteral("frmShift"), {{frmShift::Property::Shift, 0}});
+            mShift = r.values.value(frmShift::Property::Shift, 0).toInt();
             setCaptionByShift(mShift);
             mdlMain.gFirstActivate = false;
         }
@@ -386,7 +385,7 @@ void frmPharma::Form_Activate() {
 // Every window the console opens goes through here; its closing re-activates the console.
 WindowResult frmPharma::openWindow(const QString& role, const QVariantMap& properties,
                                    const std::function<void(const WindowResult&)>& after) {
-    const WindowResult r = openConsoleWindow(role, properties);
+    const WindowResult r = rv::openWindow(role, properties);
     if (!r.opened) return r;
     if (after) after(r);
     Form_Activate();

@@ -1,5 +1,5 @@
 #pragma once
-#include "console/ConsoleWindows.h"
+#include "platform/WindowRegistry.h"
 #include "platform/db/Recordset.h"
 #include <QHash>
 #include <QMainWindow>

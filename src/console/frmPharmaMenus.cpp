@@ -14,6 +14,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include "printing/PrinterObject.h"
+#include "printing/frmVerification.h"
+#include "session/frmLogOff.h"
+#include "session/frmShift.h"
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QToolBar>
@@ -323,9 +326,9 @@ bool entryAvailable(const QString& name) {
     const QString window = frmPharma::windowOfEntry(name);
     if (window.isEmpty()) return true;
     if (name == QLatin1String("mnuPending"))
-        return consoleWindowAvailable(QStringLiteral("frmCommEntry")) ||
-               consoleWindowAvailable(QStringLiteral("frmCommEntryOP"));
-    return consoleWindowAvailable(window);
+        return windowAvailable(QStringLiteral("frmCommEntry")) ||
+               windowAvailable(QStringLiteral("frmCommEntryOP"));
+    return windowAvailable(window);
 }
 
 }  // namespace
@@ -500,9 +503,9 @@ void frmPharma::openEntryWindow(const QString& name) {
     else if (name == QLatin1String("mnuListInPatient") || name == QLatin1String("mnuListOutPatient"))
         p.insert(QStringLiteral("IDNum"), QString());
     else if (name == QLatin1String("mnuVerification"))
-        p.insert(QStringLiteral("ReportType"), 18);
+        p.insert(frmVerification::Property::ReportType, 18);
     else if (name == QLatin1String("mnuECIR"))
-        p.insert(QStringLiteral("ReportType"), 11);
+        p.insert(frmVerification::Property::ReportType, 11);
     else if (name == QLatin1String("mnuChargeSlip"))
         p.insert(QStringLiteral("fromMain"), true);
     else if (name == QLatin1String("mnuReprint"))
@@ -604,9 +607,9 @@ void frmPharma::mnuERpatient_Click() {
 
 void frmPharma::mnuChangeShift_Click() {
     const int before = mShift;
-    const WindowResult r = openWindow(QStringLiteral("frmShift"), {{QStringLiteral("Shift"), mShift}});
+    const WindowResult r = openWindow(QStringLiteral("frmShift"), {{frmShift::Property::Shift, mShift}});
     if (!r.opened) return;
-    mShift = r.values.value(QStringLiteral("Shift"), mShift).toInt();
+    mShift = r.values.value(frmShift::Property::Shift, mShift).toInt();
     setCaptionByShift(mShift);
     if (mShift != before) mdlMain.gShiftChosen = true;
 }
@@ -615,7 +618,7 @@ void frmPharma::mnuLogOff_Click() { showLockScreen(true); }
 
 void frmPharma::showLockScreen(bool logOff) {
     // One lock screen at a time, whichever road opened it.
-    if (lockScreenUp_ || !consoleWindowAvailable(QStringLiteral("frmLogOff"))) return;
+    if (lockScreenUp_ || !windowAvailable(QStringLiteral("frmLogOff"))) return;
     lockScreenUp_ = true;
     struct Down {
         bool& flag;
@@ -625,15 +628,15 @@ void frmPharma::showLockScreen(bool logOff) {
     QVariantMap properties;
     if (logOff) {
         mLockEntered = false;
-        properties.insert(QStringLiteral("Entered"), false);
+        properties.insert(frmLogOff::Property::Entered, false);
     }
     openWindow(QStringLiteral("frmLogOff"), properties, [&](const WindowResult& r) {
         lockScreenUp_ = false;
         // Both roads take the screen's answer: a confirmed exit closes the console on activation.
-        mLockEntered = r.values.value(QStringLiteral("Entered"), logOff ? false : mLockEntered).toBool();
+        mLockEntered = r.values.value(frmLogOff::Property::Entered, logOff ? false : mLockEntered).toBool();
         if (logOff)
             setEntryVisible(QStringLiteral("mnuIncomeSummary"),
-                            r.values.value(QStringLiteral("Rights")).toString().contains(u'S'));
+                            r.values.value(frmLogOff::Property::Rights).toString().contains(u'S'));
         if (mLockEntered) LockScreenClosed(before);
     });
 }

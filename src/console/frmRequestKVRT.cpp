@@ -1,7 +1,7 @@
 #include "console/frmRequestKVRT.h"
 #include "common/Helpers.h"
 #include "common/mdlMain.h"
-#include "console/ConsoleWindows.h"
+#include "platform/WindowRegistry.h"
 #include "console/MonitorGrid.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -127,7 +127,7 @@ void frmRequestKVRT::cmdProcess_Click() {
         return;
     const bool ok = SavePackage(slip);
     if (ok) {
-        openConsoleWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 72}, {QStringLiteral("Chargeslip"), slip}});
+        openWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 72}, {QStringLiteral("Chargeslip"), slip}});
     } else {
         MsgBox(QStringLiteral("The package request could not be processed.") + QStringLiteral("\r\n") + lastError_,
                vbInformation, QStringLiteral("Message"));

@@ -17,6 +17,10 @@ public:
 
     qint16 ReportType() const { return reportType_; }
     void setReportType(qint16 t) { reportType_ = t; }
+    // Property names the window registry passes in.
+    struct Property {
+        static inline const QString ReportType = QStringLiteral("ReportType");
+    };
 
     // The check run when the focus leaves the box; sets `cancel` when the document does not exist.
     void txtRefNum_Validate(bool& cancel);

@@ -24,7 +24,7 @@
 #include "components/libDosageList.h"
 #include "components/libListDrugs.h"
 #include "components/PickList.h"
-#include "console/ConsoleWindows.h"
+#include "platform/WindowRegistry.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridEditor.h"
@@ -1035,11 +1035,11 @@ void frmCommEntry::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmCommEntry::cmdPosted_Click() {
-    if (!consoleWindowAvailable(QStringLiteral("frmListPosted"))) {
+    if (!windowAvailable(QStringLiteral("frmListPosted"))) {
         MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
         return;
     }
-    openConsoleWindow(QStringLiteral("frmListPosted"), {{QStringLiteral("IDNum"), patInfo(7)}});
+    openWindow(QStringLiteral("frmListPosted"), {{QStringLiteral("IDNum"), patInfo(7)}});
 }
 
 // ---- Prescription and drug profile.
@@ -1595,7 +1595,7 @@ void frmCommEntry::cmdPrintSave_Click() { saveAndClose(true); }
 // ---- Registration.
 
 void registerRequestWindows() {
-    registerConsoleWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap& p) {
+    registerWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap& p) {
         WindowResult r;
         // The console checks the right before it opens the window; the window reads it again, so a right
         // taken away since the console loaded its rights holds at once.

@@ -1,5 +1,6 @@
 #include "session/SessionWindows.h"
 #include "platform/Modal.h"
+#include "platform/WindowRegistry.h"
 #include "session/frmLogOff.h"
 #include "session/frmOptions.h"
 #include "session/frmShift.h"
@@ -7,29 +8,38 @@
 
 namespace rv {
 
-qint16 OpenShiftWindow(std::optional<qint16> shift) {
-    if (shift) frmShift::setShift(*shift);
-    frmShift dlg;
-    ShowModal(dlg);
-    return frmShift::Shift();
-}
-
-LockScreenResult OpenLockScreen(std::optional<bool> entered) {
-    if (entered) frmLogOff::setEntered(*entered);
-    frmLogOff dlg;
-    ShowModal(dlg);
-    return {frmLogOff::Entered(), frmLogOff::Rights(), dlg.TakenOver()};
-}
-
-void OpenUserSettingWindow(QWidget* parent) {
-    frmUserSetting dlg(parent);
-    ShowModal(dlg);
-}
-
-void OpenOptionsWindow(QWidget* parent) {
-    auto* w = new frmOptions(parent);
-    w->setAttribute(Qt::WA_DeleteOnClose, true);
-    w->show();
+void registerSessionWindows() {
+    registerWindow(QStringLiteral("frmShift"), [](const QVariantMap& p) {
+        using P = frmShift::Property;
+        if (p.contains(P::Shift)) frmShift::setShift(static_cast<qint16>(p.value(P::Shift).toInt()));
+        frmShift dialog;
+        ShowModal(dialog);
+        WindowResult r;
+        r.values.insert(P::Shift, frmShift::Shift());
+        return r;
+    });
+    registerWindow(QStringLiteral("frmLogOff"), [](const QVariantMap& p) {
+        using P = frmLogOff::Property;
+        if (p.contains(P::Entered)) frmLogOff::setEntered(p.value(P::Entered).toBool());
+        frmLogOff dialog;
+        ShowModal(dialog);
+        WindowResult r;
+        r.values.insert(P::Entered, frmLogOff::Entered());
+        r.values.insert(P::Rights, frmLogOff::Rights());
+        r.values.insert(P::TakenOver, dialog.TakenOver());
+        return r;
+    });
+    registerWindow(QStringLiteral("frmUserSetting"), [](const QVariantMap&) {
+        frmUserSetting dialog;
+        ShowModal(dialog);
+        return WindowResult{};
+    });
+    registerWindow(QStringLiteral("frmOptions"), [](const QVariantMap&) {
+        auto* dialog = new frmOptions;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        return WindowResult{};
+    });
 }
 
 }  // namespace rv

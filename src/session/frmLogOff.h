@@ -22,6 +22,12 @@ public:
     static void setEntered(bool entered);
     static QString Rights();
     static void setRights(const QString& rights);
+    // Property names the window registry passes in and hands back.
+    struct Property {
+        static inline const QString Entered = QStringLiteral("Entered");
+        static inline const QString Rights = QStringLiteral("Rights");
+        static inline const QString TakenOver = QStringLiteral("TakenOver");
+    };
 
     // Checks the typed employee number and password; on True the session now runs under that employee.
     bool AllowEntry();

@@ -21,6 +21,10 @@ public:
     // read it to stamp what they post.
     static qint16 Shift();
     static void setShift(qint16 shift);
+    // Property names the window registry passes in and hands back.
+    struct Property {
+        static inline const QString Shift = QStringLiteral("Shift");
+    };
 
     void Form_Load();
     void cmdOk_Click();

@@ -4,8 +4,12 @@
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/libPatient.h"
+#include "platform/WindowRegistry.h"
 #include "console/ConsoleWindows.h"
 #include "console/frmPharma.h"
+#include "entrykit/EntryKitWindows.h"
+#include "printing/PrintingWindows.h"
+#include "session/SessionWindows.h"
 #include "platform/FlexGrid.h"
 #include <QAction>
 #include <QMenu>
@@ -14,9 +18,17 @@
 // A console on the demo hospital (plus the test's own rows) for one client code.
 class ConsoleTest : public rvtest::SessionTest {
 protected:
+    // The windows the console opens, registered as the program's start-up does; a test's fakes replace them.
+    void SetUp() override {
+        rvtest::SessionTest::SetUp();
+        rv::registerSessionWindows();
+        rv::registerPrintingWindows();
+        rv::registerEntryKitWindows();
+        rv::registerConsoleWindows();
+    }
     void TearDown() override {
         console.reset();
-        rv::clearConsoleWindows();
+        rv::clearWindows();
         rvtest::SessionTest::TearDown();
     }
 

@@ -36,7 +36,7 @@ protected:
     void fakeWindows(bool saved) {
         for (const char* w : {"frmCommEntry", "frmCommEntryOP", "frmUDEntry", "frmRefill", "frmCommEntryPres",
                               "frmPostReturn", "frmEntryCash"})
-            registerConsoleWindow(QString::fromLatin1(w), [this, w, saved](const QVariantMap& p) {
+            registerWindow(QString::fromLatin1(w), [this, w, saved](const QVariantMap& p) {
                 opened.push_back({QString::fromLatin1(w), p});
                 if (onOpen) onOpen(p);
                 WindowResult r;
@@ -112,7 +112,7 @@ TEST_F(ConsoleListTest, CurrentRowIsKeptAndLoweredToTheLastRow) {
 }
 
 TEST_F(ConsoleListTest, UnitDoseListCarriesTheRxMark) {
-    registerConsoleWindow(QStringLiteral("frmUDEntry"), [](const QVariantMap&) { return WindowResult{}; });
+    registerWindow(QStringLiteral("frmUDEntry"), [](const QVariantMap&) { return WindowResult{}; });
     open(QStringLiteral("KELSY"), QString::fromLatin1(kRequests));
     console->selectNode(QStringLiteral("_3.1"));
     ASSERT_EQ(column(1), (QStringList{"2026000101"})) << "discontinued orders are not listed";
@@ -254,7 +254,7 @@ TEST_F(ConsoleListTest, ASavedEntryReloadsTheListOnActivationACancelledOneDoesNo
     EXPECT_EQ(column(1), (QStringList{"2026000102", "2026000103"}));
     EXPECT_FALSE(mdlMain.gRefreshOnActivate);
 
-    clearConsoleWindows();
+    clearWindows();
     opened.clear();
     fakeWindows(false);
     console->flexMSHList_DblClick();

@@ -41,7 +41,7 @@ protected:
     // Every window a gated command opens is a fake that records its opening.
     void fakeWindows() {
         for (const QString& w : kFakeWindows)
-            registerConsoleWindow(w, [this, w](const QVariantMap&) {
+            registerWindow(w, [this, w](const QVariantMap&) {
                 opened << w;
                 WindowResult r;
                 r.opened = true;
@@ -171,7 +171,7 @@ TEST_F(ConsoleSessionTest, RightsReadOneWayInConsoleAndRightsWindow) {
 // ---- The two roads to the lock screen.
 
 TEST_F(ConsoleSessionTest, ExitConfirmedAtTheIdleLockClosesTheConsole) {
-    registerConsoleWindow(QStringLiteral("frmLogOff"), [](const QVariantMap&) {
+    registerWindow(QStringLiteral("frmLogOff"), [](const QVariantMap&) {
         mdlMain.gExitRequested = true;  // Escape, then Yes
         WindowResult r;
         r.opened = true;
@@ -190,7 +190,7 @@ TEST_F(ConsoleSessionTest, ExitConfirmedAtTheIdleLockClosesTheConsole) {
 
 TEST_F(ConsoleSessionTest, IdleTimeNeverOpensASecondLockScreen) {
     int shown = 0;
-    registerConsoleWindow(QStringLiteral("frmLogOff"), [&](const QVariantMap&) {
+    registerWindow(QStringLiteral("frmLogOff"), [&](const QVariantMap&) {
         ++shown;
         // The Log off screen waits; meanwhile the idle timer keeps ticking.
         console->monitors()->TimerAutoLock_Timer();
@@ -207,7 +207,7 @@ TEST_F(ConsoleSessionTest, IdleTimeNeverOpensASecondLockScreen) {
     EXPECT_TRUE(console->mLockEntered);
     EXPECT_FALSE(console->lockScreenUp());
     // Afterwards the idle lock works again.
-    registerConsoleWindow(QStringLiteral("frmLogOff"), [&](const QVariantMap&) {
+    registerWindow(QStringLiteral("frmLogOff"), [&](const QVariantMap&) {
         ++shown;
         WindowResult r;
         r.opened = true;
@@ -284,7 +284,7 @@ TEST_F(ConsoleSessionTest, EmergencyRoomMenuAndIndicatorOpenTheEmergencyList) {
 
 TEST_F(ConsoleSessionTest, ChangingTheShiftMarksTheShiftAsChosen) {
     int next = 1;
-    registerConsoleWindow(QStringLiteral("frmShift"), [&](const QVariantMap&) {
+    registerWindow(QStringLiteral("frmShift"), [&](const QVariantMap&) {
         WindowResult r;
         r.opened = true;
         r.values.insert(QStringLiteral("Shift"), next);

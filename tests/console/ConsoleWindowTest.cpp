@@ -112,7 +112,7 @@ TEST_F(ConsoleTest, RightsFollowTheEmployeesRow) {
 TEST_F(ConsoleTest, TakeOverAtTheLockScreenLoadsTheNewEmployeesRights) {
     open();
     EXPECT_TRUE(mdlMain.gCanUnitDose);
-    registerConsoleWindow(QStringLiteral("frmLogOff"), [](const QVariantMap& p) {
+    registerWindow(QStringLiteral("frmLogOff"), [](const QVariantMap& p) {
         EXPECT_FALSE(p.value(QStringLiteral("Entered")).toBool());
         mdlMain.gEmployeeCode = QStringLiteral("1002");
         mdlMain.gEmployeeName = QStringLiteral("BEN TOLENTINO");
@@ -133,8 +133,8 @@ struct NodeClickCase {
 };
 
 TEST_F(ConsoleTest, NodeClickSetsProcessingCommandsByNodeAndRights) {
-    registerConsoleWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap&) { return WindowResult{}; });
-    registerConsoleWindow(QStringLiteral("frmUDEntry"), [](const QVariantMap&) { return WindowResult{}; });
+    registerWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap&) { return WindowResult{}; });
+    registerWindow(QStringLiteral("frmUDEntry"), [](const QVariantMap&) { return WindowResult{}; });
     open(QStringLiteral("KELSY"), QStringLiteral("INSERT INTO STATION.tbNurseUnitDose (IDNum, DrugCode, Quantity, "
                                                  "StationID, OrderDate) VALUES ('2026000101', '10001', 4, '01', "
                                                  "'2026-12-12 06:00:00');"));
@@ -156,7 +156,7 @@ TEST_F(ConsoleTest, NodeClickSetsProcessingCommandsByNodeAndRights) {
 }
 
 TEST_F(ConsoleTest, WindowsNotBuiltLeaveTheirEntriesPresentButDisabled) {
-    registerConsoleWindow(QStringLiteral("frmEntry"), [](const QVariantMap&) { return WindowResult{}; });
+    registerWindow(QStringLiteral("frmEntry"), [](const QVariantMap&) { return WindowResult{}; });
     open();
     EXPECT_TRUE(enabled("mnuManualInPatient"));
     EXPECT_FALSE(enabled("mnuManualOutPatient"));
@@ -169,7 +169,7 @@ TEST_F(ConsoleTest, WindowsNotBuiltLeaveTheirEntriesPresentButDisabled) {
 TEST_F(ConsoleTest, ToolbarDropDownsRememberTheirOwnChoice) {
     QStringList opened;
     for (const char* w : {"frmReturn", "frmReturnOP", "frmListPosted", "frmListPostedOP"})
-        registerConsoleWindow(QString::fromLatin1(w), [&opened, w](const QVariantMap& p) {
+        registerWindow(QString::fromLatin1(w), [&opened, w](const QVariantMap& p) {
             opened << QStringLiteral("%1:%2").arg(QString::fromLatin1(w), p.value(QStringLiteral("ReturnOrAdjustment")).toString());
             return WindowResult{};
         });
@@ -183,7 +183,7 @@ TEST_F(ConsoleTest, ToolbarDropDownsRememberTheirOwnChoice) {
 
 TEST_F(ConsoleTest, FirstActivationAsksTheShiftOnceAndTitlesTheConsole) {
     int shown = 0;
-    registerConsoleWindow(QStringLiteral("frmShift"), [&](const QVariantMap& p) {
+    registerWindow(QStringLiteral("frmShift"), [&](const QVariantMap& p) {
         ++shown;
         EXPECT_EQ(p.value(QStringLiteral("Shift")).toInt(), 0);
         // The shift window takes the first choice without asking only while this flag is still set.
@@ -233,7 +233,7 @@ TEST_F(ConsoleTest, SplitterStaysBetweenAQuarterAndHalfOfTheWindow) {
 
 TEST_F(ConsoleTest, F5OpensTheDrugInquiryOnlyWithTheInquiryRight) {
     int inquiries = 0;
-    registerConsoleWindow(QStringLiteral("DrugInquiry"), [&](const QVariantMap&) {
+    registerWindow(QStringLiteral("DrugInquiry"), [&](const QVariantMap&) {
         ++inquiries;
         return WindowResult{};
     });

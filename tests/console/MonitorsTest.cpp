@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "common/mdlMain.h"
 #include "console/ConsoleMonitors.h"
-#include "console/ConsoleWindows.h"
+#include "platform/WindowRegistry.h"
 #include "console/ctlIndicators.h"
 #include "console/frmClearPatient.h"
 #include "console/frmDischargeNotice.h"
@@ -78,7 +78,7 @@ protected:
         mon.reset();
         root.reset();
         setIdleSource({});
-        clearConsoleWindows();
+        clearWindows();
         SessionTest::TearDown();
     }
     ConsoleMonitors& monitors() {
@@ -605,7 +605,7 @@ protected:
             sql("INSERT INTO tbPharmaCommunication (IDNum, RevenueID, CreditMemo, ItemID, QtyIssued, QtyReturned, "
                 "RequestDate, RecordStatus) VALUES ('1001', 'PC', 'CM7', ?, 3, 1, '2026-12-12 07:00:00', '')",
                 {QString::fromLatin1(item)});
-        registerConsoleWindow("frmView", [this](const QVariantMap& p) {
+        registerWindow("frmView", [this](const QVariantMap& p) {
             reports << p.value("WhatReport").toString() + ":" + p.value("CreditMemo").toString();
             return WindowResult{};
         });
@@ -677,7 +677,7 @@ protected:
         sql("INSERT INTO tbPharmaPackageRequest (ChargeSlip, RevenueID, HospNum, IDNum, Company, RequestDate) VALUES "
             "('PK1', 'PH', 'H2', '1002', 'ACME', '2026-12-12 08:00:00')");
         sql("INSERT INTO tbPharmaPackageRequestDetail (ChargeSlip, ItemID, Quantity, Amount) VALUES ('PK1', '10001', 2, 50)");
-        registerConsoleWindow("frmView", [this](const QVariantMap& p) {
+        registerWindow("frmView", [this](const QVariantMap& p) {
             reports << p.value("WhatReport").toString() + ":" + p.value("Chargeslip").toString();
             return WindowResult{};
         });

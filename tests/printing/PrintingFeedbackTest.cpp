@@ -2,7 +2,8 @@
 // report the program cannot produce is told in a box instead of an empty report window.
 #include "LabelTestSupport.h"
 #include "ReportFixture.h"
-#include "console/ConsoleWindows.h"
+#include "platform/WindowRegistry.h"
+#include "printing/PrintingWindows.h"
 #include "platform/AppError.h"
 #include "printing/PrinterObject.h"
 #include "printing/frmBarcodeSettings.h"
@@ -28,7 +29,7 @@ protected:
     }
     void TearDown() override {
         frmView::ResetInstance();
-        clearConsoleWindows();
+        clearWindows();
         ReportTest::TearDown();
     }
     QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QLatin1String(name)); }
@@ -106,8 +107,8 @@ TEST_F(PrintingFeedbackTest, ReportWindowPrintFailureIsToldAndNothingCountsAsPri
 
 // The console reaches the report window through its registry; a code nothing can produce says so.
 TEST_F(PrintingFeedbackTest, ReportsOpenThroughTheRegistryAndNeverAsAnEmptyWindow) {
-    registerSessionWindows();
-    ASSERT_TRUE(consoleWindowAvailable(QStringLiteral("frmView")));
+    registerPrintingWindows();
+    ASSERT_TRUE(windowAvailable(QStringLiteral("frmView")));
     struct Case {
         const char* who;
         QVariantMap properties;
@@ -121,7 +122,7 @@ TEST_F(PrintingFeedbackTest, ReportsOpenThroughTheRegistryAndNeverAsAnEmptyWindo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.who);
         messages->clear();
-        const WindowResult r = openConsoleWindow(QStringLiteral("frmView"), c.properties);
+        const WindowResult r = openWindow(QStringLiteral("frmView"), c.properties);
         EXPECT_TRUE(r.opened);
         EXPECT_TRUE(modals->shown().isEmpty()) << "no empty window";
         EXPECT_EQ(messages->texts(), QStringList{kNotProduced});
@@ -137,7 +138,7 @@ TEST_F(PrintingFeedbackTest, ReportsOpenThroughTheRegistryAndNeverAsAnEmptyWindo
                             });
     messages->clear();
     modals->next([](QDialog& d) { return d.result(); });
-    openConsoleWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 96}});
+    openWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 96}});
     EXPECT_EQ(modals->shown().size(), 1);
     EXPECT_TRUE(messages->boxes().empty());
 }

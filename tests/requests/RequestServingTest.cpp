@@ -178,7 +178,7 @@ TEST_F(RequestTest, ClosingWithoutServingReportsCancelledAndWithoutTheRightOpens
         dynamic_cast<frmCommEntry&>(d).cmdClose_Click();
         return int(QDialog::Rejected);
     });
-    WindowResult r = openConsoleWindow(QStringLiteral("frmCommEntry"),
+    WindowResult r = openWindow(QStringLiteral("frmCommEntry"),
                                        {{QStringLiteral("RequestedStationID"), QStringLiteral("01")},
                                         {QStringLiteral("PatientID"), QStringLiteral("2026000101")}});
     EXPECT_TRUE(r.cancelledForm);
@@ -186,7 +186,7 @@ TEST_F(RequestTest, ClosingWithoutServingReportsCancelledAndWithoutTheRightOpens
 
     // The right taken away after the console loaded the rights.
     conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canProcessRequest = 0 WHERE EmployeeID = '1001'"));
-    r = openConsoleWindow(QStringLiteral("frmCommEntry"), {{QStringLiteral("RequestedStationID"), QStringLiteral("01")},
+    r = openWindow(QStringLiteral("frmCommEntry"), {{QStringLiteral("RequestedStationID"), QStringLiteral("01")},
                                                           {QStringLiteral("PatientID"), QStringLiteral("2026000101")}});
     EXPECT_TRUE(r.cancelledForm);
     EXPECT_EQ(modals->shown().size(), 1);
@@ -291,7 +291,7 @@ TEST_F(RequestTest, LoadedLinesArePricedByTheRequestRules) {
         EXPECT_EQ(w->grid()->TextMatrix(2, frmCommEntry::colAmount), QString::fromLatin1(c.amount));
         w.reset();
         console.reset();
-        clearConsoleWindows();
+        clearWindows();
     }
 }
 
@@ -490,7 +490,7 @@ TEST_F(RequestTest, IssuedQuantityIsCheckedAndRepricedWhenCommitted) {
         }
         w.reset();
         console.reset();
-        clearConsoleWindows();
+        clearWindows();
     }
     // The spinner beside the QTY editor: up from nothing gives 1, down keeps a fraction and stops at 0.
     start();
@@ -508,7 +508,7 @@ TEST_F(RequestTest, IssuedQuantityIsCheckedAndRepricedWhenCommitted) {
     }
     spin.reset();
     console.reset();
-    clearConsoleWindows();
+    clearWindows();
     // With the hospital refusing short stock, more than the stock is refused with its own title.
     start();
     mdlMain.gAllowZeroOnHand = true;
@@ -651,7 +651,7 @@ TEST_F(RequestTest, SeniorDiscountTogglesOnTheLine) {
         EXPECT_EQ(w->patInfo(6), QStringLiteral(" 302.75"));
         w.reset();
         console.reset();
-        clearConsoleWindows();
+        clearWindows();
     }
     mdlMain.gSeniorCitizenDiscount = 0;
 }
@@ -804,7 +804,7 @@ TEST_F(RequestTest, PrescriptionAndPostedList) {
     again->cmdPosted_Click();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("The list of posted medicines is not available on this workstation.")});
     QVariantMap asked;
-    registerConsoleWindow(QStringLiteral("frmListPosted"), [&](const QVariantMap& p) {
+    registerWindow(QStringLiteral("frmListPosted"), [&](const QVariantMap& p) {
         asked = p;
         return WindowResult{};
     });

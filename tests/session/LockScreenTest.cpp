@@ -1,5 +1,6 @@
 #include "SessionWindowsSupport.h"
 #include "components/clsCurrentUser.h"
+#include "platform/WindowRegistry.h"
 #include "session/SessionWindows.h"
 #include "session/frmLogOff.h"
 #include "platform/AppError.h"
@@ -109,10 +110,12 @@ TEST_F(LockScreenTest, TheSameEmployeeUnlocksThroughTheOpener) {
         static_cast<frmLogOff&>(d).Image1_Click(1);
         return d.result();
     });
-    const rv::LockScreenResult r = rv::OpenLockScreen(false);
-    EXPECT_TRUE(r.entered);
-    EXPECT_EQ(r.rights, QStringLiteral("S"));
-    EXPECT_FALSE(r.takenOver);
+    rv::registerSessionWindows();
+    const rv::WindowResult r = rv::openWindow(QStringLiteral("frmLogOff"), {{frmLogOff::Property::Entered, false}});
+    EXPECT_TRUE(r.values.value(frmLogOff::Property::Entered).toBool());
+    EXPECT_EQ(r.values.value(frmLogOff::Property::Rights).toString(), QStringLiteral("S"));
+    EXPECT_FALSE(r.values.value(frmLogOff::Property::TakenOver).toBool());
+    rv::clearWindows();
 }
 
 TEST_F(LockScreenTest, EmployeeNumberIsTypedInCapitals) {

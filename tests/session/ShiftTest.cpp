@@ -1,6 +1,7 @@
 #include "SessionWindowsSupport.h"
 #include "components/libDispensers.h"
 #include "components/libListDispensers.h"
+#include "platform/WindowRegistry.h"
 #include "session/SessionWindows.h"
 #include "session/clsShift.h"
 #include "session/frmShift.h"
@@ -189,7 +190,10 @@ TEST_F(ShiftTest, ALaterChangeOfShiftIsConfirmed) {
         click(d, "cmdOk");
         return d.result();
     });
-    EXPECT_EQ(rv::OpenShiftWindow(), 2);
+    rv::registerSessionWindows();
+    const rv::WindowResult r = rv::openWindow(QStringLiteral("frmShift"));
+    EXPECT_EQ(r.values.value(frmShift::Property::Shift).toInt(), 2);
+    rv::clearWindows();
     EXPECT_TRUE(mdlMain.gShiftChosen);
 
     // Keeping the same shift asks nothing.

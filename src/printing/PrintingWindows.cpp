@@ -1,41 +1,23 @@
-// The windows of the session and printing folders that the console opens, reached through the registry
-// like every other window (a window a test registered itself is left in place). Each of them loads itself
-// when it is created.
-#include "console/ConsoleWindows.h"
-#include "entrykit/frmPDEA.h"
+#include "printing/PrintingWindows.h"
 #include "platform/Modal.h"
+#include "platform/WindowRegistry.h"
 #include "printing/frmBarcodeSettings.h"
 #include "printing/frmPDFSetup.h"
 #include "printing/frmStationDate.h"
 #include "printing/frmVerification.h"
 #include "printing/frmView.h"
-#include "session/frmLogOff.h"
-#include "session/frmOptions.h"
-#include "session/frmShift.h"
-#include "session/frmUserSetting.h"
 
 namespace rv {
 
 namespace {
 
-void registerDefault(const QString& role, WindowOpener opener) {
-    if (!consoleWindowAvailable(role)) registerConsoleWindow(role, std::move(opener));
-}
-
 template <class Dialog>
-WindowResult showLoaded() {
+WindowResult showModal() {
     Dialog dialog;
     ShowModal(dialog);
     return {};
 }
 
-template <class Dialog>
-WindowResult showModeless() {
-    auto* dialog = new Dialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
-    return {};
-}
 
 // Sets the report window's properties by their names; a name it does not have is ignored.
 void setReportProperties(frmView& v, const QVariantMap& p) {
@@ -65,9 +47,9 @@ void setReportProperties(frmView& v, const QVariantMap& p) {
 
 }  // namespace
 
-void registerSessionWindows() {
+void registerPrintingWindows() {
     // The report window: the properties in, shown modally; a report it cannot produce is told in a box.
-    registerDefault(QStringLiteral("frmView"), [](const QVariantMap& p) {
+    registerWindow(QStringLiteral("frmView"), [](const QVariantMap& p) {
         frmView& view = frmView::Instance();
         setReportProperties(view, p);
         WindowResult r;
@@ -75,34 +57,17 @@ void registerSessionWindows() {
         r.values.insert(QStringLiteral("clickedPrint"), view.clickedPrint);
         return r;
     });
-    registerDefault(QStringLiteral("frmShift"), [](const QVariantMap& p) {
-        if (p.contains(QStringLiteral("Shift"))) frmShift::setShift(static_cast<qint16>(p.value(QStringLiteral("Shift")).toInt()));
-        frmShift dialog;
-            ShowModal(dialog);
-        WindowResult r;
-        r.values.insert(QStringLiteral("Shift"), frmShift::Shift());
-        return r;
+    registerWindow(QStringLiteral("frmPDFSetup"), [](const QVariantMap&) {
+        auto* dialog = new frmPDFSetup;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        return WindowResult{};
     });
-    registerDefault(QStringLiteral("frmLogOff"), [](const QVariantMap& p) {
-        if (p.contains(QStringLiteral("Entered"))) frmLogOff::setEntered(p.value(QStringLiteral("Entered")).toBool());
-        frmLogOff dialog;
-            ShowModal(dialog);
-        WindowResult r;
-        r.values.insert(QStringLiteral("Entered"), frmLogOff::Entered());
-        r.values.insert(QStringLiteral("Rights"), frmLogOff::Rights());
-        return r;
-    });
-    registerDefault(QStringLiteral("frmUserSetting"), [](const QVariantMap&) { return showLoaded<frmUserSetting>(); });
-    registerDefault(QStringLiteral("frmOptions"), [](const QVariantMap&) { return showModeless<frmOptions>(); });
-    registerDefault(QStringLiteral("frmPDFSetup"), [](const QVariantMap&) { return showModeless<frmPDFSetup>(); });
-    registerDefault(QStringLiteral("frmBarcodeSettings"), [](const QVariantMap&) {
-        return showLoaded<frmBarcodeSettings>();
-    });
-    registerDefault(QStringLiteral("frmStationDate"), [](const QVariantMap&) { return showLoaded<frmStationDate>(); });
-    registerDefault(QStringLiteral("frmPDEA"), [](const QVariantMap&) { return showLoaded<frmPDEA>(); });
-    registerDefault(QStringLiteral("frmVerification"), [](const QVariantMap& p) {
+    registerWindow(QStringLiteral("frmBarcodeSettings"), [](const QVariantMap&) { return showModal<frmBarcodeSettings>(); });
+    registerWindow(QStringLiteral("frmStationDate"), [](const QVariantMap&) { return showModal<frmStationDate>(); });
+    registerWindow(QStringLiteral("frmVerification"), [](const QVariantMap& p) {
         frmVerification dialog;
-        dialog.setReportType(static_cast<qint16>(p.value(QStringLiteral("ReportType"), 18).toInt()));
+        dialog.setReportType(static_cast<qint16>(p.value(frmVerification::Property::ReportType, 18).toInt()));
         ShowModal(dialog);
         return WindowResult{};
     });
