@@ -1,4 +1,5 @@
 #include "console/frmClearPatient.h"
+#include "common/ReturnRequests.h"
 #include "common/mdlMain.h"
 #include "console/ConsoleMonitors.h"
 #include "console/MonitorGrid.h"
@@ -62,14 +63,7 @@ void frmClearPatient::Form_Load() {
     if (console_) console_->clearWindowLoaded();
 }
 
-bool frmClearPatient::hasPendingCreditMemo(const QString& idNum) const {
-    return !SessionConnection()
-                .query(QStringLiteral("SELECT IDNum FROM tbPharmaCommunication WHERE IDNum = ? AND "
-                                      "CAST(COALESCE(isPosted, 0) AS TEXT) IN ('0', '') AND RevenueID = 'PC' AND "
-                                      "COALESCE(RecordStatus, '') = '' LIMIT 1"),
-                       {idNum.trimmed()})
-                .empty();
-}
+bool frmClearPatient::hasPendingCreditMemo(const QString& idNum) const { return HasPendingCreditMemo(idNum); }
 
 void frmClearPatient::cmdSave_Click() {
     if (!hasRecord_ || !ui->cmdSave->isEnabled()) return;

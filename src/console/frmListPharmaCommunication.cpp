@@ -1,5 +1,6 @@
 #include "console/frmListPharmaCommunication.h"
 #include "common/Helpers.h"
+#include "common/ReturnRequests.h"
 #include "common/mdlMain.h"
 #include "platform/WindowRegistry.h"
 #include "console/MonitorGrid.h"
@@ -75,19 +76,11 @@ void frmListPharmaCommunication::txtSearch_KeyPress(int keyAscii) {
 }
 
 bool frmListPharmaCommunication::isValid(const QString& creditMemo, const QString& itemId) {
-    return !SessionConnection()
-                .query(QStringLiteral("SELECT CreditMemo FROM tbPharmaCommunication WHERE CreditMemo = ? AND ItemID = ? "
-                                      "AND COALESCE(RecordStatus, '') = ''"),
-                       {creditMemo, itemId})
-                .empty();
+    return IsUnconfirmedReturnLine(creditMemo, itemId);
 }
 
 int frmListPharmaCommunication::Confirm_ReturnMeds(const QString& creditMemo, const QString&) {
-    // Only rows still unconfirmed: a request confirmed meanwhile elsewhere keeps its user and time.
-    return SessionConnection().execute(QStringLiteral("UPDATE tbPharmaCommunication SET RecordStatus = 'C', "
-                                                      "ProcessDate = GETDATE(), ProcessBy = ? WHERE CreditMemo = ? AND "
-                                                      "COALESCE(RecordStatus, '') = ''"),
-                                       {mdlMain.gEmployeeCode, creditMemo});
+    return ConfirmReturnRequest(creditMemo, mdlMain.gEmployeeCode);
 }
 
 void frmListPharmaCommunication::alreadyConfirmed(const QString& creditMemo, const QString& item,

@@ -2,6 +2,7 @@
 #include "console/frmPharma.h"
 #include "common/Helpers.h"
 #include "common/PatientChecks.h"
+#include "common/clsPatient.h"
 #include "common/mdlMain.h"
 #include "components/libPatient.h"
 #include "platform/AppError.h"
@@ -33,12 +34,6 @@ public:
 db::Recordset callList(const QString& procedure, const QVariantMap& args) {
     if (!SessionConnection().hasProcedure(procedure)) return {};
     return SessionConnection().callNamed(procedure, args);
-}
-
-bool isBilled(const QString& admissionId) {
-    const db::Recordset rs = SessionConnection().query(
-        QStringLiteral("SELECT IDNum, BillingDate FROM PATIENT_DATA..tbPatient WHERE IDNum = ?"), {admissionId});
-    return !rs.empty() && !rs.value(QStringLiteral("BillingDate")).isNull();
 }
 
 bool okeyCharge(const QString& admissionId) {
@@ -490,7 +485,7 @@ void frmPharma::mnuPending_Click() {
         if (parent.startsWith(QStringLiteral("_1"))) inPatient = true;
         else if (parent == QLatin1String("_2") || parent == QLatin1String("_8")) inPatient = false;
         if (inPatient) {
-            if (isBilled(id)) {
+            if (clsPatient().isBilled(id)) {
                 MsgBox(QStringLiteral("Patient's bill has been closed.  Please verify with Billing section."),
                        vbInformation, QStringLiteral("MESSAGE"));
                 return;
