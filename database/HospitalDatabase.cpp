@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Postgres.h"
+#include "platform/db/SqlScript.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,30 +30,6 @@ QString readResource(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-// Splits a script at ';' ending a line outside quotes; '--' comments are dropped.
-QStringList splitScript(const QString& script) {
-    QStringList out;
-    QString cur;
-    bool inQuote = false;
-    const QStringList lines = script.split(u'\n');
-    for (QString line : lines) {
-        if (!inQuote) {
-            const QString t = line.trimmed();
-            if (t.startsWith(QStringLiteral("--"))) continue;
-        }
-        for (QChar ch : line)
-            if (ch == u'\'') inQuote = !inQuote;
-        cur += line + u'\n';
-        if (!inQuote && line.trimmed().endsWith(u';')) {
-            QString stmt = cur.trimmed();
-            stmt.chop(1);
-            if (!stmt.trimmed().isEmpty()) out << stmt;
-            cur.clear();
-        }
-    }
-    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
-    return out;
-}
 
 // RIVANTA_DEMO_LARGE=1 builds the larger hospital that shows whether the lists stay fast.
 DemoOptions demoOptions() {
@@ -67,7 +44,7 @@ DemoOptions demoOptions() {
 
 void runScriptOn(QSqlDatabase& db, const QString& script) {
     QSqlQuery q(db);
-    for (const QString& stmt : splitScript(script))
+    for (const QString& stmt : db::splitSqlScript(script))
         if (!q.exec(stmt))
             throw AppError(QStringLiteral("%1\n%2").arg(q.lastError().text(), stmt.left(200)));
 }
@@ -152,7 +129,7 @@ bool hospitalExists(const QString& folder) {
 }
 
 void runScript(db::Connection& c, const QString& script) {
-    for (const QString& stmt : splitScript(script)) c.execute(stmt);
+    for (const QString& stmt : db::splitSqlScript(script)) c.execute(stmt);
 }
 
 void registerProcedures() {

@@ -1,5 +1,6 @@
 #include "platform/db/Postgres.h"
 #include "platform/AppError.h"
+#include "platform/db/SqlScript.h"
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -60,26 +61,6 @@ void execOrThrow(QSqlQuery& q, const QString& stmt) {
     if (!q.exec(stmt)) throw AppError(queryError(q, stmt));
 }
 
-// Splits a script at ';' ending a line outside quotes; '--' comment lines are dropped.
-QStringList splitStatements(const QString& script) {
-    QStringList out;
-    QString cur;
-    bool inQuote = false;
-    for (const QString& line : script.split(u'\n')) {
-        if (!inQuote && line.trimmed().startsWith(QStringLiteral("--"))) continue;
-        for (QChar ch : line)
-            if (ch == u'\'') inQuote = !inQuote;
-        cur += line + u'\n';
-        if (!inQuote && line.trimmed().endsWith(u';')) {
-            QString stmt = cur.trimmed();
-            stmt.chop(1);
-            if (!stmt.trimmed().isEmpty()) out << stmt;
-            cur.clear();
-        }
-    }
-    if (!cur.trimmed().isEmpty()) out << cur.trimmed();
-    return out;
-}
 
 QString maintenanceName() {
     static int n = 0;
@@ -264,7 +245,7 @@ void createHospital(const QString& cs, const std::function<QString(const QString
             const QString schema = name.toLower();
             execOrThrow(q, QStringLiteral("CREATE SCHEMA %1").arg(schema));
             execOrThrow(q, QStringLiteral("SET LOCAL search_path = %1, public").arg(schema));
-            for (const QString& stmt : splitStatements(script(name))) execOrThrow(q, schemaScript(stmt));
+            for (const QString& stmt : splitSqlScript(script(name))) execOrThrow(q, schemaScript(stmt));
         }
         execOrThrow(q, QStringLiteral("COMMIT"));
         return 0;
