@@ -1,4 +1,5 @@
 #include "common/frmLookup.h"
+#include "common/LookupQueries.h"
 #include "common/mdlMain.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
@@ -15,8 +16,6 @@ QPointer<frmLookup>& defaultInstance() {
     static QPointer<frmLookup> p;
     return p;
 }
-
-bool leadingTwoNumeric(const QString& text) { return vb::IsNumeric(text.left(2)); }
 
 QString holderName(const db::Recordset& rs) {
     const QString last = rs.text(QStringLiteral("LastName")).trimmed();
@@ -81,36 +80,10 @@ void frmLookup::Load() {
 
 db::Recordset frmLookup::Search(const QString& typed) const {
     const QString text = typed.trimmed().toUpper();
-    db::Connection& c = SessionConnection();
     switch (lookupType_) {
-    case CardType:
-        if (vb::IsNumeric(text))
-            return c.query(QStringLiteral("SELECT CardTypeID AS Code, CardTypeName AS Description FROM tbPharmaCardType "
-                                          "WHERE Status = 'A' AND CardTypeID = ? ORDER BY CardTypeName"),
-                           {vb::NumericValue(text)});
-        return c.query(QStringLiteral("SELECT CardTypeID AS Code, CardTypeName AS Description FROM tbPharmaCardType "
-                                      "WHERE Status = 'A' AND CardTypeName LIKE ? ESCAPE '\\' ORDER BY CardTypeName"),
-                       {db::likePrefix(text)});
-    case CardNumber: {
-        const QString select = QStringLiteral(
-            "SELECT m.CardNum AS Code, m.LastName, m.FirstName, m.MiddleName, m.CardTypeID, "
-            "COALESCE(t.CardTypeName, '') AS CardTypeName "
-            "FROM tbPharmaCardMaster m LEFT JOIN tbPharmaCardType t ON t.CardTypeID = m.CardTypeID ");
-        if (leadingTwoNumeric(text))
-            return c.query(select + QStringLiteral("WHERE m.CardNum LIKE ? ESCAPE '\\' ORDER BY m.CardNum"),
-                           {db::likePrefix(text)});
-        return c.query(select + QStringLiteral("WHERE m.LastName LIKE ? ESCAPE '\\' "
-                                               "ORDER BY m.LastName, m.FirstName, m.CardNum"),
-                       {db::likePrefix(text)});
-    }
-    case BusinessClass:
-        if (leadingTwoNumeric(text))
-            return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
-                                          "WHERE Code LIKE ? ESCAPE '\\' ORDER BY Code"),
-                           {db::likePrefix(text)});
-        return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
-                                      "WHERE isMedicine = 1 AND Description LIKE ? ESCAPE '\\' ORDER BY Description"),
-                       {db::likePrefix(text)});
+    case CardType: return SearchCardTypes(text);
+    case CardNumber: return SearchCardHolders(text);
+    case BusinessClass: return SearchBusinessClasses(text);
     default: return db::Recordset();
     }
 }

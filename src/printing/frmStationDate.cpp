@@ -1,5 +1,6 @@
 #include "printing/frmStationDate.h"
 #include "common/Helpers.h"
+#include "common/LookupQueries.h"
 #include "common/mdlMain.h"
 #include "platform/db/Connection.h"
 #include "printing/frmView.h"
@@ -19,8 +20,7 @@ frmStationDate::~frmStationDate() = default;
 void frmStationDate::Form_Load() {
     ui->dpStartDate->setDate(ServerNow().date());
     // The station's id rides with its name as the entry's data, so ids of any length stay whole.
-    const db::Recordset rs = SessionConnection().query(
-        QStringLiteral("SELECT Station, StationID FROM Build_File..tbCoStation WHERE Status = 'A' ORDER BY Station"));
+    const db::Recordset rs = ActiveStations();
     for (const QVariantList& row : rs.rows())
         ui->cboStation->addItem(row[0].isNull() ? QString() : row[0].toString(), row[1].toString().trimmed());
     if (ui->cboStation->count() > 0) ui->cboStation->setCurrentIndex(0);

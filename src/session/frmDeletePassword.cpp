@@ -1,4 +1,5 @@
 #include "session/frmDeletePassword.h"
+#include "common/LookupQueries.h"
 #include "common/mdlMain.h"
 #include "platform/AppError.h"
 #include "platform/Geometry.h"
@@ -48,13 +49,7 @@ bool frmDeletePassword::GetPassword(const QString& employeeCode, const QString& 
     db::Connection& c = SessionConnection();
     // The departments in which this employee holds both approval rights; the password is then checked
     // against those rows only.
-    const db::Recordset rs = c.query(QStringLiteral("SELECT departmentid FROM PASSWORD..tbpasswordmain "
-                                                    "WHERE EmployeeId = ? AND departmentid IN ('15', '00') "
-                                                    "AND Right_Code1 = 'A' COLLATE HOSPTEXT "
-                                                    "AND Right_Code2 = 'S' COLLATE HOSPTEXT"),
-                                     {employeeCode});
-    QStringList departments;
-    for (const auto& row : rs.rows()) departments << row.value(0).toString();
+    const QStringList departments = ApprovalDepartments(employeeCode);
     if (departments.isEmpty()) return false;
     return db::verifyPassword(c, employeeCode, departments, password);
 }

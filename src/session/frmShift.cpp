@@ -1,5 +1,6 @@
 #include "session/frmShift.h"
 #include "common/ChargeSlipNumbers.h"
+#include "common/LookupQueries.h"
 #include "common/PatientChecks.h"
 #include "common/mdlMain.h"
 #include "components/libDispensers.h"
@@ -96,9 +97,7 @@ void frmShift::Form_Load() {
             w->setVisible(true);
         }
 
-        const db::Recordset desc = SessionConnection().query(
-            QStringLiteral("SELECT COALESCE(FirstShift, '') AS FirstShift, COALESCE(SecondShift, '') AS SecondShift, "
-                           "COALESCE(ThirdShift, '') AS ThirdShift FROM tbShiftDesc LIMIT 1"));
+        const db::Recordset desc = ShiftDescriptions();
         if (!desc.empty()) {
             ui->lblFirst->setText(QStringLiteral("( ") + desc.text(QStringLiteral("FirstShift")) + QStringLiteral(" )"));
             ui->lblSecond->setText(QStringLiteral("( ") + desc.text(QStringLiteral("SecondShift")) + QStringLiteral(" )"));

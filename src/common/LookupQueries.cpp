@@ -1,0 +1,70 @@
+#include "common/LookupQueries.h"
+#include "common/mdlMain.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+
+namespace rv {
+
+namespace {
+bool leadingTwoNumeric(const QString& text) { return vb::IsNumeric(text.left(2)); }
+}  // namespace
+
+db::Recordset SearchCardTypes(const QString& text) {
+    db::Connection& c = SessionConnection();
+    if (vb::IsNumeric(text))
+        return c.query(QStringLiteral("SELECT CardTypeID AS Code, CardTypeName AS Description FROM tbPharmaCardType "
+                                      "WHERE Status = 'A' AND CardTypeID = ? ORDER BY CardTypeName"),
+                       {vb::NumericValue(text)});
+    return c.query(QStringLiteral("SELECT CardTypeID AS Code, CardTypeName AS Description FROM tbPharmaCardType "
+                                  "WHERE Status = 'A' AND CardTypeName LIKE ? ESCAPE '\\' ORDER BY CardTypeName"),
+                   {db::likePrefix(text)});
+}
+
+db::Recordset SearchCardHolders(const QString& text) {
+    db::Connection& c = SessionConnection();
+    const QString select = QStringLiteral(
+        "SELECT m.CardNum AS Code, m.LastName, m.FirstName, m.MiddleName, m.CardTypeID, "
+        "COALESCE(t.CardTypeName, '') AS CardTypeName "
+        "FROM tbPharmaCardMaster m LEFT JOIN tbPharmaCardType t ON t.CardTypeID = m.CardTypeID ");
+    if (leadingTwoNumeric(text))
+        return c.query(select + QStringLiteral("WHERE m.CardNum LIKE ? ESCAPE '\\' ORDER BY m.CardNum"),
+                       {db::likePrefix(text)});
+    return c.query(select + QStringLiteral("WHERE m.LastName LIKE ? ESCAPE '\\' "
+                                           "ORDER BY m.LastName, m.FirstName, m.CardNum"),
+                   {db::likePrefix(text)});
+}
+
+db::Recordset SearchBusinessClasses(const QString& text) {
+    db::Connection& c = SessionConnection();
+    if (leadingTwoNumeric(text))
+        return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
+                                      "WHERE Code LIKE ? ESCAPE '\\' ORDER BY Code"),
+                       {db::likePrefix(text)});
+    return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
+                                  "WHERE isMedicine = 1 AND Description LIKE ? ESCAPE '\\' ORDER BY Description"),
+                   {db::likePrefix(text)});
+}
+
+db::Recordset ActiveStations() {
+    return SessionConnection().query(
+        QStringLiteral("SELECT Station, StationID FROM Build_File..tbCoStation WHERE Status = 'A' ORDER BY Station"));
+}
+
+db::Recordset ShiftDescriptions() {
+    return SessionConnection().query(
+        QStringLiteral("SELECT COALESCE(FirstShift, '') AS FirstShift, COALESCE(SecondShift, '') AS SecondShift, "
+                       "COALESCE(ThirdShift, '') AS ThirdShift FROM tbShiftDesc LIMIT 1"));
+}
+
+QStringList ApprovalDepartments(const QString& employeeCode) {
+    const db::Recordset rs = SessionConnection().query(QStringLiteral("SELECT departmentid FROM PASSWORD..tbpasswordmain "
+                                                                      "WHERE EmployeeId = ? AND departmentid IN ('15', '00') "
+                                                                      "AND Right_Code1 = 'A' COLLATE HOSPTEXT "
+                                                                      "AND Right_Code2 = 'S' COLLATE HOSPTEXT"),
+                                                       {employeeCode});
+    QStringList departments;
+    for (const auto& row : rs.rows()) departments << row.value(0).toString();
+    return departments;
+}
+
+}  // namespace rv
