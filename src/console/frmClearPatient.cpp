@@ -2,7 +2,7 @@
 #include "common/ReturnRequests.h"
 #include "common/mdlMain.h"
 #include "console/ConsoleMonitors.h"
-#include "console/MonitorGrid.h"
+#include "platform/FlexGrid.h"
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"

@@ -3,7 +3,6 @@
 #include "common/ReturnRequests.h"
 #include "common/mdlMain.h"
 #include "platform/WindowRegistry.h"
-#include "console/MonitorGrid.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"

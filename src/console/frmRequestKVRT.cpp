@@ -2,7 +2,6 @@
 #include "common/Helpers.h"
 #include "common/mdlMain.h"
 #include "platform/WindowRegistry.h"
-#include "console/MonitorGrid.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/MsgBox.h"

@@ -3,10 +3,15 @@
 #include <QColor>
 #include <QTableView>
 #include <QStringList>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
 namespace rv {
+
+namespace db {
+class Recordset;
+}
 
 // The flex grid as a model: row 0 is the fixed header row, data rows follow; cells are
 // addressed by grid row and column. View row r shows grid row r + 1.
@@ -84,5 +89,17 @@ signals:
 private:
     TextMatrixModel* model_;
 };
+
+// Recordsets and keys on grids.
+
+// Lays out a grid by a format string ("<Caption   |<Caption ..."): one column per piece, the caption
+// without its alignment mark, the width by the piece's length (blanks included).
+void applyFormatString(FlexGrid& grid, const QString& format);
+// Shows the rows below the header in the order of the row source's fields; no rows leaves only the header.
+void showRows(FlexGrid& grid, const db::Recordset& rs);
+// A field's value as the grids and boxes show it: dates and times "MM/dd/yyyy hh:mm:ss AP", numbers plain.
+QString displayText(const QVariant& v);
+// Runs `onEnter` when Enter or Return is pressed in the box (the key is then consumed).
+void onEnterKey(QWidget* box, std::function<void()> onEnter);
 
 }  // namespace rv
