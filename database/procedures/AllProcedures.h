@@ -6,7 +6,7 @@ namespace rv::database::procedures {
 void registerAll();
 
 void registerSessionProcedures();  // log-on, shifts, location, user log, options
-void registerPostingProcedures();  // look-ups, prices, staging, stock card, numbering, user log, data classes
+void registerPostingProcedures();  // stock and counters, staging, requests, patients, cash
 void registerSessionWindowProcedures();  // shift, lock screen, access codes, user rights, look-up dialog
 void registerPrintingProcedures();  // report window, verification, census prompt
 void registerConsoleProcedures();  // main console lists and the patient and drug components
