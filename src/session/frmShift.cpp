@@ -6,6 +6,7 @@
 #include "components/libDispensers.h"
 #include "components/libListDispensers.h"
 #include "platform/AppError.h"
+#include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -35,25 +36,6 @@ libListDispensers::DispenserList& dispenserList() {
     return required(mdlMain.gDispenserList, QStringLiteral("frmShift"));
 }
 
-// Enter in a text box, reported as the key's character code.
-class EnterKeyFilter : public QObject {
-public:
-    EnterKeyFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), onEnter_(std::move(onEnter)) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(e)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                onEnter_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> onEnter_;
-};
-
 }  // namespace
 
 qint16 frmShift::Shift() { return currentShift(); }
@@ -66,8 +48,9 @@ frmShift::frmShift(QWidget* parent) : QDialog(parent), ui(new Ui::frmShift) {
     connect(ui->cmdSearch, &QPushButton::clicked, this, &frmShift::cmdSearch_Click);
     for (QRadioButton* o : {ui->optFirst, ui->optSecond, ui->optThird, ui->optFourth})
         connect(o, &QRadioButton::clicked, this, &frmShift::optShift_Click);
-    ui->txtChargeSlip->installEventFilter(new EnterKeyFilter(this, [this] { txtChargeSlip_KeyPress(13); }));
-    ui->txtCheckerID->installEventFilter(new EnterKeyFilter(this, [this] { txtCheckerID_KeyPress(13); }));
+    // Enter in a text box, reported as the key's character code.
+    onEnterKey(ui->txtChargeSlip, [this] { txtChargeSlip_KeyPress(13); });
+    onEnterKey(ui->txtCheckerID, [this] { txtCheckerID_KeyPress(13); });
     Form_Load();
 }
 
