@@ -308,21 +308,41 @@ bool ConsoleMonitors::runCheck(const char* procedure, const QString& code, const
     }
 }
 
-void ConsoleMonitors::updateBadge(const char* procedure, const QString& code, const char* caller,
-                                  const QString& countLabel, const QString& badge) {
-    db::Recordset rs;
+qint64 ConsoleMonitors::pendingCount(const char* procedure, const QString& code, const char* caller) {
     try {
-        rs = SessionConnection().call(QString::fromLatin1(procedure), {code});
+        db::Connection& c = SessionConnection();
+        // The request lines and the patients they belong to.
+        QByteArray stamp = c.changeStamp({QStringLiteral("STATION"), QStringLiteral("PATIENT_DATA")});
+        if (!stamp.isEmpty()) stamp += QByteArray::number(reinterpret_cast<quintptr>(&c));
+        Answer& a = answers_[QString::fromLatin1(procedure) + u'|' + code];
+        if (!stamp.isEmpty() && stamp == a.stamp) return a.count;
+        a.stamp.clear();
+        const db::Recordset rs = c.call(QString::fromLatin1(procedure), {code});
+        a.count = rs.empty() ? -1 : static_cast<qint64>(rs.number(QStringLiteral("reqCount")));
+        a.stamp = stamp;
+        return a.count;
     } catch (const std::exception& e) {
         reRaise(kObject, QString::fromLatin1(caller), 0, e);
     }
-    if (rs.empty()) return;
-    const qint64 count = static_cast<qint64>(rs.number(QStringLiteral("reqCount")));
+}
+
+qint64 ConsoleMonitors::updateBadge(const char* procedure, const QString& code, const char* caller,
+                                    const QString& countLabel, const QString& badge) {
+    const qint64 count = pendingCount(procedure, code, caller);
+    if (count < 0) return count;
     show(countLabel, count != 0);
     if (!badge.isEmpty()) show(badge, count != 0);
     if (count != 0)
         if (QLabel* l = label(countLabel)) l->setText(QString::number(count));
+    return count;
 }
+
+namespace {
+// The count of the same kind answers the check when both ask about the pharmacy.
+bool countAnswers(const QString& code, qint64 count) {
+    return count >= 0 && code.trimmed().compare(kPH, Qt::CaseInsensitive) == 0;
+}
+}  // namespace
 
 bool ConsoleMonitors::CheckPendingRequestCount(const QString& code) {
     updateBadge("PharmaCsr_Check_Communication_In_Count", code, "CheckPendingRequestCount",
@@ -351,19 +371,24 @@ bool ConsoleMonitors::CheckPendingRefillRequestCount(const QString& code) {
 }
 
 bool ConsoleMonitors::CheckPendingRequest(const QString& code) {
-    const bool found = runCheck("PharmaCsr_Check_Communication_In", code, "CheckPendingRequest");
-    CheckPendingRequestCount(kPH);
-    return found;
+    const qint64 count = updateBadge("PharmaCsr_Check_Communication_In_Count", kPH, "CheckPendingRequest",
+                                     QStringLiteral("lblCountInReq"), QStringLiteral("Picture4"));
+    if (countAnswers(code, count)) return count > 0;
+    return runCheck("PharmaCsr_Check_Communication_In", code, "CheckPendingRequest");
 }
 
 bool ConsoleMonitors::CheckPendingRequest2(const QString& code) {
-    const bool found = runCheck("PharmaCsr_Check_Communication_Out", code, "CheckPendingRequest2");
-    CheckPendingRequestCountOut(kPH);
-    return found;
+    const qint64 count = updateBadge("PharmaCsr_Check_Communication_Out_Count", kPH, "CheckPendingRequest2",
+                                     QStringLiteral("lblCountOutReq"), QStringLiteral("Picture5"));
+    if (countAnswers(code, count)) return count > 0;
+    return runCheck("PharmaCsr_Check_Communication_Out", code, "CheckPendingRequest2");
 }
 
 bool ConsoleMonitors::CheckPendingRequest3(const QString& code) {
     if (!mdlMain.gSeparateER) return false;
+    // The badge is shown by the E.R. timer; here the count only answers the check.
+    const qint64 count = pendingCount("PharmaCsr_Check_Communication_Out_Count_ER", kPH, "CheckPendingRequest3");
+    if (countAnswers(code, count)) return count > 0;
     return runCheck("PharmaCsr_Check_Communication_Out_ER", code, "CheckPendingRequest3");
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -157,7 +158,10 @@ private:
     void setReachable(bool ok);
     void show(const QString& name, bool visible);
     bool runCheck(const char* procedure, const QString& code, const char* caller);
-    void updateBadge(const char* procedure, const QString& code, const char* caller, const QString& countLabel,
+    // The number of patients a count procedure answers (-1: no row); read again only when the files
+    // it reads have changed since the last answer.
+    qint64 pendingCount(const char* procedure, const QString& code, const char* caller);
+    qint64 updateBadge(const char* procedure, const QString& code, const char* caller, const QString& countLabel,
                      const QString& badge);
     void AnnounceDischargeNotice();
     void AnnouncePendingRequests();
@@ -167,6 +171,11 @@ private:
     ConsoleHooks hooks_;
     std::vector<std::unique_ptr<MonitorTimer>> timers_;
     bool reachable_ = true;
+    struct Answer {
+        QByteArray stamp;
+        qint64 count = -1;
+    };
+    QHash<QString, Answer> answers_;
     bool locked_ = false;
 };
 

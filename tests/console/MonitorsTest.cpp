@@ -13,6 +13,7 @@
 #include "platform/FlexGrid.h"
 #include "platform/IdleTime.h"
 #include "platform/Modal.h"
+#include "platform/db/Procedures.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -130,6 +131,45 @@ TEST_F(MonitorsTest, InPatientIndicatorGoesPendingWithCountAndTreeClickQuietsIt)
     monitors().timerDetect_Timer();
     EXPECT_TRUE(visible("lblPendingBlueIn"));
     EXPECT_FALSE(visible("Picture4"));
+}
+
+TEST_F(MonitorsTest, ATickReadsAgainOnlyWhenTheRequestsChanged) {
+    // Counts how often the in-patient count is read.
+    const db::Procedure original = *db::Procedures::instance().find(QStringLiteral("PharmaCsr_Check_Communication_In_Count"));
+    int reads = 0;
+    db::Procedure counted = original;
+    counted.body = [&](db::Connection& c, db::ProcArgs& a) {
+        ++reads;
+        return original.body(c, a);
+    };
+    db::Procedures::instance().add(counted);
+    struct Restore {
+        db::Procedure p;
+        ~Restore() { db::Procedures::instance().add(p); }
+    } restore{original};
+
+    monitors().timerDetect_Timer();
+    monitors().timerDetect_Timer();
+    EXPECT_EQ(reads, 1);  // nothing changed: the first answer stands
+    EXPECT_TRUE(visible("lblPendingBlueIn"));
+
+    // Another workstation's request line.
+    auto other = db::Connection::open(hospital->connectionString() + QStringLiteral(";Workstation=B"));
+    addLine(*other, "1001");
+    monitors().timerDetect_Timer();
+    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(visible("lblPendingBlackIn"));
+    EXPECT_EQ(caption("lblCountInReq"), "1");
+
+    // This workstation's own change, and a change to the patients.
+    addLine(conn(), "1002");
+    monitors().timerDetect_Timer();
+    EXPECT_EQ(caption("lblCountInReq"), "2");
+    sql("DELETE FROM PATIENT_DATA..tbPatient WHERE IDNum = '1002'");
+    monitors().timerDetect_Timer();
+    EXPECT_EQ(caption("lblCountInReq"), "1");
+    EXPECT_EQ(reads, 4);
+    other->close();
 }
 
 TEST_F(MonitorsTest, EmergencyRoomIndicatorLatchesOnlyWhenSeparateER) {

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace rv;
 using rvtest::TempHospital;
@@ -130,6 +132,33 @@ TEST(DataLayer, NestedTransactionsCommitOnlyAtTheOuterLevel) {
     }
     EXPECT_FALSE(c.inTransaction());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 0);
+}
+
+TEST(DataLayer, ATransactionReservesOnlyWhatItWritesAndWritersQueue) {
+    TempHospital h;
+    auto& a = h.conn();
+    // A second workstation on the same files.
+    auto b = db::Connection::open(h.connectionString() + QStringLiteral(";Workstation=B"));
+    b->setCommandTimeout(1);
+    sqlite3* ha = *static_cast<sqlite3* const*>(a.database().driver()->handle().constData());
+    const QString billing = QStringLiteral("INSERT INTO BILLING..tbCashCreditAdvise DEFAULT VALUES");
+    {
+        db::Transaction t(a);
+        a.scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile"));
+        a.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A')"));
+        EXPECT_EQ(sqlite3_txn_state(ha, "main"), SQLITE_TXN_WRITE);
+        EXPECT_EQ(sqlite3_txn_state(ha, "STATION"), SQLITE_TXN_READ);
+        EXPECT_EQ(sqlite3_txn_state(ha, "BILLING"), SQLITE_TXN_NONE);
+        // The other writer waits for this one, even for a file this one never touched, and is told when
+        // its wait runs out; nothing of it is written. Reading goes on meanwhile.
+        EXPECT_THROW(b->execute(billing), AppError);
+        EXPECT_EQ(b->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 0);
+        t.commit();
+    }
+    EXPECT_EQ(b->scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashCreditAdvise")).toInt(), 0);
+    EXPECT_EQ(b->execute(billing), 1);
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashCreditAdvise")).toInt(), 1);
+    b->close();
 }
 
 TEST(DataLayer, ProceduresMatchParametersByNameAndCutStrings) {

@@ -21,9 +21,12 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <chrono>
+#include <fcntl.h>
 #include <map>
+#include <optional>
 #include <utility>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace rv::db {
 
@@ -344,13 +347,87 @@ void Connection::openSqlite(const QString& folder) {
         }
         endWait();
         checkFilesInPlace();
+        openWriterLock();
+        refreshStatistics();
     } catch (...) {
         endWait();
+        if (writerLock_) sqlite3_close(writerLock_);
+        writerLock_ = nullptr;
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(qtName_);
         throw;
     }
+}
+
+// Writers of one folder queue on this file: a transaction holds it reserved from its start to its end,
+// so a database file need only be reserved when first written and a commit syncs only the files it
+// wrote. No writer then holds a file's read lock while waiting for its write lock, so no writer fails
+// where it could wait. The file holds one empty table and is never written again.
+void Connection::openWriterLock() {
+    const QByteArray file = QFile::encodeName(QDir(folder_).filePath(QStringLiteral("WRITER.lock")));
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    const bool ok = sqlite3_open_v2(file.constData(), &writerLock_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                    sqlite3_busy_handler(writerLock_, &Connection::busyHandler, this) == SQLITE_OK &&
+                    sqlite3_exec(writerLock_, "CREATE TABLE IF NOT EXISTS writer (x)", nullptr, nullptr, nullptr) == SQLITE_OK;
+    endWait();
+    if (!ok) {
+        const QString err = writerLock_ ? QString::fromUtf8(sqlite3_errmsg(writerLock_)) : QString();
+        throw openError(QString::fromLocal8Bit(file), QStringLiteral("cannot be opened (%1).").arg(err), false);
+    }
+}
+
+QByteArray Connection::changeStamp(const QStringList& databases) {
+    sqlite3* h = handleOf(db_);
+    if (!h) return {};
+    QByteArray stamp;
+    for (const QString& name : databases) {
+        // The read brings in what other connections committed; the file's own counter then also
+        // counts this connection's commits, schema changes included.
+        query(QStringLiteral("PRAGMA %1.data_version").arg(schemaOf(name.toUpper())));
+        unsigned int version = 0;
+        const QByteArray schema = schemaOf(name.toUpper()).toLatin1();
+        if (sqlite3_file_control(h, schema.constData(), SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) return {};
+        stamp.append(reinterpret_cast<const char*>(&version), sizeof version);
+    }
+    return stamp;
+}
+
+void Connection::refreshStatistics() {
+    if (depth_ > 0 || damaged()) return;
+    try {
+        Transaction t(*this);
+        QSqlQuery q(db_);
+        // Sampled statistics: quick on a large hospital and close enough for the planner.
+        q.exec(QStringLiteral("PRAGMA analysis_limit=1000"));
+        q.exec(QStringLiteral("PRAGMA optimize=0x10002"));
+        q.finish();
+        t.commit();
+    } catch (const std::exception&) {
+    }
+    endWait();
+}
+
+void Connection::takeWriterLock() {
+    if (!writerLock_ || writerLockHeld_) return;
+    const int rc = sqlite3_exec(writerLock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    endWait();
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw AppError(-2147217871, QStringLiteral("Connection"),
+                       QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
+                                      "was written. Try again in a moment.")
+                           .arg(commandTimeout_));
+    if (rc != SQLITE_OK)
+        throw AppError(-2147217900, QStringLiteral("Connection"), QString::fromUtf8(sqlite3_errmsg(writerLock_)));
+    writerLockHeld_ = true;
+}
+
+void Connection::releaseWriterLock() {
+    if (!writerLock_ || !writerLockHeld_) return;
+    writerLockHeld_ = false;
+    // Nothing was written to it: ending the transaction only drops the lock.
+    sqlite3_exec(writerLock_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Connection::checkFiles(const QString& folder) {
@@ -465,6 +542,9 @@ void Connection::close() {
         q.exec(QStringLiteral("ROLLBACK"));
         depth_ = 0;
     }
+    releaseWriterLock();
+    if (writerLock_) sqlite3_close(writerLock_);
+    writerLock_ = nullptr;
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(qtName_);
@@ -698,7 +778,7 @@ QStringList Connection::serverColumnNames(const QString& sql, const QSqlRecord& 
     return cols;
 }
 
-QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
+QSqlQuery& Connection::prepared(const QString& sql) {
     if (!isOpen()) throw AppError(3704, QStringLiteral("Connection"),
                                   QStringLiteral("Operation is not allowed when the object is closed."));
     if (aborted_ && depth_ > 0)
@@ -725,7 +805,22 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
         statements_.insert(sql, q);
         cached = std::move(q);
     }
-    QSqlQuery& q = *cached;
+    return *cached;
+}
+
+bool Connection::writesOutsideTransaction(const QString& sql) {
+    // Only the embedded files have a writer lock; the server orders its writers itself.
+    if (depth_ > 0 || !writerLock_) return false;
+    QSqlQuery& q = prepared(sql);
+    if (statementReadOnly(q)) return false;
+    // Statements that set up the connection itself do not run inside a transaction.
+    const QString head = q.lastQuery().trimmed().left(7).toUpper();
+    return !head.startsWith(QStringLiteral("PRAGMA")) && !head.startsWith(QStringLiteral("VACUUM")) &&
+           !head.startsWith(QStringLiteral("ATTACH")) && !head.startsWith(QStringLiteral("DETACH"));
+}
+
+QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
+    QSqlQuery& q = prepared(sql);
     if (damaged() && !statementReadOnly(q)) refuseWritesIfDamaged();
     // A write outside a transaction is checked here; a transaction's writes when it begins.
     if (depth_ == 0 && !statementReadOnly(q) && !checkNoFileMoved()) refuseWritesIfDamaged();
@@ -757,6 +852,8 @@ Recordset Connection::query(const QString& sql, const QVariantList& params) { re
 Recordset Connection::first(const QString& sql, const QVariantList& params) { return read(sql, params, 1); }
 
 Recordset Connection::read(const QString& sql, const QVariantList& params, int maxRows) {
+    std::optional<Transaction> own;
+    if (writesOutsideTransaction(sql)) own.emplace(*this);
     QSqlQuery& q = run(sql, params);
     QStringList cols;
     const QSqlRecord rec = q.record();
@@ -771,16 +868,20 @@ Recordset Connection::read(const QString& sql, const QVariantList& params, int m
         rows.push_back(std::move(row));
     }
     q.finish();
+    if (own) own->commit();
     return Recordset(cols, std::move(rows));
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params) {
+    std::optional<Transaction> own;
+    if (writesOutsideTransaction(sql)) own.emplace(*this);
     QSqlQuery& q = run(sql, params);
     // The server driver would ask for the session's last sequence value, which fails (and ends the
     // transaction) after an insert into a table that numbers no rows.
     lastInsertId_ = backend_ == Backend::PostgreSQL ? 0 : q.lastInsertId().toLongLong();
     const int n = q.numRowsAffected();
     q.finish();
+    if (own) own->commit();
     return n;
 }
 
@@ -879,10 +980,14 @@ void Connection::BeginTrans() {
     if (depth_ == 0) {
         refuseWritesIfDamaged();
         if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
+        takeWriterLock();
         QSqlQuery q(db_);
-        const bool ok = q.exec(backend_ == Backend::PostgreSQL ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        const bool ok = q.exec(QStringLiteral("BEGIN"));
         endWait();
-        if (!ok) backend_ == Backend::PostgreSQL ? failOnServer(q.lastError()) : fail(q.lastError());
+        if (!ok) {
+            releaseWriterLock();
+            backend_ == Backend::PostgreSQL ? failOnServer(q.lastError()) : fail(q.lastError());
+        }
         if (backend_ == Backend::PostgreSQL && !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriterLock))) {
             const QSqlError err = q.lastError();
             q.exec(QStringLiteral("ROLLBACK"));
@@ -890,9 +995,11 @@ void Connection::BeginTrans() {
         }
         if (!checkNoFileMoved()) {
             q.exec(QStringLiteral("ROLLBACK"));
+            releaseWriterLock();
             refuseWritesIfDamaged();
         }
         aborted_ = false;
+        if (sqlite3* h = handleOf(db_)) changesAtBegin_ = sqlite3_total_changes64(h);
     }
     ++depth_;
 }
@@ -911,9 +1018,13 @@ void Connection::CommitTrans() {
     if (!ok) {
         const QSqlError err = q.lastError();
         q.exec(QStringLiteral("ROLLBACK"));
+        releaseWriterLock();
         if (backend_ == Backend::PostgreSQL) failOnServer(err);
         fail(err);
     }
+    releaseWriterLock();
+    // After a large change (a hospital filled, a big import) the planner's statistics follow it.
+    if (sqlite3* h = handleOf(db_); h && sqlite3_total_changes64(h) - changesAtBegin_ >= 10000) refreshStatistics();
 }
 
 void Connection::RollbackTrans() {
@@ -921,6 +1032,7 @@ void Connection::RollbackTrans() {
     if (!aborted_) {
         QSqlQuery q(db_);
         q.exec(QStringLiteral("ROLLBACK"));
+        releaseWriterLock();
         aborted_ = true;
         sessionValuesSent_ = false;
     }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+struct sqlite3;
+
 namespace rv::db {
 
 // The seven named databases of the hospital; INVENTORY is the default (SQLite's main).
@@ -75,8 +77,10 @@ public:
     bool hasProcedure(const QString& procedure) const;
     std::vector<ParamDef> procedureParams(const QString& procedure) const;
 
-    // Write transactions begin IMMEDIATE so that two writers wait for each other instead of failing.
-    // Nested calls join the outer transaction: only the outermost commit ends it.
+    // A transaction first takes the folder's writer lock, so that two writers wait for each other
+    // instead of failing, and then reserves only the files it writes: its commit syncs those alone.
+    // A writing statement outside a transaction runs in one of its own. Nested calls join the outer
+    // transaction: only the outermost commit ends it.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -85,6 +89,13 @@ public:
     // Rewrites database-qualified names (PATIENT_DATA..tbPatient, Billing.dbo.x) for the backend.
     static QString mapNames(const QString& sql);
     static QString mapNames(Backend backend, const QString& sql);
+
+    // Changes when anything was committed to one of `databases` (by this or any other connection) since
+    // the last answer; empty when the backend cannot tell, so that callers read again every time.
+    QByteArray changeStamp(const QStringList& databases);
+    // Brings the planner's statistics up to date where tables are new or have grown much; statistics
+    // are advice, so a workstation that cannot write them now goes on without.
+    void refreshStatistics();
 
     QSqlDatabase& database() { return db_; }
     QDateTime serverNow() const;
@@ -119,6 +130,13 @@ private:
     // statements are parsed once; the caller reads the results and then finishes the query.
     class QSqlQuery& run(const QString& sql, const QVariantList& params);
     Recordset read(const QString& sql, const QVariantList& params, int maxRows);
+    class QSqlQuery& prepared(const QString& sql);
+    // True when the statement writes to the embedded files and no transaction is open: it then runs
+    // in one of its own.
+    bool writesOutsideTransaction(const QString& sql);
+    void openWriterLock();
+    void takeWriterLock();
+    void releaseWriterLock();
 
     QHash<QString, std::shared_ptr<class QSqlQuery>> statements_;
     std::shared_ptr<class QSqlQuery> direct_;  // the server's last statement that takes no preparing
@@ -139,6 +157,10 @@ private:
     QString damagedText_;
     qint64 waitStartedMs_ = 0;
     bool waitShown_ = false;
+    // The writer lock: a file beside the databases that a transaction holds reserved from start to end.
+    sqlite3* writerLock_ = nullptr;
+    bool writerLockHeld_ = false;
+    qint64 changesAtBegin_ = 0;
 };
 
 // Joins or begins a transaction; rolls back unless committed. Posting routines use this so that
