@@ -80,6 +80,18 @@ int main(int argc, char** argv) {
             unchanged.push_back(tick());
         }
         std::printf("large demo: 2000 admitted patients, 20000 pending lines; %d ticks each\n", ticks);
+        // Where a tick's time goes: each count the checks are answered by, read again.
+        for (const char* procedure : {"PharmaCsr_Check_Communication_In_Count", "PharmaCsr_Check_Communication_Out_Count",
+                                      "PharmaCsr_Check_Communication_Out_Count_ER"}) {
+            std::vector<double> times;
+            for (int i = 0; i < ticks; ++i) {
+                QElapsedTimer t;
+                t.start();
+                conn->call(QString::fromLatin1(procedure), {QStringLiteral("PH")});
+                times.push_back(t.nsecsElapsed() / 1e6);
+            }
+            std::printf("  %s median: %.3f ms\n", procedure, median(times));
+        }
         std::printf("tick over unchanged data median: %.3f ms\n", median(unchanged));
         std::printf("poll tick median: %.3f ms\n", median(changed));
     }

@@ -50,9 +50,15 @@ Recordset anyOpen(Connection& c, const QString& revenue, Kind kind) {
                    {revenue.trimmed()});
 }
 
-// The number of patients of the kind with open lines, as the console's list shows them.
+// The number of patients of the kind with open lines, as the console's list shows them. Written as a
+// join so that the planner starts from the smaller side: few out-patients are probed in the open
+// lines' index instead of every open line being read.
 Recordset openCount(Connection& c, const QString& revenue, Kind kind) {
-    return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM ") + openPatients(kind), {revenue.trimmed()});
+    if (kind == Kind::In)
+        return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM ") + openPatients(kind), {revenue.trimmed()});
+    return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM (SELECT c.IDNum FROM STATION..tbNurseCommunicationFile c ") +
+                       patientJoin(kind) + QStringLiteral(" WHERE ") + kOpenLine + QStringLiteral(" GROUP BY c.IDNum)"),
+                   {revenue.trimmed()});
 }
 
 // "MM/dd/yyyy" (as the windows send dates) to the ISO day; raises on anything else.

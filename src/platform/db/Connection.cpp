@@ -394,14 +394,25 @@ QByteArray Connection::changeStamp(const QStringList& databases) {
     return stamp;
 }
 
-void Connection::refreshStatistics() {
+void Connection::refreshStatistics(bool all) {
     if (depth_ > 0 || damaged()) return;
     try {
         Transaction t(*this);
         QSqlQuery q(db_);
-        // Sampled statistics: quick on a large hospital and close enough for the planner.
+        // Sampled statistics: quick on a large hospital and close enough for the planner. A file that
+        // has none yet (or after a large change, every file) is analysed; the rest as SQLite advises.
         q.exec(QStringLiteral("PRAGMA analysis_limit=1000"));
-        q.exec(QStringLiteral("PRAGMA optimize=0x10002"));
+        for (const QString& name : namedDatabases()) {
+            const QString schema = schemaOf(name);
+            const bool has = q.exec(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE name = 'sqlite_stat1'").arg(schema)) &&
+                             q.next();
+            q.finish();
+            // A small file is read quickly whatever the plan.
+            const bool large = q.exec(QStringLiteral("PRAGMA %1.page_count").arg(schema)) && q.next() && q.value(0).toInt() >= 32;
+            q.finish();
+            if ((all || !has) && large) q.exec(QStringLiteral("ANALYZE %1").arg(schema));
+        }
+        q.exec(QStringLiteral("PRAGMA optimize"));
         q.finish();
         t.commit();
     } catch (const std::exception&) {
@@ -1024,7 +1035,7 @@ void Connection::CommitTrans() {
     }
     releaseWriterLock();
     // After a large change (a hospital filled, a big import) the planner's statistics follow it.
-    if (sqlite3* h = handleOf(db_); h && sqlite3_total_changes64(h) - changesAtBegin_ >= 10000) refreshStatistics();
+    if (sqlite3* h = handleOf(db_); h && sqlite3_total_changes64(h) - changesAtBegin_ >= 10000) refreshStatistics(true);
 }
 
 void Connection::RollbackTrans() {

@@ -93,9 +93,9 @@ public:
     // Changes when anything was committed to one of `databases` (by this or any other connection) since
     // the last answer; empty when the backend cannot tell, so that callers read again every time.
     QByteArray changeStamp(const QStringList& databases);
-    // Brings the planner's statistics up to date where tables are new or have grown much; statistics
+    // Brings the planner's statistics up to date (`all`: every file, after a large change); statistics
     // are advice, so a workstation that cannot write them now goes on without.
-    void refreshStatistics();
+    void refreshStatistics(bool all = false);
 
     QSqlDatabase& database() { return db_; }
     QDateTime serverNow() const;
