@@ -135,6 +135,7 @@ TEST(DataLayer, NestedTransactionsCommitOnlyAtTheOuterLevel) {
 }
 
 TEST(DataLayer, ATransactionReservesOnlyWhatItWritesAndWritersQueue) {
+    SKIP_ON_SERVER();
     TempHospital h;
     auto& a = h.conn();
     // A second workstation on the same files.
