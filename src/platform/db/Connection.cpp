@@ -796,16 +796,6 @@ QSqlQuery& Connection::prepared(const QString& sql) {
         throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
     if (waitingForLock())
         throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
-    if (backend_ == Backend::PostgreSQL && !pg::isPreparable(sql)) {
-        // Schema statements run as they are; statements prepared before them are prepared again.
-        if (!params.isEmpty())
-            throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
-        statements_.clear();
-        serverColumns_.clear();
-        direct_ = std::make_shared<QSqlQuery>(db_);
-        if (!direct_->exec(mapNames(backend_, sql))) failOnServer(direct_->lastError());
-        return *direct_;
-    }
     std::shared_ptr<QSqlQuery> cached = statements_.value(sql);
     if (!cached) {
         auto q = std::make_shared<QSqlQuery>(db_);
@@ -831,6 +821,20 @@ bool Connection::writesOutsideTransaction(const QString& sql) {
 }
 
 QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
+    if (backend_ == Backend::PostgreSQL && !pg::isPreparable(sql)) {
+        if (!isOpen()) throw AppError(3704, QStringLiteral("Connection"),
+                                      QStringLiteral("Operation is not allowed when the object is closed."));
+        if (aborted_ && depth_ > 0)
+            throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
+        // Schema statements run as they are; statements prepared before them are prepared again.
+        if (!params.isEmpty())
+            throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
+        statements_.clear();
+        serverColumns_.clear();
+        direct_ = std::make_shared<QSqlQuery>(db_);
+        if (!direct_->exec(mapNames(backend_, sql))) failOnServer(direct_->lastError());
+        return *direct_;
+    }
     QSqlQuery& q = prepared(sql);
     if (damaged() && !statementReadOnly(q)) refuseWritesIfDamaged();
     // A write outside a transaction is checked here; a transaction's writes when it begins.
