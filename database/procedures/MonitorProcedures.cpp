@@ -57,7 +57,7 @@ Recordset openCount(Connection& c, const QString& revenue, Kind kind) {
     if (kind == Kind::In)
         return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM ") + openPatients(kind), {revenue.trimmed()});
     return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM (SELECT c.IDNum FROM STATION..tbNurseCommunicationFile c ") +
-                       patientJoin(kind) + QStringLiteral(" WHERE ") + kOpenLine + QStringLiteral(" GROUP BY c.IDNum)"),
+                       patientJoin(kind) + QStringLiteral(" WHERE ") + kOpenLine + QStringLiteral(" GROUP BY c.IDNum) x"),
                    {revenue.trimmed()});
 }
 
