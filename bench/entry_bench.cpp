@@ -41,15 +41,15 @@ int main(int argc, char** argv) {
     drug->InitConnection(conn->ConnectionString());
 
     FlexGrid grid;
-    EntryGrid::Spec spec;
-    spec.columns.resize(17);
-    spec.columns[1] = {QStringLiteral("Code"), 700, true, GridEditor::Companion::Button, 20};
-    spec.columns[6] = {QStringLiteral("Quantity"), 1000, true, GridEditor::Companion::None, 0, true};
-    spec.render = [](const ChargeLine& l) {
+    EntryGrid::Setup setup;
+    setup.columns.resize(17);
+    setup.columns[1] = {QStringLiteral("Code"), 700, true, GridEditor::Companion::Button, 20};
+    setup.columns[6] = {QStringLiteral("Quantity"), 1000, true, GridEditor::Companion::None, 0, true};
+    setup.render = [](const ChargeLine& l) {
         return QStringList{l.itemId, l.description, l.brandName, l.unitOfMeasure, l.dosageId, QString::number(l.quantity),
                            QString::number(l.stockOnHand), l.amountText, l.remark, l.unitText};
     };
-    EntryGrid entry(&grid, spec);
+    EntryGrid entry(&grid, setup);
     entry.reset();
 
     const PriceContext ctx = PriceContext::forPatient(QStringLiteral("2026000101"));

@@ -12,16 +12,16 @@ bool chargeLineSaveable(const ChargeLine& l) {
     return !l.itemId.trimmed().isEmpty() && !l.dosageId.trimmed().isEmpty() && l.quantity > 0 && l.amount > Currency();
 }
 
-EntryGrid::EntryGrid(FlexGrid* grid, Spec spec) : QObject(grid), grid_(grid), spec_(std::move(spec)), editor_(new GridEditor(grid)) {
+EntryGrid::EntryGrid(FlexGrid* grid, Setup setup) : QObject(grid), grid_(grid), setup_(std::move(setup)), editor_(new GridEditor(grid)) {
     connect(editor_, &GridEditor::commitRequested, this, [this] { commit(); });
     connect(editor_, &GridEditor::navigate, this, &EntryGrid::navigate);
     connect(editor_, &GridEditor::spinUp, this, [this] { spin(true); });
     connect(editor_, &GridEditor::spinDown, this, [this] { spin(false); });
     connect(editor_, &GridEditor::companionClicked, this, [this] {
-        if (spec_.pick) spec_.pick(editor_->row(), editor_->col());
+        if (setup_.pick) setup_.pick(editor_->row(), editor_->col());
     });
     connect(editor_, &GridEditor::edited, this, [this](const QString& text) {
-        if (spec_.edited) spec_.edited(editor_->row(), editor_->col(), text);
+        if (setup_.edited) setup_.edited(editor_->row(), editor_->col(), text);
         emit totalChanged(totalText());
     });
     connect(grid_, &FlexGrid::rowColChanged, this, [this](int row, int) {
@@ -37,18 +37,18 @@ EntryGrid::EntryGrid(FlexGrid* grid, Spec spec) : QObject(grid), grid_(grid), sp
 
 void EntryGrid::reset() {
     editor_->close();
-    const int cols = static_cast<int>(spec_.columns.size());
-    lines_.assign(static_cast<size_t>(spec_.lines), ChargeLine());
+    const int cols = static_cast<int>(setup_.columns.size());
+    lines_.assign(static_cast<size_t>(setup_.lines), ChargeLine());
     grid_->clearRows();
     grid_->setCols(cols);
-    grid_->setRows(spec_.lines + 1);
+    grid_->setRows(setup_.lines + 1);
     for (int c = 0; c < cols; ++c) {
-        QString h = spec_.columns[static_cast<size_t>(c)].header;
+        QString h = setup_.columns[static_cast<size_t>(c)].header;
         if (h.startsWith(u'>') || h.startsWith(u'<')) h.remove(0, 1);
         grid_->setTextMatrix(0, c, h);
-        grid_->setColWidth(c, spec_.columns[static_cast<size_t>(c)].twips);
+        grid_->setColWidth(c, setup_.columns[static_cast<size_t>(c)].twips);
     }
-    for (int r = 1; r <= spec_.lines; ++r) redraw(r);
+    for (int r = 1; r <= setup_.lines; ++r) redraw(r);
     grid_->setEnabled(false);
     emit totalChanged(totalText());
 }
@@ -64,21 +64,21 @@ void EntryGrid::setLine(int row, const ChargeLine& l) {
 void EntryGrid::clearLine(int row) { setLine(row, ChargeLine()); }
 
 QStringList EntryGrid::cells(int row) const {
-    QStringList c = spec_.render ? spec_.render(line(row)) : QStringList();
+    QStringList c = setup_.render ? setup_.render(line(row)) : QStringList();
     c.prepend(u' ' + QString::number(row));
-    while (c.size() < static_cast<int>(spec_.columns.size())) c << QString();
+    while (c.size() < static_cast<int>(setup_.columns.size())) c << QString();
     return c;
 }
 
 void EntryGrid::redraw(int row) {
     const QStringList c = cells(row);
-    for (int col = 0; col < static_cast<int>(spec_.columns.size()); ++col) grid_->setTextMatrix(row, col, c[col]);
+    for (int col = 0; col < static_cast<int>(setup_.columns.size()); ++col) grid_->setTextMatrix(row, col, c[col]);
     emit totalChanged(totalText());
 }
 
 bool EntryGrid::isReadOnly(int col) const {
-    if (col <= 0 || col >= static_cast<int>(spec_.columns.size())) return true;
-    return !spec_.columns[static_cast<size_t>(col)].editable;
+    if (col <= 0 || col >= static_cast<int>(setup_.columns.size())) return true;
+    return !setup_.columns[static_cast<size_t>(col)].editable;
 }
 
 bool EntryGrid::blankRow(int row) const {
@@ -90,13 +90,13 @@ bool EntryGrid::blankRow(int row) const {
 
 bool EntryGrid::canSaveRow(int row) const {
     if (blankRow(row)) return false;
-    return spec_.saveable ? spec_.saveable(line(row)) : chargeLineSaveable(line(row));
+    return setup_.saveable ? setup_.saveable(line(row)) : chargeLineSaveable(line(row));
 }
 
 bool EntryGrid::canSave() const {
     bool any = false;
     for (int r = 1; r <= lineCount(); ++r) {
-        if (spec_.saveRule == Spec::SaveRule::EveryLine && !blankRow(r) && !canSaveRow(r)) return false;
+        if (setup_.saveRule == Setup::SaveRule::EveryLine && !blankRow(r) && !canSaveRow(r)) return false;
         any = any || canSaveRow(r);
     }
     return any;
@@ -115,7 +115,7 @@ void EntryGrid::openEditor() {
     editor_->close();
     const int row = grid_->Row(), col = grid_->Col();
     if (!grid_->isEnabled() || row < 1 || isReadOnly(col)) return;
-    const EntryColumn& c = spec_.columns[static_cast<size_t>(col)];
+    const EntryColumn& c = setup_.columns[static_cast<size_t>(col)];
     grid_->scrollTo(grid_->matrix()->index(row - 1, col));
     editor_->setNumeric(c.numeric);
     editor_->open(row, col, c.companion, c.maxLength);
@@ -123,8 +123,8 @@ void EntryGrid::openEditor() {
 
 bool EntryGrid::commit() {
     const int row = editor_->row(), col = editor_->col();
-    if (row < 1 || !spec_.commit) return false;
-    if (!spec_.commit(row, col, editor_->text())) return false;
+    if (row < 1 || !setup_.commit) return false;
+    if (!setup_.commit(row, col, editor_->text())) return false;
     redraw(row);
     editor_->close();
     moveEnd();
@@ -136,7 +136,7 @@ void EntryGrid::spin(bool up) {
     const double n = vb::Round(v);
     if (up) editor_->setText(QString::number(n + 1, 'g', 15));
     else if (n > 0) editor_->setText(QString::number(v - 1, 'g', 15));
-    if (spec_.edited) spec_.edited(editor_->row(), editor_->col(), editor_->text());
+    if (setup_.edited) setup_.edited(editor_->row(), editor_->col(), editor_->text());
 }
 
 void EntryGrid::moveTo(int row, int col) {
@@ -147,9 +147,9 @@ void EntryGrid::moveTo(int row, int col) {
 
 void EntryGrid::moveEnd() {
     int row = grid_->Row(), col = grid_->Col();
-    if (col < spec_.lastEntryColumn) {
+    if (col < setup_.lastEntryColumn) {
         int c = col + 1;
-        while (c < spec_.lastEntryColumn && isReadOnly(c)) ++c;
+        while (c < setup_.lastEntryColumn && isReadOnly(c)) ++c;
         moveTo(row, c);
     } else {
         moveTo(row < lineCount() ? row + 1 : row, 1);
@@ -163,7 +163,7 @@ void EntryGrid::navigate(int key) {
     case Qt::Key_End: moveEnd(); break;
     case Qt::Key_Home: {
         int c = col;
-        if (col > spec_.lastEntryColumn) {
+        if (col > setup_.lastEntryColumn) {
             c = col - 1;
             while (c > 1 && isReadOnly(c)) --c;
         }

@@ -24,18 +24,18 @@ struct EntryColumn {
 // one ChargeLine per grid row and draws the row's cells from it (never reading cells back); a window
 // configures it with its column table, its drawing of a line, its save rule and its commit handler.
 //
-//   EntryGrid::Spec spec;   // columns, lines, lastEntryColumn, render, saveable, commit
-//   EntryGrid g(grdItemList, spec);
+//   EntryGrid::Setup setup;   // columns, lines, lastEntryColumn, render, saveable, commit
+//   EntryGrid g(grdItemList, setup);
 //   g.reset();                               // empty lines, numbered, grid disabled
 //   g.line(r).quantity = 2; g.redraw(r);     // the window changes a line, then redraws it
 //   g.totalText();                           // "###0.00" sum of the open lines' amounts
 //
-// Keys in the editor: Enter or a double-click commit through spec.commit; an accepted commit moves on
+// Keys in the editor: Enter or a double-click commit through setup.commit; an accepted commit moves on
 // (End); Home/End/Up/Down/Page Up/Page Down move the current cell and reopen the editor there.
 class EntryGrid : public QObject {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Setup {
         std::vector<EntryColumn> columns;  // column 0 holds the line number and is never editable
         int lines = 30;
         int lastEntryColumn = 6;           // End moves right up to this column, then to column 1 of the next line
@@ -52,7 +52,7 @@ public:
         std::function<void(int row, int col)> pick;
     };
 
-    EntryGrid(FlexGrid* grid, Spec spec);
+    EntryGrid(FlexGrid* grid, Setup setup);
 
     // Empties every line, lays the columns out, numbers the lines and disables the grid.
     void reset();
@@ -95,7 +95,7 @@ private:
     QStringList cells(int row) const;
 
     FlexGrid* grid_;
-    Spec spec_;
+    Setup setup_;
     GridEditor* editor_;
     std::vector<ChargeLine> lines_;
 };

@@ -14,8 +14,8 @@ namespace {
 using C = GridEditor::Companion;
 
 // The manual in-patient charge window's table: code, dosage, quantity and remarks are typed.
-EntryGrid::Spec chargeSpec() {
-    EntryGrid::Spec s;
+EntryGrid::Setup chargeSetup() {
+    EntryGrid::Setup s;
     s.columns = {{">#", 300},
                  {">Code", 700, true, C::Button, 20},
                  {"<Product Description", 2000},
@@ -39,12 +39,12 @@ EntryGrid::Spec chargeSpec() {
 
 class EntryGridTest : public ::testing::Test {
 protected:
-    void SetUp() override { make(chargeSpec()); }
-    void make(EntryGrid::Spec spec) {
+    void SetUp() override { make(chargeSetup()); }
+    void make(EntryGrid::Setup setup) {
         entry.reset();
         grid = std::make_unique<FlexGrid>();
         grid->resize(900, 300);
-        spec.commit = [this](int row, int col, const QString& text) {
+        setup.commit = [this](int row, int col, const QString& text) {
             ++commits;
             if (!acceptCommits) return false;
             ChargeLine& l = entry->line(row);
@@ -58,7 +58,7 @@ protected:
             if (col == 9) l.remark = text;
             return true;
         };
-        entry = std::make_unique<EntryGrid>(grid.get(), spec);
+        entry = std::make_unique<EntryGrid>(grid.get(), setup);
         entry->reset();
         grid->setEnabled(true);
         grid->show();
@@ -211,8 +211,8 @@ TEST_F(EntryGridTest, SaveRulesAndTotals) {
     entry->setLine(3, hidden);
     EXPECT_FALSE(entry->blankRow(3)) << "a hidden value makes a line";
 
-    EntryGrid::Spec every = chargeSpec();
-    every.saveRule = EntryGrid::Spec::SaveRule::EveryLine;
+    EntryGrid::Setup every = chargeSetup();
+    every.saveRule = EntryGrid::Setup::SaveRule::EveryLine;
     make(every);
     entry->setLine(1, l);
     EXPECT_TRUE(entry->canSave());
