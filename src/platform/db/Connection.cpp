@@ -129,16 +129,6 @@ std::map<QString, std::weak_ptr<Connection>>& openConnections() {
     return m;
 }
 
-QMap<QString, QString> parseConnectionString(const QString& cs) {
-    QMap<QString, QString> out;
-    for (const QString& part : cs.split(u';', Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(u'=');
-        if (eq < 0) continue;
-        out.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1).trimmed());
-    }
-    return out;
-}
-
 // Case-insensitive, trailing blanks ignored: how the hospital server compares text keys.
 int hospitalCollation(void*, int n1, const void* p1, int n2, const void* p2) {
     const auto* a = static_cast<const unsigned char*>(p1);

@@ -7,11 +7,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace rv::db::pg {
+namespace rv::db {
 
-namespace {
-
-QMap<QString, QString> parseKeys(const QString& cs) {
+QMap<QString, QString> parseConnectionString(const QString& cs) {
     QMap<QString, QString> out;
     for (const QString& part : cs.split(u';', Qt::SkipEmptyParts)) {
         const int eq = part.indexOf(u'=');
@@ -20,6 +18,12 @@ QMap<QString, QString> parseKeys(const QString& cs) {
     }
     return out;
 }
+
+}  // namespace rv::db
+
+namespace rv::db::pg {
+
+namespace {
 
 const QString kNamedDatabases =
     QStringLiteral("INVENTORY|PATIENT_DATA|BUILD_FILE|STATION|BILLING|PASSWORD|RADIOLOGY");
@@ -96,12 +100,12 @@ auto withDriver(const ServerAddress& a, F body) {
 }  // namespace
 
 bool isServerConnectionString(const QString& connectionString) {
-    return parseKeys(connectionString).value(QStringLiteral("provider")).compare(QStringLiteral("PostgreSQL"),
+    return parseConnectionString(connectionString).value(QStringLiteral("provider")).compare(QStringLiteral("PostgreSQL"),
                                                                                 Qt::CaseInsensitive) == 0;
 }
 
 ServerAddress parseAddress(const QString& connectionString) {
-    const auto kv = parseKeys(connectionString);
+    const auto kv = parseConnectionString(connectionString);
     for (const char* secret : {"password", "pwd"})
         if (kv.contains(QString::fromLatin1(secret)))
             throw AppError(3706, QStringLiteral("Connection"),

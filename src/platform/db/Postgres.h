@@ -8,6 +8,13 @@ class QSqlDatabase;
 
 // The server backend: one PostgreSQL database holding a schema per named database. Everything here is
 // SQL that only the server understands; the rest of the program writes the common subset.
+namespace rv::db {
+
+// The key=value pairs of a connection string, keys lower-cased; pairs without '=' are skipped.
+QMap<QString, QString> parseConnectionString(const QString& cs);
+
+}  // namespace rv::db
+
 namespace rv::db::pg {
 
 // "Provider=PostgreSQL;Host=...;Port=...;Database=...;User=..." (keys without regard to case). The
