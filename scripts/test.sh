@@ -5,7 +5,7 @@ set -e
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" -LE postgres "$@"
+ctest --test-dir build --output-on-failure --parallel "${RIVANTA_JOBS:-$(nproc)}" -LE postgres "$@"
 
 PGBIN=$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || dirname "$(command -v initdb)")
 PGRUN=$(mktemp -d /tmp/rivanta-pg.XXXXXX)
@@ -29,4 +29,4 @@ $AS "$PGBIN/pg_ctl" -D "$PGRUN/data" -l "$PGRUN/server.log" -w -o "-c listen_add
 export RIVANTA_TEST_PG_SERVER="Provider=PostgreSQL;Host=$PGRUN;Port=5432;User=postgres"
 # Every test copies its fresh hospital from this template.
 ./build/rivanta-createdb "$RIVANTA_TEST_PG_SERVER;Database=rivanta_template" >/dev/null
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" -L postgres "$@"
+ctest --test-dir build --output-on-failure --parallel "${RIVANTA_JOBS:-$(nproc)}" -L postgres "$@"
