@@ -1,7 +1,9 @@
 #include "database/HospitalDatabase.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PasswordVerifier.h"
+#include <QDir>
 #include <QFile>
+#include "platform/AppError.h"
 
 namespace rv::database {
 
@@ -15,10 +17,16 @@ const struct {
 }  // namespace
 
 void fillDemo(db::Connection& c, const DemoOptions& options) {
-    QFile f(QStringLiteral(":/database/demo/demo.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return;
+    // demo.sql first (the hospital, its people and items), then each topic's file in name order.
+    QStringList files = QDir(QStringLiteral(":/database/demo")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (!files.removeOne(QStringLiteral("demo.sql"))) return;
+    files.prepend(QStringLiteral("demo.sql"));
     db::Transaction t(c);
-    runScript(c, QString::fromUtf8(f.readAll()));
+    for (const QString& name : files) {
+        QFile f(QStringLiteral(":/database/demo/") + name);
+        if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("Missing database resource %1").arg(name));
+        runScript(c, QString::fromUtf8(f.readAll()));
+    }
     for (const auto& p : kDemoPasswords)
         c.execute(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Password = ? WHERE EmployeeId = ? AND departmentid = ?"),
                   {db::hashPassword(QString::fromLatin1(p.password)), QString::fromLatin1(p.employee),
