@@ -5,7 +5,7 @@ PKGS="build-essential cmake ninja-build pkg-config \
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql postgresql-15 libqt6svg6-dev qt6-l10n-tools \
 libgl-dev libsqlite3-dev libqrcodegencpp-dev libzint-dev libxlsxwriter-dev libsodium-dev \
 libgtest-dev libgmock-dev googletest libbenchmark-dev \
-zbar-tools libzbar-dev xvfb xauth fonts-dejavu-core"
+zbar-tools libzbar-dev xvfb xauth fonts-dejavu-core poppler-utils unzip"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -81,6 +81,14 @@ QString GetReportPath(const QString& fileName) {
                    QStringLiteral("File %1 does not exists.").arg(QDir::toNativeSeparators(candidates[2])));
 }
 
+void StampSessionValues(ReportObject& report) {
+    report.HospitalName = mdlMain.gCompanyName;
+    report.HospitalAddress = mdlMain.gCompanyAddress;
+    const QDir app(ProgramFolder());
+    report.setImageFolders({app.filePath(QStringLiteral("Reports/") + mdlMain.gClientCode),
+                            app.filePath(QStringLiteral("Reports")), app.path()});
+}
+
 void LogOnReportTables(ReportObject& report, const QString& database) {
     if (!mdlMain.gUser) throw AppError(QStringLiteral("No user is logged on."));
     auto& user = *mdlMain.gUser;
@@ -89,6 +97,7 @@ void LogOnReportTables(ReportObject& report, const QString& database) {
         t.SetLogOnInfo(user.ServerName(), database, user.UserID(), user.ServerPassword());
     }
     report.setConnection(user.SQLConnectionPtr());
+    StampSessionValues(report);
 }
 
 void SetCrystalLogOn(const QString& reportPath, const QVariantList& values) {

@@ -19,8 +19,13 @@ void setProgramFolder(const QString& folder);  // empty restores the executable'
 QString GetReportPath(const QString& fileName);
 bool FileExists(const QString& path);
 
+// Gives the report what every road that opens a document gives it: the hospital's name and address in
+// its two header texts, and the folders its pictures are looked for in (the client's report folder,
+// then Reports/, then the program folder).
+void StampSessionValues(ReportObject& report);
+
 // Points every table of the report at `database` (the part of its location from the first "." on is
-// kept) and logs it on to the session's connection.
+// kept), logs it on to the session's connection and stamps the session values (StampSessionValues).
 void LogOnReportTables(ReportObject& report, const QString& database);
 
 // Opens the file into gReport (tables on "Inventory") and gives the values by position. A failure shows

@@ -212,6 +212,7 @@ void frmView::SetLogOnInfo() {
             t.SetLogOnInfo(user.ServerName(), database, user.UserID(), user.ServerPassword());
         }
         report_->setConnection(user.SQLConnectionPtr());
+        StampSessionValues(*report_);
     });
 }
 

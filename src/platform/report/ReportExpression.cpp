@@ -441,12 +441,15 @@ QDateTime toDateTime(const QVariant& v) {
     return d;
 }
 
-QString formatValue(const QVariant& v, const QString& pattern) {
-    if (pattern.isEmpty() || v.isNull()) return toText(v);
-    const bool numberPattern = std::none_of(pattern.begin(), pattern.end(), [](QChar c) {
+bool isNumberPattern(const QString& pattern) {
+    return !pattern.isEmpty() && std::none_of(pattern.begin(), pattern.end(), [](QChar c) {
         return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
     });
-    if (numberPattern) {
+}
+
+QString formatValue(const QVariant& v, const QString& pattern) {
+    if (pattern.isEmpty() || v.isNull()) return toText(v);
+    if (isNumberPattern(pattern)) {
         if (!isNumberValue(v) && toText(v).trimmed().isEmpty()) return {};
         return vb::Format(toNumber(v), pattern);
     }

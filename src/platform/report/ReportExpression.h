@@ -56,6 +56,8 @@ double toNumber(const QVariant& v);
 QString toText(const QVariant& v);
 // Formats a value with a number pattern ("######0.00", "#,##0.00") or a date pattern ("MM/dd/yyyy").
 QString formatValue(const QVariant& v, const QString& pattern);
+// True for a number pattern ("######0.00", "#,##0", "#####0.##"): digits, separators, no letters.
+bool isNumberPattern(const QString& pattern);
 // Reads a date from a value: a date-time, ISO text or "MM/dd/yyyy[ hh:mm:ss]" text; invalid when none.
 QDateTime toDateTime(const QVariant& v);
 

@@ -82,7 +82,7 @@ public:
         const QString n = name.toLower();
         if (n == u"pagenumber") return page_ + 1;
         if (n == u"totalpages") return static_cast<int>(r_.pages_.size());
-        if (n == u"printdate") return QDateTime::currentDateTime();
+        if (n == u"printdate") return r_.printDate_;
         if (n == u"hospitalname") return r_.HospitalName;
         if (n == u"hospitaladdress") return r_.HospitalAddress;
         if (n == u"recordnumber") return row + 1;
@@ -252,6 +252,8 @@ void ReportObject::fetch() {
         text += sql.mid(last);
         return conn_->query(text, binds);
     };
+    // The print date is the database's clock, read once per data set so that every page agrees.
+    printDate_ = conn_ ? conn_->serverNow() : QDateTime::currentDateTime();
     if (!def_.query.trimmed().isEmpty()) rows_ = run(def_.query);
     for (const auto& [name, sql] : def_.extra) extra_.emplace_back(name, run(sql));
     for (int i = 0; i < rows_.columns().size(); ++i) columnIndex_.insert(rows_.columns()[i].toUpper(), i);
@@ -292,12 +294,15 @@ void ReportObject::layout() {
             pages_.back().bands.push_back(
                 {&def_.pageFooter, lastRow, 0, n, bodyBottom, true});
     };
+    // The first page opens with the report header and carries the page header below it; every later
+    // page opens with the page header.
     auto newPage = [&](int row) {
-        if (!pages_.empty()) finishPage();
+        const bool first = pages_.empty();
+        if (!first) finishPage();
         pages_.emplace_back();
-        if (def_.pageHeader.present)
+        y = first ? def_.page.top : bodyTop;
+        if (def_.pageHeader.present && !first)
             pages_.back().bands.push_back({&def_.pageHeader, row, 0, n, def_.page.top, true});
-        y = bodyTop;
         bodyOnPage = false;
     };
     auto place = [&](const BandDef& band, int row, int b, int e) {
@@ -342,6 +347,10 @@ void ReportObject::layout() {
 
     newPage(lastRow);
     place(def_.reportHeader, n > 0 ? 0 : -1, 0, n);
+    if (def_.pageHeader.present && pages_.size() == 1) {
+        pages_.back().bands.push_back({&def_.pageHeader, n > 0 ? 0 : -1, 0, n, y, true});
+        y += def_.pageHeader.height;
+    }
     std::vector<int> start(static_cast<size_t>(g), 0);
     for (int r = 0; r < n; ++r) {
         const int fb = firstBreak[r];
@@ -382,9 +391,33 @@ QVariant ReportObject::evalItem(const ItemDef& item, const Placement& pl, int pa
     return item.expr.evaluate(s);
 }
 
-QImage ReportObject::image(const QString& path) {
+QImage ReportObject::image(const QVariant& source) {
+    // A picture stored in the database arrives as bytes; anything else names a file.
+    if (source.metaType().id() == QMetaType::QByteArray) {
+        const QByteArray bytes = source.toByteArray();
+        if (bytes.isEmpty()) return {};
+        const QString key = QStringLiteral("#bytes:") + QString::number(qHash(bytes));
+        auto it = images_.find(key);
+        if (it == images_.end()) it = images_.insert(key, QImage::fromData(bytes));
+        return *it;
+    }
+    const QString path = report::toText(source).trimmed();
     if (path.isEmpty()) return {};
-    const QString full = QDir::isAbsolutePath(path) ? path : QFileInfo(def_.path).dir().filePath(path);
+    QString full;
+    if (QDir::isAbsolutePath(path)) {
+        full = path;
+    } else {
+        QStringList folders = imageFolders_;
+        folders << QFileInfo(def_.path).absolutePath();
+        for (const QString& f : folders) {
+            const QString candidate = QDir(f).filePath(path);
+            if (QFileInfo(candidate).isFile()) {
+                full = candidate;
+                break;
+            }
+        }
+    }
+    if (full.isEmpty()) return {};
     auto it = images_.find(full);
     if (it == images_.end()) it = images_.insert(full, QImage(full));
     return *it;
@@ -424,8 +457,7 @@ void ReportObject::renderPage(QPainter& p, int page) {
             case ItemDef::Line: p.drawLine(r.topLeft(), r.bottomRight()); break;
             case ItemDef::Box: p.drawRect(r); break;
             case ItemDef::Image: {
-                const QString path = it.expr.isEmpty() ? it.text : report::toText(evalItem(it, pl, page));
-                const QImage img = image(path);
+                const QImage img = image(it.expr.isEmpty() ? QVariant(it.text) : evalItem(it, pl, page));
                 if (img.isNull()) break;
                 const QSizeF fit = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
                 p.drawImage(QRectF(r.topLeft(), fit), img);
@@ -560,15 +592,17 @@ std::vector<std::vector<ReportObject::Cell>> ReportObject::tableRows(QList<doubl
             for (const ItemDef& it : pl.band->items) {
                 if (it.kind != ItemDef::Text && it.kind != ItemDef::Field) continue;
                 if (suppressed(it.suppressIf, pl.row, pl.scopeBegin, pl.scopeEnd, pg)) continue;
-                Cell c{static_cast<int>(xs.indexOf(std::round(it.rect.x()))), {}, {}, it.bold};
+                Cell c{static_cast<int>(xs.indexOf(std::round(it.rect.x()))), {}, {}, it.bold, {}};
                 if (it.kind == ItemDef::Text) {
                     c.text = it.text;
                 } else {
                     c.value = evalItem(it, pl, pg);
                     c.text = report::formatValue(c.value, it.format);
+                    c.format = it.format;
+                    // A number goes to the sheet as it prints: rounded by the item's pattern.
                     if (!report::isNumberValue(c.value)) c.value = QVariant();
-                    else if (!it.format.isEmpty() && it.format.contains(u'.'))
-                        c.value = report::toNumber(c.value);
+                    else if (report::isNumberPattern(it.format))
+                        c.value = QString(c.text).remove(u',').toDouble();
                 }
                 if (c.text.isEmpty() && c.value.isNull()) continue;
                 lines[std::lround(it.rect.y())].push_back(c);

@@ -2,7 +2,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportDefinition.h"
 #include <QHash>
+#include <QDateTime>
 #include <QImage>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -86,6 +88,11 @@ public:
     void setKeepData(bool keep);
     bool keepData() const { return keepData_; }
 
+    // Folders where an image item's relative path is looked for, in order, before the report file's own
+    // folder (the printing layer gives the client's report folder first).
+    void setImageFolders(const QStringList& folders) { imageFolders_ = folders; }
+    const QStringList& imageFolders() const { return imageFolders_; }
+
     // The connection the tables read from once logged on.
     void setConnection(std::shared_ptr<db::Connection> c);
     bool hasConnection() const { return conn_ != nullptr; }
@@ -130,6 +137,7 @@ private:
         QVariant value;
         QString text;
         bool bold;
+        QString format;  // the item's number or date pattern
     };
 
     void fetch();
@@ -139,7 +147,7 @@ private:
     bool suppressed(const report::Expression& e, int row, int b, int en, int page);
     std::vector<std::vector<Cell>> tableRows(QList<double>* columnX);
     QVariant boundValue(const QString& name, const QString& conversion) const;
-    QImage image(const QString& path);
+    QImage image(const QVariant& source);
 
     report::ReportDefinition def_;
     std::vector<DatabaseTable> tables_;
@@ -155,6 +163,8 @@ private:
     std::vector<Page> pages_;
     std::vector<GroupEntry> tree_;
     QHash<QString, QImage> images_;
+    QDateTime printDate_;
+    QStringList imageFolders_;
 };
 
 // The engine's application object: opens report files.

@@ -40,9 +40,11 @@ void ReportObject::writeXlsx(const QString& path) {
             if (c.column < 0) continue;
             const lxw_col_t col = static_cast<lxw_col_t>(c.column);
             if (c.value.isValid() && !c.value.isNull()) {
-                const bool decimals = c.text.contains(u'.');
+                // Fixed decimals ("0.00") show as money; optional ones ("0.##", quantities) as written.
+                const int dot = c.format.indexOf(u'.');
+                const bool fixed = dot >= 0 && !c.format.mid(dot + 1).contains(u'#');
                 worksheet_write_number(ws, r, col, c.value.toDouble(),
-                                       decimals ? (c.bold ? moneyBold : money) : (c.bold ? bold : nullptr));
+                                       fixed ? (c.bold ? moneyBold : money) : (c.bold ? bold : nullptr));
             } else {
                 const QByteArray t = c.text.toUtf8();
                 worksheet_write_string(ws, r, col, t.constData(), c.bold ? bold : nullptr);
