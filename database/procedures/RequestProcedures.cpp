@@ -37,15 +37,36 @@ void registerRequestProcedures() {
                                       "FROM tbInvMaster WHERE ItemID = ?"),
                        {a[0]});
     });
-    // The patient's latest slip of the doctor's requests (any doctor when none is given), for the prescription.
+    // The prescription being served for a patient (of the doctor, any doctor when none is given): option
+    // '1' the take-home list, otherwise the patient's open station request; with none, the latest slip
+    // posted for the patient. refnum is the request's number, the take-home reference or the slip.
     add("DocPrescription", {text("@strIDNum", 15), text("@strDoctorID", 15), text("@strOption", 1)}, [](Connection& c, ProcArgs& a) {
-        return c.query(QStringLiteral(
-                           "SELECT TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || "
-                           "COALESCE(m.MiddleName, '')) AS PatientName, '0' AS isHomeMeds, COALESCE(s.RequestByID, '') AS DoctorID, "
-                           "s.RefNum AS refnum FROM tbInvStockCard s LEFT JOIN PATIENT_DATA..tbPatient p ON p.IDNum = s.IdNum "
-                           "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum WHERE s.IdNum = ? AND s.SummaryCode = 'PH' "
+        const QString id = a.text(0).trimmed(), doctor = a.text(1).trimmed();
+        const QString name = QStringLiteral(
+            "SELECT TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, '')) "
+            "FROM PATIENT_DATA..tbMaster m WHERE m.HospNum = (SELECT HospNum FROM PATIENT_DATA..tbPatient WHERE IDNum = ? "
+            "UNION ALL SELECT HospNum FROM PATIENT_DATA..tbOutPatient WHERE IDNum = ? LIMIT 1)");
+        if (a.text(2).trimmed() == u"1") {
+            Recordset home = c.query(QStringLiteral("SELECT (") + name + QStringLiteral(
+                                         ") AS PatientName, '1' AS isHomeMeds, COALESCE(h.DoctorID, '') AS DoctorID, "
+                                         "h.ReferenceNum AS refnum FROM STATION..tbNurseHomeMeds h WHERE h.IdNum = ? "
+                                         "AND COALESCE(h.RecordStatus, '') <> 'X' AND (? = '' OR h.DoctorID = ?) "
+                                         "ORDER BY h.LineID DESC LIMIT 1"),
+                                     {id, id, id, doctor, doctor});
+            if (!home.empty()) return home;
+        }
+        Recordset open = c.query(QStringLiteral("SELECT (") + name + QStringLiteral(
+                                     ") AS PatientName, '0' AS isHomeMeds, COALESCE(n.DoctorID, '') AS DoctorID, "
+                                     "n.RequestNum AS refnum FROM STATION..tbNurseCommunicationFile n WHERE n.IDNum = ? "
+                                     "AND COALESCE(n.RevenueID, 'PH') = 'PH' AND COALESCE(n.RecordStatus, '') NOT IN ('X', 'C') AND COALESCE(n.ChargeSlip, '') = '' "
+                                     "AND (? = '' OR n.DoctorID = ?) ORDER BY n.LineID DESC LIMIT 1"),
+                                 {id, id, id, doctor, doctor});
+        if (!open.empty()) return open;
+        return c.query(QStringLiteral("SELECT (") + name + QStringLiteral(
+                           ") AS PatientName, '0' AS isHomeMeds, COALESCE(s.RequestByID, '') AS DoctorID, "
+                           "s.RefNum AS refnum FROM tbInvStockCard s WHERE s.IdNum = ? AND s.SummaryCode = 'PH' "
                            "AND (? = '' OR s.RequestByID = ?) ORDER BY s.SequenceNumber DESC LIMIT 1"),
-                       {a.text(0).trimmed(), a.text(1).trimmed(), a.text(1).trimmed()});
+                       {id, id, id, doctor, doctor});
     });
     add("Pharma_PatientTags", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
         return c.query(QStringLiteral("SELECT PatientsMed, VIP FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ?"),

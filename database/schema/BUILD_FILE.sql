@@ -27,8 +27,10 @@ CREATE TABLE tbCoStation (
     StationID TEXT COLLATE HOSPTEXT PRIMARY KEY, Station TEXT COLLATE HOSPTEXT, Status TEXT DEFAULT 'A'
 );
 
+-- Pictures kept for a key: a doctor's signature is IDKey = the doctor's code, FieldName = 'Doctor Sign'.
 CREATE TABLE tbdbimage (
-    ImageID TEXT COLLATE HOSPTEXT PRIMARY KEY, Image BLOB
+    IDKey TEXT COLLATE HOSPTEXT NOT NULL, FieldName TEXT COLLATE HOSPTEXT NOT NULL, DbImage BLOB,
+    PRIMARY KEY (IDKey, FieldName)
 );
 
 -- Executive packages and Torvena membership of patients.

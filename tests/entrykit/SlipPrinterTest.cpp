@@ -13,7 +13,7 @@ using namespace rv;
 
 namespace {
 
-QString repoReports() { return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../Reports")); }
+QString repoReports() { return rvtest::sourcePath(QStringLiteral("Reports")); }
 
 // A program folder of the test's own with the report files, and a workstation without a printer, so
 // every copy is written as a PDF.

@@ -6,6 +6,8 @@
 #include "platform/report/ReportViewer.h"
 #include "printing/DocumentSetup.h"
 #include "printing/frmView.h"
+#include "LabelTestSupport.h"
+#include <QBuffer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -95,6 +97,59 @@ protected:
         a.RequestDate = QStringLiteral("12/13/2026 08:55 AM");
         a.Position = QStringLiteral("PHARMACIST");
         return a;
+    }
+
+    struct Word {
+        QString text;
+        QRectF box;  // points
+        int page;
+    };
+    // The words of the report's PDF with their boxes, as a reader of the paper sees them.
+    std::vector<Word> words(ReportObject& r) {
+        const QString pdf = QDir(programDir.path()).filePath(QStringLiteral("words%1.pdf").arg(++rendered));
+        r.writePdf(pdf);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        std::vector<Word> out;
+        int page = -1;
+        static const QRegularExpression item(
+            QStringLiteral(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+        for (auto it = item.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            if (m.captured(0) == u"<page ") {
+                ++page;
+                continue;
+            }
+            const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            QString t = m.captured(5);
+            t.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+            out.push_back({t, box, page});
+        }
+        return out;
+    }
+    // Pairs of words printed over each other (boxes overlapping by more than a hair).
+    static QStringList overlaps(const std::vector<Word>& ws) {
+        QStringList out;
+        for (size_t i = 0; i < ws.size(); ++i)
+            for (size_t j = i + 1; j < ws.size(); ++j) {
+                if (ws[i].page != ws[j].page) continue;
+                const QRectF both = ws[i].box.intersected(ws[j].box);
+                if (both.width() > 0.5 && both.height() > 0.5) out << ws[i].text + u'/' + ws[j].text;
+            }
+        return out;
+    }
+    // How many pictures the report's PDF holds.
+    int pictures(ReportObject& r) {
+        const QString pdf = QDir(programDir.path()).filePath(QStringLiteral("img%1.pdf").arg(++rendered));
+        r.writePdf(pdf);
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        // A heading line, a rule, then one line per picture.
+        return std::max(0, static_cast<int>(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n').size()) - 2);
     }
 
     std::vector<QString> printed;
@@ -285,6 +340,209 @@ TEST_F(DocumentTest, SlipWithoutStagedLinesListsThePostedLinesWithPricesAndDate)
     EXPECT_TRUE(lineWith(text, QStringLiteral("PARACETAMOL")).contains(QStringLiteral("0.5 4.00 2.00")));
     EXPECT_TRUE(lineWith(text, QStringLiteral("TOTAL")).endsWith(QStringLiteral("172.00")));
     EXPECT_TRUE(lineWith(text, QStringLiteral("Slip No.:")).contains(QStringLiteral("Date: 12/13/2026 08:41 AM")));
+}
+
+TEST_F(DocumentTest, LongTextsWrapAndTheirBandsGrowInsteadOfBeingCutOrPrintedOver) {
+    const QString longName = QStringLiteral(
+        "AMOXICILLIN TRIHYDRATE + POTASSIUM CLAVULANATE 875 MG / 125 MG FILM-COATED TABLET (CO-AMOXICLAV) BOX OF 14 "
+        "BLISTER PACKED, TAKE WITH FOOD");
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IdNum, Description, Quantity, UnitPrice, Amount) "
+                                  "VALUES ('WS-TEST', 'CS-WRAP', '1001', ?, 14, 37.5, 525), "
+                                  "('WS-TEST', 'CS-WRAP', '1001', 'PARACETAMOL 500 MG TABLET', 2, 4, 8)"),
+                   {longName});
+    ChargeSlipArgs a = inPatientSlip();
+    a.RefNum = QStringLiteral("CS-WRAP");
+    a.Remarks = QStringLiteral("DELIVER TO THE NURSES' STATION OF THE THIRD FLOOR WEST WING BEFORE THE 2 PM MEDICATION ROUND, "
+                               "PATIENT IS FOR DISCHARGE TOMORROW MORNING");
+    std::shared_ptr<ReportObject> r;
+    SetChargeSlipReport(r, QStringLiteral("ChargeSlip.rpt"), a);
+    const std::vector<Word> ws = words(*r);
+    EXPECT_TRUE(overlaps(ws).isEmpty()) << overlaps(ws).join(u' ').toStdString();
+    // Every word of the long texts is on paper, whole, in order.
+    for (const QString& text : {longName, a.Remarks}) {
+        size_t at = 0;
+        for (const QString& w : text.split(u' ', Qt::SkipEmptyParts)) {
+            while (at < ws.size() && ws[at].text != w) ++at;
+            EXPECT_LT(at, ws.size()) << w.toStdString();
+        }
+    }
+    // The next line starts below the grown one, and the figures sit beside the first line of the text.
+    auto find = [&](const QString& t) {
+        for (const Word& w : ws)
+            if (w.text == t) return w;
+        return Word{};
+    };
+    EXPECT_GT(find(QStringLiteral("PARACETAMOL")).box.top(), find(QStringLiteral("FOOD")).box.bottom());
+    EXPECT_NEAR(find(QStringLiteral("525.00")).box.top(), find(QStringLiteral("TRIHYDRATE")).box.top(), 1.0);
+}
+
+TEST_F(DocumentTest, PrescriptionWhileServingListsTheRequestWithDateAgeSexAndSignature) {
+    mdlMain.gClientCode = QStringLiteral("QURA");
+    conn().execute(QStringLiteral(
+        "INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, LicenseNo, S2Number) VALUES "
+        "('D-01', 'VILLANUEVA', 'ROSA', 'PRC-0099812', 'S2-5531')"));
+    conn().execute(QStringLiteral(
+        "INSERT INTO STATION..tbNurseCommunicationFile (IDNum, ItemID, Quantity, RequestNum, DoctorID, DosageID, Frequency, Remarks) VALUES "
+        "('2002B', '22010', 21, 'R-77', 'D-01', '1 CAP', 'TID', 'FOR 7 DAYS'),"
+        "('2002B', '14004', 10, 'R-77', 'D-01', '1 TAB', 'Q4H', 'AS NEEDED FOR FEVER'),"
+        "('2002B', '31007', 1, 'R-77', 'D-01', '', '', '')"));
+    // The third line was cancelled by the station.
+    conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X' WHERE ItemID = '31007'"));
+    const db::Recordset rx = conn().call(QStringLiteral("DocPrescription"), {QStringLiteral("2002B"), QStringLiteral("D-01"), QStringLiteral("0")});
+    ASSERT_EQ(rx.RecordCount(), 1);
+    EXPECT_EQ(rx.text(QStringLiteral("refnum")), QStringLiteral("R-77"));
+    EXPECT_EQ(rx.text(QStringLiteral("PatientName")), QStringLiteral("O'BRIEN, MARIA L"));
+
+    // The window's signature file, written under the client's own report folder.
+    QImage sign(120, 40, QImage::Format_RGB32);
+    sign.fill(Qt::white);
+    QDir(programDir.path()).mkpath(QStringLiteral("Reports/QURA"));
+    ASSERT_TRUE(sign.save(QDir(programDir.path()).filePath(QStringLiteral("Reports/QURA/DocSign.bmp")), "BMP"));
+
+    printed.clear();
+    SetDocPrescriptionReport(QString(), QStringLiteral("2002B"), rx.text(QStringLiteral("isHomeMeds")),
+                             rx.text(QStringLiteral("DoctorID")), rx.text(QStringLiteral("refnum")));
+    ASSERT_EQ(printed.size(), 2u);
+    const QString text = printed.front();
+    EXPECT_TRUE(text.contains(kHospitalName));
+    EXPECT_TRUE(text.contains(QStringLiteral("PRESCRIPTION")));
+    EXPECT_TRUE(lineWith(text, QStringLiteral("Patient:")).contains(QStringLiteral("O'BRIEN, MARIA L")));
+    EXPECT_TRUE(lineWith(text, QStringLiteral("Patient:")).contains(QStringLiteral("Date: 12/13/2026")));
+    EXPECT_TRUE(lineWith(text, QStringLiteral("Age:")).contains(QStringLiteral("Age: 36 Sex: Female")));
+    EXPECT_TRUE(lineWith(text, QStringLiteral("AMOXICILLIN")).endsWith(QStringLiteral("#21")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1 TAB Q4H AS NEEDED FOR FEVER")));
+    EXPECT_FALSE(text.contains(QStringLiteral("LACTATED")));
+    EXPECT_TRUE(text.contains(QStringLiteral("ROSA VILLANUEVA")));
+
+    std::shared_ptr<ReportObject> r;
+    ASSERT_TRUE(SetPrescriptionReport(r, QStringLiteral("DocPrescription.rpt"), QStringLiteral("D-01"), QStringLiteral("R-77"),
+                                      QStringLiteral("0"), QStringLiteral("2002B")));
+    EXPECT_EQ(pictures(*r), 1);
+    // No file and no picture in the database: no signature.
+    QFile::remove(QDir(programDir.path()).filePath(QStringLiteral("Reports/QURA/DocSign.bmp")));
+    ASSERT_TRUE(SetPrescriptionReport(r, QStringLiteral("DocPrescription.rpt"), QStringLiteral("D-01"), QStringLiteral("R-77"),
+                                      QStringLiteral("0"), QStringLiteral("2002B")));
+    EXPECT_EQ(pictures(*r), 0);
+    // The doctor's signature kept in the database.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    sign.save(&buffer, "PNG");
+    conn().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbdbimage (IDKey, FieldName, DbImage) VALUES ('D-01', 'Doctor Sign', ?)"),
+                   {bytes});
+    ASSERT_TRUE(SetPrescriptionReport(r, QStringLiteral("DocPrescription.rpt"), QStringLiteral("D-01"), QStringLiteral("R-77"),
+                                      QStringLiteral("0"), QStringLiteral("2002B")));
+    EXPECT_EQ(pictures(*r), 1);
+}
+
+TEST_F(DocumentTest, LabelKeepsNameAndStrengthOnTheLabelAndPrintsTheRetailCodeAsEan13) {
+    conn().execute(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, Barcode) VALUES "
+                                  "('55001', 'AMOXICILLIN + CLAVULANIC ACID (CO-AMOXICLAV)', '625 MG FILM-COATED TABLET', '4800361400121')"));
+    printed.clear();
+    SetItemLabelReport(QStringLiteral("rptBarQR.rpt"), QString(), 1, QStringLiteral("1001"), QStringLiteral("55001"), QStringLiteral("B"));
+    ASSERT_EQ(printed.size(), 1u);
+    // Every word of the name and the strength is on the label (lines may break after a hyphen).
+    const QString text = printed.front().simplified().remove(u' ');
+    EXPECT_TRUE(text.contains(QStringLiteral("AMOXICILLIN+CLAVULANICACID(CO-AMOXICLAV)625MGFILM-COATEDTABLET"))) << text.toStdString();
+
+    auto label = ReportObject::open(GetReportPath(QStringLiteral("rptBarQR.rpt")));
+    GiveParameters(*label, {{"@STRIDNUM", [] { return QVariant(QStringLiteral("1001")); }},
+                            {"@STRITEMID", [] { return QVariant(QStringLiteral("55001")); }},
+                            {"@STRSWITCH", [] { return QVariant(QStringLiteral("B")); }}},
+                   NameMatch::Standard);
+    LogOnReportTables(*label, QStringLiteral("INVENTORY"));
+    const std::vector<Word> ws = words(*label);
+    EXPECT_TRUE(overlaps(ws).isEmpty()) << overlaps(ws).join(u' ').toStdString();
+    const double labelWidth = 60 / 25.4 * 72;
+    for (const Word& w : ws) EXPECT_LE(w.box.right(), labelWidth) << w.text.toStdString();
+    if (labeltest::decoderAvailable()) {
+        QImage img(qRound(60 / 25.4 * 600), qRound(40 / 25.4 * 600), QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(600 / 0.0254));
+        img.setDotsPerMeterY(qRound(600 / 0.0254));
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            label->renderPage(p, 0);
+        }
+        const auto found = labeltest::decode(img);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].type, QStringLiteral("EAN-13"));
+        EXPECT_EQ(found[0].data, QByteArray("4800361400121"));
+    }
+}
+
+// A ledger of one page size: page subtotals, totals carried and brought forward, a list parameter, an optional
+// line that gives its room back, and the grand total in words pinned to the bottom of the last page.
+const QByteArray kLedger = R"JSON({
+ "title": "Ledger",
+ "page": {"paper": {"width": 100, "height": 80}, "margins": [5, 5, 5, 5]},
+ "parameters": [{"name": "@REFS", "type": "text", "list": true}],
+ "tables": [{"alias": "card", "location": "Inventory.dbo.tbInvStockCard"}],
+ "query": "SELECT RefNum, Amount, COALESCE(Remarks, '') AS Note FROM {card} WHERE RefNum IN ($(@REFS)) ORDER BY SequenceNumber",
+ "bands": {
+  "pageHeader": {"height": 6, "items": [{"type": "field", "x": 0, "y": 0, "w": 90, "h": 5,
+     "value": "\"Brought forward \" & format(runningsum({Amount}), \"######0.00\")"}]},
+  "detail": {"height": 10, "items": [
+     {"type": "field", "x": 0, "y": 0, "w": 40, "h": 5, "value": "{RefNum}"},
+     {"type": "field", "x": 50, "y": 0, "w": 40, "h": 5, "value": "{Amount}", "format": "######0.00", "align": "right"},
+     {"type": "field", "x": 0, "y": 5, "w": 90, "h": 5, "value": "{Note}", "collapse": true}]},
+  "reportFooter": {"height": 10, "atBottom": true, "items": [
+     {"type": "field", "x": 0, "y": 0, "w": 90, "h": 5, "value": "\"Grand \" & format(sum({Amount}), \"######0.00\")"},
+     {"type": "field", "x": 0, "y": 5, "w": 90, "h": 5, "value": "inwords(sum({Amount}))", "grow": true}]},
+  "pageFooter": {"height": 10, "items": [
+     {"type": "field", "x": 0, "y": 0, "w": 90, "h": 5, "value": "\"Page total \" & format(sum({Amount}), \"######0.00\")"},
+     {"type": "field", "x": 0, "y": 5, "w": 90, "h": 5, "value": "\"Carried forward \" & format(runningsum({Amount}), \"######0.00\")"}]}
+ }})JSON";
+
+TEST_F(DocumentTest, PageSubtotalsRunningTotalsWordsListsAndBottomBlocksAsPrinted) {
+    QString sql = QStringLiteral("INSERT INTO tbInvStockCard (RefNum, Amount, Remarks) VALUES ");
+    for (int i = 0; i < 20; ++i) sql += QStringLiteral("('A', 50, %1),").arg(i == 3 ? QStringLiteral("'CHECKED BY PHARMACIST'") : QStringLiteral("NULL"));
+    sql += QStringLiteral("('B', 999, NULL), ('C', 100, NULL), ('B', 999, NULL), ('C', 100, NULL), ('C', 34.5, NULL)");
+    conn().execute(sql);
+    auto r = ReportObject::open(writeReport(QStringLiteral("Reports/Ledger.rpt"), kLedger));
+    LogOnReportTables(*r, QStringLiteral("INVENTORY"));
+    r->parameter(QStringLiteral("@REFS"))->SetCurrentValue(QStringLiteral("A, C"));
+    const QStringList pages = render(*r).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    double carried = 0;
+    int rows = 0;
+    static const QRegularExpression detail(QStringLiteral(R"(^\s*([AC])\s+(\d+\.\d\d)\s*$)"));
+    for (const QString& page : pages) {
+        double onPage = 0;
+        for (const QString& line : page.split(u'\n')) {
+            const auto m = detail.match(line);
+            if (!m.hasMatch()) continue;
+            onPage += m.captured(2).toDouble();
+            ++rows;
+        }
+        EXPECT_EQ(lineWith(page, QStringLiteral("Brought forward")), QStringLiteral("Brought forward %1").arg(carried, 0, 'f', 2));
+        carried += onPage;
+        EXPECT_EQ(lineWith(page, QStringLiteral("Page total")), QStringLiteral("Page total %1").arg(onPage, 0, 'f', 2));
+        EXPECT_EQ(lineWith(page, QStringLiteral("Carried forward")), QStringLiteral("Carried forward %1").arg(carried, 0, 'f', 2));
+    }
+    EXPECT_EQ(rows, 23);
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("Grand 1234.50")));
+    EXPECT_TRUE(pages.last().simplified().contains(QStringLiteral("One Thousand Two Hundred Thirty-Four and 50/100")));
+    EXPECT_TRUE(pages.join(QString()).contains(QStringLiteral("CHECKED BY PHARMACIST")));
+
+    const std::vector<Word> ws = words(*r);
+    const int last = ws.back().page;
+    double gap = 0, noteTop = 0, grandBottom = 0, before = -1;
+    for (const Word& w : ws) {
+        if (w.page != 0) continue;
+        if (w.text == u"A") {
+            if (before >= 0 && gap == 0) gap = w.box.top() - before;
+            before = w.box.top();
+        }
+        if (w.text == u"CHECKED") noteTop = w.box.top();
+    }
+    for (const Word& w : ws)
+        if (w.page == last && w.text == u"50/100") grandBottom = w.box.bottom();
+    // Lines without a note take 5 mm, the one with a note 10 mm.
+    EXPECT_NEAR(gap, 5 / 25.4 * 72, 0.6);
+    EXPECT_GT(noteTop, 0);
+    // The words of the total end just above the page footer (80 - 5 - 10 mm from the top).
+    EXPECT_NEAR(grandBottom, 65 / 25.4 * 72, 3.0);
 }
 
 }  // namespace

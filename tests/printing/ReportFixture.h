@@ -51,7 +51,7 @@ protected:
                                          R"(],"bands":{"detail":{"height":5}}})");
     }
     static QString repoReports() {
-        return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../Reports"));
+        return sourcePath(QStringLiteral("Reports"));
     }
 
     QTemporaryDir programDir;

@@ -27,7 +27,7 @@ using namespace rv;
 
 namespace {
 
-QString repoReports() { return QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../Reports")); }
+QString repoReports() { return rvtest::sourcePath(QStringLiteral("Reports")); }
 
 // The demo hospital with the request window registered, the main pharmacy as the dispensing location and
 // a program folder of the test's own (the report files copied in, PDFs written there).
@@ -789,8 +789,10 @@ TEST_F(RequestTest, SavesWithoutIssuedLinesPrintNoSlip) {
 TEST_F(RequestTest, PrescriptionAndPostedList) {
     start();
     auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    // While the request is served, the prescription is the request's.
     w->cmdPrintPrescription_Click();
-    EXPECT_TRUE(messages->shown(QStringLiteral("No Prescription for this Patient.")));
+    EXPECT_EQ(modals->shown().last(), QStringLiteral("frmView"));
+    EXPECT_EQ(frmView::Instance().vlRefnum, QStringLiteral("R0001"));
     w->cmdSave_Click();
     const QString slip = w->patInfo(5).trimmed();
     auto again = window(QStringLiteral("2026000101"), QStringLiteral("01"));

@@ -8,6 +8,7 @@
 #include "platform/Modal.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
+#include <QDir>
 #include "platform/db/PasswordVerifier.h"
 #include "platform/db/Postgres.h"
 #include <QCoreApplication>
@@ -179,6 +180,10 @@ bool endsProgram(const std::function<void()>& body) {
         return true;
     }
     return false;
+}
+
+QString sourcePath(const QString& relative) {
+    return QDir(QStringLiteral(RIVANTA_SOURCE_DIR)).filePath(relative);
 }
 
 }  // namespace rvtest

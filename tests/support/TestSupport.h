@@ -98,6 +98,10 @@ void failInserts(rv::db::Connection& c, const QString& schema, const QString& ta
                  const QString& itemId = {});
 void stopFailingInserts(rv::db::Connection& c, const QString& schema, const QString& table);
 
+// A path inside the checkout (sourcePath("Reports") is the shipped report folder), whatever the
+// test's working folder.
+QString sourcePath(const QString& relative);
+
 // Runs the body, expecting it to end the program (the end handler throws ProgramEnded).
 bool endsProgram(const std::function<void()>& body);
 

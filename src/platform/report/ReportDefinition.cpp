@@ -75,9 +75,14 @@ ItemDef itemOf(const QString& path, const QJsonObject& o) {
     it.underline = o.value(u"underline").toBool();
     if (o.contains(u"align")) it.align = alignOf(o.value(u"align").toString());
     it.wrap = o.value(u"wrap").toBool();
+    it.grow = o.value(u"grow").toBool();
+    it.shrink = o.value(u"shrink").toBool();
+    it.collapse = o.value(u"collapse").toBool();
     it.penWidth = o.value(u"pen").toDouble(0.2);
     it.symbology = o.value(u"symbology").toString(QStringLiteral("code128")).toLower();
-    if (it.kind == ItemDef::Barcode && it.symbology != u"code128" && it.symbology != u"code39")
+    static const QStringList symbologies = {QStringLiteral("code128"), QStringLiteral("code39"), QStringLiteral("ean13"),
+                                            QStringLiteral("ean8"), QStringLiteral("upca"), QStringLiteral("auto")};
+    if (it.kind == ItemDef::Barcode && !symbologies.contains(it.symbology))
         bad(path, QStringLiteral("unknown symbology \"%1\"").arg(it.symbology));
     it.showText = o.value(u"showText").toBool();
     if (o.contains(u"suppressIf")) it.suppressIf = expr(path, o.value(u"suppressIf"));
@@ -94,6 +99,7 @@ BandDef bandOf(const QString& path, const QJsonValue& v) {
     if (b.height < 0) bad(path, QStringLiteral("a band of negative height"));
     for (const QJsonValue& i : o.value(u"items").toArray()) b.items.push_back(itemOf(path, i.toObject()));
     if (o.contains(u"suppressIf")) b.suppressIf = expr(path, o.value(u"suppressIf"));
+    b.atBottom = o.value(u"atBottom").toBool();
     return b;
 }
 
@@ -153,6 +159,7 @@ ReportDefinition ReportDefinition::parse(const QByteArray& json, const QString& 
         p.name = po.value(u"name").toString();
         if (p.name.isEmpty()) bad(path, QStringLiteral("a parameter without a name"));
         p.valueType = valueTypeOf(path, po.value(u"type").toString());
+        p.list = po.value(u"list").toBool();
         if (po.contains(u"default")) {
             p.hasDefault = true;
             p.defaultValue = po.value(u"default").toVariant();
@@ -184,6 +191,7 @@ ReportDefinition ReportDefinition::parse(const QByteArray& json, const QString& 
         g.header = bandOf(path, go.value(u"header"));
         g.footer = bandOf(path, go.value(u"footer"));
         g.newPage = go.value(u"newPage").toBool();
+        g.keepTogether = go.value(u"keepTogether").toBool();
         d.groups.push_back(std::move(g));
     }
     const double body = d.page.orientedSize().height() - d.page.top - d.page.bottom - d.pageHeader.height -

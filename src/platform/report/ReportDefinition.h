@@ -19,6 +19,7 @@ struct ParameterDef {
     int valueType = vtText;
     bool hasDefault = false;
     QVariant defaultValue;
+    bool list = false;  // holds several values (a text given to it splits at commas)
 };
 
 // A table the report reads; its location ("Database.owner.table") is what the log-on re-points.
@@ -39,9 +40,12 @@ struct ItemDef {
     double fontSize = 0;   // points; 0: the report's size
     bool bold = false, italic = false, underline = false;
     int align = 0x0001 | 0x0080;  // Qt::AlignLeft | Qt::AlignVCenter
-    bool wrap = false;
+    bool wrap = false;      // breaks into lines inside its box
+    bool grow = false;      // wraps and grows downward to show every line; the band grows with it
+    bool shrink = false;    // wraps and takes a smaller size until the text fits its box
+    bool collapse = false;  // suppressed or empty, it gives its height back to the items below
     double penWidth = 0.2;  // millimetres, for lines and boxes
-    QString symbology;     // "code128" or "code39"
+    QString symbology;     // "code128", "code39", "ean13", "ean8", "upca" or "auto"
     bool showText = false;  // barcode text below the bars
     Expression suppressIf;
     QColor color = Qt::black;
@@ -49,15 +53,17 @@ struct ItemDef {
 
 struct BandDef {
     bool present = false;
-    double height = 0;  // millimetres
+    double height = 0;  // millimetres; the least height when items grow or collapse
     std::vector<ItemDef> items;
     Expression suppressIf;
+    bool atBottom = false;  // pinned to the bottom of the page's body (report and group footers)
 };
 
 struct GroupDef {
     Expression by;
     BandDef header, footer;
     bool newPage = false;  // each group after the first starts a page
+    bool keepTogether = false;  // a group that fits on one page starts a page rather than break
 };
 
 struct PageDef {

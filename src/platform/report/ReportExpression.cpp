@@ -30,7 +30,39 @@ namespace {
 }
 
 bool isAggregate(const QString& f) {
-    return f == u"sum" || f == u"count" || f == u"min" || f == u"max" || f == u"avg";
+    return f == u"sum" || f == u"count" || f == u"min" || f == u"max" || f == u"avg" || f == u"runningsum" ||
+           f == u"runningcount";
+}
+
+// "One Thousand Two Hundred Thirty-Four and 50/100": the amount rounded to centavos, the whole part in words.
+QString amountInWords(double value) {
+    static const char* ones[] = {"Zero",    "One",     "Two",       "Three",    "Four",     "Five",    "Six",
+                                 "Seven",   "Eight",   "Nine",      "Ten",      "Eleven",   "Twelve",  "Thirteen",
+                                 "Fourteen", "Fifteen", "Sixteen",  "Seventeen", "Eighteen", "Nineteen"};
+    static const char* tens[] = {"", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
+    static const char* scales[] = {"", " Thousand", " Million", " Billion", " Trillion"};
+    const bool negative = value < 0;
+    const qint64 cents = static_cast<qint64>(std::llround(std::fabs(value) * 100.0));
+    qint64 whole = cents / 100;
+    auto below1000 = [&](int n) {
+        QStringList parts;
+        if (n >= 100) {
+            parts << QString::fromLatin1(ones[n / 100]) + QStringLiteral(" Hundred");
+            n %= 100;
+        }
+        if (n >= 20) parts << QString::fromLatin1(tens[n / 10]) + (n % 10 ? u'-' + QString::fromLatin1(ones[n % 10]) : QString());
+        else if (n > 0) parts << QString::fromLatin1(ones[n]);
+        return parts.join(u' ');
+    };
+    QStringList groups;
+    for (int scale = 0; whole > 0 && scale < 5; ++scale) {
+        const int n = static_cast<int>(whole % 1000);
+        if (n) groups.prepend(below1000(n) + QString::fromLatin1(scales[scale]));
+        whole /= 1000;
+    }
+    const QString words = groups.isEmpty() ? QStringLiteral("Zero") : groups.join(u' ');
+    return (negative ? QStringLiteral("Minus ") : QString()) + words +
+           QStringLiteral(" and %1/100").arg(cents % 100, 2, 10, QChar(u'0'));
 }
 
 class Parser {
@@ -299,6 +331,7 @@ private:
     QVariant aggregate(const ExprNode& n, const EvalScope& s) const {
         const QString& f = n.name;
         if (f == u"count" && n.args.empty()) return s.scopeEnd - s.scopeBegin;
+        if (f == u"runningcount" && n.args.empty()) return std::max(0, s.row + 1);
         arity(n, 1, 1);
         // Aggregates read the scope's rows through a scope copy whose row moves.
         struct RowScope : EvalScope {
@@ -317,17 +350,21 @@ private:
         double total = 0;
         int count = 0;
         QVariant best;
-        for (int r = s.scopeBegin; r < s.scopeEnd; ++r) {
+        // Running aggregates take the rows from the report's first up to the current one.
+        const bool running = f.startsWith(u"running");
+        const int from = running ? 0 : s.scopeBegin;
+        const int to = running ? s.row + 1 : s.scopeEnd;
+        for (int r = from; r < to; ++r) {
             rs.row = r;
             const QVariant v = eval(*n.args[0], rs);
             if (v.isNull()) continue;
             ++count;
-            if (f == u"sum" || f == u"avg") total += toNumber(v);
+            if (f == u"sum" || f == u"avg" || f == u"runningsum") total += toNumber(v);
             else if (f == u"min" && (best.isNull() || compareValues(v, best) < 0)) best = v;
             else if (f == u"max" && (best.isNull() || compareValues(v, best) > 0)) best = v;
         }
-        if (f == u"sum") return total;
-        if (f == u"count") return count;
+        if (f == u"sum" || f == u"runningsum") return total;
+        if (f == u"count" || f == u"runningcount") return count;
         if (f == u"avg") return count ? QVariant(total / count) : QVariant();
         return best;
     }
@@ -369,6 +406,29 @@ private:
         }
         if (f == u"number") { arity(n, 1, 1); return toNumber(arg(n, 0, s)); }
         if (f == u"text") { arity(n, 1, 1); return toText(arg(n, 0, s)); }
+        if (f == u"inwords") {
+            arity(n, 1, 1);
+            const QVariant v = arg(n, 0, s);
+            return v.isNull() ? QVariant() : QVariant(amountInWords(toNumber(v)));
+        }
+        if (f == u"years") {
+            // Whole years from the first date to the second (the print date when left out): an age.
+            arity(n, 1, 2);
+            const QDateTime from = toDateTime(arg(n, 0, s));
+            QDateTime to;
+            if (n.args.size() == 2) {
+                to = toDateTime(arg(n, 1, s));
+            } else {
+                bool found = false;
+                to = toDateTime(s.special(QStringLiteral("PrintDate"), &found));
+            }
+            if (!from.isValid() || !to.isValid()) return {};
+            int y = to.date().year() - from.date().year();
+            if (to.date().month() < from.date().month() ||
+                (to.date().month() == from.date().month() && to.date().day() < from.date().day()))
+                --y;
+            return y;
+        }
         if (f == u"date") {
             arity(n, 1, 1);
             const QDateTime d = toDateTime(arg(n, 0, s));
@@ -425,6 +485,11 @@ QString toText(const QVariant& v) {
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDateTime: return vb::FormatDate(v.toDateTime(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    case QMetaType::QVariantList: {
+        QStringList parts;
+        for (const QVariant& one : v.toList()) parts << toText(one);
+        return parts.join(QStringLiteral(", "));
+    }
     default: return v.toString();
     }
 }

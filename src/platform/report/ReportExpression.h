@@ -30,7 +30,8 @@ struct ExprNode;
 //   special names PageNumber, TotalPages, PrintDate, HospitalName, HospitalAddress, RecordNumber, Title
 //   operators  not and or  = <> < > <= >=  &  + -  * /  unary -
 //   functions  if(c,a,b) isnull(v,d) format(v,pattern) upper lower trim len left right mid
-//              number(v) text(v) date(v) sum(e) count() count(e) min(e) max(e) avg(e)
+//              number(v) text(v) date(v) inwords(v) years(from[,to])
+//              sum(e) count() count(e) min(e) max(e) avg(e) runningsum(e) runningcount()
 class Expression {
 public:
     Expression() = default;

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <cmath>
 
 namespace rv {
@@ -126,6 +127,7 @@ ReportObject::ReportObject(report::ReportDefinition def) : def_(std::move(def)) 
         ParameterField f;
         f.Name = p.name;
         f.ValueType = p.valueType;
+        f.IsList = p.list;
         params_.push_back(f);
     }
     // Every placeholder must name a declared parameter or table, so a typo shows when the file opens.
@@ -150,6 +152,40 @@ ReportObject::ReportObject(report::ReportDefinition def) : def_(std::move(def)) 
     };
     check(def_.query);
     for (const auto& [name, sql] : def_.extra) check(sql);
+}
+
+namespace {
+// The values a list parameter receives: a list as it is, a text split at its commas.
+QVariantList listValues(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QVariantList) return v.toList();
+    if (v.metaType().id() == QMetaType::QStringList) {
+        QVariantList out;
+        for (const QString& t : v.toStringList()) out << t;
+        return out;
+    }
+    if (v.metaType().id() == QMetaType::QString) {
+        QVariantList out;
+        for (const QString& t : v.toString().split(u',', Qt::SkipEmptyParts))
+            if (!t.trimmed().isEmpty()) out << t.trimmed();
+        return out;
+    }
+    return v.isNull() ? QVariantList() : QVariantList{v};
+}
+}  // namespace
+
+void ReportObject::ParameterField::AddCurrentValue(const QVariant& v) {
+    if (!IsList) {
+        value_ = v;
+        return;
+    }
+    QVariantList values = value_ ? value_->toList() : QVariantList();
+    values += listValues(v);
+    value_ = values;
+}
+
+void ReportObject::ParameterField::SetCurrentValue(const QVariant& v) {
+    if (IsList) value_ = listValues(v);
+    else value_ = v;
 }
 
 ReportObject::ParameterField* ReportObject::parameter(const QString& exactName) {
@@ -183,6 +219,17 @@ QVariant ReportObject::boundValue(const QString& name, const QString& conversion
         }
     for (const auto& p : params_)
         if (p.Name == name && p.HasCurrentValue()) v = p.CurrentValue();
+    if (v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QVariantList) {
+        // A list parameter: each value converted alone; the statement gets one placeholder per value.
+        QVariantList out;
+        for (const QVariant& one : v.toList()) out << boundOne(one, type, conversion);
+        return out;
+    }
+    return boundOne(v, type, conversion);
+}
+
+QVariant ReportObject::boundOne(const QVariant& v, int type, const QString& conversion) const {
     if (v.isNull()) return {};
     const QString conv = conversion.isEmpty() ? QString() : conversion.toLower();
     auto asDate = [&](bool withTime) -> QVariant {
@@ -234,8 +281,22 @@ void ReportObject::fetch() {
             text += sql.mid(last, m.capturedStart() - last);
             last = m.capturedEnd();
             if (m.hasCaptured(1)) {
-                text += u'?';
-                binds << boundValue(m.captured(1), m.captured(2));
+                const QVariant value = boundValue(m.captured(1), m.captured(2));
+                if (value.metaType().id() == QMetaType::QVariantList) {
+                    // "IN ($(list))": one bound value each; an empty list matches nothing.
+                    const QVariantList values = value.toList();
+                    if (values.isEmpty()) {
+                        text += u'?';
+                        binds << QVariant();
+                    }
+                    for (int i = 0; i < values.size(); ++i) {
+                        text += i ? QStringLiteral(", ?") : QStringLiteral("?");
+                        binds << values[i];
+                    }
+                } else {
+                    text += u'?';
+                    binds << value;
+                }
                 continue;
             }
             const QString alias = m.captured(3);
@@ -275,6 +336,143 @@ bool ReportObject::suppressed(const report::Expression& e, int row, int b, int e
     return report::truthOf(e.evaluate(s));
 }
 
+namespace {
+
+// Text is measured on a fine grid of its own, so that the preview, the PDF and the printer break lines
+// at the same places.
+constexpr double kMeasureDpi = 1200.0;
+
+const QImage& measureDevice() {
+    static const QImage img = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        const int dpm = qRound(kMeasureDpi / 0.0254);
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return img;
+}
+
+QFont itemFont(const ItemDef& it, const report::PageDef& page, double size) {
+    QFont f(it.fontFamily.isEmpty() ? page.fontFamily : it.fontFamily);
+    f.setPointSizeF(size);
+    f.setBold(it.bold);
+    f.setItalic(it.italic);
+    f.setUnderline(it.underline);
+    return f;
+}
+
+double lineHeightMm(const QFont& f) { return QFontMetricsF(f, &measureDevice()).lineSpacing() * 25.4 / kMeasureDpi; }
+
+// Breaks the text into lines no wider than the box: at word boundaries, inside a word only when the word
+// alone is wider than the box; line breaks in the text are kept.
+QStringList wrapText(const QString& text, const QFont& font, double widthMm) {
+    QString t = text;
+    t.remove(u'\r');
+    t.replace(u'\n', QChar::LineSeparator);
+    QTextLayout tl(t, font, &measureDevice());
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    tl.setTextOption(o);
+    QStringList lines;
+    tl.beginLayout();
+    const double width = widthMm / 25.4 * kMeasureDpi;
+    for (;;) {
+        QTextLine l = tl.createLine();
+        if (!l.isValid()) break;
+        l.setLineWidth(width);
+        QString line = t.mid(l.textStart(), l.textLength());
+        line.remove(QChar::LineSeparator);
+        while (line.endsWith(u' ')) line.chop(1);
+        lines << line;
+    }
+    tl.endLayout();
+    return lines;
+}
+
+}  // namespace
+
+std::vector<ReportObject::ItemBox> ReportObject::layoutBand(const BandDef& band, int row, int b, int e, int page,
+                                                            double* height) {
+    constexpr double eps = 1e-6;
+    std::vector<ItemBox> boxes;
+    boxes.reserve(band.items.size());
+    std::vector<double> newH;
+    newH.reserve(band.items.size());
+    for (const ItemDef& it : band.items) {
+        ItemBox bx;
+        bx.item = &it;
+        bx.rect = it.rect;
+        bx.suppressed = suppressed(it.suppressIf, row, b, e, page);
+        double h = it.rect.height();
+        const bool isText = it.kind == ItemDef::Text || it.kind == ItemDef::Field;
+        if (isText && !bx.suppressed) {
+            if (it.kind == ItemDef::Text) {
+                bx.text = it.text;
+            } else {
+                ReportScopeImpl s(*this, page);
+                s.row = row;
+                s.scopeBegin = b;
+                s.scopeEnd = e;
+                bx.text = report::formatValue(it.expr.evaluate(s), it.format);
+            }
+            bx.fontSize = it.fontSize > 0 ? it.fontSize : def_.page.fontSize;
+            if (it.wrap || it.grow || it.shrink) {
+                QFont f = itemFont(it, def_.page, bx.fontSize);
+                bx.lines = wrapText(bx.text, f, it.rect.width());
+                bx.lineHeight = lineHeightMm(f);
+                while (it.shrink && bx.lines.size() * bx.lineHeight > it.rect.height() + eps && bx.fontSize > 4.0) {
+                    bx.fontSize -= 0.5;
+                    f.setPointSizeF(bx.fontSize);
+                    bx.lines = wrapText(bx.text, f, it.rect.width());
+                    bx.lineHeight = lineHeightMm(f);
+                }
+                // A grown item keeps the room around its lines that its box had around one line, so that
+                // its first line stays level with the one-line items beside it.
+                if (it.grow) h = std::max(h, bx.lines.size() * bx.lineHeight + std::max(0.0, h - bx.lineHeight));
+            }
+        }
+        if (it.collapse && (bx.suppressed || (isText && bx.text.trimmed().isEmpty()))) h = 0;
+        newH.push_back(h);
+        boxes.push_back(std::move(bx));
+    }
+    // Items move by what the items above them gained or gave back: the row directly above decides; an
+    // item further up moves a lower one only when it now reaches past it.
+    std::vector<size_t> order(boxes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t z) { return band.items[x].rect.top() < band.items[z].rect.top(); });
+    std::vector<double> offset(boxes.size(), 0);
+    std::vector<bool> done(boxes.size(), false);
+    auto offsetAt = [&](double y) {
+        double nearest = -1e9;
+        bool any = false;
+        for (size_t j = 0; j < boxes.size(); ++j) {
+            const QRectF& r = band.items[j].rect;
+            if (!done[j] || r.top() >= y - eps || r.bottom() > y + eps) continue;
+            nearest = std::max(nearest, r.bottom());
+            any = true;
+        }
+        if (!any) return 0.0;
+        double off = -1e9;
+        for (size_t j = 0; j < boxes.size(); ++j) {
+            const QRectF& r = band.items[j].rect;
+            if (!done[j] || r.top() >= y - eps || r.bottom() > y + eps) continue;
+            const double bottom = r.top() + offset[j] + newH[j];
+            off = std::max(off, std::abs(r.bottom() - nearest) < eps ? bottom - r.bottom() : bottom - y);
+        }
+        return off;
+    };
+    for (size_t i : order) {
+        offset[i] = offsetAt(band.items[i].rect.top());
+        done[i] = true;
+        boxes[i].rect = QRectF(band.items[i].rect.left(), band.items[i].rect.top() + offset[i], band.items[i].rect.width(),
+                               newH[i]);
+    }
+    if (height) *height = std::max(0.0, band.height + offsetAt(band.height + eps));
+    return boxes;
+}
+
 void ReportObject::layout() {
     fetch();
     if (laidOut_) return;
@@ -286,34 +484,49 @@ void ReportObject::layout() {
     const double bodyBottom = size.height() - def_.page.bottom -
                               (def_.pageFooter.present ? def_.pageFooter.height : 0);
     double y = bodyTop;
-    int lastRow = n > 0 ? 0 : -1;
+    // The last row whose detail line is placed: page headers and footers see it (running totals brought
+    // and carried forward).
+    int lastDetail = -1;
     bool bodyOnPage = false;
+    // The detail rows of each page, for the aggregates of its page header and footer.
+    std::vector<std::pair<int, int>> pageRows;
 
+    // A band's height as it will print, or -1 when it is suppressed.
+    auto heightOf = [&](const BandDef& band, int row, int b, int e) -> double {
+        if (!band.present) return -1;
+        const int page = pages_.empty() ? 0 : static_cast<int>(pages_.size()) - 1;
+        if (suppressed(band.suppressIf, row, b, e, page)) return -1;
+        double h = band.height;
+        layoutBand(band, row, b, e, page, &h);
+        return h;
+    };
     auto finishPage = [&]() {
         if (def_.pageFooter.present)
             pages_.back().bands.push_back(
-                {&def_.pageFooter, lastRow, 0, n, bodyBottom, true});
+                {&def_.pageFooter, lastDetail, 0, n, bodyBottom, true, def_.pageFooter.height});
     };
     // The first page opens with the report header and carries the page header below it; every later
     // page opens with the page header.
-    auto newPage = [&](int row) {
+    auto newPage = [&]() {
         const bool first = pages_.empty();
         if (!first) finishPage();
         pages_.emplace_back();
+        pageRows.emplace_back(-1, -1);
         y = first ? def_.page.top : bodyTop;
         if (def_.pageHeader.present && !first)
-            pages_.back().bands.push_back({&def_.pageHeader, row, 0, n, def_.page.top, true});
+            pages_.back().bands.push_back({&def_.pageHeader, lastDetail, 0, n, def_.page.top, true, def_.pageHeader.height});
         bodyOnPage = false;
     };
-    auto place = [&](const BandDef& band, int row, int b, int e) {
-        if (!band.present) return;
-        const int page = static_cast<int>(pages_.size()) - 1;
-        if (suppressed(band.suppressIf, row, b, e, page)) return;
-        if (y + band.height > bodyBottom + 1e-6 && bodyOnPage) newPage(row);
-        pages_.back().bands.push_back({&band, row, b, e, y, false});
-        y += band.height;
+    // Places a band; `reserve` is room that must stay free below it (a header keeps its first line).
+    auto place = [&](const BandDef& band, int row, int b, int e, double reserve = 0) {
+        const double h = heightOf(band, row, b, e);
+        if (h < 0) return false;
+        if (y + h + reserve > bodyBottom + 1e-6 && bodyOnPage) newPage();
+        if (band.atBottom) y = std::max(y, bodyBottom - h);
+        pages_.back().bands.push_back({&band, row, b, e, y, false, h});
+        y += h;
         bodyOnPage = true;
-        if (row >= 0) lastRow = row;
+        return true;
     };
 
     // Group keys and where each group ends, computed once so that headers know their group's rows.
@@ -345,10 +558,28 @@ void ReportObject::layout() {
     for (int l = 0; l < g; ++l)
         for (int r = n - 2; r >= 0; --r) groupEnd[l][r] = firstBreak[r + 1] <= l ? r + 1 : groupEnd[l][r + 1];
 
-    newPage(lastRow);
+    // The height of the whole group of level l that starts at row r.
+    auto groupHeight = [&](int l, int r) {
+        const int end = groupEnd[l][r];
+        double total = std::max(0.0, heightOf(def_.groups[l].header, r, r, end));
+        std::vector<int> from(static_cast<size_t>(g), r);
+        for (int rr = r; rr < end; ++rr) {
+            for (int m = l + 1; m < g; ++m)
+                if (rr == r || firstBreak[rr] <= m) {
+                    from[m] = rr;
+                    total += std::max(0.0, heightOf(def_.groups[m].header, rr, rr, groupEnd[m][rr]));
+                }
+            total += std::max(0.0, heightOf(def_.detail, rr, g > 0 ? from[g - 1] : 0, g > 0 ? groupEnd[g - 1][rr] : n));
+            for (int m = g - 1; m > l; --m)
+                if (groupEnd[m][rr] == rr + 1) total += std::max(0.0, heightOf(def_.groups[m].footer, rr, from[m], rr + 1));
+        }
+        return total + std::max(0.0, heightOf(def_.groups[l].footer, end - 1, r, end));
+    };
+
+    newPage();
     place(def_.reportHeader, n > 0 ? 0 : -1, 0, n);
     if (def_.pageHeader.present && pages_.size() == 1) {
-        pages_.back().bands.push_back({&def_.pageHeader, n > 0 ? 0 : -1, 0, n, y, true});
+        pages_.back().bands.push_back({&def_.pageHeader, -1, 0, n, y, true, def_.pageHeader.height});
         y += def_.pageHeader.height;
     }
     std::vector<int> start(static_cast<size_t>(g), 0);
@@ -356,20 +587,38 @@ void ReportObject::layout() {
         const int fb = firstBreak[r];
         if (r > 0)
             for (int l = g - 1; l >= fb; --l) place(def_.groups[l].footer, r - 1, start[l], r);
+        const int de = g > 0 ? groupEnd[g - 1][r] : n;
         for (int l = fb; l < g; ++l) {
             start[l] = r;
-            if (def_.groups[l].newPage && r > 0 && bodyOnPage) newPage(r);
-            place(def_.groups[l].header, r, r, groupEnd[l][r]);
+            const report::GroupDef& grp = def_.groups[l];
+            if (grp.newPage && r > 0 && bodyOnPage) newPage();
+            if (grp.keepTogether && bodyOnPage) {
+                const double whole = groupHeight(l, r);
+                if (y + whole > bodyBottom + 1e-6 && whole <= bodyBottom - bodyTop) newPage();
+            }
+            // A group header never stands alone at a page's end: its first line comes with it.
+            const double first = l == g - 1 ? std::max(0.0, heightOf(def_.detail, r, r, de)) : 0;
+            place(grp.header, r, r, groupEnd[l][r], first);
             tree_.push_back({l, keys[l][r], static_cast<int>(pages_.size()) - 1});
         }
         const int b = g > 0 ? start[g - 1] : 0;
-        const int e = g > 0 ? groupEnd[g - 1][r] : n;
-        place(def_.detail, r, b, e);
+        if (!place(def_.detail, r, b, de)) continue;
+        lastDetail = r;
+        auto& pr = pageRows.back();
+        if (pr.first < 0) pr.first = r;
+        pr.second = r;
     }
     if (n > 0)
         for (int l = g - 1; l >= 0; --l) place(def_.groups[l].footer, n - 1, start[l], n);
     place(def_.reportFooter, n > 0 ? n - 1 : -1, 0, n);
     finishPage();
+    for (size_t p = 0; p < pages_.size(); ++p)
+        for (Placement& pl : pages_[p].bands)
+            if (pl.pageBand) {
+                const auto [first, last] = pageRows[p];
+                pl.scopeBegin = first < 0 ? 0 : first;
+                pl.scopeEnd = first < 0 ? 0 : last + 1;
+            }
     laidOut_ = true;
 }
 
@@ -432,14 +681,11 @@ void ReportObject::renderPage(QPainter& p, int page) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const Placement& pl : pages_[static_cast<size_t>(page)].bands) {
-        for (const ItemDef& it : pl.band->items) {
-            if (suppressed(it.suppressIf, pl.row, pl.scopeBegin, pl.scopeEnd, page)) continue;
-            const QRectF r = px(it.rect.translated(def_.page.left, pl.y));
-            QFont f(it.fontFamily.isEmpty() ? def_.page.fontFamily : it.fontFamily);
-            f.setPointSizeF(it.fontSize > 0 ? it.fontSize : def_.page.fontSize);
-            f.setBold(it.bold);
-            f.setItalic(it.italic);
-            f.setUnderline(it.underline);
+        for (const ItemBox& bx : layoutBand(*pl.band, pl.row, pl.scopeBegin, pl.scopeEnd, page, nullptr)) {
+            if (bx.suppressed) continue;
+            const ItemDef& it = *bx.item;
+            const QRectF r = px(bx.rect.translated(def_.page.left, pl.y));
+            const QFont f = itemFont(it, def_.page, bx.fontSize > 0 ? bx.fontSize : (it.fontSize > 0 ? it.fontSize : def_.page.fontSize));
             p.setFont(f);
             QPen pen(it.color);
             pen.setWidthF(qMax(0.5, it.penWidth * dx));
@@ -447,11 +693,32 @@ void ReportObject::renderPage(QPainter& p, int page) {
             p.setBrush(Qt::NoBrush);
             switch (it.kind) {
             case ItemDef::Text:
-                p.drawText(r, it.align | (it.wrap ? Qt::TextWordWrap : 0), it.text);
-                break;
             case ItemDef::Field: {
-                const QVariant v = evalItem(it, pl, page);
-                p.drawText(r, it.align | (it.wrap ? Qt::TextWordWrap : 0), report::formatValue(v, it.format));
+                const QFontMetricsF fm(f, p.device());
+                const int horizontal = it.align & Qt::AlignHorizontal_Mask;
+                if (bx.lines.isEmpty()) {
+                    // One line: what does not fit ends in an ellipsis rather than a cut letter.
+                    QString t = bx.text;
+                    if (fm.horizontalAdvance(t) > r.width() + 0.5) t = fm.elidedText(t, Qt::ElideRight, r.width());
+                    p.drawText(r, it.align | Qt::TextDontClip, t);
+                    break;
+                }
+                const double lh = bx.lineHeight * dy;
+                const int fit = std::max(1, static_cast<int>(std::floor((r.height() + 0.01 * dy) / lh)));
+                QStringList lines = bx.lines;
+                if (lines.size() > fit) {
+                    lines = lines.mid(0, fit);
+                    lines.last() = fm.elidedText(lines.last() + QChar(0x2026), Qt::ElideRight, r.width());
+                }
+                double top = r.top();
+                const double block = lines.size() * lh;
+                if (block < r.height()) {
+                    if (it.align & Qt::AlignBottom) top = r.bottom() - block;
+                    else if (!(it.align & Qt::AlignTop)) top = r.top() + (r.height() - block) / 2;
+                }
+                for (int i = 0; i < lines.size(); ++i)
+                    p.drawText(QRectF(r.left(), top + i * lh, r.width(), lh), horizontal | Qt::AlignVCenter | Qt::TextDontClip,
+                               lines[i]);
                 break;
             }
             case ItemDef::Line: p.drawLine(r.topLeft(), r.bottomRight()); break;
@@ -478,11 +745,8 @@ QStringList ReportObject::pageTexts(int page) {
     QStringList out;
     if (page < 0 || page >= static_cast<int>(pages_.size())) return out;
     for (const Placement& pl : pages_[static_cast<size_t>(page)].bands)
-        for (const ItemDef& it : pl.band->items) {
-            if (it.kind != ItemDef::Text && it.kind != ItemDef::Field) continue;
-            if (suppressed(it.suppressIf, pl.row, pl.scopeBegin, pl.scopeEnd, page)) continue;
-            out << (it.kind == ItemDef::Text ? it.text : report::formatValue(evalItem(it, pl, page), it.format));
-        }
+        for (const ItemBox& bx : layoutBand(*pl.band, pl.row, pl.scopeBegin, pl.scopeEnd, page, nullptr))
+            if ((bx.item->kind == ItemDef::Text || bx.item->kind == ItemDef::Field) && !bx.suppressed) out << bx.text;
     return out;
 }
 

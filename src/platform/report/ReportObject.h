@@ -45,12 +45,14 @@ public:
     struct ParameterField {
         QString Name;  // as the report file spells it
         int ValueType = report::vtText;
+        bool IsList = false;  // several values: its current value is a list
         bool HasCurrentValue() const { return value_.has_value(); }
         QVariant CurrentValue() const { return value_.value_or(QVariant()); }
         void ClearCurrentValueAndRange() { value_.reset(); }
-        // A parameter holds one value: adding and setting both replace it.
-        void AddCurrentValue(const QVariant& v) { value_ = v; }
-        void SetCurrentValue(const QVariant& v) { value_ = v; }
+        // A single-valued parameter holds one value: adding and setting both replace it. A list adds to
+        // its values, or is set to a list (a text splits at its commas).
+        void AddCurrentValue(const QVariant& v);
+        void SetCurrentValue(const QVariant& v);
 
     private:
         std::optional<QVariant> value_;
@@ -128,7 +130,19 @@ private:
         int row, scopeBegin, scopeEnd;
         double y;
         bool pageBand;  // page header or footer
+        double height;  // as laid out: grown or collapsed items change it
     };
+    // One item of a placed band as it prints: its box after growing and moving, its text lines.
+    struct ItemBox {
+        const report::ItemDef* item;
+        QRectF rect;  // millimetres, relative to the band
+        bool suppressed = false;
+        QString text;        // text and field items: the whole text
+        QStringList lines;   // wrapped lines (wrap, grow, shrink); empty: one line, drawn as it is
+        double fontSize = 0;
+        double lineHeight = 0;  // millimetres
+    };
+    std::vector<ItemBox> layoutBand(const report::BandDef& band, int row, int b, int e, int page, double* height);
     struct Page {
         std::vector<Placement> bands;
     };
@@ -147,6 +161,7 @@ private:
     bool suppressed(const report::Expression& e, int row, int b, int en, int page);
     std::vector<std::vector<Cell>> tableRows(QList<double>* columnX);
     QVariant boundValue(const QString& name, const QString& conversion) const;
+    QVariant boundOne(const QVariant& v, int type, const QString& conversion) const;
     QImage image(const QVariant& source);
 
     report::ReportDefinition def_;
