@@ -4,6 +4,7 @@
 #include "platform/Vb.h"
 #include "platform/db/Postgres.h"
 #include "platform/db/Procedures.h"
+#include <algorithm>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDir>
@@ -810,6 +811,165 @@ bool Connection::writesOutsideTransaction(const QString& sql) {
            !head.startsWith(QStringLiteral("ATTACH")) && !head.startsWith(QStringLiteral("DETACH"));
 }
 
+QSqlQuery& Connection::checkedStatement(const QString& sql, const QVariantList& params) {
+    QSqlQuery& q = prepared(sql);
+    if (damaged() && !statementReadOnly(q)) refuseWritesIfDamaged();
+    // A write outside a transaction is checked here; a transaction's writes when it begins.
+    if (depth_ == 0 && !statementReadOnly(q) && !checkNoFileMoved()) refuseWritesIfDamaged();
+    // A reused query keeps its earlier values: a short list must fail, not run with stale ones.
+    const int expected = backend_ == Backend::PostgreSQL ? pg::placeholderCount(sql) : placeholderCount(q);
+    if (expected >= 0 && expected != params.size())
+        throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
+    return q;
+}
+
+namespace {
+// Binds one value the way the embedded driver binds it (after run()'s own conversions of money, dates
+// and flags), so that a statement stores the same types by either road.
+int bindDirect(sqlite3_stmt* st, int i, const QVariant& p) {
+    if (!p.isValid() || p.isNull()) return sqlite3_bind_null(st, i);
+    if (p.metaType() == QMetaType::fromType<Currency>()) return sqlite3_bind_double(st, i, p.value<Currency>().toDouble());
+    switch (p.metaType().id()) {
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(p.constData());
+        if (s.isNull()) return sqlite3_bind_null(st, i);
+        return sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(p.constData());
+        if (b.isNull()) return sqlite3_bind_null(st, i);
+        return sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool: return sqlite3_bind_int(st, i, p.toBool() ? 1 : 0);
+    case QMetaType::Int: return sqlite3_bind_int(st, i, p.toInt());
+    case QMetaType::Double: return sqlite3_bind_double(st, i, p.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return sqlite3_bind_int64(st, i, p.toLongLong());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = p.toDateTime();
+        if (dt.isNull()) return sqlite3_bind_null(st, i);
+        const QString s = vb::toIso(dt);
+        return sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate:
+        if (p.toDate().isNull()) return sqlite3_bind_null(st, i);
+        break;
+    case QMetaType::QTime: {
+        const QTime t = p.toTime();
+        if (t.isNull()) return sqlite3_bind_null(st, i);
+        const QString s = t.toString(QStringLiteral("hh:mm:ss.zzz"));
+        return sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: break;
+    }
+    const QString s = p.toString();
+    return sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+sqlite3_stmt* statementOf(const QSqlQuery& q) {
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(v.constData());
+}
+
+QSqlError stepError(sqlite3* h, const QString& what, int code) {
+    return QSqlError(what, QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(h))), QSqlError::StatementError,
+                     QString::number(code));
+}
+}  // namespace
+
+// A statement that returns no rows, on the embedded files: bound and stepped on the driver's prepared
+// statement directly. The driver's per-value bookkeeping cost more than the statement itself on the
+// wide stock-card rows that every posting writes.
+int Connection::executeDirect(const QString& sql, const QVariantList& params) {
+    QSqlQuery& q = checkedStatement(sql, params);
+    sqlite3_stmt* st = statementOf(q);
+    sqlite3* h = handleOf(db_);
+    if (!st || !h) {
+        run(sql, params);
+        lastInsertId_ = q.lastInsertId().toLongLong();
+        const int n = q.numRowsAffected();
+        q.finish();
+        return n;
+    }
+    q.finish();
+    bindAll(st, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    endWait();
+    if (rc != SQLITE_DONE) {
+        const QSqlError err = stepError(h, QStringLiteral("Unable to fetch row"), sqlite3_reset(st));
+        sqlite3_clear_bindings(st);
+        fail(err);
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    lastInsertId_ = sqlite3_last_insert_rowid(h);
+    return sqlite3_changes(h);
+}
+
+bool Connection::bindAll(sqlite3_stmt* st, const QVariantList& params) {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    for (int i = 0; i < params.size(); ++i) {
+        const int rc = bindDirect(st, i + 1, params[i]);
+        if (rc != SQLITE_OK) {
+            const QSqlError err = stepError(handleOf(db_), QStringLiteral("Unable to bind parameters"), rc);
+            sqlite3_reset(st);
+            fail(err);
+        }
+    }
+    return true;
+}
+
+// Rows read on the driver's prepared statement directly, each value as the driver gives it (whole
+// numbers as 64-bit integers, Null as a null text), column names without their quotes.
+std::optional<Recordset> Connection::readDirect(const QString& sql, const QVariantList& params, int maxRows) {
+    QSqlQuery& q = checkedStatement(sql, params);
+    sqlite3_stmt* st = statementOf(q);
+    sqlite3* h = handleOf(db_);
+    if (!st || !h) return std::nullopt;
+    q.finish();
+    bindAll(st, params);
+    std::vector<QVariantList> rows;
+    int rc = SQLITE_DONE;
+    const int n = sqlite3_column_count(st);
+    while (maxRows < 0 || static_cast<int>(rows.size()) < maxRows) {
+        rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) break;
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_BLOB:
+                row << QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+                break;
+            case SQLITE_INTEGER: row << static_cast<qlonglong>(sqlite3_column_int64(st, i)); break;
+            case SQLITE_FLOAT: row << sqlite3_column_double(st, i); break;
+            case SQLITE_NULL: row << QVariant(QMetaType::fromType<QString>()); break;
+            default:
+                row << QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(st, i)),
+                               sqlite3_column_bytes16(st, i) / int(sizeof(QChar)));
+            }
+        }
+        rows.push_back(std::move(row));
+        rc = SQLITE_DONE;
+    }
+    endWait();
+    if (rc != SQLITE_DONE) {
+        const QSqlError err = stepError(h, QStringLiteral("Unable to fetch row"), sqlite3_reset(st));
+        sqlite3_clear_bindings(st);
+        fail(err);
+    }
+    QStringList cols;
+    cols.reserve(n);
+    for (int i = 0; i < n; ++i)
+        cols << QString(reinterpret_cast<const QChar*>(sqlite3_column_name16(st, i))).remove(u'"');
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return Recordset(std::move(cols), std::move(rows));
+}
+
 QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
     if (backend_ == Backend::PostgreSQL && !pg::isPreparable(sql)) {
         if (!isOpen()) throw AppError(3704, QStringLiteral("Connection"),
@@ -825,14 +985,7 @@ QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
         if (!direct_->exec(mapNames(backend_, sql))) failOnServer(direct_->lastError());
         return *direct_;
     }
-    QSqlQuery& q = prepared(sql);
-    if (damaged() && !statementReadOnly(q)) refuseWritesIfDamaged();
-    // A write outside a transaction is checked here; a transaction's writes when it begins.
-    if (depth_ == 0 && !statementReadOnly(q) && !checkNoFileMoved()) refuseWritesIfDamaged();
-    // A reused query keeps its earlier values: a short list must fail, not run with stale ones.
-    const int expected = backend_ == Backend::PostgreSQL ? pg::placeholderCount(sql) : placeholderCount(q);
-    if (expected >= 0 && expected != params.size())
-        throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
+    QSqlQuery& q = checkedStatement(sql, params);
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& p = params[i];
         if (p.metaType() == QMetaType::fromType<Currency>()) q.bindValue(i, p.value<Currency>().toDouble());
@@ -859,6 +1012,13 @@ Recordset Connection::first(const QString& sql, const QVariantList& params) { re
 Recordset Connection::read(const QString& sql, const QVariantList& params, int maxRows) {
     std::optional<Transaction> own;
     if (writesOutsideTransaction(sql)) own.emplace(*this);
+    if (backend_ == Backend::SQLite) {
+        std::optional<Recordset> rs = readDirect(sql, params, maxRows);
+        if (rs) {
+            if (own) own->commit();
+            return std::move(*rs);
+        }
+    }
     QSqlQuery& q = run(sql, params);
     QStringList cols;
     const QSqlRecord rec = q.record();
@@ -880,12 +1040,17 @@ Recordset Connection::read(const QString& sql, const QVariantList& params, int m
 int Connection::execute(const QString& sql, const QVariantList& params) {
     std::optional<Transaction> own;
     if (writesOutsideTransaction(sql)) own.emplace(*this);
-    QSqlQuery& q = run(sql, params);
-    // The server driver would ask for the session's last sequence value, which fails (and ends the
-    // transaction) after an insert into a table that numbers no rows.
-    lastInsertId_ = backend_ == Backend::PostgreSQL ? 0 : q.lastInsertId().toLongLong();
-    const int n = q.numRowsAffected();
-    q.finish();
+    int n;
+    if (backend_ == Backend::SQLite) {
+        n = executeDirect(sql, params);
+    } else {
+        QSqlQuery& q = run(sql, params);
+        // The server driver would ask for the session's last sequence value, which fails (and ends the
+        // transaction) after an insert into a table that numbers no rows.
+        lastInsertId_ = 0;
+        n = q.numRowsAffected();
+        q.finish();
+    }
     if (own) own->commit();
     return n;
 }
@@ -953,18 +1118,21 @@ Recordset Connection::callNamed(const QString& procedure, const QVariantMap& arg
     if (!p) throw AppError(-2147217900, QStringLiteral("Connection"),
                            QStringLiteral("Could not find stored procedure '%1'.").arg(Procedures::bareName(procedure)));
     // The caller's names upper-cased once; the first of two names that differ only in case wins.
+    // A name already in upper case with its "@" is taken as it stands, without a copy.
     QHash<QString, const QVariant*> given;
     given.reserve(args.size());
     for (auto it = args.begin(); it != args.end(); ++it) {
-        QString key = it.key().toUpper();
+        const QString& name = it.key();
+        const bool asIs = name.startsWith(u'@') && std::none_of(name.begin(), name.end(), [](QChar c) { return c.isLower(); });
+        QString key = asIs ? name : name.toUpper();
         if (!key.startsWith(u'@')) key.prepend(u'@');
         if (!given.contains(key)) given.insert(key, &it.value());
     }
     QVariantList values;
     values.reserve(static_cast<qsizetype>(p->params.size()));
-    for (const ParamDef& def : p->params) {
-        const QVariant* v = given.value(def.name.toUpper());
-        values << convertArg(def, v ? *v : QVariant());
+    for (size_t i = 0; i < p->params.size(); ++i) {
+        const QVariant* v = given.value(p->keys[i]);
+        values << convertArg(p->params[i], v ? *v : QVariant());
     }
     ProcArgs pa(&p->params, values);
     Recordset rs = p->body(*this, pa);
@@ -1060,10 +1228,15 @@ QVariant ProcArgs::value(const QString& name) const {
     return i < 0 ? QVariant() : values_[i];
 }
 int ProcArgs::indexOf(const QString& name) const {
-    QString want = name.toUpper();
-    if (!want.startsWith(u'@')) want.prepend(u'@');
-    for (size_t i = 0; i < defs_->size(); ++i)
-        if ((*defs_)[i].name.toUpper() == want) return static_cast<int>(i);
+    // Compared without regard to case and without copies: procedures ask for their arguments by name
+    // on every call.
+    QStringView want(name);
+    if (want.startsWith(u'@')) want = want.mid(1);
+    for (size_t i = 0; i < defs_->size(); ++i) {
+        QStringView have((*defs_)[i].name);
+        if (!have.startsWith(u'@')) continue;
+        if (have.mid(1).compare(want, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    }
     return -1;
 }
 QString ProcArgs::text(int i) const { return i < count() ? values_[i].toString() : QString(); }
@@ -1089,6 +1262,12 @@ QString Procedures::bareName(const QString& name) {
 }
 
 void Procedures::add(Procedure p) {
+    p.keys.clear();
+    for (const ParamDef& d : p.params) {
+        QString k = d.name.toUpper();
+        if (!k.startsWith(u'@')) k.prepend(u'@');
+        p.keys.push_back(k);
+    }
     const QString key = p.name.toUpper();
     const auto it = index_.constFind(key);
     if (it != index_.constEnd()) {

@@ -5,10 +5,13 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QVariantMap>
+#include <optional>
 #include <functional>
 #include <memory>
 
 struct sqlite3;
+
+struct sqlite3_stmt;
 
 namespace rv::db {
 
@@ -129,6 +132,10 @@ private:
     // Runs one statement on its prepared query, kept per statement text so that a posting's repeated
     // statements are parsed once; the caller reads the results and then finishes the query.
     class QSqlQuery& run(const QString& sql, const QVariantList& params);
+    class QSqlQuery& checkedStatement(const QString& sql, const QVariantList& params);
+    int executeDirect(const QString& sql, const QVariantList& params);
+    std::optional<Recordset> readDirect(const QString& sql, const QVariantList& params, int maxRows);
+    bool bindAll(sqlite3_stmt* st, const QVariantList& params);
     Recordset read(const QString& sql, const QVariantList& params, int maxRows);
     class QSqlQuery& prepared(const QString& sql);
     // True when the statement writes to the embedded files and no transaction is open: it then runs

@@ -45,6 +45,7 @@ struct Procedure {
     QString name;
     std::vector<ParamDef> params;
     std::function<Recordset(Connection&, ProcArgs&)> body;
+    std::vector<QString> keys{};  // the parameter names upper-cased, filled when registered
 };
 
 // Our implementations of the hospital's stored procedures, looked up by name without regard to case
