@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
+#include "platform/Currency.h"
 #include "platform/Settings.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PasswordVerifier.h"
@@ -201,6 +202,58 @@ TEST(DataLayer, ProceduresMatchParametersByNameAndCutStrings) {
     EXPECT_EQ(params[0].size, 5);
     EXPECT_TRUE(params[3].output);
     EXPECT_TRUE(h.conn().procedureParams(QStringLiteral("no_such_procedure")).empty());
+}
+
+// Statements bind and read on the embedded files without the driver's query object: each value must be
+// stored with the type the driver would give it and read back the same way.
+TEST(DataLayer, ValuesAreStoredAndReadBackWithTheDriversTypes) {
+    SKIP_ON_SERVER();
+    TempHospital h;
+    h.conn().execute(QStringLiteral("CREATE TEMP TABLE scratch (k INTEGER, v)"));
+    const struct {
+        QVariant in;
+        const char* storedAs;
+        QVariant out;
+    } cases[] = {
+        {QVariant(), "null", QVariant()},
+        {QVariant(QString()), "null", QVariant()},
+        {QString(), "null", QVariant()},
+        {QStringLiteral(""), "text", QStringLiteral("")},
+        {QStringLiteral("Ñandu 'x'"), "text", QStringLiteral("Ñandu 'x'")},
+        {7, "integer", qlonglong(7)},
+        {qlonglong(1) << 40, "integer", qlonglong(1) << 40},
+        {true, "integer", qlonglong(1)},
+        {1.25, "real", 1.25},
+        {QVariant::fromValue(Currency::fromDouble(12.5)), "real", 12.5},
+        {QDateTime(QDate(2026, 12, 12), QTime(7, 30, 5)), "text", QStringLiteral("2026-12-12 07:30:05")},
+        {QByteArray("a\0b", 3), "blob", QByteArray("a\0b", 3)},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        ++k;
+        EXPECT_EQ(h.conn().execute(QStringLiteral("INSERT INTO scratch (k, v) VALUES (?, ?)"), {k, c.in}), 1);
+        const db::Recordset rs = h.conn().query(QStringLiteral("SELECT typeof(v) AS \"Stored As\", v FROM scratch WHERE k = ?"), {k});
+        ASSERT_EQ(rs.RecordCount(), 1) << k;
+        EXPECT_EQ(rs.text(QStringLiteral("Stored As")), QString::fromLatin1(c.storedAs)) << k;
+        const QVariant got = rs.value(QStringLiteral("v"));
+        EXPECT_EQ(got.isNull(), c.out.isNull()) << k;
+        if (!c.out.isNull()) {
+            EXPECT_EQ(got.metaType(), c.out.metaType()) << k;
+            EXPECT_EQ(got, c.out) << k;
+        }
+    }
+    EXPECT_EQ(h.conn().query(QStringLiteral("SELECT 1 AS \"Drug Name\"")).columns(), QStringList{QStringLiteral("Drug Name")});
+    // A failing statement reports the database's reason and leaves the statement usable.
+    h.conn().execute(QStringLiteral("CREATE TEMP TABLE once (k INTEGER PRIMARY KEY)"));
+    h.conn().execute(QStringLiteral("INSERT INTO once (k) VALUES (?)"), {1});
+    try {
+        h.conn().execute(QStringLiteral("INSERT INTO once (k) VALUES (?)"), {1});
+        ADD_FAILURE() << "a duplicate key was written";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("UNIQUE"))) << e.Description.toStdString();
+    }
+    EXPECT_EQ(h.conn().execute(QStringLiteral("INSERT INTO once (k) VALUES (?)"), {2}), 1);
+    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM once")).toInt(), 2);
 }
 
 TEST(DataLayer, DatabaseFilesRunInRollbackJournalMode) {
