@@ -545,4 +545,75 @@ TEST_F(DocumentTest, PageSubtotalsRunningTotalsWordsListsAndBottomBlocksAsPrinte
     EXPECT_NEAR(grandBottom, 65 / 25.4 * 72, 3.0);
 }
 
+TEST_F(DocumentTest, TheOtherDocumentsCarryTheirHeaderAndLinesOnTheirRoads) {
+    conn().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, LicenseNo) VALUES "
+                                  "('D-01', 'VILLANUEVA', 'ROSA', 'PRC-0099812')"));
+    conn().execute(QStringLiteral(
+        "INSERT INTO STATION..tbNurseCommunicationFile (IDNum, ItemID, Quantity, RequestNum, DoctorID, Frequency) VALUES "
+        "('2002B', '22010', 21, 'R-77', 'D-01', 'TID'), ('2002B', '14004', 10, 'R-78', 'D-01', 'Q4H')"));
+    conn().execute(QStringLiteral("INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, ORNumber, Amount) VALUES ('CA-9', 'OR-5', 172)"));
+    conn().execute(QStringLiteral("UPDATE tbInvStockCard SET CreditMemoNum = 'CA-9' WHERE RefNum = 'CS-0002'"));
+    auto viewed = [&](const std::function<void()>& open) {
+        QString text;
+        modals->next([&](QDialog& d) {
+            text = render(*d.findChild<ReportViewer*>()->reportSource());
+            return 0;
+        });
+        open();
+        return text;
+    };
+    struct Road {
+        const char* name;
+        std::function<QString()> run;
+        QStringList expected;
+    };
+    const Road roads[] = {
+        {"prescription reprint, prepared as a slip", [&] {
+             ChargeSlipArgs a;
+             a.PatientID = QStringLiteral("2002B");
+             a.IssuedBy = QStringLiteral("D-01");
+             a.RefNum = QStringLiteral("R-77, R-78");
+             std::shared_ptr<ReportObject> r;
+             SetChargeSlipReport(r, QStringLiteral("DocPrescriptionReprint.rpt"), a);
+             return render(*r);
+         },
+         {"PRESCRIPTION", "REPRINT", "AMOXICILLIN 500 MG CAPSULE", "#21", "PARACETAMOL 500 MG TABLET", "#10", "ROSA VILLANUEVA",
+          "Age: 36"}},
+        {"prescription reprint, report window", [&] {
+             frmView& v = frmView::Instance();
+             v.WhatReport = 103;
+             v.AdmNum = QStringLiteral("2002B");
+             v.isHomeMeds = false;
+             v.DocCode = QStringLiteral("D-01");
+             v.vlRefnum = QStringLiteral("R-78");
+             return viewed([&] { v.Show(true); });
+         },
+         {"PRESCRIPTION", "PARACETAMOL 500 MG TABLET", "#10", "Lic. No. PRC-0099812"}},
+        {"prescription, report window", [&] {
+             frmView& v = frmView::Instance();
+             v.WhatReport = 102;
+             v.AdmNum = QStringLiteral("2002B");
+             v.isHM = QStringLiteral("0");
+             v.DocCode = QStringLiteral("D-01");
+             v.vlRefnum = QStringLiteral("R-77");
+             return viewed([&] { v.Show(true); });
+         },
+         {"PRESCRIPTION", "AMOXICILLIN 500 MG CAPSULE", "#21", "TID", "Date: 12/13/2026"}},
+        {"cash credit memo", [&] { return viewed([] { PrintCashCMSlip(QStringLiteral("OR-5"), QStringLiteral("CA-9"), QStringLiteral("WRONG ITEM")); }); },
+         {"CREDIT MEMO", "CA-9", "OR-5", "LACTATED RINGER'S", "172.00", "Remarks: WRONG ITEM"}},
+        {"charge slip barcode sheet", [&] {
+             std::shared_ptr<ReportObject> r;
+             SetChargeSlipBarcodeReport(r, QStringLiteral("rptBarCode.rpt"), QStringLiteral("CS-0002"));
+             return render(*r);
+         },
+         {"CS-0002", "2 item(s) 172.00"}},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString text = road.run().simplified();
+        EXPECT_TRUE(text.contains(kHospitalName)) << text.toStdString();
+        for (const QString& e : road.expected) EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 }  // namespace
