@@ -1,8 +1,0 @@
-#pragma once
-#include <QtCore>
-#include <QtGui>
-#include <QtWidgets>
-#include <QtSql>
-#include <memory>
-#include <vector>
-#include <functional>
