@@ -31,13 +31,16 @@ PriceContext PriceContext::forPatient(const QString& visitId, const QString& acc
     if (clientIs("FAYR")) c.company = !HasNoCompany(c.visitId);
     if (clientIs("QIVE")) c.er = IsERPatient(c.visitId);
     if (clientIs("TORVI") || clientIs("TIRO")) c.accountClass = GetOPDAccountClass(c.visitId);
-    const QString account = accountNum.trimmed();
-    if (!account.isEmpty())
-        c.outPriceAccount =
-            SessionConnection()
-                .scalar(QStringLiteral("SELECT COALESCE(OutPrice, 0) FROM Build_File..tbcoCompany WHERE AccountNum = ?"), {account})
-                .toInt() != 0;
+    c.outPriceAccount = IsOutPriceAccount(accountNum);
     return c;
+}
+
+bool IsOutPriceAccount(const QString& accountNum) {
+    const QString account = accountNum.trimmed();
+    if (account.isEmpty()) return false;
+    return SessionConnection()
+               .scalar(QStringLiteral("SELECT COALESCE(OutPrice, 0) FROM Build_File..tbcoCompany WHERE AccountNum = ?"), {account})
+               .toInt() != 0;
 }
 
 ItemPrices ItemPrices::read(const QString& itemId, const QString& locationId, const PriceContext& context) {

@@ -36,6 +36,9 @@ struct PriceContext {
     static PriceContext forPatient(const QString& visitId, const QString& accountNum = QString(), double roomMarkup = 0);
 };
 
+// The charged company account takes out-patient prices; an account not on file does not.
+bool IsOutPriceAccount(const QString& accountNum);
+
 // The prices of one item that the rules combine, all at the main pharmacy's location "20" except the
 // selling prices, which are the dispensing location's. HMO, VA and Torvena prices are looked up only
 // for a patient of that class.

@@ -266,6 +266,26 @@ const RuleList& outPatientRequestLookup() {
     return l;
 }
 
+// A line changed to the item scanned for it: an account without the out-patient price pays the selling
+// price in, whatever the client; no QIVE price.
+const RuleList& outPatientRequestScanChange() {
+    static const RuleList l{
+        QStringLiteral("outPatientRequestScanChange"),
+        {{When::OutPriceAccount, When::MarkupGroup, Price::RateAMarkupOut, p7, Price::Spi},
+         {When::OutPriceAccount, When::FayrCompany, Price::RateB, plain, Price::Spi},
+         {When::OutPriceAccount, A, Price::Spo, plain, Price::Spi},
+         {When::MarkupGroup, A, Price::RateAMarkupIn, p7, Price::Spi},
+         {When::FayrCompany, A, Price::RateB, plain, Price::Spi},
+         {A, A, Price::Spi, plain, Price::Spi}},
+        {{A, Price::None, plain, Price::Unit, true, pDot},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p5},
+         {When::Hmo, Price::Hmo, plain, Price::Hmo, true, p6},
+         {When::Va, Price::Va, plain, Price::Va, true, p6},
+         {When::Mdrp, Price::Mdrp, plain, Price::Unit, true, p6}},
+    };
+    return l;
+}
+
 // Issued quantity committed on an out-patient request line: the base is the selling price out; HMO
 // and VA change the amount only, the fixed charge comes after them, and an MDRP line uses its price.
 const RuleList& outPatientRequestQuantity() {

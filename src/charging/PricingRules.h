@@ -104,6 +104,7 @@ const pricing::RuleList& outPatientEntry();           // manual out-patient char
 const pricing::RuleList& outPatientQuantity();        // manual out-patient charge: quantity committed
 const pricing::RuleList& outPatientRequestLoad();     // out-patient request serving: line loaded
 const pricing::RuleList& outPatientRequestLookup();   // out-patient request serving: item entered on a line
+const pricing::RuleList& outPatientRequestScanChange(); // out-patient request serving: line changed to a scanned item
 const pricing::RuleList& outPatientRequestQuantity(); // out-patient request serving: issued quantity committed
 }  // namespace PricingRules
 

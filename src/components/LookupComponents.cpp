@@ -3,6 +3,7 @@
 #include "components/libDosage.h"
 #include "components/libOPD.h"
 #include "platform/db/Connection.h"
+#include "platform/Vb.h"
 #include <QDate>
 
 namespace rv {
@@ -63,8 +64,10 @@ bool libOPD::OPDPatient::Search(const QString& opdNumber) {
     Doctor.clear();
     AccountNumber.clear();
     AccountName.clear();
+    SeniorCitizen = false;
     const db::Recordset rs = conn().query(
         QStringLiteral("SELECT o.IDNum, o.HospNum, o.AccountNum, o.DoctorID, m.LastName, m.FirstName, m.MiddleName, m.Sex, "
+                       "m.SeniorCitizen, "
                        "m.BirthDate, d.LastName AS DocLast, d.FirstName AS DocFirst, d.MiddleName AS DocMiddle, c.Company "
                        "FROM PATIENT_DATA..tbOutPatient o "
                        "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = o.HospNum "
@@ -81,6 +84,7 @@ bool libOPD::OPDPatient::Search(const QString& opdNumber) {
     Doctor = fullName(rs, "DocLast", "DocFirst", "DocMiddle");
     AccountNumber = rs.text(QStringLiteral("AccountNum"));
     AccountName = rs.text(QStringLiteral("Company"));
+    SeniorCitizen = vb::CBool(rs.value(QStringLiteral("SeniorCitizen")));
     const QDate birth = QDate::fromString(rs.text(QStringLiteral("BirthDate")).left(10), Qt::ISODate);
     if (birth.isValid()) {
         const QDate today = db::serverClockNow().date();

@@ -9,6 +9,7 @@ public:
     OPDPatient() : clsComponent(QStringLiteral("libOPD.OPDPatient")) {}
     bool Search(const QString& opdNumber);
     QString OPDNumber, PatientName, HospitalNumber, Sex, Age, DoctorCode, Doctor, AccountNumber, AccountName;
+    bool SeniorCitizen = false;  // the patient master's senior-citizen mark
 };
 
 }  // namespace rv::libOPD

@@ -1,4 +1,5 @@
 #include "requests/frmCommEntry.h"
+#include "requests/frmCommEntryOP.h"
 #include "ui_frmCommEntry.h"
 #include "charging/DocumentPoster.h"
 #include "charging/PricingRules.h"
@@ -91,7 +92,10 @@ const QString frmCommEntry::kChecked = QStringLiteral("[x]");
 const QString frmCommEntry::kGrey = QStringLiteral("[#]");
 const QString frmCommEntry::kWrong = QStringLiteral("[X]");
 
-frmCommEntry::frmCommEntry(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCommEntry>()) {
+frmCommEntry::frmCommEntry(QWidget* parent) : frmCommEntry(parent, Variant{}) {}
+
+frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
+    : QDialog(parent), variant_(std::move(variant)), ui(std::make_unique<Ui::frmCommEntry>()) {
     ui->setupUi(this);
     ui->lbl_7->setBuddy(ui->grdItemList);
     // The senior discount box is kept for the lines' discount toggle but not shown.
@@ -378,17 +382,11 @@ void frmCommEntry::Form_Load() {
 void frmCommEntry::addGenericLine(int n, const db::Recordset& rs, const QString& genericName) {
     FlexGrid& g = *grid();
     const QString code = rs.text(QStringLiteral("Drug Code"));
-    clsInvMaster master;
-    master.Init(SessionConnection(), code);
     g.setRows(n + 1);
     g.setTextMatrix(n, colNo, QString::number(n) + u'+');
     g.setTextMatrix(n, colCode, code);
     g.setTextMatrix(n, colDesc, QStringLiteral("G: ") + genericName);
-    g.setTextMatrix(n, colBrand, GetBrandName(code));
-    g.setTextMatrix(n, colGeneric, master.Generic().GenericName);
-    g.setTextMatrix(n, colSupplier, master.Supplier().SupplierName);
-    g.setTextMatrix(n, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
-    g.setTextMatrix(n, colUOM, GetUnitOfMeasure(code));
+    fillMasterColumns(n, code);
     g.setTextMatrix(n, colDosage, rs.text(QStringLiteral("Dosage")));
     g.setTextMatrix(n, colRequested, rs.text(QStringLiteral("Quantity")));
     g.setTextMatrix(n, colQty, rs.text(QStringLiteral("Quantity")));
@@ -410,20 +408,26 @@ void frmCommEntry::addGenericLine(int n, const db::Recordset& rs, const QString&
     g.setTextMatrix(n, colSCDiscount, kUnchecked);
 }
 
+// Brand, generic, supplier, formulary mark and unit of the item (or generic) code.
+void frmCommEntry::fillMasterColumns(int row, const QString& code) {
+    FlexGrid& g = *grid();
+    clsInvMaster master;
+    master.Init(SessionConnection(), code);
+    g.setTextMatrix(row, colBrand, GetBrandName(code));
+    g.setTextMatrix(row, colGeneric, master.Generic().GenericName);
+    g.setTextMatrix(row, colSupplier, master.Supplier().SupplierName);
+    g.setTextMatrix(row, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
+    g.setTextMatrix(row, colUOM, GetUnitOfMeasure(code));
+}
+
 void frmCommEntry::addDrugLine(int n, const db::Recordset& rs, const RequestItem& item, double qty) {
     FlexGrid& g = *grid();
     const QString code = rs.text(QStringLiteral("Drug Code"));
-    clsInvMaster master;
-    master.Init(SessionConnection(), code);
     g.setRows(n + 1);
     g.setTextMatrix(n, colNo, QString::number(n));
     g.setTextMatrix(n, colCode, item.DrugCode);
     g.setTextMatrix(n, colDesc, item.DrugName + u' ' + item.Description);
-    g.setTextMatrix(n, colBrand, GetBrandName(code));
-    g.setTextMatrix(n, colGeneric, master.Generic().GenericName);
-    g.setTextMatrix(n, colSupplier, master.Supplier().SupplierName);
-    g.setTextMatrix(n, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
-    g.setTextMatrix(n, colUOM, GetUnitOfMeasure(code));
+    fillMasterColumns(n, code);
     g.setTextMatrix(n, colDosage, rs.text(QStringLiteral("Dosage")));
     g.setTextMatrix(n, colRequested, rs.text(QStringLiteral("Quantity")));
     g.setTextMatrix(n, colQty, rs.text(QStringLiteral("Quantity")));
@@ -686,17 +690,23 @@ bool frmCommEntry::enterItem(bool scanned) {
         return false;
     }
     g.setTextMatrix(row, colDesc, item.DrugName + u' ' + item.Description);
-    if (!scanned) {
-        clsInvMaster master;
-        master.Init(SessionConnection(), item.DrugCode);
-        g.setTextMatrix(row, colBrand, GetBrandName(item.DrugCode));
-        g.setTextMatrix(row, colGeneric, master.Generic().GenericName);
-        g.setTextMatrix(row, colSupplier, master.Supplier().SupplierName);
-        g.setTextMatrix(row, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
-        g.setTextMatrix(row, colUOM, GetUnitOfMeasure(item.DrugCode));
-    }
+    if (!scanned || variant_.scanFillsItemColumns) fillMasterColumns(row, item.DrugCode);
     g.setTextMatrix(row, colStock, plain(item.StockOnHand));
-    // The substitute is priced in full: its own unit price, fixed charge and special prices.
+    priceEnteredLine(row, item, scanned);
+    setPatInfo(6, TotalCharges());
+    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
+        g.setTextMatrix(row, colNo, g.TextMatrix(row, colNo).remove(u'+'));
+        g.setTextMatrix(row, colGenericMark, QString());
+    }
+    g.setTextMatrix(row, colBarCode, item.Barcode);
+    // The line posts the item found, also when a barcode was scanned for it.
+    g.setTextMatrix(row, colCode, item.DrugCode);
+    return true;
+}
+
+// The substitute is priced in full: its own unit price, fixed charge and special prices.
+void frmCommEntry::priceEnteredLine(int row, const RequestItem& item, bool) {
+    FlexGrid& g = *grid();
     const double qty = vb::Val(g.TextMatrix(row, colQty));
     const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
     pricing::RuleList rules = PricingRules::inPatientRequestLoad();
@@ -711,14 +721,6 @@ bool frmCommEntry::enterItem(bool scanned) {
     g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
     g.setTextMatrix(row, colAmount, r.amountText);
     g.matrix()->setCellBackColor(row, colCode, r.mdrp ? kPink : QApplication::palette().color(QPalette::ToolTipBase));
-    setPatInfo(6, TotalCharges());
-    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
-        g.setTextMatrix(row, colNo, g.TextMatrix(row, colNo).remove(u'+'));
-        g.setTextMatrix(row, colGenericMark, QString());
-    }
-    g.setTextMatrix(row, colBarCode, item.Barcode);
-    g.setTextMatrix(row, colCode, scanned ? editor_->text().trimmed() : item.DrugCode);
-    return true;
 }
 
 // The scanned code against the line's barcode.
@@ -825,16 +827,16 @@ bool frmCommEntry::substituteItem(int row, const QString& code) {
     const RequestItem item = searchItem(code, mdlMain.gLocationID);
     mdlMain.gDrugFound = item.found;
     if (!item.found) return false;
-    clsInvMaster master;
-    master.Init(SessionConnection(), item.DrugCode);
     g.setTextMatrix(row, colCode, item.DrugCode);
     g.setTextMatrix(row, colDesc, item.DrugName + u' ' + item.Description);
-    g.setTextMatrix(row, colBrand, GetBrandName(item.DrugCode));
-    g.setTextMatrix(row, colGeneric, master.Generic().GenericName);
-    g.setTextMatrix(row, colSupplier, master.Supplier().SupplierName);
-    g.setTextMatrix(row, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
-    g.setTextMatrix(row, colUOM, GetUnitOfMeasure(item.DrugCode));
+    fillMasterColumns(row, item.DrugCode);
     g.setTextMatrix(row, colStock, plain(item.StockOnHand));
+    priceSubstitute(row, item);
+    return true;
+}
+
+void frmCommEntry::priceSubstitute(int row, const RequestItem& item) {
+    FlexGrid& g = *grid();
     const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
     pricing::RuleList cascadeOnly = PricingRules::inPatientRequestLoad();
     cascadeOnly.overrides.clear();
@@ -842,7 +844,6 @@ bool frmCommEntry::substituteItem(int row, const QString& code) {
     g.setTextMatrix(row, colSellPriceIn, base.unitText);
     g.setTextMatrix(row, colBasePrice, base.unitText);
     g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
-    return true;
 }
 
 bool frmCommEntry::commitQuantity(const QString& text) {
@@ -855,7 +856,7 @@ bool frmCommEntry::commitQuantity(const QString& text) {
     in.text = text.trimmed();
     in.requested = vb::Val(g.TextMatrix(row, colRequested));
     in.stockOnHand = vb::Val(g.TextMatrix(row, colStock));
-    in.unitPrice = Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn)));
+    in.unitPrice = Currency::fromDouble(vb::Val(g.TextMatrix(row, variant_.unitCol)));
     const QuantityCheckResult check = checkQuantity(in, options);
     if (!check.accepted) {
         MsgBox(check.message, vbInformation, check.title.isEmpty() ? kProductTitle : check.title);
@@ -882,22 +883,14 @@ bool frmCommEntry::commitQuantity(const QString& text) {
             }
         }
     }
-    if (!cancelled && checkLarge(check.quantity, vb::Val(g.TextMatrix(row, colSellPriceIn))) &&
-        frmOverQty::Ask(g.TextMatrix(row, colDesc), check.quantity, vb::Val(g.TextMatrix(row, colSellPriceIn)), this) == 2)
+    const double unit = vb::Val(g.TextMatrix(row, variant_.unitCol));
+    if (!cancelled && checkLarge(check.quantity, unit) && frmOverQty::Ask(g.TextMatrix(row, colDesc), check.quantity, unit, this) == 2)
         cancelled = true;
     if (cancelled) {
         g.setTextMatrix(row, colChoice, choice);
         return false;
     }
-    const QString code = g.TextMatrix(row, colCode).trimmed();
-    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
-        g.setTextMatrix(row, colAmount, QStringLiteral(".00"));
-    } else {
-        const ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
-        const PriceResult r = priceLine(PricingRules::inPatientRequestQuantity(), priceContext_, prices, check.quantity,
-                                        Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn))));
-        g.setTextMatrix(row, colAmount, r.amountText);
-    }
+    priceQuantity(row, check.quantity);
     g.setTextMatrix(row, colQty, text);
     g.setTextMatrix(row, colChoice, choice);
     setPatInfo(6, TotalCharges());
@@ -906,17 +899,29 @@ bool frmCommEntry::commitQuantity(const QString& text) {
     return true;
 }
 
+void frmCommEntry::priceQuantity(int row, double quantity) {
+    FlexGrid& g = *grid();
+    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
+        g.setTextMatrix(row, colAmount, QStringLiteral(".00"));
+        return;
+    }
+    const ItemPrices prices = ItemPrices::read(g.TextMatrix(row, colCode).trimmed(), mdlMain.gLocationID, priceContext_);
+    const PriceResult r = priceLine(PricingRules::inPatientRequestQuantity(), priceContext_, prices, quantity,
+                                    Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn))));
+    g.setTextMatrix(row, colAmount, r.amountText);
+}
+
 void frmCommEntry::grdItemList_DblClick(int col) {
     FlexGrid& g = *grid();
     const int row = g.Row();
     if (row >= 1 && row < g.Rows() && g.Col() == colAmount && col == colAmount && !BlankRow(row) && mdlMain.gAllowPriceChange) {
         const frmPriceInOut::Result r = frmPriceInOut::Ask(g.TextMatrix(row, colDesc), vb::CInt(vb::Val(g.TextMatrix(row, colQty))),
-                                                           vb::Val(g.TextMatrix(row, colSellPriceIn)),
-                                                           vb::Val(g.TextMatrix(row, colBasePrice)),
+                                                           vb::Val(g.TextMatrix(row, variant_.unitCol)),
+                                                           vb::Val(g.TextMatrix(row, variant_.dialogNewPriceCol)),
                                                            vb::Val(g.TextMatrix(row, colAmount)), this);
         if (r.proceeded) {
             g.setTextMatrix(row, colAmount, vb::Format(r.TotalAmount, QStringLiteral("#######0.00")));
-            g.setTextMatrix(row, colBasePrice, vb::Format(r.ItemPrice, QStringLiteral("#######0.00")));
+            g.setTextMatrix(row, variant_.dialogNewPriceCol, vb::Format(r.ItemPrice, QStringLiteral("#######0.00")));
             refreshTotal();
         }
         return;
@@ -1035,11 +1040,11 @@ void frmCommEntry::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmCommEntry::cmdPosted_Click() {
-    if (!windowAvailable(QStringLiteral("frmListPosted"))) {
+    if (!windowAvailable(variant_.postedList)) {
         MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
         return;
     }
-    openWindow(QStringLiteral("frmListPosted"), {{QStringLiteral("IDNum"), patInfo(7)}});
+    openWindow(variant_.postedList, {{QStringLiteral("IDNum"), patInfo(7)}});
 }
 
 // ---- Prescription and drug profile.
@@ -1267,11 +1272,11 @@ int frmCommEntry::InactiveDrugs() {
 bool frmCommEntry::Validate() {
     FlexGrid& g = *grid();
     if (!canSave()) {
-        MsgBox(QStringLiteral("Entries has incomplete information.  Please check."), vbExclamation);
+        MsgBox(variant_.incomplete, vbExclamation);
         return false;
     }
     if (ui->txtDocCode->text().isEmpty()) {
-        MsgBox(QStringLiteral("pls add requesting doctor.."), vbInformation, QStringLiteral("Message"));
+        MsgBox(variant_.noDoctor, vbInformation, QStringLiteral("Message"));
         ui->txtDocCode->setFocus();
         return false;
     }
@@ -1279,7 +1284,7 @@ bool frmCommEntry::Validate() {
         for (int r = 1; r < g.Rows(); ++r) {
             const QString stock = g.TextMatrix(r, colStock).trimmed();
             if (vb::IsNumeric(stock) && vb::Val(stock) < vb::Val(g.TextMatrix(r, colQty).trimmed())) {
-                MsgBox(QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request."), vbInformation);
+                MsgBox(variant_.shortStock, vbInformation);
                 return false;
             }
         }
@@ -1291,7 +1296,7 @@ bool frmCommEntry::Validate() {
             return false;
         break;
     }
-    RecomputeItemStock();
+    if (variant_.recomputeStock) RecomputeItemStock();
     if (mdlMain.gAllowZeroOnHand) {
         for (int r = 1; r < g.Rows(); ++r) {
             if (g.TextMatrix(r, colAmount) == kXXX || g.TextMatrix(r, colCode).isEmpty()) continue;
@@ -1301,8 +1306,7 @@ bool frmCommEntry::Validate() {
                 text = g.TextMatrix(r, colDesc) +
                        QStringLiteral(" has no stocks left. The system can't process the specified item. Please Cancel / Delay Item.");
             else if (stock < vb::Val(g.TextMatrix(r, colQty)))
-                text = g.TextMatrix(r, colDesc) +
-                       QStringLiteral(" ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.");
+                text = g.TextMatrix(r, colDesc) + variant_.stockNotAvailable;
             if (!text.isEmpty()) {
                 MsgBox(text, vbInformation);
                 return false;
@@ -1333,13 +1337,13 @@ bool frmCommEntry::Validate() {
     }
     if (IsPharmaSwitchOn(QStringLiteral("93")) && !ValidateS2License(ui->txtDocCode->text().trimmed(), g, colCode)) {
         MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + patInfo(3) +
-                   QStringLiteral(" on build file module. "),
+                   variant_.licenceTail,
                vbInformation);
         return false;
     }
     if (const int n = InactiveDrugs(); n >= 1) {
-        MsgBox(QStringLiteral("Drug in line ") + u' ' + QString::number(n) + QStringLiteral(" was set to inactive.") +
-                   QStringLiteral("\nPlease refer to pharmacy warehouse staff or choose another drug."),
+        MsgBox(variant_.inactiveLine + QString::number(n) + QStringLiteral(" was set to inactive.") +
+                   variant_.lineBreak + QStringLiteral("Please refer to pharmacy warehouse staff or choose another drug."),
                vbExclamation);
         return false;
     }
@@ -1405,10 +1409,10 @@ bool frmCommEntry::saveRows(QString& slip) {
         e.ItemType = QStringLiteral("D");
         e.Remark = g.TextMatrix(r, colRemarks).trimmed();
         e.RequestNumber = g.TextMatrix(r, colRequestNumber).trimmed();
-        e.InOut = QStringLiteral("I");
+        e.InOut = variant_.inOut;
         e.Communication = 1;
         e.PostOrReturn = 1;
-        e.CreditMemoNum = g.TextMatrix(r, colCodeAsRequested);
+        e.CreditMemoNum = variant_.creditMemoIsRequestedItem ? g.TextMatrix(r, colCodeAsRequested) : QStringLiteral("0");
         e.Sequence = mdlMain.gHostID;
         line.requestItemId = g.TextMatrix(r, colCodeAsRequested).trimmed();
         line.overStockChoice = g.TextMatrix(r, colChoice);
@@ -1427,7 +1431,7 @@ bool frmCommEntry::saveRows(QString& slip) {
             CancelRemarks cr;
             cr.HospNum = patInfo(0);
             cr.IdNum = patInfo(7);
-            cr.PatientType = QStringLiteral("I");
+            cr.PatientType = variant_.inOut;
             cr.ItemID = g.TextMatrix(r, colCode);
             cr.DosageFrequency = g.TextMatrix(r, colDosage);
             cr.RevenueID = QStringLiteral("PH");
@@ -1525,8 +1529,10 @@ void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QS
         a.Position = mdlMain.gPosition;
         // Switch 211: the copies of the setting; otherwise switch 16: the report window (one copy first
         // under switch 28). A print that produced nothing is told.
+        fillSlipArgs(a);
         SlipPrintPolicy policy;
         policy.road = SlipPrintPolicy::Road::CopiesOrViewer;
+        policy.reportFile = variant_.slipReport;
         SlipPrinter(policy).print(a);
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("PrintChargeSlip"), 0, e);
@@ -1547,7 +1553,7 @@ void frmCommEntry::PrintBarcodeReport(const QString& slip) {
 
 void frmCommEntry::saveAndClose(bool print) {
     if (HasDuplicateLines(colCode, colAmount)) {
-        MsgBox(QStringLiteral("There are duplicate Medicine in the grid!"), vbExclamation);
+        MsgBox(print ? QStringLiteral("There are duplicate Medicine in the grid!") : variant_.duplicateOnSave, vbExclamation);
         return;
     }
     if (!Validate()) return;
@@ -1595,6 +1601,7 @@ void frmCommEntry::cmdPrintSave_Click() { saveAndClose(true); }
 // ---- Registration.
 
 void registerRequestWindows() {
+    registerOutPatientRequestWindow();
     registerWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap& p) {
         WindowResult r;
         // The console checks the right before it opens the window; the window reads it again, so a right

@@ -18,6 +18,7 @@ class DrugObject;
 }
 class FlexGrid;
 class GridEditor;
+struct ChargeSlipArgs;
 
 // "Communication File Entry ( IN-PATIENT )": serves one nursing station's pending request for one admitted
 // patient. The opener sets RequestedStationID, then PatientID, calls PatientInitial (which loads the
@@ -47,8 +48,32 @@ public:
     // The pictures of the check-box cells.
     static const QString kUnchecked, kChecked, kGrey, kWrong;
 
+protected:
+    // The texts and settings in which the out-patient twin of this window differs.
+    struct Variant {
+        QString incomplete = QStringLiteral("Entries has incomplete information.  Please check.");
+        QString noDoctor = QStringLiteral("pls add requesting doctor..");
+        QString shortStock = QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request.");
+        QString stockNotAvailable = QStringLiteral(
+            " ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.");
+        QString licenceTail = QStringLiteral(" on build file module. ");
+        QString lineBreak = QStringLiteral("\n");
+        QString inactiveLine = QStringLiteral("Drug in line  ");
+        bool scanFillsItemColumns = false;  // a line changed to a scanned item also takes its brand, generic, unit
+        QString duplicateOnSave = QStringLiteral("There are duplicate Medicine in the grid!");
+        bool recomputeStock = true;         // the stock is read again before the stock checks
+        QString inOut = QStringLiteral("I");
+        bool creditMemoIsRequestedItem = true;  // the stock card's memo field carries the requested item
+        QString postedList = QStringLiteral("frmListPosted");
+        QString slipReport = QStringLiteral("ChargeSlip.rpt");
+        int unitCol = colSellPriceIn;       // the unit price the quantity checks read
+        int dialogNewPriceCol = colBasePrice;  // the price dialog's offered price, rewritten by it
+    };
+    frmCommEntry(QWidget* parent, Variant variant);
+
+public:
     // Loading and the window's services.
-    void Form_Load();
+    virtual void Form_Load();
     bool ExcemptCol(int col) const;
     bool BlankRow(int row) const;
     bool CanSaveRow(int row) const;
@@ -73,7 +98,7 @@ public:
     void cmdClose_Click();
     void cmdSave_Click();
     void cmdPrintSave_Click();
-    void cmdPosted_Click();
+    virtual void cmdPosted_Click();
     void grdItemList_EnterCell();
     // The floating cell editor: opened over an editable cell of an open line; Enter commits.
     void PutTextBox(int row, int col);
@@ -102,14 +127,14 @@ public:
 
     // Posting.
     bool HasDuplicateLines(int codeCol, int amountCol) const;
-    bool Validate();
+    virtual bool Validate();
     int InactiveDrugs();
     void RecomputeItemStock();
     // Posts the request in one transaction and answers the slip number used; on a failure nothing is
     // written, the grid is as it was and the error is raised to the caller.
     QString Save();
     QString GetChargePrint();
-    void PrintChargeSlip(const QString& slip, const QString& employeeCode, const QString& stagingUser);
+    virtual void PrintChargeSlip(const QString& slip, const QString& employeeCode, const QString& stagingUser);
     void PrintBarcodeReport(const QString& slip);
 
     FlexGrid* grid() const;
@@ -120,8 +145,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
-    void layoutGrid();
+    // The out-patient window prices its lines by its own rules.
+    virtual void layoutGrid();
+    virtual void priceEnteredLine(int row, const RequestItem& item, bool scanned);
+    virtual void priceSubstitute(int row, const RequestItem& item);
+    virtual void priceQuantity(int row, double quantity);
+    virtual void fillSlipArgs(ChargeSlipArgs&) const {}
+
+    void fillMasterColumns(int row, const QString& code);
     void addDrugLine(int n, const db::Recordset& rs, const RequestItem& item, double qty);
     void addGenericLine(int n, const db::Recordset& rs, const QString& genericName);
     void priceLoadedLine(int row, const QString& code, double qty);
@@ -140,6 +171,7 @@ private:
     bool saveRows(QString& slip);
     QWidget* ctl(const char* name) const;
 
+    Variant variant_;
     std::unique_ptr<Ui::frmCommEntry> ui;
     std::array<int, 35> readOnly_{};
     std::array<float, 35> companion_{};

@@ -182,6 +182,22 @@ TEST(Pricing, OutPatientRequestWindow) {
          [](PriceContext& c, ItemPrices& i) { c.hmoPrices = c.hmo = true; i.fixedCharge = money(5); i.hmoPrice = money(9); i.mdrp = true; },
          2, nullptr, "14.00", true, 7},
         {"issued quantity on a line without a price", outPatientRequestQuantity, [](PriceContext&, ItemPrices&) {}, 3, nullptr, ".00"},
+        {"issued quantity: selling price out even under the mark-up group", outPatientRequestQuantity,
+         [](PriceContext& c, ItemPrices& i) { c.markUpGroup = true; i.rateA = money(10); i.markupIn = 15; i.spo = money(14); }, 2, nullptr,
+         "28.00", false, 11.5},
+        {"look-up: QIVE emergency patient at the selling price in", outPatientRequestLookup,
+         [](PriceContext& c, ItemPrices& i) { c.clientCode = QStringLiteral("QIVE"); c.er = true; i.spo = money(14); i.spi = money(12); },
+         3, "12", "36.00"},
+        {"look-up: fixed charge over the unit price", outPatientRequestLookup,
+         [](PriceContext&, ItemPrices& i) { i.spo = money(14); i.fixedCharge = money(5); }, 3, "14", "15.00"},
+        {"scanned change: selling price in where look-up gives out", outPatientRequestScanChange,
+         [](PriceContext& c, ItemPrices& i) { c.clientCode = QStringLiteral("TORVI"); c.accountClass = QStringLiteral("C");
+                                               i.spo = money(14); i.spi = money(12); }, 2, "12", "24.00"},
+        {"scanned change: the out-patient price account keeps the price out", outPatientRequestScanChange,
+         [](PriceContext& c, ItemPrices& i) { c.outPriceAccount = true; i.spo = money(14); i.spi = money(12); }, 2, "14", "28.00"},
+        {"scanned change: no QIVE price", outPatientRequestScanChange,
+         [](PriceContext& c, ItemPrices& i) { c.clientCode = QStringLiteral("QIVE"); c.er = true; c.outPriceAccount = true;
+                                               i.spo = money(14); i.spi = money(12); }, 1, "14", "14.00"},
     });
 }
 

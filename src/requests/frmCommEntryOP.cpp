@@ -1,0 +1,360 @@
+#include "requests/frmCommEntryOP.h"
+#include "ui_frmCommEntry.h"
+#include "common/ChargeSlipNumbers.h"
+#include "common/Helpers.h"
+#include "common/ItemLookups.h"
+#include "common/RequestServing.h"
+#include "common/UserRights.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "components/libDrug.h"
+#include "components/libOPD.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include "platform/GridEditor.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/WindowRegistry.h"
+#include "platform/db/Connection.h"
+#include "printing/DocumentSetup.h"
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+namespace rv {
+
+namespace {
+
+const QString kObject = QStringLiteral("frmCommEntryOP");
+
+QString plain(double v) { return QString::number(v, 'g', 15); }
+QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
+
+const char* const kHeaders[] = {"#",         "Code",          "Generic Name",   "Product Description", "Brand Name",
+                                "Supplier",  "PNF",           "UOM",            "Dosage Frq.",         "Requested",
+                                "QTY",       "Stock",         "Amount",         "Remarks",             "Cancel Remarks",
+                                "Selling Main", "RequestNumber", "S.C. Discount", "Requesting Nurse", "Request Date",
+                                "Mark",      "OldAmount",     "",               "",                    "",
+                                "SellPriceOut", "SellPriceIn", "",              "",                    "",
+                                "BarCode",   ""};
+const int kWidths[] = {300, 984, 0, 3000, 0, 0, 0, 0, 1200, 996, 996, 0, 1200, 3000, 2400, 0,
+                       0,   0,   3000, 1968, 0, 0, 0, 0, 0,    0,   0,   0, 0,    0,    984,  0};
+
+const QColor kPink = fromWinColor(0xFF80FF);
+
+}  // namespace
+
+frmCommEntry::Variant frmCommEntryOP::outPatientVariant() {
+    Variant v;
+    v.incomplete = QStringLiteral("Entries have incomplete information. Please check.");
+    v.noDoctor = QStringLiteral("Please add requesting doctor.");
+    v.shortStock = QStringLiteral("Item(s) in the list have insufficient stocks. Unable to process request.");
+    v.stockNotAvailable = QStringLiteral(
+        " ==> Stock is not available to fill Prescription. Please enter a quantity not greater than the stock on hand.");
+    v.licenceTail = QStringLiteral(" on build file module.");
+    v.lineBreak = QStringLiteral("\r\n");
+    v.inactiveLine = QStringLiteral("Drug in line ");
+    v.duplicateOnSave = QStringLiteral("There are duplicate Medicines!");
+    v.scanFillsItemColumns = true;
+    v.recomputeStock = false;
+    v.inOut = QStringLiteral("O");
+    v.creditMemoIsRequestedItem = false;
+    v.postedList = QStringLiteral("frmListPostedOP");
+    v.slipReport = QStringLiteral("OPDChargeSlip.rpt");
+    v.unitCol = colMainPrice;
+    v.dialogNewPriceCol = colSellPriceIn;
+    return v;
+}
+
+frmCommEntryOP::frmCommEntryOP(QWidget* parent) : frmCommEntry(parent, outPatientVariant()) {
+    setObjectName(QStringLiteral("frmCommEntryOP"));
+    setWindowTitle(QStringLiteral("Communication File Entry ( OUT-PATIENT )"));
+    // What only the in-patient window offers: labels, the drug profile, medicare shading, flags.
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->cmdDrugProfile, ui->fraPrintCode, ui->cmdQRCode, ui->cmdQRQR,
+                                                      ui->cmdPrintBarCode, ui->fraCellColor, ui->chkOPPrice, ui->lblVIP,
+                                                      ui->lblExecPackage, ui->lblTorvena, ui->Label1_13,
+                                                      ui->lblTargetLocationID})
+        w->hide();
+    lblPrice = new QLabel(QStringLiteral("OUT PATIENT PRICE"), this);
+    lblPrice->setObjectName(QStringLiteral("lblPrice"));
+    lblPrice->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblPrice->hide();
+    ui->vMain->insertWidget(0, lblPrice);
+    TimerPrice = new QTimer(this);
+    TimerPrice->setObjectName(QStringLiteral("TimerPrice"));
+    TimerPrice->setInterval(1000);
+    connect(TimerPrice, &QTimer::timeout, this, [this] {
+        // A failed tick only misses a blink.
+        try {
+            TimerPrice_Timer();
+        } catch (const std::exception&) {
+        }
+    });
+}
+
+frmCommEntryOP::~frmCommEntryOP() = default;
+
+void frmCommEntryOP::TimerPrice_Timer() { lblPrice->setVisible(lblPrice->isHidden()); }
+
+bool frmCommEntryOP::isForOutPrice(const QString& accountNumber) const { return IsOutPriceAccount(accountNumber); }
+
+void frmCommEntryOP::layoutGrid() {
+    readOnly_.fill(0);
+    int i = 0;
+    for (int k : {0, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26}) readOnly_[i++] = k;
+    companion_.fill(0);
+    companion_[colCode] = companion_[colDosage] = 1;
+    companion_[colQty] = 2;
+    maxLength_.fill(0);
+    maxLength_[colDosage] = 8;
+
+    FlexGrid& g = *grid();
+    g.setCols(kOPCols);
+    g.setRows(2);
+    QStringList headers;
+    for (int c = 0; c < kOPCols; ++c) headers << QString::fromLatin1(kHeaders[c]);
+    const bool reasons = mdlMain.gPharmaSwitches->Switch209();
+    if (!reasons) headers[colCancelRemarks].clear();
+    g.setHeaders(headers);
+    for (int c = 0; c < kOPCols; ++c) g.setColWidth(c, kWidths[c]);
+    if (!reasons) g.setColWidth(colCancelRemarks, 0);
+    g.setRow(1);
+    g.setCol(1);
+    ui->flexMSHPrevious->setCols(5);
+    ui->flexMSHPrevious->setRows(2);
+}
+
+void frmCommEntryOP::Form_Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    loading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{loading_};
+    account_.clear();
+    formWidthTwips_ = pixelsToTwips(width());
+    layoutGrid();
+    FlexGrid& g = *grid();
+
+    auto opd = mdlMain.gOPDPatient ? mdlMain.gOPDPatient : std::make_shared<libOPD::OPDPatient>();
+    const bool found = !PatientID.isEmpty() && opd->Search(PatientID);
+    bool timer = false;
+    if (found) {
+        hospNum_ = opd->HospitalNumber;
+        idNum_ = opd->OPDNumber;
+        roomId_ = QStringLiteral("OPD");
+        setPatInfo(7, opd->OPDNumber);
+        setPatInfo(0, opd->HospitalNumber);
+        setPatInfo(1, StationName);
+        setPatInfo(2, opd->PatientName);
+        ui->txtDocCode->setText(opd->DoctorCode);
+        setPatInfo(3, opd->Doctor);
+        setPatInfo(4, RequestedStationID + QStringLiteral(" (OP)"));
+        setPatInfo(8, opd->AccountName);
+        account_ = opd->AccountNumber;
+        priceContext_ = PriceContext::forPatient(opd->OPDNumber, account_);
+        timer = priceContext_.outPriceAccount;
+        setPatInfo(9, opd->Age);
+        setPatInfo(10, opd->Sex.left(1));
+
+        const QString id = patInfo(7).trimmed();
+        if (mdlMain.gClientCode == QLatin1String("KQV")) {
+            setPatInfo(5, NextChargeSlipNumber());
+        } else if (mdlMain.gDrug) {
+            const QString key = IsPharmaSwitchOn(QStringLiteral("22")) ? id : QString();
+            setPatInfo(5, mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(key));
+        }
+        // The senior mark is this out-patient's own; it fills the discount the line toggle applies and
+        // never locks the lines.
+        if (opd->SeniorCitizen) {
+            ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
+            ui->chkSenior->setChecked(true);
+        } else {
+            ui->chkSenior->setChecked(false);
+        }
+        ui->txtDiscount->setEnabled(false);
+
+        db::Recordset rs = drug().ListPendingRequests(PatientID, RequestedStationID);
+        if (!rs.empty()) {
+            const QString doctorId = rs.text(QStringLiteral("DoctorID"));
+            if (!doctorId.isEmpty()) {
+                ui->txtDocCode->setText(doctorId);
+                setPatInfo(3, rs.text(QStringLiteral("Doctor")));
+            }
+            int n = 1;
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                const QString code = rs.text(QStringLiteral("Drug Code"));
+                const bool generic = vb::CBool(rs.value(QStringLiteral("IsGeneric")));
+                if (generic) {
+                    if (!drug().Generic().Search(code)) continue;
+                } else {
+                    const RequestItem item = searchItem(code, mdlMain.gLocationID);
+                    mdlMain.gDrugFound = item.found;
+                    if (!item.found) continue;
+                }
+                addRequestLine(n, rs);
+                ++n;
+                g.setRow(1);
+                g.setCol(1);
+                if (mdlMain.gCheckBarCode)
+                    for (int r = 1; r < g.Rows(); ++r) g.setTextMatrix(r, colNo, generic ? kChecked : kUnchecked);
+            }
+            setPatInfo(6, plainTotal(SumGridColumn(g, colAmount, 1)));
+            LoadListProfile(patInfo(7), g.TextMatrix(g.Row(), colCode), g.Row());
+        }
+    }
+    if (timer) {
+        TimerPrice->start();
+    } else {
+        TimerPrice->stop();
+        lblPrice->hide();
+    }
+
+    if (mdlMain.gShowColorAntibioticClass) {
+        ui->fraFontColor->show();
+        const ColorCoding cc = GetColorCoding();
+        if (cc.found) {
+            ui->lblRed->setText(QStringLiteral("- ") + cc.Red);
+            ui->lblBlue->setText(QStringLiteral("- ") + cc.Blue);
+            ui->lblGreen->setText(QStringLiteral("- ") + cc.Green);
+            ui->lblOrange->setText(QStringLiteral("- ") + cc.Orange);
+        }
+        MarkAntiBiotic();
+    }
+    g.setEnabled(true);
+    ui->cmdCancel->setEnabled(true);
+    ui->cmdPrintSave->setEnabled(false);
+    ui->cmdSave->setEnabled(false);
+    SetSupplierColWidth();
+    SetPNFColWidth();
+    SetGenericNameColWidth();
+    WidenForm();
+    if (mdlMain.gPharmaSwitches->IsBrantleHospital()) ui->cmdPrintPrescription->hide();
+    g.setRow(1);
+    g.setCol(1);
+    loading_ = false;
+    if (mdlMain.gCheckBarCode) ScanRow = 1;
+    grdItemList_EnterCell();
+}
+
+void frmCommEntryOP::addRequestLine(int n, const db::Recordset& rs) {
+    FlexGrid& g = *grid();
+    const QString code = rs.text(QStringLiteral("Drug Code"));
+    const bool generic = vb::CBool(rs.value(QStringLiteral("IsGeneric")));
+    g.setRows(n + 1);
+    if (generic) {
+        g.setTextMatrix(n, colCode, code);
+        g.setTextMatrix(n, colDesc, QStringLiteral("G: ") + drug().Generic().GenericName);
+    } else {
+        libDrug::DrugObject& d = drug();
+        g.setTextMatrix(n, colNo, QString::number(n));
+        g.setTextMatrix(n, colCode, d.DrugCode);
+        g.setTextMatrix(n, colDesc, d.DrugName + u' ' + d.Description);
+    }
+    fillMasterColumns(n, code);
+    if (generic) g.setTextMatrix(n, colGeneric, drug().Generic().GenericName);
+    g.setTextMatrix(n, colDosage, rs.text(QStringLiteral("Dosage")));
+    g.setTextMatrix(n, colRequested, rs.text(QStringLiteral("Quantity")));
+    g.setTextMatrix(n, colQty, rs.text(QStringLiteral("Quantity")));
+    g.setTextMatrix(n, colRemarks, rs.text(QStringLiteral("Remarks")));
+    g.setTextMatrix(n, colRequestNumber, rs.text(QStringLiteral("RequestNumber")));
+    g.setTextMatrix(n, colNurse, rs.text(QStringLiteral("user")));
+    g.setTextMatrix(n, colRequestDate, rs.text(QStringLiteral("Request Date")));
+    if (mdlMain.gCheckBarCode) {
+        g.setTextMatrix(n, colBarCode, rs.text(QStringLiteral("Barcode")));
+        g.setTextMatrix(n, colScanned, QStringLiteral("0"));
+    }
+    if (generic) {
+        g.setTextMatrix(n, colStock, QStringLiteral("n/a"));
+        g.setTextMatrix(n, colMainPrice, QStringLiteral("n/a"));
+        g.setTextMatrix(n, colCodeAsRequested, code);
+        g.setTextMatrix(n, colGenericMark, QStringLiteral("*"));
+        g.setTextMatrix(n, colGenericMark2, QStringLiteral("*"));
+        g.setTextMatrix(n, colFixedCharge, GetFixedCharge(code).toString());
+        g.setTextMatrix(n, colSCDiscount, kUnchecked);
+        Mark_FixedPrice();
+        return;
+    }
+    RequestItem item;
+    libDrug::DrugObject& d = drug();
+    item.DrugCode = d.DrugCode;
+    item.SellingPriceIn = d.Invent().SellingPriceIn;
+    item.SellingPriceOut = d.Invent().SellingPriceOut;
+    g.setTextMatrix(n, colStock, plain(d.Invent().StockOnHand));
+    g.setTextMatrix(n, colCodeAsRequested, d.DrugCode);
+    g.setTextMatrix(n, colOldAmount, rs.text(QStringLiteral("Amount")));
+    const ItemPrices prices = ItemPrices::read(d.DrugCode, mdlMain.gLocationID, priceContext_);
+    const PriceResult r = priceLine(PricingRules::outPatientRequestLoad(), priceContext_, prices, rs.number(QStringLiteral("Quantity")));
+    writePrices(n, r, prices, item);
+    g.setTextMatrix(n, colAmount, r.amountText);
+    Mark_FixedPrice();
+    if (r.mdrp) g.matrix()->setCellBackColor(n, colCode, kPink);
+}
+
+// The unit price (Selling Main), the item's two selling prices as delivered and its fixed charge.
+void frmCommEntryOP::writePrices(int row, const PriceResult& r, const ItemPrices& prices, const RequestItem& item) {
+    FlexGrid& g = *grid();
+    g.setTextMatrix(row, colMainPrice, r.unitText);
+    g.setTextMatrix(row, colSellPriceIn, item.SellingPriceIn.toString());
+    g.setTextMatrix(row, colOutPrice, item.SellingPriceOut.toString());
+    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
+}
+
+void frmCommEntryOP::priceEnteredLine(int row, const RequestItem& item, bool scanned) {
+    FlexGrid& g = *grid();
+    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
+    const auto& rules = scanned ? PricingRules::outPatientRequestScanChange() : PricingRules::outPatientRequestLookup();
+    const PriceResult r = priceLine(rules, priceContext_, prices, vb::Val(g.TextMatrix(row, colQty)));
+    writePrices(row, r, prices, item);
+    g.setTextMatrix(row, colAmount, r.amountText);
+    g.matrix()->setCellBackColor(row, colCode, r.mdrp ? kPink : QApplication::palette().color(QPalette::ToolTipBase));
+}
+
+void frmCommEntryOP::priceSubstitute(int row, const RequestItem& item) {
+    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
+    pricing::RuleList cascadeOnly = PricingRules::outPatientRequestLookup();
+    cascadeOnly.overrides.clear();
+    writePrices(row, priceLine(cascadeOnly, priceContext_, prices, 0), prices, item);
+}
+
+// The issued quantity's amount starts from the selling price out; an MDRP line keeps its unit price.
+void frmCommEntryOP::priceQuantity(int row, double quantity) {
+    FlexGrid& g = *grid();
+    const QString code = g.TextMatrix(row, colCode).trimmed();
+    ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
+    prices.spo = Currency::fromDouble(vb::Val(g.TextMatrix(row, colOutPrice)));
+    const PriceResult r = priceLine(PricingRules::outPatientRequestQuantity(), priceContext_, prices, quantity,
+                                    Currency::fromDouble(vb::Val(g.TextMatrix(row, colMainPrice))));
+    g.setTextMatrix(row, colAmount, r.amountText);
+}
+
+void frmCommEntryOP::fillSlipArgs(ChargeSlipArgs& args) const {
+    args.Room = patInfo(4).trimmed();
+    // The account's name goes under its own name; the slip has no posting date of its own.
+    args.Account = patInfo(8).trimmed();
+    args.PostedDate.clear();
+}
+
+void registerOutPatientRequestWindow() {
+    registerWindow(QStringLiteral("frmCommEntryOP"), [](const QVariantMap& p) {
+        WindowResult r;
+        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) {
+            MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
+            return r;
+        }
+        frmCommEntryOP w(mdlMain.gMainConsole);
+        w.StationName = p.value(QStringLiteral("StationName")).toString();
+        w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+        w.Form_Load();
+        ShowModal(w);
+        r.cancelledForm = w.CancelledForm;
+        mdlMain.gReport.reset();
+        return r;
+    });
+}
+
+}  // namespace rv

@@ -1,0 +1,305 @@
+#include "console/ConsoleFixture.h"
+#include "components/libDoctor.h"
+#include "components/libDoctorList.h"
+#include "components/libDosage.h"
+#include "components/libDosageList.h"
+#include "components/libDrug.h"
+#include "components/libListDrugs.h"
+#include "components/libOPD.h"
+#include "printing/PdfPrinting.h"
+#include "printing/PrinterObject.h"
+#include "printing/ReportSetup.h"
+#include "printing/frmMessageBoxBarCode.h"
+#include "printing/frmView.h"
+#include "requests/frmCommEntryOP.h"
+#include "platform/GridEditor.h"
+#include "platform/Vb.h"
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace rv;
+
+namespace {
+
+using W = frmCommEntryOP;
+
+// The demo hospital with the out-patient request window registered, the main pharmacy dispensing, a
+// workstation without a printer (slips are written as PDFs) and the report files in its program folder.
+class OutPatientRequestTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        setProgramFolder(programDir.path());
+        setInstalledPrintersSource([] { return QStringList(); });
+        const QDir reports(rvtest::sourcePath(QStringLiteral("Reports")));
+        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
+        for (const QString& f : reports.entryList(QDir::Files))
+            QFile::copy(reports.filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
+    }
+    void TearDown() override {
+        setInstalledPrintersSource({});
+        setProgramFolder(QString());
+        ConsoleTest::TearDown();
+    }
+    void start(const QString& client = QStringLiteral("SIRH"), const QString& fixture = {}) {
+        open(client, fixture);
+        registerRequestWindows();
+        mdlMain.gLocationID = QStringLiteral("20");
+        mdlMain.gCanProcessRequest = true;
+        mdlMain.gDrug = component<libDrug::clsDrug>();
+        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
+        mdlMain.gDosage = component<libDosage::clsDosage>();
+        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
+        mdlMain.gDoctor = component<libDoctor::Doctor>();
+        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
+        mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
+    }
+    template <class T>
+    std::shared_ptr<T> component() {
+        auto c = std::make_shared<T>();
+        c->InitConnect(hospital->connectionString());
+        return c;
+    }
+    std::unique_ptr<W> window(const QString& patient, const QString& station, const QString& stationName = {}) {
+        auto w = std::make_unique<W>();
+        w->StationName = stationName;
+        w->RequestedStationID = station;
+        w->PatientID = patient;
+        w->Form_Load();
+        return w;
+    }
+    // The clinic's request: amoxicillin by generic, paracetamol 10 and an IV set at a fixed charge.
+    std::unique_ptr<W> clinic() { return window(QStringLiteral("521001B"), QStringLiteral("21"), QStringLiteral("OUT-PATIENT CLINIC")); }
+    // The emergency room's request: saline 2 and allopurinol 10 at its MDRP price.
+    std::unique_ptr<W> er() { return window(QStringLiteral("521002B"), QStringLiteral("03"), QStringLiteral("EMERGENCY ROOM")); }
+public:
+    // Gives the generic line (row 1) an item: on a generic line the code is chosen in the drug picker.
+    void serveGeneric(W& w, const char* code) {
+        modals->next([code](QDialog& d) {
+            auto* list = d.findChild<FlexGrid*>(QStringLiteral("grdList"));
+            for (int r = 1; r < list->Rows(); ++r)
+                if (list->TextMatrix(r, 0) == QLatin1String(code)) list->setRow(r);
+            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            return int(QDialog::Accepted);
+        });
+        w.grid()->setRow(1);
+        w.grid()->setCol(W::colCode);
+        w.editor()->setText(QStringLiteral("1"));
+        w.cmdEntry_Click();
+    }
+
+protected:
+    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
+    static QStringList col(W& w, int c) {
+        QStringList out;
+        for (int r = 1; r < w.grid()->Rows(); ++r) out << w.grid()->TextMatrix(r, c);
+        return out;
+    }
+    static QString pdfText(const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QTemporaryDir programDir;
+};
+
+}  // namespace
+
+// The pharmacist opens the clinic's request from the console's out-patient list, gives the generic line a
+// brand and prints and saves: every line is on the stock card under one slip as an out-patient issue, the
+// request lines are served, the slip is staged and written as a PDF, and the patient leaves the list.
+TEST_F(OutPatientRequestTest, ServingFromTheConsolePostsTheLinesAndPrintsTheSlip) {
+    start();
+    console->selectNode(QStringLiteral("_2.1"));
+    int row = 0;
+    for (int r = 1; r < grid().Rows(); ++r)
+        if (grid().TextMatrix(r, 1).trimmed() == QLatin1String("521001B")) row = r;
+    ASSERT_GT(row, 0);
+    grid().setRow(row);
+
+    QString shownSlip, title;
+    modals->next([&](QDialog& d) {
+        auto& w = dynamic_cast<W&>(d);
+        title = w.windowTitle();
+        shownSlip = w.patInfo(5).trimmed();
+        EXPECT_EQ(w.patInfo(4), QStringLiteral("21 (OP)"));
+        EXPECT_EQ(w.patInfo(1), QStringLiteral("OUT-PATIENT CLINIC"));
+        EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->isEnabled());  // generic line unserved
+        serveGeneric(w, "10002");
+        EXPECT_TRUE(w.findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->isEnabled());
+        w.cmdPrintSave_Click();
+        return int(QDialog::Accepted);
+    });
+    console->flexMSHList_DblClick();
+    EXPECT_EQ(title, QStringLiteral("Communication File Entry ( OUT-PATIENT )"));
+
+    const QString slip = conn().scalar(QStringLiteral("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '521001B'")).toString();
+    ASSERT_FALSE(slip.isEmpty());
+    EXPECT_EQ(slip, shownSlip);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '521001B' AND RefNum = ? AND HospNum = 'H2101' "
+                                   "AND InOut = 'O' AND RoomID = 'OPD' AND CreditMemoNum = '0' AND RequestByID = 'D003' AND "
+                                   "RequestNumber = 'R2101' AND SummaryCode = 'PH' AND Communication = 1 AND Sequence = 'WS-TEST'"),
+                    {slip}),
+              3);
+    // The company pays the out-patient price: 21 x 11.50, 10 x 3.25 and the IV set's fixed charge.
+    const db::Recordset posted = conn().query(
+        QStringLiteral("SELECT ItemID, Quantity, Amount FROM tbInvStockCard WHERE RefNum = ? ORDER BY ItemID"), {slip});
+    QStringList lines;
+    for (auto rs = posted; !rs.EOF_(); rs.MoveNext())
+        lines << rs.text(QStringLiteral("ItemID")) + u' ' + vb::Format(rs.number(QStringLiteral("Quantity")), QStringLiteral("0")) + u' ' +
+                     vb::Format(rs.number(QStringLiteral("Amount")), QStringLiteral("0.00"));
+    EXPECT_EQ(lines, (QStringList{"10001 10 32.50", "10002 21 241.50", "20002 1 45.00"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '521001B' AND "
+                                   "ChargeSlip = ? AND IssuedDate IS NOT NULL"),
+                    {slip}),
+              3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = ? AND IdNum = '521001B'"), {slip}), 3);
+    const QString pdf = QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + slip + QStringLiteral(".pdf"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("DELA CRUZ, MARIA P"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(slip)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("241.50"))) << text.toStdString();
+    const QString saved = QStringLiteral("Saved and Print Request Under Patient : DELA CRUZ, MARIA P |  ChargeSlip# : ") + slip;
+    EXPECT_TRUE(messages->shown(saved));
+    EXPECT_EQ(logLines(saved), 1);
+
+    console->selectNode(QStringLiteral("_2.1"));
+    EXPECT_FALSE(column(1).contains(QStringLiteral("521001B")));
+    EXPECT_TRUE(column(1).contains(QStringLiteral("521002B")));
+}
+
+// The load: the clinic's header, the request's doctor, a generic line without number, stock or price, and
+// regular lines numbered and priced; the out-patient price blinks for the company that takes it.
+TEST_F(OutPatientRequestTest, LoadingFillsTheHeaderAndTheLines) {
+    start();
+    auto w = clinic();
+    FlexGrid& g = *w->grid();
+    EXPECT_EQ(g.Cols(), 32);
+    EXPECT_EQ(g.TextMatrix(0, 0), QStringLiteral("#"));
+    EXPECT_EQ(g.TextMatrix(0, W::colMainPrice), QStringLiteral("Selling Main"));
+    EXPECT_EQ(g.TextMatrix(0, W::colOutPrice), QStringLiteral("SellPriceOut"));
+    EXPECT_TRUE(g.TextMatrix(0, W::colCancelRemarks).isEmpty());
+    EXPECT_EQ(g.ColWidth(W::colCancelRemarks), 0);
+    EXPECT_GT(g.ColWidth(W::colStock), 0);
+    EXPECT_EQ(w->patInfo(7), QStringLiteral("521001B"));
+    EXPECT_EQ(w->patInfo(0), QStringLiteral("H2101"));
+    EXPECT_EQ(w->patInfo(8), QStringLiteral("LAKESIDE MUTUAL CARE"));
+    EXPECT_EQ(w->patInfo(10), QStringLiteral("F"));
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->text(), QStringLiteral("D003"));
+    EXPECT_TRUE(w->timerPrice()->isActive());
+
+    EXPECT_EQ(col(*w, W::colNo), (QStringList{"", "2", "3"}));
+    EXPECT_EQ(col(*w, W::colDesc).first(), QStringLiteral("G: AMOXICILLIN"));
+    EXPECT_EQ(col(*w, W::colStock), (QStringList{"n/a", "5000", "250"}));
+    EXPECT_EQ(col(*w, W::colMainPrice), (QStringList{"n/a", "3.25", "55"}));
+    EXPECT_EQ(col(*w, W::colSellPriceIn), (QStringList{"", "3.5", "60"}));
+    EXPECT_EQ(col(*w, W::colAmount), (QStringList{"", "32.50", "45.00"}));
+    EXPECT_EQ(col(*w, W::colGenericMark), (QStringList{"*", "", ""}));
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 77.5"));
+    // The fixed-charge line is red; a senior out-patient's lines stay editable.
+    EXPECT_EQ(g.matrix()->cellForeColor(3, W::colCode), QColor(255, 0, 0));
+    EXPECT_TRUE(g.isEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isEnabled());
+
+    // The emergency room's patient has no company: no out-patient price, and the MDRP line is pink.
+    auto e = er();
+    EXPECT_FALSE(e->timerPrice()->isActive());
+    EXPECT_FALSE(e->findChild<QLabel*>(QStringLiteral("lblPrice"))->isVisible());
+    EXPECT_EQ(col(*e, W::colMainPrice), (QStringList{"88", "2.1"}));
+    EXPECT_EQ(col(*e, W::colAmount), (QStringList{"176.00", "21.00"}));
+    EXPECT_EQ(e->grid()->matrix()->cellBackColor(2, W::colCode), QColor(255, 128, 255));
+}
+
+// The issued quantity's amount: the selling price out times the quantity, the fixed charge after it, and an
+// MDRP line at its unit price.
+TEST_F(OutPatientRequestTest, IssuedQuantityIsRepricedByTheRequestRule) {
+    struct Case {
+        const char* patient;
+        int row;
+        const char* typed;
+        const char* amount;
+    } cases[] = {{"521002B", 1, "3", "264.00"}, {"521002B", 2, "4", "8.40"}, {"521001B", 3, "2", "90.00"}, {"521001B", 2, "4", "13.00"}};
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.patient) + " row " + std::to_string(c.row));
+        auto w = QString::fromLatin1(c.patient) == QLatin1String("521001B") ? clinic() : er();
+        w->grid()->setRow(c.row);
+        w->grid()->setCol(W::colQty);
+        EXPECT_TRUE(w->commitQuantity(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(w->grid()->TextMatrix(c.row, W::colAmount), QString::fromLatin1(c.amount));
+        EXPECT_EQ(w->grid()->TextMatrix(c.row, W::colQty), QString::fromLatin1(c.typed));
+    }
+}
+
+// Validation stops at the first failed check, in the window's order and with its texts.
+TEST_F(OutPatientRequestTest, ValidationStopsAtTheFirstFailedCheckInOrder) {
+    struct Case {
+        const char* name;
+        const char* setup;
+        std::function<void(OutPatientRequestTest&, W&)> prepare;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"generic line without an item", "", [](OutPatientRequestTest&, W&) {}, "Entries have incomplete information. Please check."},
+        {"no doctor", "", [](OutPatientRequestTest& t, W& w) { t.serveGeneric(w, "10002"); w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear(); },
+         "Please add requesting doctor."},
+        {"short stock under switch 9", "INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('9', 1);\n"
+                                       "UPDATE tbInvent SET OnHand = 5 WHERE ItemID = '10001' AND LocationID = '20';",
+         [](OutPatientRequestTest& t, W& w) { t.serveGeneric(w, "10002"); }, "Item(s) in the list have insufficient stocks. Unable to process request."},
+        {"large amount declined", "UPDATE tbInvent SET SellingPriceOut = 3500 WHERE ItemID = '10001';",
+         [](OutPatientRequestTest& t, W& w) { t.serveGeneric(w, "10002"); },
+         "Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?"},
+        {"inactive item", "", [](OutPatientRequestTest& t, W& w) {
+             t.serveGeneric(w, "10002");
+             SessionConnection().execute(QStringLiteral("UPDATE tbInvMaster SET Status = 'I' WHERE ItemID = '20002'"));
+         },
+         "Drug in line 3 was set to inactive.\r\nPlease refer to pharmacy warehouse staff or choose another drug."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QStringLiteral("SIRH"), QString::fromLatin1(c.setup));
+        auto w = clinic();
+        c.prepare(*this, *w);
+        messages->clear();
+        messages->answer(vbNo);
+        w->cmdSave_Click();
+        ASSERT_FALSE(messages->texts().isEmpty());
+        EXPECT_EQ(messages->texts().last(), QString::fromLatin1(c.message));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+        EXPECT_TRUE(w->CancelledForm);
+        w.reset();
+        console.reset();
+        clearWindows();
+    }
+}
+
+// A failure while posting rolls the whole request back: no stock-card row, no cancelled line, no number
+// used, nothing logged; the window stays open with its lines.
+TEST_F(OutPatientRequestTest, AFailureInTheMiddleOfASaveLeavesNothing) {
+    start();
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk I/O error"),
+                        QStringLiteral("20002"));
+    auto w = clinic();
+    w->grid()->setRow(1);
+    messages->answer(vbYes);
+    w->cmdCancel_Click();
+    const QString shown = w->patInfo(5);
+    messages->clear();
+    EXPECT_FALSE(rvtest::endsProgram([&] { w->cmdPrintSave_Click(); }));
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("disk I/O error")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '521001B' AND "
+                                   "(COALESCE(ChargeSlip, '') <> '' OR RecordStatus = 'X')")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Cancelled Request%'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20' AND OnHand = 5000")), 1);
+    EXPECT_TRUE(w->CancelledForm);
+    EXPECT_EQ(w->patInfo(5), shown);
+    EXPECT_TRUE(w->grid()->TextMatrix(2, W::colPosted).isEmpty());
+}
