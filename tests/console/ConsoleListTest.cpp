@@ -73,13 +73,13 @@ TEST_F(ConsoleListTest, RequestListsShowOneRowPerPatientInTheFixedColumns) {
 
     // Out-patients, with the stat request marked.
     console->selectNode(QStringLiteral("_2.1"));
-    EXPECT_EQ(column(1), (QStringList{"500009", "500002B"}));
-    EXPECT_EQ(grid().TextMatrix(2, 7), QStringLiteral("*"));
-    EXPECT_FALSE(console->isStatRow(1));
-    EXPECT_TRUE(console->isStatRow(2));
-    EXPECT_EQ(grid().matrix()->cellForeColor(2, 0), QColor(255, 0, 0));
-    EXPECT_EQ(grid().matrix()->cellBackColor(2, 7), QColor(255, 224, 192));
-    EXPECT_NE(grid().matrix()->cellForeColor(2, 8), QColor(255, 0, 0));
+    EXPECT_EQ(column(1), (QStringList{"521001B", "500009", "500002B", "521002B"}));
+    EXPECT_EQ(grid().TextMatrix(3, 7), QStringLiteral("*"));
+    EXPECT_FALSE(console->isStatRow(2));
+    EXPECT_TRUE(console->isStatRow(3));
+    EXPECT_EQ(grid().matrix()->cellForeColor(3, 0), QColor(255, 0, 0));
+    EXPECT_EQ(grid().matrix()->cellBackColor(3, 7), QColor(255, 224, 192));
+    EXPECT_NE(grid().matrix()->cellForeColor(3, 8), QColor(255, 0, 0));
 }
 
 TEST_F(ConsoleListTest, NodesWithoutAListNeverShowThePreviousRows) {
@@ -173,7 +173,8 @@ TEST_F(ConsoleListTest, SearchReloadsOnlyTheSearchableLists) {
     struct {
         const char* text;
         QStringList ids;
-    } cases[] = {{"o'brien", {"500002B"}}, {"5000", {"500009", "500002B"}}, {"%", {}}, {"", {"500009", "500002B"}}};
+    } cases[] = {{"o'brien", {"500002B"}}, {"5000", {"500009", "500002B"}}, {"%", {}},
+                   {"", {"521001B", "500009", "500002B", "521002B"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         console->LoadPatientSearch(QString::fromLatin1(c.text));
@@ -202,9 +203,9 @@ TEST_F(ConsoleListTest, DoubleClickOpensTheWindowOfTheListsCategory) {
     } cases[] = {
         {"_1.1", 1, "frmCommEntry", "2026000101"},
         {"@02", 1, "frmCommEntry", "2026000103"},
-        {"_2.1", 2, "frmCommEntryOP", "500002B"},
+        {"_2.1", 3, "frmCommEntryOP", "500002B"},
         // An out-patient id ending in a digit still goes to the out-patient window.
-        {"_2.1", 1, "frmCommEntryOP", "500009"},
+        {"_2.1", 2, "frmCommEntryOP", "500009"},
         {"_3.1", 1, "frmUDEntry", "2026000101"},
     };
     for (const auto& c : cases) {
@@ -219,7 +220,7 @@ TEST_F(ConsoleListTest, DoubleClickOpensTheWindowOfTheListsCategory) {
                   QString::fromLatin1(c.patient));
     }
     console->selectNode(QStringLiteral("_2.1"));
-    grid().setRow(2);
+    grid().setRow(3);
     console->flexMSHList_DblClick();
     EXPECT_EQ(opened.back().properties.value(QStringLiteral("StationName")), QStringLiteral("EMERGENCY ROOM"));
     EXPECT_EQ(opened.back().properties.value(QStringLiteral("RequestedStationID")), QStringLiteral("03"));

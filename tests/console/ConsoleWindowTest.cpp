@@ -58,9 +58,9 @@ TEST_F(ConsoleTest, LoadFollowsClientCodeAndOptions) {
         EXPECT_EQ(console->Sorted(), 2);
         EXPECT_EQ(logLines(QStringLiteral("Login User : ANNA REYES")), 1);
         // Stations: one node each under "_1.2"; JUV also lists them for unit dose.
-        EXPECT_EQ(childKeys(*console, QStringLiteral("_1.2")), (QStringList{"@01", "@02", "@03"}));
+        EXPECT_EQ(childKeys(*console, QStringLiteral("_1.2")), (QStringList{"@01", "@02", "@03", "@21"}));
         const QStringList unitDoseStations =
-            QString::fromLatin1(c.client) == QLatin1String("JUV") ? QStringList{"*01", "*02", "*03"} : QStringList{};
+            QString::fromLatin1(c.client) == QLatin1String("JUV") ? QStringList{"*01", "*02", "*03", "*21"} : QStringList{};
         EXPECT_EQ(childKeys(*console, QStringLiteral("_3.2")), unitDoseStations);
     }
 }

@@ -303,3 +303,84 @@ TEST_F(OutPatientRequestTest, AFailureInTheMiddleOfASaveLeavesNothing) {
     EXPECT_EQ(w->patInfo(5), shown);
     EXPECT_TRUE(w->grid()->TextMatrix(2, W::colPosted).isEmpty());
 }
+
+// The prescription of the request being served is previewed for the request's doctor; what was typed in the
+// grid is not written back to the station. The posted-medicines list opens on the out-patient number.
+TEST_F(OutPatientRequestTest, PrescriptionAndPostedMedicines) {
+    start();
+    auto w = clinic();
+    w->grid()->setRow(2);
+    w->grid()->setCol(W::colQty);
+    ASSERT_TRUE(w->commitQuantity(QStringLiteral("4")));
+    w->cmdPrintPrescription_Click();
+    EXPECT_EQ(modals->shown().last(), QStringLiteral("frmView"));
+    EXPECT_EQ(frmView::Instance().WhatReport, 102);
+    EXPECT_EQ(frmView::Instance().AdmNum, QStringLiteral("521001B"));
+    EXPECT_EQ(frmView::Instance().DocCode, QStringLiteral("D003"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Quantity FROM STATION.tbNurseCommunicationFile WHERE IDNum = '521001B' AND "
+                                           "ItemID = '10001'"))
+                  .toDouble(),
+              10.0);
+
+    QVariantMap asked;
+    registerWindow(QStringLiteral("frmListPostedOP"), [&](const QVariantMap& p) {
+        asked = p;
+        return WindowResult{};
+    });
+    w->cmdPosted_Click();
+    EXPECT_EQ(asked.value(QStringLiteral("IDNum")), QStringLiteral("521001B"));
+}
+
+// "OUT PATIENT PRICE" blinks once a second while the account takes the out-patient price.
+TEST_F(OutPatientRequestTest, OutPatientPriceLabelBlinks) {
+    start();
+    auto w = clinic();
+    auto* label = w->findChild<QLabel*>(QStringLiteral("lblPrice"));
+    EXPECT_EQ(w->timerPrice()->interval(), 1000);
+    const bool before = label->isHidden();
+    w->TimerPrice_Timer();
+    EXPECT_NE(label->isHidden(), before);
+    w->TimerPrice_Timer();
+    EXPECT_EQ(label->isHidden(), before);
+}
+
+// With the barcode check, a line whose scan was refused and then changed to the scanned item posts that
+// item: its code, description and price are the scanned item's (the selling price in for an account
+// without the out-patient price), and only a line really changed or matched counts as verified.
+TEST_F(OutPatientRequestTest, AScannedChangeServesTheScannedItem) {
+    start();
+    mdlMain.gCheckBarCode = true;
+    auto w = er();
+    w->show();
+    FlexGrid& g = *w->grid();
+    ASSERT_EQ(g.TextMatrix(1, W::colBarCode), QStringLiteral("4800001000042"));
+    g.setRow(1);
+    g.setCol(W::colCode);
+    w->grdItemList_EnterCell();
+    modals->next([](QDialog& d) {
+        dynamic_cast<frmMessageBoxBarCode&>(d).cmdChange_Click();
+        return int(QDialog::Accepted);
+    });
+    w->editor()->setText(QStringLiteral("4800001000028"));  // amoxicillin's barcode
+    w->txtEntry_DblClick();
+    EXPECT_EQ(g.TextMatrix(1, W::colCode), QStringLiteral("10002"));
+    EXPECT_EQ(g.TextMatrix(1, W::colDesc), QStringLiteral("AMOXICILLIN 500MG CAP AMOXICILLIN 500MG CAPSULE"));
+    EXPECT_EQ(g.TextMatrix(1, W::colBrand), QStringLiteral("AMOXIRA"));
+    EXPECT_EQ(g.TextMatrix(1, W::colMainPrice), QStringLiteral("12.75"));
+    EXPECT_EQ(g.TextMatrix(1, W::colAmount), QStringLiteral("25.50"));
+    EXPECT_EQ(g.TextMatrix(1, W::colScanned), QStringLiteral("1"));
+    EXPECT_FALSE(w->canSave());  // the second line is not scanned yet
+    w->editor()->setText(QStringLiteral("4800001000073"));
+    w->txtEntry_DblClick();
+    EXPECT_EQ(g.TextMatrix(2, W::colScanned), QStringLiteral("1"));
+    EXPECT_TRUE(w->canSave());
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->CancelledForm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '521002B' AND ItemID = '10002' AND "
+                                   "Amount = 25.5")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '521002B' AND "
+                                   "ItemID = '10004' AND COALESCE(ChargeSlip, '') <> ''")),
+              1);
+    mdlMain.gCheckBarCode = false;
+}
