@@ -1,6 +1,7 @@
 #include "common/mdlMain.h"
 #include "console/ConsoleWindows.h"
 #include "console/frmPharma.h"
+#include "entry/EntryWindows.h"
 #include "entrykit/EntryKitWindows.h"
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     rv::registerPrintingWindows();
     rv::registerEntryKitWindows();
     rv::registerConsoleWindows();
+    rv::registerEntryWindows();
     rv::registerRequestWindows();
 
     rv::setConsoleFactory([]() -> QWidget* {

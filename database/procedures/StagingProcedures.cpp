@@ -76,6 +76,16 @@ void registerStagingProcedures() {
                       {a[0], a[1], a[2], a[3], a[4]});
             return Recordset();
         });
+    // A company medicine charged at list cost plus a mark-up, beside its stock-card row.
+    add("sp_Pharma_Insert_CompanyMeds",
+        {text("@strChargeSlip", 30), text("@strHospNum", 15), text("@strIdNum", 15), text("@strItemID", 20),
+         money("@monUnitPrice"), dbl("@fltQuantity"), money("@monAmount"), dbl("@fltMarkUp"), money("@monListCost")},
+        [](Connection& c, ProcArgs& a) {
+            c.execute(QStringLiteral("INSERT INTO tbPharmaCompanyMeds (ChargeSlip, HospNum, IdNum, ItemID, UnitPrice, Quantity, "
+                                     "Amount, MarkUp, ListCost, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], storedTime(c, QVariant())});
+            return Recordset();
+        });
 }
 
 }  // namespace rv::database::procedures

@@ -279,3 +279,16 @@ CREATE TABLE tbinvQRCode (
     Chargeslip TEXT COLLATE HOSPTEXT, Validate TEXT, QRImage BLOB
 );
 CREATE INDEX ixInvQRCodeSlip ON tbinvQRCode (Chargeslip);
+-- An item's list cost: the base of the company-medicine price (list cost plus the company's mark-up).
+ALTER TABLE tbInvMaster ADD COLUMN ListCost DECIMAL(19,4);
+-- The rates offered for type A and type B line discounts.
+CREATE TABLE tbPharmaDiscounts (
+    DiscountID INTEGER PRIMARY KEY AUTOINCREMENT, Discount DECIMAL(9,4), TypeA INTEGER DEFAULT 0, TypeB INTEGER DEFAULT 0
+);
+-- Company medicines charged at list cost plus a mark-up: one row per posted line, beside its stock-card row.
+CREATE TABLE tbPharmaCompanyMeds (
+    LineID INTEGER PRIMARY KEY AUTOINCREMENT, ChargeSlip TEXT COLLATE HOSPTEXT NOT NULL, HospNum TEXT COLLATE HOSPTEXT,
+    IdNum TEXT COLLATE HOSPTEXT, ItemID TEXT COLLATE HOSPTEXT, UnitPrice DECIMAL(19,4), Quantity REAL,
+    Amount DECIMAL(19,4), MarkUp REAL, ListCost DECIMAL(19,4), TransDate TEXT
+);
+CREATE INDEX ixPharmaCompanyMedsSlip ON tbPharmaCompanyMeds (ChargeSlip);

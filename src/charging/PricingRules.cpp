@@ -222,6 +222,23 @@ const RuleList& outPatientQuantity() {
     return l;
 }
 
+// A substitute taken on a row at the over-stock question: the substitution's own order (the Torvena
+// price before the mark-up group), the substitute's MDRP price as at entry; the quantity commit then
+// computes the amount.
+const RuleList& outPatientSubstitute() {
+    static const RuleList l{
+        QStringLiteral("outPatientSubstitute"),
+        {{When::OutPrice, A, Price::Spo, plain, Price::Unit},
+         {When::TorvenaPricing, A, Price::TorvenaOrSpo, plain, Price::Spi},
+         {When::MarkupGroup, A, Price::RateAMarkupIn, p7, Price::Spi},
+         {When::FayrCompany, A, Price::RateB, plain, Price::Spi},
+         {When::TorviClassI, A, Price::Spi, plain, Price::Spi},
+         {A, A, Price::Spo, plain, Price::Spi}},
+        {{When::Mdrp, Price::Mdrp, plain, Price::None, false, plain}},
+    };
+    return l;
+}
+
 namespace {
 // The out-patient request window's unit cascade; the scan-change path differs and is not here.
 std::vector<UnitRule> outPatientRequestCascade(const QString& groupPattern) {

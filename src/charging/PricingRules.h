@@ -102,6 +102,7 @@ const pricing::RuleList& inPatientRequestLoad();      // in-patient request serv
 const pricing::RuleList& inPatientRequestQuantity();  // in-patient request serving: issued quantity committed
 const pricing::RuleList& outPatientEntry();           // manual out-patient charge: item entered
 const pricing::RuleList& outPatientQuantity();        // manual out-patient charge: quantity committed
+const pricing::RuleList& outPatientSubstitute();      // manual out-patient charge: substitute taken at the over-stock question
 const pricing::RuleList& outPatientRequestLoad();     // out-patient request serving: line loaded
 const pricing::RuleList& outPatientRequestLookup();   // out-patient request serving: item entered on a line
 const pricing::RuleList& outPatientRequestScanChange(); // out-patient request serving: line changed to a scanned item

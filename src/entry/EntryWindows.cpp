@@ -1,0 +1,47 @@
+#include "entry/EntryWindows.h"
+#include "common/UserRights.h"
+#include "common/mdlMain.h"
+#include "entry/frmEntryOP.h"
+#include "entry/frmEntryOPMarkUp.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "platform/WindowRegistry.h"
+#include "platform/db/Connection.h"
+
+namespace rv {
+
+namespace {
+// The console checks the right before it opens a charge window; the window's opener reads it again, so a
+// right taken away since the console loaded the rights holds at once.
+bool mayPostManually() {
+    if (UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ManualPosting)) return true;
+    MsgBox(QStringLiteral("You are not allowed to post charges manually."), vbInformation);
+    return false;
+}
+}  // namespace
+
+void registerEntryWindows() {
+    registerWindow(QStringLiteral("frmEntryOP"), [](const QVariantMap& p) {
+        WindowResult r;
+        if (!mayPostManually()) return r;
+        frmEntryOP w(mdlMain.gMainConsole);
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+        w.Form_Load();
+        r.opened = true;
+        ShowModal(w);
+        mdlMain.gReport.reset();  // the window's reports go with it
+        return r;
+    });
+    registerWindow(QStringLiteral("frmEntryOPMarkUp"), [](const QVariantMap& p) {
+        WindowResult r;
+        if (!mayPostManually()) return r;
+        frmEntryOPMarkUp w(mdlMain.gMainConsole);
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+        w.Form_Load();
+        r.opened = true;
+        ShowModal(w);
+        return r;
+    });
+}
+
+}  // namespace rv

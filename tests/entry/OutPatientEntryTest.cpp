@@ -1,0 +1,302 @@
+// The out-patient charge window on the demo hospital: finding the visit or the patient's record, pricing
+// and quantities, posting under one charge slip and the printed slip.
+#include "OutPatientFixture.h"
+#include "entry/frmEntryOP.h"
+
+using namespace rv;
+
+namespace {
+
+using OutPatientEntryTest = OutPatientFixture;
+
+}  // namespace
+
+// The roads of the patient look-up: a visit typed in full, a visit closed for charges (refused, or
+// accepted while open for late charges), a patient record picked from the previous-visits picker (shown
+// as "NEW", its account looked up), an employee's record (refused) and a cancelled picker (no change).
+TEST_F(OutPatientEntryTest, PatientLookUpRoads) {
+    struct Case {
+        const char* name;
+        const char* client;
+        const char* fixture;
+        const char* typed;
+        const char* picked;  // the picker's search text; "" cancels, nullptr shows no picker
+        const char* idShown;
+        const char* nameShown;
+        const char* account;
+        const char* message;
+        bool gridEnabled;
+        bool newPatient;
+    };
+    const Case cases[] = {
+        {"visit", "SIRH", "", "500003B", nullptr, "500003B", "AQUINO, TERESA G", "C001", nullptr, true, false},
+        {"closed visit", "SIRH", "UPDATE PATIENT_DATA.tbOutPatient SET RecordStatus = 'X' WHERE IDNum = '500003B';", "500003B",
+         nullptr, "", "", "",
+         "The Patient's account is not open for Late Charges. Kindly coordinate with the PARS Section!", false, false},
+        {"closed visit open for late charges", "SIRH",
+         "UPDATE PATIENT_DATA.tbOutPatient SET RecordStatus = 'X', LateCharges = 1 WHERE IDNum = '500003B';", "500003B", nullptr,
+         "500003B", "AQUINO, TERESA G", "C001", nullptr, true, false},
+        {"patient record", "KQV", "", "VELASCO", "H0006", "NEW", "VELASCO, JOSE P", "C001", nullptr, true, true},
+        {"employee's record", "KQV", "", "BAUTISTA", "H0007", "BAUTISTA", "", "", "Pls. post medicine to employee`s entry.", false,
+         false},
+        {"picker cancelled", "SIRH", "", "ZZZ", "", "ZZZ", "", "", nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QString::fromLatin1(c.client), QString::fromLatin1(c.fixture));
+        auto w = window();
+        if (c.picked) answerPicker(QString::fromLatin1(c.picked), *c.picked == 0);
+        messages->clear();
+        lookUp(*w, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box(*w, "txtIDNum")->text(), QString::fromLatin1(c.idShown));
+        EXPECT_EQ(w->patInfo(0), QString::fromLatin1(c.nameShown));
+        EXPECT_EQ(box(*w, "txtAcctNum")->text(), QString::fromLatin1(c.account));
+        EXPECT_EQ(w->grid()->isEnabled(), c.gridEnabled);
+        EXPECT_EQ(w->newPatient(), c.newPatient);
+        if (c.message) EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
+        else EXPECT_TRUE(messages->boxes().empty()) << messages->texts().join(u'|').toStdString();
+        if (c.gridEnabled) EXPECT_FALSE(label(*w, "lblChargeSlip").isEmpty());
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// A visit's header shows the doctor and the account; a patient record charged to an account priced at
+// out-patient prices starts the blinking notice.
+TEST_F(OutPatientEntryTest, HeaderShowsDoctorAccountAndTheOutPriceNotice) {
+    start(QStringLiteral("KQV"));
+    auto w = window();
+    lookUp(*w, QStringLiteral("500003B"));
+    EXPECT_EQ(box(*w, "txtDocCode")->text(), QStringLiteral("D003"));
+    EXPECT_EQ(label(*w, "lblAccount"), QStringLiteral("RIVERSIDE HEALTH COOP"));
+    EXPECT_EQ(w->patInfo(1), QStringLiteral("H0005"));
+    EXPECT_EQ(w->patInfo(2), QStringLiteral("F"));
+    EXPECT_FALSE(label(*w, "lblChargeSlip").isEmpty());
+    EXPECT_FALSE(w->findChild<QTimer*>(QStringLiteral("tmrPrice"))->isActive());
+
+    answerPicker(QStringLiteral("H0008"));
+    lookUp(*w, QStringLiteral("GARCIA"));
+    EXPECT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("C002"));
+    EXPECT_EQ(label(*w, "lblAccount"), QStringLiteral("LAKESIDE MUTUAL CARE"));
+    EXPECT_TRUE(w->findChild<QTimer*>(QStringLiteral("tmrPrice"))->isActive());
+
+    box(*w, "txtDocCode")->setText(QStringLiteral("D002"));
+    w->cmdDocCode_Click();
+    EXPECT_EQ(label(*w, "lblDoctor"), QStringLiteral(" DR. O'CONNELL, GRACE L"));
+}
+
+// The window's price table: the unit price an item gets when it is entered and the amount its quantity
+// then makes, by the hospital's options and the patient's account.
+TEST_F(OutPatientEntryTest, ItemPricesByTheOutPatientRules) {
+    struct Case {
+        const char* name;
+        const char* visit;
+        const char* item;
+        const char* qty;
+        std::function<void()> options;
+        const char* fixture;
+        const char* unit;
+        const char* amount;
+    };
+    const Case cases[] = {
+        {"out-patient selling price", "500001B", "10002", "10", [] {}, "", "11.5", "115.00"},
+        {"mark-up group", "500001B", "10002", "10", [] { mdlMain.gMarkUpGroup = true; },
+         "UPDATE tbInvent SET RateA = 10 WHERE ItemID = '10002' AND LocationID = '20';", "13.00", "130.00"},
+        {"an out-price account comes before the mark-up group", "500004B", "10002", "10", [] { mdlMain.gMarkUpGroup = true; },
+         "UPDATE tbInvent SET RateA = 10 WHERE ItemID = '10002' AND LocationID = '20';", "11.5", "115.00"},
+        {"fixed charge", "500001B", "20002", "2", [] {}, "", "55", "90.00"},
+        {"MDRP price", "500001B", "10006", "10", [] {}, "", "2.1", "21.00"},
+        {"VAT-exempt item", "500001B", "10004", "2", [] { mdlMain.gInvSwitch106 = true; }, "", "88", "157.14"},
+        {"HMO price of the visit", "500005B", "10002", "10", [] { mdlMain.gInvSwitch104 = true; },
+         "UPDATE tbInvent SET HMOMarkupOutPrice = 13.25 WHERE ItemID = '10002' AND LocationID = '20';", "13.25", "132.50"},
+        {"Torvena option, not a Torvena patient", "500001B", "10002", "3", [] { mdlMain.gTorvenaFlag = true; }, "", "11.5",
+         "34.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QStringLiteral("SIRH"), QString::fromLatin1(c.fixture));
+        c.options();
+        auto w = window();
+        lookUp(*w, QString::fromLatin1(c.visit));
+        ASSERT_TRUE(type(*w, 1, frmEntryOP::colCode, QString::fromLatin1(c.item)))
+            << w->grid()->isEnabled() << w->entry().editor().isOpen() << messages->texts().join(u'|').toStdString()
+            << w->entry().editor().text().toStdString() << modals->shown().join(u'|').toStdString();
+        EXPECT_EQ(w->cell(1, frmEntryOP::colUnit), QString::fromLatin1(c.unit));
+        ASSERT_TRUE(type(*w, 1, frmEntryOP::colQty, QString::fromLatin1(c.qty)));
+        EXPECT_EQ(w->cell(1, frmEntryOP::colAmount), QString::fromLatin1(c.amount));
+        EXPECT_EQ(w->cell(1, frmEntryOP::colGross), QString::fromLatin1(c.amount));
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// What a typed quantity must pass: a positive whole number within the stock (or accepted through the
+// over-stock question), and a large quantity confirmed.
+TEST_F(OutPatientEntryTest, QuantityChecks) {
+    start();
+    auto w = window();
+    lookUp(*w, QStringLiteral("500001B"));
+    ASSERT_TRUE(type(*w, 1, frmEntryOP::colCode, QStringLiteral("10003")));  // 50 in stock
+    struct Case {
+        const char* qty;
+        bool allowZeroOnHand;
+        std::function<void(QDialog&)> dialog;
+        const char* message;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"0", false, nullptr, "Quantity is invalid.", false},
+        {"2.5", false, nullptr, "Invalid quantity because of the decimal.", false},
+        {"51", true, nullptr, "Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.",
+         false},
+        {"51", false, [](QDialog& d) { dynamic_cast<frmOverStock&>(d).imgCancel_Click(); }, nullptr, false},
+        {"20", false, nullptr, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.qty);
+        mdlMain.gAllowZeroOnHand = c.allowZeroOnHand;
+        messages->clear();
+        if (c.dialog)
+            modals->next([d = c.dialog](QDialog& dialog) {
+                d(dialog);
+                return int(QDialog::Accepted);
+            });
+        EXPECT_EQ(type(*w, 1, frmEntryOP::colQty, QString::fromLatin1(c.qty)), c.accepted);
+        if (c.message) EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(w->cell(1, frmEntryOP::colQty), QStringLiteral("20"));
+    EXPECT_EQ(w->cell(1, frmEntryOP::colAmount), QStringLiteral("3400.00"));
+    EXPECT_TRUE(w->cell(1, frmEntryOP::colChoice).isEmpty()) << "a commit without the question clears the logged answer";
+
+    // 101 units open the large-quantity question; "change" refuses the commit.
+    ASSERT_TRUE(type(*w, 2, frmEntryOP::colCode, QStringLiteral("10001")));
+    modals->next([](QDialog& d) {
+        dynamic_cast<frmOverQty&>(d).imgNo_Click();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(type(*w, 2, frmEntryOP::colQty, QStringLiteral("101")));
+    EXPECT_EQ(modals->shown().last(), QStringLiteral("frmOverQty"));
+    EXPECT_TRUE(w->cell(2, frmEntryOP::colQty).isEmpty());
+}
+
+// The main road from the console's menu: the pharmacist finds the visit charged to a company, enters two
+// items and prints and saves. Both rows are on the stock card under one slip, the stock went down, the
+// slip's lines are staged and its PDF names the patient, the account and the items; the window is empty.
+TEST_F(OutPatientEntryTest, ChargingFromTheMenuPostsAndPrintsTheSlip) {
+    start();
+    const double stockBefore = conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10002' AND LocationID = '20'")).toDouble();
+    QString shown;
+    modals->next([&](QDialog& d) {
+        auto& w = dynamic_cast<frmEntryOP&>(d);
+        w.show();
+        lookUp(w, QStringLiteral("500003B"));
+        shown = label(w, "lblChargeSlip");
+        addRow(w, 1, QStringLiteral("10002"), QStringLiteral("TID"), QStringLiteral("10"));
+        addRow(w, 2, QStringLiteral("4800001000066"), QStringLiteral("OD"), QStringLiteral("3"));  // by barcode
+        EXPECT_EQ(w.cell(2, frmEntryOP::colCode), QStringLiteral("20001"));
+        EXPECT_TRUE(button(w, "cmdPrintSave")->isEnabled());
+        w.cmdPrintSave_Click();
+        EXPECT_TRUE(box(w, "txtIDNum")->text().isEmpty());
+        EXPECT_TRUE(w.BlankRow(1));
+        EXPECT_FALSE(w.grid()->isEnabled());
+        return int(QDialog::Accepted);
+    });
+    console->menuEntry(QStringLiteral("mnuManualOutPatient"))->trigger();
+    ASSERT_FALSE(modals->shown().isEmpty());
+    ASSERT_EQ(modals->shown().first(), QStringLiteral("frmEntryOP"));
+
+    const QString slip = conn().scalar(QStringLiteral("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '500003B'")).toString();
+    ASSERT_FALSE(slip.isEmpty());
+    EXPECT_EQ(slip, shown.trimmed());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = '500003B' AND HospNum = 'H0005' "
+                                   "AND RoomID = 'OPD' AND InOut = 'O' AND CreditMemoNum = '0' AND SummaryCode = 'PH' "
+                                   "AND RequestByID = 'D003' AND LocationID = '20' AND Sequence = 'WS-TEST'"),
+                    {slip}),
+              2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE RefNum = ? AND ItemID = '10002'"), {slip}).toDouble(),
+              115.0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT DosageID FROM tbInvStockCard WHERE RefNum = ? AND ItemID = '20001'"), {slip}).toString(),
+              QStringLiteral("OD"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10002' AND LocationID = '20'")).toDouble(),
+              stockBefore - 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = ? AND IdNum = '500003B'"), {slip}), 2);
+    EXPECT_EQ(logLines(QStringLiteral("Saved and Print Request under Patient : AQUINO, TERESA G | ChargeSlip# : ") + slip), 1);
+    const QString text = pdfText(slip);
+    EXPECT_TRUE(text.contains(QStringLiteral("AQUINO, TERESA G"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("(C001)RIVERSIDE HEALTH COOP"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("AMOXICILLIN"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("115.00"))) << text.toStdString();
+}
+
+// A patient record without a visit is charged as "NEWOPD"; its slip still prints its lines.
+TEST_F(OutPatientEntryTest, APatientRecordIsPostedAsNewAndItsSlipPrintsItsLines) {
+    start(QStringLiteral("NOXEL"));
+    auto w = window();
+    answerPicker(QStringLiteral("H0006"));
+    lookUp(*w, QStringLiteral("VELASCO"));
+    ASSERT_EQ(box(*w, "txtIDNum")->text(), QStringLiteral("NEW"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("20"));
+    w->cmdPrintSave_Click();
+    const QString slip = w->lastSlip();
+    ASSERT_FALSE(slip.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = 'NEWOPD' AND HospNum = 'H0006' "
+                                   "AND isDirectTransaction = 0"),
+                    {slip}),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = ? AND IdNum = 'NEWOPD'"), {slip}), 1);
+    const QString text = pdfText(slip);
+    EXPECT_TRUE(text.contains(QStringLiteral("PARACETAMOL"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("VELASCO, JOSE P"))) << text.toStdString();
+}
+
+// A failure on the second row leaves nothing: no stock-card row, no log line, the series where it was;
+// the window keeps the patient and both rows, not marked posted, and a second try posts both.
+TEST_F(OutPatientEntryTest, AFailureMidSaveLeavesNothing) {
+    start();
+    auto w = window();
+    lookUp(*w, QStringLiteral("500001B"));
+    const QString shown = label(*w, "lblChargeSlip");
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("4"));
+    addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("TID"), QStringLiteral("6"));
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk full"),
+                        QStringLiteral("10002"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("disk full")) || !messages->boxes().empty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Saved%'")), 0);
+    EXPECT_EQ(drugSlip(), shown);
+    EXPECT_EQ(box(*w, "txtIDNum")->text(), QStringLiteral("500001B"));
+    EXPECT_EQ(w->cell(2, frmEntryOP::colCode), QStringLiteral("10002"));
+    EXPECT_TRUE(w->cell(1, frmEntryOP::colPosted).isEmpty());
+
+    rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
+    w->cmdSave_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = '500001B'"), {shown}), 2);
+    EXPECT_EQ(logLines(QStringLiteral("Saved Request under Patient : MENDOZA, CARLO A | ChargeSlip# : ") + shown), 1);
+}
+
+// The save's checks: a row with a code but no quantity, a typed row that cannot be posted, a supervisor
+// password refused; each refusal posts nothing and keeps the rows.
+TEST_F(OutPatientEntryTest, ValidationRefusesIncompleteOrUnapprovedSaves) {
+    start();
+    auto w = window();
+    lookUp(*w, QStringLiteral("500001B"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("4"));
+    ASSERT_TRUE(type(*w, 2, frmEntryOP::colCode, QStringLiteral("10002")));
+    w->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!")));
+    ASSERT_TRUE(type(*w, 2, frmEntryOP::colQty, QStringLiteral("2")));  // no dosage yet
+    messages->clear();
+    w->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Entries has incomplete information.  Please check.")));
+    ASSERT_TRUE(type(*w, 2, frmEntryOP::colDosage, QStringLiteral("OD")));
+    mdlMain.gHasValidation = true;
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });  // the password dialog closed
+    messages->clear();
+    w->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Invalid Password.")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_FALSE(w->BlankRow(2));
+}

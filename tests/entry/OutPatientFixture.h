@@ -1,0 +1,143 @@
+#pragma once
+// The demo hospital with the out-patient charge windows registered, their look-up components, the main
+// pharmacy as the dispensing location and a program folder of the test's own (report files copied in,
+// slips written there as PDFs).
+#include "console/ConsoleFixture.h"
+#include "common/clsPatient.h"
+#include "components/libCompany.h"
+#include "components/libCompanyList.h"
+#include "components/libDoctor.h"
+#include "components/libDoctorList.h"
+#include "components/libDosage.h"
+#include "components/libDosageList.h"
+#include "components/libDrug.h"
+#include "components/libListDrugs.h"
+#include "components/libOPD.h"
+#include "components/libOPDList.h"
+#include "components/libOPDListBare.h"
+#include "components/PickList.h"
+#include "entry/EntryWindows.h"
+#include "entry/frmEntryOP.h"
+#include "entry/frmEntryOPMarkUp.h"
+#include "entrykit/EntryGrid.h"
+#include "entrykit/frmOverQty.h"
+#include "entrykit/frmOverStock.h"
+#include "platform/GridEditor.h"
+#include "platform/Vb.h"
+#include "printing/PdfPrinting.h"
+#include "printing/PrinterObject.h"
+#include "printing/ReportSetup.h"
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+
+using namespace rv;
+
+class OutPatientFixture : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        setProgramFolder(programDir.path());
+        // A workstation without a printer: slips are written as PDFs.
+        setInstalledPrintersSource([] { return QStringList(); });
+        const QString reports = rvtest::sourcePath(QStringLiteral("Reports"));
+        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
+        for (const QString& f : QDir(reports).entryList(QDir::Files))
+            QFile::copy(QDir(reports).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
+    }
+    void TearDown() override {
+        setInstalledPrintersSource({});
+        setProgramFolder(QString());
+        ConsoleTest::TearDown();
+    }
+    void start(const QString& client = QStringLiteral("SIRH"), const QString& fixture = {}) {
+        registerEntryWindows();  // before the console loads, which enables the menu entries of registered windows
+        open(client, fixture);
+        mdlMain.gLocationID = QStringLiteral("20");
+        mdlMain.gDrug = component<libDrug::clsDrug>();
+        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
+        mdlMain.gDosage = component<libDosage::clsDosage>();
+        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
+        mdlMain.gDoctor = component<libDoctor::Doctor>();
+        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
+        mdlMain.gCompany = component<libCompany::clsCompany>();
+        mdlMain.gCompanyList = component<libCompanyList::clsCompanyList>();
+        mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
+        mdlMain.gOPDList = component<libOPDList::OPDList>();
+        mdlMain.gOPDListPrevious = component<libOPDListBare::OPDListPrevious>();
+    }
+    template <class T>
+    std::shared_ptr<T> component() {
+        auto c = std::make_shared<T>();
+        c->InitConnect(hospital->connectionString());
+        return c;
+    }
+    std::unique_ptr<frmEntryOP> window() {
+        auto w = std::make_unique<frmEntryOP>();
+        w->Form_Load();
+        w->show();  // the cell editor opens only over a shown grid
+        return w;
+    }
+    std::unique_ptr<frmEntryOPMarkUp> markUpWindow() {
+        auto w = std::make_unique<frmEntryOPMarkUp>();
+        w->Form_Load();
+        w->show();  // the cell editor opens only over a shown grid
+        return w;
+    }
+    static QLineEdit* box(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    static QString label(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    static QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    void lookUp(frmEntryOP& w, const QString& id) {
+        box(w, "txtIDNum")->setText(id);
+        w.cmdHospNum_Click();
+    }
+    void lookUp(frmEntryOPMarkUp& w, const QString& id) {
+        box(w, "txtHospNum")->setText(id);
+        w.cmdHospNum_Click();
+    }
+    // Answers the next picker: types the text, then OK (or Esc when cancel).
+    void answerPicker(const QString& typed, bool cancel = false) {
+        modals->next([typed, cancel](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(typed);
+            static_cast<frmPickList&>(d).search();
+            if (cancel) return static_cast<int>(QDialog::Rejected);
+            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            return d.result();
+        });
+    }
+    // Types into a cell as the pharmacist does: the editor opens on the cell and Enter commits.
+    template <class W>
+    bool type(W& w, int row, int col, const QString& text) {
+        FlexGrid& g = *w.grid();
+        g.setCurrentIndex(g.matrix()->index(row - 1, col));
+        w.entry().openEditor();
+        if (!w.entry().editor().isOpen()) return false;
+        w.entry().editor().setText(text);
+        return w.entry().commit();
+    }
+    // One complete row: item, dosage and quantity.
+    template <class W>
+    void addRow(W& w, int row, const QString& item, const QString& dosage, const QString& qty) {
+        ASSERT_TRUE(type(w, row, W::colCode, item)) << item.toStdString();
+        ASSERT_TRUE(type(w, row, W::colDosage, dosage));
+        ASSERT_TRUE(type(w, row, W::colQty, qty));
+    }
+    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
+    QString drugSlip() { return mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(); }
+    QString pdfText(const QString& slip) {
+        const QString pdf = QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + slip + QStringLiteral(".pdf"));
+        if (!QFile::exists(pdf)) return QString();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QTemporaryDir programDir;
+};
+

@@ -1,0 +1,191 @@
+// The company-medicine window: list cost plus the typed mark-up, the discounts over every line, saving
+// with the company-medicine records and printing the slip, and closing.
+#include "OutPatientFixture.h"
+#include "entry/frmEntryOPMarkUp.h"
+#include <QCheckBox>
+#include <QComboBox>
+
+using namespace rv;
+
+namespace {
+
+using MarkUpTest = OutPatientFixture;
+
+QLineEdit* markUp(frmEntryOPMarkUp& w) { return w.findChild<QLineEdit*>(QStringLiteral("txtMarkUp")); }
+
+}  // namespace
+
+// The price of a line: list cost plus the typed mark-up, unrounded; an account that takes out-patient
+// prices gets the out-patient selling price; no mark-up, or one that is not a number, enters nothing.
+TEST_F(MarkUpTest, LinePriceIsListCostPlusTheMarkUp) {
+    struct Case {
+        const char* name;
+        const char* visit;
+        const char* listCost;
+        const char* markUp;
+        const char* qty;
+        const char* unit;      // "" when the entry is refused
+        const char* amount;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"mark-up 10 on 100", "500003B", "100", "10", "3", "110", "330.00", nullptr},
+        {"mark-up 12.5 on 7.99", "500003B", "7.99", "12.5", "2", "8.98875", "17.98", nullptr},
+        {"no list cost", "500003B", "NULL", "10", "2", "0", "0.00", nullptr},
+        {"out-price account", "500004B", "100", "10", "2", "11.5", "23.00", nullptr},
+        {"no mark-up", "500003B", "100", "", "2", "", "", "Please enter the mark-up percentage."},
+        {"mark-up not a number", "500003B", "100", "1O", "2", "", "", "The mark-up percentage must be a number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QStringLiteral("SIRH"),
+              QStringLiteral("UPDATE tbInvMaster SET ListCost = %1 WHERE ItemID = '10002';").arg(QString::fromLatin1(c.listCost)));
+        auto w = markUpWindow();
+        lookUp(*w, QString::fromLatin1(c.visit));
+        markUp(*w)->setText(QString::fromLatin1(c.markUp));
+        messages->clear();
+        const bool entered = type(*w, 1, frmEntryOPMarkUp::colCode, QStringLiteral("10002"));
+        EXPECT_EQ(entered, *c.unit != 0);
+        EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colUnit), QString::fromLatin1(c.unit));
+        if (c.message) {
+            EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colEntryPrice), QString::fromLatin1(c.unit));
+            EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colMarkUp), QString::fromLatin1(c.markUp));
+            ASSERT_TRUE(type(*w, 1, frmEntryOPMarkUp::colDosage, QStringLiteral("OD")));
+            EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colQty), QStringLiteral("1")) << "the dosage's frequency";
+            ASSERT_TRUE(type(*w, 1, frmEntryOPMarkUp::colQty, QString::fromLatin1(c.qty)));
+            EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colAmount), QString::fromLatin1(c.amount));
+            EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colGross), QString::fromLatin1(c.amount));
+        }
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// The discounts over every line: type A divides by its rate unless the rate is 20; type B takes its two
+// rates in succession, the second as a whole number. Net and discount always add up to the gross.
+TEST_F(MarkUpTest, DiscountsOverEveryLine) {
+    start(QStringLiteral("SIRH"), QStringLiteral("INSERT INTO tbPharmaDiscounts (Discount, TypeA, TypeB) VALUES (25, 1, 0), (2.5, 0, 1);"));
+    auto w = markUpWindow();
+    auto* typeA = w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"));
+    auto* typeB = w->findChild<QCheckBox*>(QStringLiteral("chkTypeB"));
+    auto* cmbA = w->findChild<QComboBox*>(QStringLiteral("cmbA"));
+    auto* cmbB1 = w->findChild<QComboBox*>(QStringLiteral("cmbB1"));
+    auto* cmbB2 = w->findChild<QComboBox*>(QStringLiteral("cmbB2"));
+    EXPECT_EQ(cmbA->itemText(0), QStringLiteral("1.12%")) << "lowest rate first, selected";
+    EXPECT_EQ(cmbB1->count(), cmbB2->count());
+    struct Case {
+        bool typeA;
+        const char* rate1;
+        const char* rate2;
+        const char* gross;
+        const char* discount;
+        const char* net;
+    };
+    const Case cases[] = {
+        {true, "20%", "", "250.00", "50.00", "200.00"},
+        {true, "1.12%", "", "112.00", "12.00", "100.00"},
+        {true, "25%", "", "100.00", "96.00", "4.00"},
+        {false, "10%", "5%", "200.00", "29.00", "171.00"},
+        {false, "10%", "2.5%", "100.00", "11.80", "88.20"},  // the second rate is taken as 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rate1) + " " + c.rate2 + " on " + c.gross);
+        w->setCell(1, frmEntryOPMarkUp::colGross, QString::fromLatin1(c.gross));
+        w->setCell(1, frmEntryOPMarkUp::colAmount, QString::fromLatin1(c.gross));
+        w->setCell(2, frmEntryOPMarkUp::colGross, QString());  // a line without a gross takes nothing
+        QCheckBox* box = c.typeA ? typeA : typeB;
+        if (!box->isChecked()) box->click();
+        if (c.typeA) {
+            cmbA->setCurrentText(QString::fromLatin1(c.rate1));
+        } else {
+            cmbB1->setCurrentText(QString::fromLatin1(c.rate1));
+            cmbB2->setCurrentText(QString::fromLatin1(c.rate2));
+        }
+        w->findChild<QPushButton*>(c.typeA ? QStringLiteral("cmdApplyA") : QStringLiteral("cmdApplyB"))->click();
+        w->ComputeAllDiscounts();  // applying twice gives the same
+        EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colDiscount), QString::fromLatin1(c.discount));
+        EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colAmount), QString::fromLatin1(c.net));
+        EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colGSIS), QStringLiteral("*"));
+        EXPECT_TRUE(w->cell(2, frmEntryOPMarkUp::colGSIS).isEmpty());
+        EXPECT_EQ(label(*w, "lblDiscount"), QString::fromLatin1(c.discount));
+    }
+    // Unticking the type takes every discount off again.
+    typeB->click();
+    EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colAmount), QStringLiteral("100.00"));
+    EXPECT_TRUE(w->cell(1, frmEntryOPMarkUp::colDiscount).isEmpty());
+    EXPECT_TRUE(w->cell(1, frmEntryOPMarkUp::colGSIS).isEmpty());
+    EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral("0.00"));
+    EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("cmdApplyB"))->isEnabled());
+}
+
+// Print saves and prints: one stock-card row per line under one slip, with the account, and beside it the
+// company-medicine record with list cost and mark-up; the slip is printed and the window cleared. A print
+// without a doctor asks for one and posts nothing.
+TEST_F(MarkUpTest, PrintPostsTheCompanyMedicinesAndPrintsTheSlip) {
+    start();
+    auto w = markUpWindow();
+    lookUp(*w, QStringLiteral("500003B"));
+    markUp(*w)->setText(QStringLiteral("10"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("TID"), QStringLiteral("10"));
+    addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("OD"), QStringLiteral("2"));
+    EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colAmount), QStringLiteral("26.40"));
+    box(*w, "txtDocCode")->clear();
+    w->cmdPrintSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("pls add requesting doctor..")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+
+    box(*w, "txtDocCode")->setText(QStringLiteral("D003"));
+    w->cmdPrintSave_Click();
+    const QString slip = w->lastSlip();
+    ASSERT_FALSE(slip.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = '500003B' AND AcctNum = 'C001' "
+                                   "AND RoomID = 'OPD' AND InOut = 'O' AND SummaryCode = 'PH'"),
+                    {slip}),
+              2);
+    const db::Recordset meds = conn().query(
+        QStringLiteral("SELECT HospNum, IdNum, UnitPrice, Quantity, Amount, MarkUp, ListCost FROM tbPharmaCompanyMeds "
+                       "WHERE ChargeSlip = ? AND ItemID = '10001'"),
+        {slip});
+    ASSERT_FALSE(meds.empty());
+    EXPECT_EQ(meds.text(QStringLiteral("HospNum")), QStringLiteral("H0005"));
+    EXPECT_EQ(meds.number(QStringLiteral("UnitPrice")), 2.64);
+    EXPECT_EQ(meds.number(QStringLiteral("Quantity")), 10);
+    EXPECT_EQ(meds.number(QStringLiteral("Amount")), 26.4);
+    EXPECT_EQ(meds.number(QStringLiteral("MarkUp")), 10);
+    EXPECT_EQ(meds.number(QStringLiteral("ListCost")), 2.4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCompanyMeds WHERE ChargeSlip = ?"), {slip}), 2);
+    const QString text = pdfText(slip);
+    EXPECT_TRUE(text.contains(QStringLiteral("AQUINO, TERESA G"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("26.40"))) << text.toStdString();
+    EXPECT_TRUE(box(*w, "txtHospNum")->text().isEmpty());
+    EXPECT_TRUE(w->BlankRow(1));
+}
+
+// Closing asks only while a line could be saved; No keeps the window and its lines.
+TEST_F(MarkUpTest, ClosingAsksOnlyWithASaveableLine) {
+    start();
+    auto w = markUpWindow();
+    w->show();
+    lookUp(*w, QStringLiteral("500001B"));
+    markUp(*w)->setText(QStringLiteral("10"));
+    ASSERT_TRUE(type(*w, 1, frmEntryOPMarkUp::colCode, QStringLiteral("10001")));  // no dosage: not saveable
+    messages->clear();
+    w->cmdClose_Click();
+    EXPECT_TRUE(messages->boxes().empty());
+    EXPECT_FALSE(w->isVisible());
+
+    auto again = markUpWindow();
+    again->show();
+    lookUp(*again, QStringLiteral("500001B"));
+    markUp(*again)->setText(QStringLiteral("10"));
+    addRow(*again, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("5"));
+    messages->clear();
+    messages->answer(vbNo);
+    again->cmdClose_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("You have unsaved entry.  Do you wish to exit?")));
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_FALSE(again->BlankRow(1));
+}
