@@ -119,9 +119,7 @@ TEST_F(OutPatientEntryTest, ItemPricesByTheOutPatientRules) {
         c.options();
         auto w = window();
         lookUp(*w, QString::fromLatin1(c.visit));
-        ASSERT_TRUE(type(*w, 1, frmEntryOP::colCode, QString::fromLatin1(c.item)))
-            << w->grid()->isEnabled() << w->entry().editor().isOpen() << messages->texts().join(u'|').toStdString()
-            << w->entry().editor().text().toStdString() << modals->shown().join(u'|').toStdString();
+        ASSERT_TRUE(type(*w, 1, frmEntryOP::colCode, QString::fromLatin1(c.item))) << messages->texts().join(u'|').toStdString();
         EXPECT_EQ(w->cell(1, frmEntryOP::colUnit), QString::fromLatin1(c.unit));
         ASSERT_TRUE(type(*w, 1, frmEntryOP::colQty, QString::fromLatin1(c.qty)));
         EXPECT_EQ(w->cell(1, frmEntryOP::colAmount), QString::fromLatin1(c.amount));
