@@ -8,12 +8,6 @@ namespace {
 db::Connection& conn() { return SessionConnection(); }
 }  // namespace
 
-bool IsForOutPrice(const QString& accountNum) {
-    const db::Recordset rs = conn().query(
-        QStringLiteral("SELECT COALESCE(OutPrice, 0) AS OutPrice FROM Build_File..tbcoCompany WHERE AccountNum = ?"), {accountNum});
-    return !rs.empty() && rs.valueOr(QStringLiteral("OutPrice"), 0).toInt() != 0;
-}
-
 QStringList DiscountRateTexts(bool typeA) {
     const db::Recordset rs = conn().query(
         QStringLiteral("SELECT COALESCE(Discount, 0) AS Discount FROM tbPharmaDiscounts WHERE %1 = 1 ORDER BY Discount")

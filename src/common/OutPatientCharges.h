@@ -8,8 +8,6 @@ namespace rv {
 
 // What the out-patient charge windows read and write besides the shared posting helpers.
 
-// Whether a company account bills its members at the out-patient selling price (no account: no).
-bool IsForOutPrice(const QString& accountNum);
 // The type A (or type B) discount rates as the rate lists show them ("1.12%", "20%"), lowest first.
 QStringList DiscountRateTexts(bool typeA);
 // An item's list cost, 0 when it has none.

@@ -3,6 +3,7 @@
 #include "common/AccountPrices.h"
 #include "charging/DocumentPoster.h"
 #include "charging/PricingRules.h"
+#include "charging/PriceContext.h"
 #include "charging/QuantityCheck.h"
 #include "common/ChargeSlipNumbers.h"
 #include "common/Helpers.h"
@@ -529,7 +530,7 @@ void frmEntryOP::cmdDocCode_Click() {
     }
 }
 
-bool frmEntryOP::isForOutPrice(const QString& account) const { return IsForOutPrice(account); }
+bool frmEntryOP::isForOutPrice(const QString& account) const { return IsOutPriceAccount(account); }
 
 void frmEntryOP::tmrPrice_Timer() { lblPrice_->setVisible(!lblPrice_->isVisible()); }
 

@@ -2,6 +2,7 @@
 #include "charging/Chargeability.h"
 #include "charging/DocumentPoster.h"
 #include "charging/Discounts.h"
+#include "charging/PriceContext.h"
 #include "charging/QuantityCheck.h"
 #include "common/ChargeSlipNumbers.h"
 #include "common/Helpers.h"
@@ -544,7 +545,7 @@ void frmEntryOPMarkUp::cmdDocCode_Click() {
     }
 }
 
-bool frmEntryOPMarkUp::isForOutPrice(const QString& account) const { return IsForOutPrice(account); }
+bool frmEntryOPMarkUp::isForOutPrice(const QString& account) const { return IsOutPriceAccount(account); }
 
 void frmEntryOPMarkUp::TimerPrice_Timer() { lblPrice_->setVisible(!lblPrice_->isVisible()); }
 
