@@ -10,6 +10,7 @@ void registerAll() {
     registerConsoleProcedures();
     registerMonitorProcedures();
     registerRequestProcedures();
+    registerPostedListProcedures();
 }
 
 }  // namespace rv::database::procedures

@@ -12,5 +12,6 @@ void registerPrintingProcedures();  // report window, verification, census promp
 void registerConsoleProcedures();  // main console lists and the patient and drug components
 void registerMonitorProcedures();  // console polling, notices, confirmations, package requests
 void registerRequestProcedures();  // the in-patient request window's lines, item search and slip lines
+void registerPostedListProcedures();  // posted lists and reprints: credit memos, cash sales, patient category
 
 }  // namespace rv::database::procedures

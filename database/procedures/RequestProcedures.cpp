@@ -11,13 +11,20 @@ namespace rv::database::procedures {
 
 void registerRequestProcedures() {
     // The lines posted under a slip for a patient; UserID is the key their charge-slip staging is kept
-    // under: the workstation that posted them.
+    // under: the workstation that posted them. Encoder and DispenserName are the employees' names, the
+    // discount and net as the line was charged (UnitPrice 0: the slip shows amount over quantity).
     add("Pharma_GetChargePrint", {text("@strIDNum", 15), text("@strRefNum", 30)}, [](Connection& c, ProcArgs& a) {
         return c.query(QStringLiteral(
-                           "SELECT COALESCE(NULLIF(s.Sequence, ''), s.UserID, '') AS UserID, '' AS DispenserName, "
-                           "COALESCE(s.UserID, '') AS Encoder, s.RefNum AS refnum, s.ItemID AS ItemID, s.IdNum AS IDNum, "
-                           "s.Quantity AS Quantity, s.Amount AS Amount FROM tbInvStockCard s "
-                           "WHERE s.IdNum = ? AND s.RefNum = ? AND s.SummaryCode = 'PH' ORDER BY s.SequenceNumber"),
+                           "SELECT COALESCE(NULLIF(s.Sequence, ''), s.UserID, '') AS UserID, "
+                           "COALESCE((SELECT e.Name FROM PASSWORD..tbpasswordmain e WHERE e.EmployeeId = CAST(s.DispenserCode AS TEXT) "
+                           "LIMIT 1), '') AS DispenserName, "
+                           "COALESCE((SELECT e.Name FROM PASSWORD..tbpasswordmain e WHERE e.EmployeeId = s.UserID LIMIT 1), s.UserID, '') "
+                           "AS Encoder, s.TransDate AS DateTrans, s.RefNum AS refnum, s.ItemID AS ItemID, s.IdNum AS IDNum, "
+                           "s.Quantity AS Quantity, s.Amount AS Amount, COALESCE(s.DosageID, '') AS DosageID, 0 AS UnitPrice, "
+                           "COALESCE(s.Discount, 0) AS Discount, CASE WHEN COALESCE(s.Senior, 0) <> 0 THEN 'SC/PWD' ELSE '' END "
+                           "AS DiscountType, COALESCE(s.NetAmount, 0) AS NetAmount, COALESCE(s.VATExempt, 0) AS VATExempt "
+                           "FROM tbInvStockCard s WHERE s.IdNum = ? AND s.RefNum = ? AND s.SummaryCode = 'PH' "
+                           "AND COALESCE(s.PostOrReturn, 1) NOT IN (2, 3) ORDER BY s.SequenceNumber"),
                        {a[0], a[1]});
     });
 

@@ -12,7 +12,8 @@ CREATE TABLE tbMaster (
     HospNum TEXT COLLATE HOSPTEXT PRIMARY KEY, LastName TEXT COLLATE HOSPTEXT, FirstName TEXT COLLATE HOSPTEXT,
     MiddleName TEXT, Sex TEXT, BirthDate TEXT, CivilStatusID TEXT, HouseStreet TEXT, Barangay TEXT,
     ZipCode TEXT, Address TEXT, AccountNum TEXT COLLATE HOSPTEXT, SeniorCitizen INTEGER DEFAULT 0,
-    SeniorCitizenID TEXT
+    SeniorCitizenID TEXT,
+    SCBookletNumber TEXT
 );
 CREATE INDEX ixMasterName ON tbMaster (LastName, FirstName);
 
@@ -20,7 +21,8 @@ CREATE INDEX ixMasterName ON tbMaster (LastName, FirstName);
 CREATE TABLE tbPatient (
     IDNum TEXT COLLATE HOSPTEXT PRIMARY KEY, HospNum TEXT COLLATE HOSPTEXT, AccountNum TEXT COLLATE HOSPTEXT,
     AdmDate TEXT, BillingDate TEXT, DCRDate TEXT, LateCharges INTEGER DEFAULT 0, RoomID TEXT COLLATE HOSPTEXT,
-    StationID TEXT COLLATE HOSPTEXT, DoctorID TEXT COLLATE HOSPTEXT, Billed INTEGER DEFAULT 0
+    StationID TEXT COLLATE HOSPTEXT, DoctorID TEXT COLLATE HOSPTEXT, Billed INTEGER DEFAULT 0,
+    PharmaSeniorDiscounted INTEGER DEFAULT 0
 );
 CREATE INDEX ixPatientHospNum ON tbPatient (HospNum);
 CREATE INDEX ixPatientStation ON tbPatient (StationID);
@@ -29,7 +31,8 @@ CREATE INDEX ixPatientStation ON tbPatient (StationID);
 CREATE TABLE tbOutPatient (
     IDNum TEXT COLLATE HOSPTEXT PRIMARY KEY, HospNum TEXT COLLATE HOSPTEXT, AccountNum TEXT COLLATE HOSPTEXT,
     AdmDate TEXT, LateCharges INTEGER DEFAULT 0, ERNum INTEGER DEFAULT 0, PatientType TEXT,
-    DoctorID TEXT COLLATE HOSPTEXT, UserID TEXT, RecordStatus TEXT
+    DoctorID TEXT COLLATE HOSPTEXT, UserID TEXT, RecordStatus TEXT,
+    PharmaSeniorDiscounted INTEGER DEFAULT 0
 );
 CREATE INDEX ixOutPatientHospNum ON tbOutPatient (HospNum);
 

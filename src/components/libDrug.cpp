@@ -136,6 +136,28 @@ db::Recordset DrugObject::ListPendingRequests(const QString& idNum, const QStrin
         {vb::Trim(idNum), vb::Trim(stationId)});
 }
 
+db::Recordset DrugObject::ListPostedDrugs(const QString& idOrHospNum, int option) {
+    const QString kind = QStringLiteral(
+        "CASE WHEN COALESCE(s.PostOrReturn, 0) = 3 THEN 'Adjusted' "
+        "WHEN COALESCE(s.PostOrReturn, 0) = 2 OR s.SummaryCode = 'PC' THEN 'Returned' ELSE 'Issued' END");
+    const QString sql = QStringLiteral(
+        "SELECT s.TransDate AS \"Trans. Date\", "
+        "CASE WHEN %1 = 'Issued' THEN s.RefNum ELSE s.CreditMemoNum END AS \"Ref. #\", "
+        "COALESCE((SELECT e.Name FROM PASSWORD..tbpasswordmain e WHERE e.EmployeeId = s.UserID LIMIT 1), '') AS \"Issued by\", "
+        "TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')) AS \"Drug Name\", s.ItemID AS \"Drug Code\", "
+        "%1 AS \"Transaction\", s.Quantity AS \"Quantity\", "
+        "CASE WHEN COALESCE(s.NetAmount, 0) <> 0 THEN s.NetAmount ELSE COALESCE(s.Amount, 0) - COALESCE(s.Discount, 0) END "
+        "AS \"Amount\", COALESCE(s.UserID, '') AS \"Encoder\", COALESCE(s.LocationID, '') AS \"Location\", "
+        "COALESCE(s.Remarks, '') AS \"Remarks\", '' AS \"Room\", "
+        "CASE WHEN COALESCE(s.Senior, 0) <> 0 THEN '*' ELSE '' END AS \"SC\", COALESCE(s.Amount, 0) AS \"Gross\", "
+        "CASE WHEN %1 = 'Issued' THEN '' ELSE COALESCE(s.RefNum, '') END AS \"Charge Slip\", s.Quantity AS \"Qty\" "
+        "FROM tbInvStockCard s LEFT JOIN tbInvMaster m ON m.ItemID = s.ItemID "
+        "WHERE %2 = ? AND (s.SummaryCode IN ('PH', 'PC') OR COALESCE(s.PostOrReturn, 0) IN (2, 3)) "
+        "ORDER BY s.TransDate, s.SequenceNumber")
+                            .arg(kind, option == 6 ? QStringLiteral("s.HospNum") : QStringLiteral("s.IdNum"));
+    return owner_.connection().query(sql, {vb::Trim(idOrHospNum)});
+}
+
 db::Recordset DrugObject::ListProfile(const QString& idNum, const QString& itemId) {
     return owner_.connection().query(
         QStringLiteral("SELECT s.TransDate AS \"Date\", s.ItemID AS \"Code\", m.ItemName AS \"Description\", s.Quantity, "

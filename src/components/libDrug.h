@@ -119,6 +119,13 @@ public:
     // The patient's earlier issues of an item, or of any item of a generic, newest first.
     db::Recordset ListProfile(const QString& idNum, const QString& itemId);
     db::Recordset ListProfileGeneric(const QString& idNum, const QString& genericId);
+    // A patient's posted lines in posting order: option 6 by hospital number, any other by patient id.
+    // Columns by position: 0 date, 1 reference (the slip of an issue, the credit memo or adjustment slip
+    // of a credit), 2 issued by, 3 drug name, 4 code, 5 "Issued", "Returned" or "Adjusted", 6 quantity,
+    // 7 amount charged, 8 encoder code, 9 location, 10 remarks, 11 room prefix of the slip (empty),
+    // 12 "*" for a senior-citizen line, 13 amount before any senior-citizen discount, 14 the slip a
+    // credit was issued on, 15 quantity.
+    db::Recordset ListPostedDrugs(const QString& idOrHospNum, int option);
 
 private:
     void clearItem();

@@ -4,16 +4,17 @@
 #include "common/mdlMain.h"
 #include "platform/MsgBox.h"
 #include "printing/PdfPrinting.h"
+#include "printing/PrinterObject.h"
 #include "printing/frmView.h"
 #include <QDir>
-#include <QPrinterInfo>
 
 namespace rv {
 
 namespace {
 
 void printOrPdf(ReportObject& report, int copies, const QString& stem) {
-    if (!QPrinterInfo::defaultPrinter().isNull() || !report.PrinterName().isEmpty()) {
+    if (copies < 1) return;
+    if (!InstalledPrinters().isEmpty() || !report.PrinterName().isEmpty()) {
         for (int i = 0; i < copies; ++i) report.PrintOut(false, 1);
         return;
     }
@@ -27,23 +28,54 @@ void printOrPdf(ReportObject& report, int copies, const QString& stem) {
 
 int SlipPrinter::copies() const {
     if (policy_.oneCopy) return 1;
-    if (mdlMain.gClientCode == QStringLiteral("ZOT") && policy_.askCopies) return std::max(1, policy_.askCopies());
+    if (mdlMain.gClientCode == QStringLiteral("ZOT") && policy_.askCopies) {
+        const int asked = policy_.askCopies();
+        return policy_.zeroCopiesPrintsNothing ? std::max(0, asked) : std::max(1, asked);
+    }
     return GetChargeSlipCopies(policy_.outPatientCopies);
 }
 
 SlipPrintResult SlipPrinter::print(const ChargeSlipArgs& args) const {
     using Road = SlipPrintPolicy::Road;
-    SlipPrintResult r;
-    const QString stem = QStringLiteral("ChargeSlip_") + args.RefNum;
-    const bool on16 = IsPharmaSwitchOn(QStringLiteral("16"));
-    if (policy_.road == Road::ViewerOrFile && !on16) {
+    if (policy_.road == Road::ViewerOrFile && !IsPharmaSwitchOn(QStringLiteral("16"))) {
         SetChargeSlipReportFile(policy_.reportFile, QString(), args);
+        SlipPrintResult r;
         r.copies = 2;
         return r;
     }
     SetChargeSlipReport(mdlMain.gReport, policy_.reportFile, args);
-    if (!mdlMain.gReport) return r;
-    ReportObject& report = *mdlMain.gReport;
+    if (!mdlMain.gReport) return {};
+    return send(mdlMain.gReport, args.RefNum);
+}
+
+SlipPrintResult SlipPrinter::print(const std::shared_ptr<ReportObject>& report, const QString& refNum) const {
+    if (!report) return {};
+    return send(report, refNum);
+}
+
+SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared, const QString& refNum) const {
+    using Road = SlipPrintPolicy::Road;
+    SlipPrintResult r;
+    const QString stem = policy_.pdfPrefix + refNum;
+    ReportObject& report = *prepared;
+    auto showViewer = [&] {
+        frmView& view = frmView::Instance();
+        view.clickedPrint = false;  // only this showing's print counts
+        view.LoadReport(prepared);
+        view.Show(true);
+        r.viewerShown = true;
+        r.printedFromViewer = view.clickedPrint;
+    };
+    if (policy_.road == Road::CopiesOrViewer28) {
+        if (IsPharmaSwitchOn(QStringLiteral("28"))) {
+            r.copies = copies();
+            printOrPdf(report, r.copies, stem);
+        } else {
+            showViewer();
+        }
+        return r;
+    }
+    const bool on16 = IsPharmaSwitchOn(QStringLiteral("16"));
     const bool copiesRoad = policy_.road == Road::CopiesOnly ||
                             (policy_.road == Road::CopiesOrViewer && IsPharmaSwitchOn(QStringLiteral("211")));
     if (!copiesRoad && on16) {
@@ -51,12 +83,7 @@ SlipPrintResult SlipPrinter::print(const ChargeSlipArgs& args) const {
             printOrPdf(report, 1, stem);
             ++r.copies;
         }
-        frmView& view = frmView::Instance();
-        view.clickedPrint = false;  // only this showing's print counts
-        view.LoadReport(mdlMain.gReport);
-        view.Show(true);
-        r.viewerShown = true;
-        r.printedFromViewer = view.clickedPrint;
+        showViewer();
     }
     const bool copiesAfter = copiesRoad || (r.viewerShown && policy_.road == Road::ViewerOrFile) ||
                              policy_.road == Road::ViewerThenCopies;
@@ -66,8 +93,8 @@ SlipPrintResult SlipPrinter::print(const ChargeSlipArgs& args) const {
         r.copies += n;
     }
     // A save the user asked to print never ends silently without paper.
-    if (!r.printed())
-        MsgBox(QStringLiteral("The charge slip ") + args.RefNum + QStringLiteral(" was saved but no copy was printed."), vbInformation);
+    if (!r.printed() && !policy_.reprint)
+        MsgBox(QStringLiteral("The charge slip ") + refNum + QStringLiteral(" was saved but no copy was printed."), vbInformation);
     return r;
 }
 

@@ -13,12 +13,16 @@ struct SlipPrintPolicy {
         CopiesOrViewer,     // switch 211: copies only; else switch 16: the report window (once first under 28)
         ViewerThenCopies,   // switch 16: the report window (once first under 28); then copies unless printed there
         CopiesOnly,         // copies, no switch
+        CopiesOrViewer28,   // switch 28: copies; otherwise the report window, where the user prints or not
     };
     QString reportFile = QStringLiteral("ChargeSlip.rpt");
     Road road = Road::ViewerOrFile;
     bool outPatientCopies = false;          // the copies setting's out-patient reading
     std::function<int()> askCopies;         // client ZOT: the copies dialog (0 means 1); empty reads the setting
     bool oneCopy = false;                   // exactly one copy, whatever the setting
+    bool zeroCopiesPrintsNothing = false;   // the copies dialog closed without OK cancels the print
+    bool reprint = false;                   // a reprint the user declined is not told as an unprinted save
+    QString pdfPrefix = QStringLiteral("ChargeSlip_");  // the PDF's name without a printer: prefix + number
 };
 
 struct SlipPrintResult {
@@ -32,12 +36,16 @@ struct SlipPrintResult {
 // into the PDF folder and the user is told where; a print that produced nothing is told too.
 //
 //   SlipPrinter(policy).print(args);   // args: the slip's header values (ChargeSlipArgs)
+//   SlipPrinter(policy).print(report, number);   // a report prepared by the caller
 class SlipPrinter {
 public:
     explicit SlipPrinter(SlipPrintPolicy policy) : policy_(std::move(policy)) {}
     SlipPrintResult print(const ChargeSlipArgs& args) const;
+    // A document the caller prepared itself (its own report file and parameters), sent the same way.
+    SlipPrintResult print(const std::shared_ptr<ReportObject>& report, const QString& refNum) const;
 
 private:
+    SlipPrintResult send(const std::shared_ptr<ReportObject>& report, const QString& refNum) const;
     int copies() const;
     SlipPrintPolicy policy_;
 };

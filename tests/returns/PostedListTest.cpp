@@ -1,0 +1,451 @@
+#include "console/ConsoleFixture.h"
+#include "components/libDrug.h"
+#include "components/libDoctor.h"
+#include "components/libDoctorList.h"
+#include "components/libDosage.h"
+#include "components/libDosageList.h"
+#include "components/libListDrugs.h"
+#include "components/libOPD.h"
+#include "entrykit/frmChargeSlipCopies.h"
+#include "platform/Settings.h"
+#include "platform/Vb.h"
+#include "printing/PdfPrinting.h"
+#include "printing/PrinterObject.h"
+#include "printing/ReportSetup.h"
+#include "printing/frmView.h"
+#include "requests/frmCommEntry.h"
+#include "returns/PostedList.h"
+#include "returns/ReturnsWindows.h"
+#include "returns/SlipReprints.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+using namespace rv;
+
+namespace {
+
+QString repoReports() { return rvtest::sourcePath(QStringLiteral("Reports")); }
+
+// Lines of a patient of the test's own: an admission and an out-patient visit with issues, returns and
+// adjustments, two items of which one carries the senior-citizen discount, and paid and unpaid cash sales.
+const QString kPatients = QStringLiteral(R"SQL(
+INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, SeniorCitizenID, SCBookletNumber)
+VALUES ('HT-1', 'REYES', 'TOMAS', 'B', 'M', '1940-02-02', 'SC-77', 'BK-9');
+INSERT INTO PATIENT_DATA..tbPatient (IDNum, HospNum, RoomID, StationID, DoctorID, PharmaSeniorDiscounted)
+VALUES ('2026009001', 'HT-1', '201', '01', 'D001', 0);
+INSERT INTO PATIENT_DATA..tbOutPatient (IDNum, HospNum, DoctorID) VALUES ('900001B', 'HT-1', 'D002');
+INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, UserID, PostOrReturn, CreditMemoNum, Sequence)
+VALUES ('PH', 'HT-1', '2026009001', '10001', '2026-12-01 08:00:00', 'T-SLIP1', 10, 1000, '1001', 1, '', 'WS-OTHER'),
+       ('PH', 'HT-1', '2026009001', '10003', '2026-12-01 08:00:00', 'T-SLIP1', 1, 300, '1001', 1, '', 'WS-OTHER'),
+       ('PC', 'HT-1', '2026009001', '10001', '2026-12-02 08:00:00', 'T-SLIP1', -1, 100, '1001', 2, 'T-CM1', 'WS-OTHER'),
+       (NULL, 'HT-1', '2026009001', '10003', '2026-12-03 08:00:00', 'T-SLIP1', 1, 200, '1001', 3, 'T-AS1', 'WS-OTHER'),
+       ('PH', 'HT-1', '900001B', '10001', '2026-12-04 08:00:00', 'T-SLIP2', 10, 1000, '1002', 1, '', 'WS-OTHER'),
+       (NULL, 'HT-1', '900001B', '10001', '2026-12-05 08:00:00', 'T-SLIP2', 2, 200, '1002', 3, 'T-AS2', 'WS-OTHER'),
+       ('PC', 'HT-1', '900001B', '10001', '2026-12-06 08:00:00', 'T-SLIP2', 1, 50, '1002', 2, 'T-CM2', 'WS-OTHER');
+INSERT INTO BILLING..tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, Discount, UserID, IDNum, UnitPrice, DiscountName, TransDate, ORNumber)
+VALUES ('T-PH1', 'REYES, TOMAS B', '10001', 'PH', 4, 1000, 200, '1002', '2026009001', 250, 'CF10', '2026-12-07 08:00:00', 'OR-1'),
+       ('T-PH1', 'REYES, TOMAS B', '10003', 'PH', 1, 50, 0, '1002', '2026009001', 50, '', '2026-12-07 08:00:00', 'OR-1'),
+       ('T-PH2', 'REYES, TOMAS B', '10001', 'PH', 1, 99, 0, '1002', '2026009001', 99, '', '2026-12-08 08:00:00', NULL),
+       ('T-PH3', 'SOMEONE ELSE', '10001', 'PH', 1, 77, 0, '1002', '2026009001', 77, '', '2026-12-08 08:00:00', 'OR-3'),
+       ('T-LB1', 'REYES, TOMAS B', '10001', 'LB', 1, 66, 0, '1002', '2026009001', 66, '', '2026-12-08 08:00:00', 'OR-4');
+)SQL");
+
+class PostedListTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        setProgramFolder(programDir.path());
+        setInstalledPrintersSource([] { return QStringList(); });
+        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
+        for (const QString& f : QDir(repoReports()).entryList(QDir::Files))
+            QFile::copy(QDir(repoReports()).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
+    }
+    void TearDown() override {
+        setInstalledPrintersSource({});
+        setProgramFolder(QString());
+        mdlMain.gSeniorCitizenDiscount = 0;
+        ConsoleTest::TearDown();
+    }
+    void start(const QString& client = QStringLiteral("SIRH")) {
+        open(client, kPatients);
+        registerReturnsWindows();
+        mdlMain.gLocationID = QStringLiteral("20");
+        mdlMain.gDrug = component<libDrug::clsDrug>();
+        mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
+        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
+        mdlMain.gDosage = component<libDosage::clsDosage>();
+        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
+        mdlMain.gDoctor = component<libDoctor::Doctor>();
+        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
+    }
+    template <class T>
+    std::shared_ptr<T> component() {
+        auto c = std::make_shared<T>();
+        c->InitConnect(hospital->connectionString());
+        return c;
+    }
+    template <class W>
+    std::unique_ptr<W> list(const QString& id) {
+        auto w = std::make_unique<W>();
+        w->IDNum = id;
+        w->Form_Load();
+        return w;
+    }
+    static QString label(PostedList& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    static QStringList column(PostedList& w, int c) {
+        QStringList out;
+        for (int r = 1; r < w.grid()->Rows(); ++r) out << w.grid()->TextMatrix(r, c);
+        return out;
+    }
+    static int rowOf(PostedList& w, const QString& ref) {
+        for (int r = 1; r < w.grid()->Rows(); ++r)
+            if (w.grid()->TextMatrix(r, PostedList::colRef).trimmed() == ref) return r;
+        return -1;
+    }
+    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
+    void setSwitch(const char* key, bool on) {
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = ?"), {QString::fromLatin1(key)});
+        if (on) conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES (?, 1)"), {QString::fromLatin1(key)});
+    }
+    QString pdf(const QString& stem) { return QDir(PdfFolder()).filePath(stem + QStringLiteral(".pdf")); }
+    static QString pdfText(const QString& path) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            ADD_FAILURE() << "pdftotext could not read " << path.toStdString();
+            return {};
+        }
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // The printed lines of a slip (from the column headings to the total) with their blanks evened out.
+    static QStringList slipLines(const QString& text) {
+        QStringList out;
+        bool in = false;
+        for (QString line : text.split(u'\n')) {
+            line = line.simplified();
+            if (line.startsWith(QStringLiteral("Description"))) {
+                in = true;
+                continue;
+            }
+            if (!in || line.isEmpty()) continue;
+            out << line;
+            if (line.startsWith(QStringLiteral("TOTAL"))) break;
+        }
+        return out;
+    }
+
+    QTemporaryDir programDir;
+};
+
+}  // namespace
+
+// Each member lists its own patient's lines by its own rule and totals them its own way.
+TEST_F(PostedListTest, EachMemberListsAndTotalsItsPatientsLines) {
+    start();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<PostedList>()> open;
+        QStringList refs, transactions;
+        const char *posted, *returned, *adjusted, *total;
+    };
+    const Case cases[] = {
+        {"in-patient: adjustments apart",
+         [&] { return std::unique_ptr<PostedList>(list<frmListPosted>(QStringLiteral("2026009001"))); },
+         {"T-SLIP1", "T-SLIP1", "T-CM1", "T-AS1"}, {"Issued", "Issued", "Returned", "Adjusted"},
+         "1,300.00", "100.00", "200.00", "1,000.00"},
+        {"out-patient: adjustments lower the posted total",
+         [&] { return std::unique_ptr<PostedList>(list<frmListPostedOP>(QStringLiteral("900001B"))); },
+         {"T-SLIP2", "T-AS2", "T-CM2"}, {"Issued", "Adjusted", "Returned"}, "800.00", "50.00", nullptr, "750.00"},
+        {"employee: by hospital number, as the out-patient list",
+         [&] {
+             auto w = std::make_unique<frmListPostedEM>();
+             w->HospNum = QStringLiteral(" HT-1 ");
+             w->PatientName = QStringLiteral("REYES, TOMAS B");
+             w->Form_Load();
+             return std::unique_ptr<PostedList>(std::move(w));
+         },
+         {"T-SLIP1", "T-SLIP1", "T-CM1", "T-AS1", "T-SLIP2", "T-AS2", "T-CM2"}, {}, "1,900.00", "150.00", nullptr, "1,750.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = c.open();
+        EXPECT_EQ(column(*w, PostedList::colRef), c.refs);
+        if (!c.transactions.isEmpty()) {
+            EXPECT_EQ(column(*w, PostedList::colTransaction), c.transactions);
+        }
+        EXPECT_EQ(label(*w, "lblTotalPosted"), QString::fromLatin1(c.posted));
+        EXPECT_EQ(label(*w, "lblTotalReturn"), QString::fromLatin1(c.returned));
+        if (c.adjusted) {
+            EXPECT_EQ(label(*w, "lblAdjusted"), QString::fromLatin1(c.adjusted));
+        }
+        EXPECT_EQ(label(*w, "lblTotal"), QString::fromLatin1(c.total));
+    }
+}
+
+// The cash list shows only the patient's paid pharmacy sales under its name; the discounts stored on the
+// sales are read whole and added back to the posted total.
+TEST_F(PostedListTest, CashListShowsPaidPharmacySalesOfThePatient) {
+    start();
+    auto w = std::make_unique<frmListPostedCash>();
+    w->Form_Load();
+    EXPECT_TRUE(w->findChild<QGroupBox*>(QStringLiteral("Frame1"))->isVisibleTo(w.get()));
+    w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("2026009001"));
+    w->cmdFind_Click();
+    EXPECT_EQ(column(*w, PostedList::colRef), (QStringList{QStringLiteral("T-PH1"), QStringLiteral("T-PH1")}));
+    EXPECT_EQ(column(*w, 12), (QStringList{QStringLiteral("*"), QString()}));
+    EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral("200.00"));
+    EXPECT_EQ(label(*w, "lblTotalPosted"), QStringLiteral("1,250.00"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("1,050.00"));
+    EXPECT_EQ(w->patInfo(1)->text(), QStringLiteral(" REYES, TOMAS B"));
+}
+
+// Ticking the box discounts the senior-citizen items of every line and stores the flag; clearing it
+// shows the undiscounted amounts again. A find shows the stored flag without writing it.
+TEST_F(PostedListTest, SeniorCitizenDiscountFollowsTheBoxAndTheStoredFlag) {
+    start();
+    mdlMain.gSeniorCitizenDiscount = 20;
+    auto w = list<frmListPosted>(QStringLiteral("2026009001"));
+    auto* box = w->findChild<QCheckBox*>(QStringLiteral("chkSenior"));
+    EXPECT_EQ(box->text(), QStringLiteral("&Senior Citizen (20 %)"));
+    EXPECT_FALSE(w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->isEnabled());
+    box->click();
+    // 10001 carries the discount (1,000.00 issued, 100.00 returned); 10003 does not.
+    EXPECT_EQ(column(*w, PostedList::colAmount),
+              (QStringList{QStringLiteral("800.00"), QStringLiteral("300.00"), QStringLiteral("80.00"), QStringLiteral("200.00")}));
+    EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral("180.00"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("820.00"));
+    EXPECT_EQ(label(*w, "lblTotalPosted"), QStringLiteral("1,300.00"));
+    EXPECT_EQ(count(QStringLiteral("SELECT PharmaSeniorDiscounted FROM PATIENT_DATA..tbPatient WHERE IDNum = '2026009001'")), 1);
+    EXPECT_TRUE(w->findChild<QGroupBox*>(QStringLiteral("fraSC"))->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdPrintSeniorList"))->isVisibleTo(w.get()));
+
+    // Opened again, the stored flag ticks the box and applies the discount; the card is shown.
+    auto again = list<frmListPosted>(QStringLiteral("2026009001"));
+    EXPECT_TRUE(again->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->isChecked());
+    EXPECT_EQ(label(*again, "lblDiscount"), QStringLiteral("180.00"));
+    EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("txtSCID"))->text(), QStringLiteral("SC-77"));
+    EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("txtBookletNumber"))->text(), QStringLiteral("BK-9"));
+
+    again->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->click();
+    EXPECT_EQ(column(*again, PostedList::colAmount),
+              (QStringList{QStringLiteral("1,000.00"), QStringLiteral("300.00"), QStringLiteral("100.00"), QStringLiteral("200.00")}));
+    EXPECT_EQ(label(*again, "lblDiscount"), QStringLiteral("0.00"));
+    EXPECT_EQ(count(QStringLiteral("SELECT PharmaSeniorDiscounted FROM PATIENT_DATA..tbPatient WHERE IDNum = '2026009001'")), 0);
+    EXPECT_FALSE(again->findChild<QGroupBox*>(QStringLiteral("fraSC"))->isVisibleTo(again.get()));
+}
+
+// The patients-med tag shows what is stored and a click stores it, creating the tag row; the S.C. ID and
+// booklet number are stored as typed, an apostrophe included.
+TEST_F(PostedListTest, PatientsMedTagAndSeniorCardAreStored) {
+    start();
+    auto w = list<frmListPosted>(QStringLiteral("2026009001"));
+    auto* tag = w->findChild<QCheckBox*>(QStringLiteral("chkPatientsMed"));
+    EXPECT_FALSE(tag->isChecked());
+    tag->click();
+    EXPECT_EQ(count(QStringLiteral("SELECT PatientsMed FROM PATIENT_DATA..tbPatient2 WHERE IdNum = '2026009001'")), 1);
+    EXPECT_TRUE(list<frmListPosted>(QStringLiteral("2026009001"))->findChild<QCheckBox*>(QStringLiteral("chkPatientsMed"))->isChecked());
+
+    w->findChild<QLineEdit*>(QStringLiteral("txtSCID"))->setText(QStringLiteral(" O'SC-1 "));
+    w->findChild<QLineEdit*>(QStringLiteral("txtBookletNumber"))->setText(QStringLiteral("B-2"));
+    w->cmdUpdateSC_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("SC Updated. Click ok to continue.")));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT SeniorCitizenID FROM PATIENT_DATA..tbMaster WHERE HospNum = 'HT-1'")).toString(),
+              QStringLiteral("O'SC-1"));
+}
+
+// A patient found from the menu: a name opens the picker seeded with it; an unknown number is told.
+TEST_F(PostedListTest, FindingFromTheMenu) {
+    start();
+    auto w = list<frmListPosted>(QString());
+    EXPECT_EQ(w->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->text(), QStringLiteral("&Senior Citizen"));
+    auto* find = w->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    find->setText(QStringLiteral("9999999999"));
+    w->cmdFind_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Patient not found.")));
+    find->setText(QStringLiteral("REYES"));
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    w->cmdFind_Click();
+    EXPECT_TRUE(find->text().isEmpty());
+    EXPECT_EQ(w->grid()->Rows(), 2);
+}
+
+// The reprinted charge slip of a slip posted by the request window prints the same lines and the same
+// total as the slip printed at posting, staged once under this workstation, however often it is reprinted.
+TEST_F(PostedListTest, ReprintedChargeSlipEqualsTheSlipPrintedAtPosting) {
+    start();
+    auto entry = std::make_unique<frmCommEntry>();
+    entry->RequestedStationID = QStringLiteral("01");
+    entry->PatientID = QStringLiteral("2026000101");
+    entry->PatientInitial();
+    entry->cmdPrintSave_Click();
+    const QString slip = entry->patInfo(5).trimmed();
+    ASSERT_FALSE(slip.isEmpty());
+    entry.reset();
+    const QString original = pdfText(pdf(QStringLiteral("ChargeSlip_") + slip));
+    ASSERT_FALSE(slipLines(original).isEmpty());
+
+    auto w = list<frmListPosted>(QStringLiteral("2026000101"));
+    const int row = rowOf(*w, slip);
+    ASSERT_GT(row, 0);
+    w->grid()->setRow(row);
+    for (int i = 0; i < 2; ++i) {
+        QFile::remove(pdf(QStringLiteral("ChargeSlipReprint_") + slip));
+        w->cmdPrint_Click();
+        const QString reprint = pdfText(pdf(QStringLiteral("ChargeSlipReprint_") + slip));
+        EXPECT_EQ(slipLines(reprint), slipLines(original));
+        EXPECT_TRUE(reprint.contains(QStringLiteral("Reprint")));
+    }
+    const int lines = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND SummaryCode = 'PH'"), {slip});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE UserID = 'WS-TEST' AND RefNum = ?"), {slip}), lines);
+    EXPECT_EQ(logLines(QStringLiteral("Re-Printed List Posted Medicines under Patient : DELA PAZ, ROSARIO M")), 2);
+}
+
+// How a charge slip goes out: copies under switch 28 (client ZOT chooses them, and closing the choice
+// prints nothing), the report window without it; credit memos always go out as copies.
+TEST_F(PostedListTest, ReprintOutputFollowsSwitch28AndTheCopies) {
+    struct Case {
+        const char* name;
+        const char* client;
+        bool on28;
+        const char* ref;
+        int zotCopies;  // -1: not asked
+        int copies;
+        bool viewer;
+    };
+    const Case cases[] = {
+        {"28 on: the stored count", "SIRH", true, "T-SLIP1", -1, 2, false},
+        {"28 off: the report window", "SIRH", false, "T-SLIP1", -1, 0, true},
+        {"ZOT chooses three", "ZOT", true, "T-SLIP1", 3, 3, false},
+        {"ZOT closes the choice", "ZOT", true, "T-SLIP1", 0, 0, false},
+        {"credit memo without 28: still copies", "SIRH", false, "T-CM1", -1, 2, false},
+        {"ZOT closes the credit memo's choice", "ZOT", false, "T-CM1", 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QString::fromLatin1(c.client));
+        setSwitch("28", c.on28);
+        SaveSetting(QStringLiteral("Pharma Module"), QStringLiteral("Settings"), QStringLiteral("ChargeSlipCopies"), 2);
+        auto w = list<frmListPosted>(QStringLiteral("2026009001"));
+        w->grid()->setRow(rowOf(*w, QString::fromLatin1(c.ref)));
+        int printed = 0;
+        setPrintSink([&](ReportObject&, const QString&, int copies) { printed += copies; });
+        setInstalledPrintersSource([] { return QStringList{QStringLiteral("Slip Printer")}; });
+        if (c.zotCopies >= 0)
+            modals->next([&](QDialog& d) {
+                auto& dlg = dynamic_cast<frmChargeSlipCopies&>(d);
+                for (int i = 1; i < c.zotCopies; ++i) dlg.findChild<QSpinBox*>(QStringLiteral("UpDown"))->stepUp();
+                if (c.zotCopies > 0) dlg.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+                else dlg.reject();
+                return dlg.result();
+            });
+        const int before = static_cast<int>(modals->shown().size());
+        w->cmdPrint_Click();
+        setPrintSink({});
+        setInstalledPrintersSource([] { return QStringList(); });
+        EXPECT_EQ(printed, c.copies);
+        EXPECT_EQ(modals->shown().mid(before).contains(QStringLiteral("frmView")), c.viewer);
+        EXPECT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdPrint"))->isEnabled());
+        w.reset();
+        console.reset();
+        clearWindows();
+    }
+}
+
+// A credit memo and an adjustment slip are staged from their posted credits under this workstation
+// (quantities as positive numbers, items named generic name first) and printed on their own forms.
+TEST_F(PostedListTest, CreditMemoAndAdjustmentSlipReprints) {
+    start();
+    auto w = list<frmListPosted>(QStringLiteral("2026009001"));
+    for (const auto& [ref, stem] : {std::pair{"T-CM1", "CreditMemoReprint_"}, std::pair{"T-AS1", "AdjustmentSlipReprint_"}}) {
+        SCOPED_TRACE(ref);
+        w->grid()->setRow(rowOf(*w, QString::fromLatin1(ref)));
+        w->cmdPrint_Click();
+        const db::Recordset staged = conn().query(
+            QStringLiteral("SELECT Description, Quantity, Amount, ChargeSlip FROM tbPharmaCMPrint WHERE UserID = 'WS-TEST' AND RefNum = ?"),
+            {QString::fromLatin1(ref)});
+        ASSERT_EQ(staged.RecordCount(), 1);
+        EXPECT_GT(staged.number(QStringLiteral("Quantity")), 0);
+        EXPECT_EQ(staged.text(QStringLiteral("ChargeSlip")), QStringLiteral("T-SLIP1"));
+        const QString text = pdfText(pdf(QString::fromLatin1(stem) + QString::fromLatin1(ref)));
+        EXPECT_TRUE(text.contains(staged.text(QStringLiteral("Description")).left(20))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(ref)));
+        EXPECT_TRUE(text.contains(std::string_view(ref) == "T-CM1" ? QStringLiteral("CREDIT MEMO") : QStringLiteral("ADJUSTMENT SLIP")));
+    }
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Description FROM tbPharmaCMPrint WHERE RefNum = 'T-CM1'")).toString(),
+              QStringLiteral("PARACETAMOL PARACETAMOL 500MG TABLET (PARACETAMOL 500MG TAB)"));
+}
+
+// Nothing to reprint is told and not logged; a line that is not exactly an issue, return or adjustment
+// reprints nothing.
+TEST_F(PostedListTest, NothingToReprintIsToldAndNotLogged) {
+    start();
+    auto w = list<frmListPosted>(QStringLiteral("2026009001"));
+    const int row = rowOf(*w, QStringLiteral("T-SLIP1"));
+    w->grid()->setTextMatrix(row, PostedList::colRef, QStringLiteral("NO-SUCH"));
+    w->grid()->setRow(row);
+    w->cmdPrint_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("No posted lines were found for NO-SUCH.")));
+    w->grid()->setTextMatrix(row, PostedList::colTransaction, QStringLiteral("ISSUED"));
+    messages->clear();
+    w->cmdPrint_Click();
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_EQ(logLines(QStringLiteral("Re-Printed List Posted Medicines under Patient : REYES, TOMAS B")), 0);
+    EXPECT_TRUE(QDir(PdfFolder()).entryList(QDir::Files).isEmpty());
+}
+
+// For client TORVI the remarks are asked before the first reprint only, and printed.
+TEST_F(PostedListTest, TorviRemarksAreAskedOnce) {
+    start(QStringLiteral("TORVI"));
+    auto w = list<frmListPosted>(QStringLiteral("2026009001"));
+    w->grid()->setRow(rowOf(*w, QStringLiteral("T-CM1")));
+    messages->answerInput(QString());
+    messages->answerInput(QStringLiteral("WRONG PATIENT"));
+    w->cmdPrint_Click();
+    w->cmdPrint_Click();
+    EXPECT_EQ(messages->inputBoxes().size(), 2u);
+    EXPECT_TRUE(pdfText(pdf(QStringLiteral("CreditMemoReprint_T-CM1"))).contains(QStringLiteral("WRONG PATIENT")));
+}
+
+// The cash reprint stages the sale under "CASH" as sold and prints the assessment slip once.
+TEST_F(PostedListTest, CashReprintPrintsTheAssessmentSlip) {
+    start();
+    auto w = std::make_unique<frmListPostedCash>();
+    w->Form_Load();
+    w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("2026009001"));
+    w->cmdFind_Click();
+    w->grid()->setRow(1);
+    w->cmdPrint_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE UserID = 'WS-TEST' AND IdNum = 'CASH' AND RefNum = 'T-PH1'")), 2);
+    const QString text = pdfText(pdf(QStringLiteral("AssessSlipReprint_T-PH1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("REYES, TOMAS B")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1050.00")) || text.contains(QStringLiteral("1,050.00"))) << text.toStdString();
+}
+
+// The console's menu opens the lists; Print List hands the totals to the printed list.
+TEST_F(PostedListTest, ConsoleMenuOpensTheListAndPrintListPrintsIt) {
+    start();
+    QString shownTitle;
+    modals->next([&](QDialog& d) {
+        shownTitle = d.windowTitle();
+        auto& w = dynamic_cast<PostedList&>(d);
+        w.findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("2026009001"));
+        w.cmdFind_Click();
+        modals->next([](QDialog& v) {
+            EXPECT_EQ(static_cast<frmView&>(v).TotalPosted, 1300.0);
+            EXPECT_EQ(static_cast<frmView&>(v).CurrentReport()->title(), QStringLiteral("List of Posted Medicines (In-Patient)"));
+            return int(QDialog::Rejected);
+        });
+        w.cdmPrintPosted_Click();
+        return int(QDialog::Rejected);
+    });
+    console->runMenuCommand(QStringLiteral("mnuListInPatient"));
+    EXPECT_EQ(shownTitle, QStringLiteral("List of Posted Medicines ( IN-PATIENT )"));
+    EXPECT_EQ(logLines(QStringLiteral("Printed List Posted Medicines under Patient : REYES, TOMAS B")), 1);
+}
