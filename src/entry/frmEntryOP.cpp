@@ -124,6 +124,7 @@ void frmEntryOP::buildControls() {
         auto* b = new QPushButton(QStringLiteral("..."), fraPatInfo);
         b->setObjectName(QString::fromLatin1(name));
         b->setMaximumWidth(30);
+        b->setAutoDefault(false);  // Enter in a box or the cell editor runs that box's own action only
         return b;
     };
     txtIDNum_ = new QLineEdit(fraPatInfo);
@@ -374,13 +375,13 @@ void frmEntryOP::Form_Load() {
 }
 
 void frmEntryOP::setGrid() {
+    for (RowText& r : rows_) r = RowText();  // before the reset draws the rows from them
     entry_->reset();
     FlexGrid& g = *grid();
     const int u = static_cast<int>(vb::Round(g.width() * 15.0 / 23));  // twips
     const int widths[kCols] = {300, u, 5 * u, 4 * u, u, 2 * u, 2 * u, 2 * u, 2 * u, 5 * u, 0, 0, 0, 0, 0, 0, 500, 500};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
     g.setColWidth(colCode, static_cast<int>(vb::Round(g.width() * 15.0 / 20 + 300)));
-    for (RowText& r : rows_) r = RowText();
     lblGross_->clear();
     lblDiscount_->clear();
     lblNet_->clear();
@@ -589,6 +590,7 @@ bool frmEntryOP::enterDosage(int row) {
     if (!l.itemId.isEmpty()) {
         priceRow(row, false);
         t.gross = l.amountText;
+        entry_->redraw(row);
         showTotals(QString(), 100, QStringLiteral("#######.00"), QStringLiteral("#######.00"));
     }
     return true;
@@ -630,6 +632,7 @@ bool frmEntryOP::enterItem(int row) {
     t.fixed = GetFixedCharge(ed.text().trimmed()).toString();
     priceRow(row, true);
     t.gross = l.amountText;
+    entry_->redraw(row);  // the totals read the grid's amount column
     showTotals(QStringLiteral("##000.00"), 1000, QStringLiteral("###000.00"), QStringLiteral("###000.00"));
     return true;
 }
@@ -727,6 +730,7 @@ bool frmEntryOP::commitQuantity(int row, const QString& text) {
     l.quantity = q;
     priceRow(row, false);
     t.gross = l.amountText;
+    entry_->redraw(row);  // the totals read the grid's amount column
     showTotals(QString(), 100, QStringLiteral("#######.00"), QStringLiteral("#######.00"));
     return true;
 }

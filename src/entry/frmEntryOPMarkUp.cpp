@@ -735,7 +735,6 @@ bool frmEntryOPMarkUp::commitQuantity(int row, const QString& text) {
     const double p = vb::Val(cell(row, colUnit));
     setCell(row, colAmount, vb::Format(p * q, QStringLiteral("###0.00")));
     setCell(row, colQty, text);
-    entry_->redraw(row);
     lblGross_->setText(u' ' + TotalCharges());
     const double g = vb::Val(lblGross_->text().trimmed());
     lblDiscount_->setText(u' ' + vb::Format(vb::Val(txtDiscount_->text().trimmed()) / 100 * g, QStringLiteral("#######.00")));

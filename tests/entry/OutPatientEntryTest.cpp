@@ -198,6 +198,7 @@ TEST_F(OutPatientEntryTest, ChargingFromTheMenuPostsAndPrintsTheSlip) {
         w.cmdPrintSave_Click();
         EXPECT_TRUE(box(w, "txtIDNum")->text().isEmpty());
         EXPECT_TRUE(w.BlankRow(1));
+        EXPECT_TRUE(w.grid()->TextMatrix(1, frmEntryOP::colQty).isEmpty()) << "the cleared grid shows nothing of the saved rows";
         EXPECT_FALSE(w.grid()->isEnabled());
         return int(QDialog::Accepted);
     });
@@ -297,4 +298,42 @@ TEST_F(OutPatientEntryTest, ValidationRefusesIncompleteOrUnapprovedSaves) {
     EXPECT_TRUE(messages->shown(QStringLiteral("Invalid Password.")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
     EXPECT_FALSE(w->BlankRow(2));
+}
+
+// A click on a cell of an entry column opens the editor there; typing an item and Enter enters it.
+TEST_F(OutPatientEntryTest, AClickOnACellOpensTheEditor) {
+    start();
+    auto w = window();
+    lookUp(*w, QStringLiteral("500001B"));
+    FlexGrid& g = *w->grid();
+    const QRect cell = g.visualRect(g.matrix()->index(0, frmEntryOP::colCode));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(w->entry().editor().isOpen()) << g.Row() << "," << g.Col() << " " << cell.x() << "," << cell.width();
+    EXPECT_EQ(w->entry().editor().col(), frmEntryOP::colCode);
+}
+
+// Keys as the pharmacist types them: after each Enter the editor waits on the next entry cell.
+TEST_F(OutPatientEntryTest, EnterMovesTheEditorAlongTheRow) {
+    start();
+    auto w = window();
+    lookUp(*w, QStringLiteral("500001B"));
+    w->activateWindow();
+    FlexGrid& g = *w->grid();
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, g.visualRect(g.matrix()->index(0, frmEntryOP::colCode)).center());
+    const std::pair<const char*, int> steps[] = {{"10002", frmEntryOP::colDosage}, {"tid", frmEntryOP::colQty}, {"10", frmEntryOP::colCode}};
+    for (const auto& [text, next] : steps) {
+        SCOPED_TRACE(text);
+        GridEditor& ed = w->entry().editor();
+        ASSERT_TRUE(ed.isOpen());
+        QTest::keyClicks(ed.textBox(), QString::fromLatin1(text));
+        QTest::keyClick(ed.textBox(), Qt::Key_Return);
+        EXPECT_TRUE(ed.isOpen());
+        EXPECT_EQ(ed.col(), next);
+        EXPECT_EQ(w->focusWidget(), ed.textBox()) << (w->focusWidget() ? w->focusWidget()->objectName().toStdString() : "none");
+    }
+    EXPECT_EQ(w->cell(1, frmEntryOP::colDosage), QStringLiteral("TID"));
+    EXPECT_EQ(w->cell(1, frmEntryOP::colQty), QStringLiteral("10"));
+    EXPECT_EQ(w->cell(1, frmEntryOP::colAmount), QStringLiteral("115.00"));
+    EXPECT_EQ(label(*w, "lblNet"), QStringLiteral("115.00")) << "the net follows the row just committed";
+    EXPECT_EQ(w->entry().editor().row(), 2);
 }
