@@ -232,7 +232,18 @@ QString FormatDate(const QDateTime& dt, const QString& pattern) {
     QString out;
     const QString p = pattern;
     bool lastWasHour = false;
+    // An "AMPM" or "AM/PM" marker turns the hours to the 12-hour clock and prints AM or PM.
+    const bool twelveHour = p.contains(QStringLiteral("AMPM"), Qt::CaseInsensitive) ||
+                            p.contains(QStringLiteral("AM/PM"), Qt::CaseInsensitive);
     for (int i = 0; i < p.size();) {
+        if (p.mid(i, 5).compare(QStringLiteral("AM/PM"), Qt::CaseInsensitive) == 0 ||
+            p.mid(i, 4).compare(QStringLiteral("AMPM"), Qt::CaseInsensitive) == 0) {
+            const QString marker = dt.time().hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+            out += p[i].isLower() ? marker.toLower() : marker;
+            i += p[i + 2] == u'/' ? 5 : 4;
+            lastWasHour = false;
+            continue;
+        }
         auto run = [&](QChar c) {
             int n = 0;
             while (i + n < p.size() && p[i + n].toLower() == c) ++n;
@@ -258,7 +269,12 @@ QString FormatDate(const QDateTime& dt, const QString& pattern) {
             lastWasHour = false;
         } else if (c == u'h') {
             int n = run(u'h');
-            out += dt.toString(n >= 2 ? QStringLiteral("HH") : QStringLiteral("H"));
+            if (twelveHour) {
+                const int h = dt.time().hour() % 12 == 0 ? 12 : dt.time().hour() % 12;
+                out += n >= 2 ? QStringLiteral("%1").arg(h, 2, 10, QChar(u'0')) : QString::number(h);
+            } else {
+                out += dt.toString(n >= 2 ? QStringLiteral("HH") : QStringLiteral("H"));
+            }
             i += n;
             lastWasHour = true;
         } else if (c == u'n') {

@@ -21,6 +21,7 @@
 #include "printing/DocumentSetup.h"
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace rv {
@@ -80,8 +81,17 @@ frmCommEntryOP::frmCommEntryOP(QWidget* parent) : frmCommEntry(parent, outPatien
     lblPrice = new QLabel(QStringLiteral("OUT PATIENT PRICE"), this);
     lblPrice->setObjectName(QStringLiteral("lblPrice"));
     lblPrice->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    // The blinking label keeps its room, so the window does not jump at every blink.
+    QSizePolicy keep = lblPrice->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblPrice->setSizePolicy(keep);
     lblPrice->hide();
     ui->vMain->insertWidget(0, lblPrice);
+    // The reason for a cancellation is kept in capitals, as typed.
+    connect(ui->txtCancelRemarks, &QLineEdit::textEdited, this, [this](const QString& text) {
+        ui->txtCancelRemarks->setText(text.toUpper());
+        ui->txtCancelRemarks->setCursorPosition(static_cast<int>(text.size()));
+    });
     TimerPrice = new QTimer(this);
     TimerPrice->setObjectName(QStringLiteral("TimerPrice"));
     TimerPrice->setInterval(1000);

@@ -92,6 +92,10 @@ TEST(Format, DatesWrittenTheOldWay) {
     EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("hh:mm")), QStringLiteral("14:05"));
     EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("yyyy.MM.dd.hh.mm.ss")), QStringLiteral("2026.03.07.14.05.09"));
     EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("MM/dd/yyyy")), QStringLiteral("03/07/2026"));
+    // A printed request date: 12-hour clock with its AM/PM marker.
+    EXPECT_EQ(vb::FormatDate(dt, QStringLiteral("MM/dd/yyyy hh:mm AMPM")), QStringLiteral("03/07/2026 02:05 PM"));
+    EXPECT_EQ(vb::FormatDate(QDateTime(QDate(2026, 3, 7), QTime(0, 30)), QStringLiteral("MM/dd/yyyy hh:mm AM/PM")),
+              QStringLiteral("03/07/2026 12:30 AM"));
     EXPECT_EQ(vb::parseUsDateTime(QStringLiteral("12/31/2026 23:59:58")), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
 }
 

@@ -14,10 +14,14 @@
 #include "requests/frmCommEntryOP.h"
 #include "platform/GridEditor.h"
 #include "platform/Vb.h"
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace rv;
@@ -165,6 +169,7 @@ TEST_F(OutPatientRequestTest, ServingFromTheConsolePostsTheLinesAndPrintsTheSlip
     EXPECT_TRUE(text.contains(QStringLiteral("DELA CRUZ, MARIA P"))) << text.toStdString();
     EXPECT_TRUE(text.contains(slip)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("241.50"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d [AP]M")))) << text.toStdString();
     const QString saved = QStringLiteral("Saved and Print Request Under Patient : DELA CRUZ, MARIA P |  ChargeSlip# : ") + slip;
     EXPECT_TRUE(messages->shown(saved));
     EXPECT_EQ(logLines(saved), 1);
@@ -383,4 +388,111 @@ TEST_F(OutPatientRequestTest, AScannedChangeServesTheScannedItem) {
                                    "ItemID = '10004' AND COALESCE(ChargeSlip, '') <> ''")),
               1);
     mdlMain.gCheckBarCode = false;
+}
+
+// Cancelled and delayed lines: with the hospital's reasons on, a cancellation asks its reason (kept in
+// capitals); the save closes the cancelled line at the station with its reason as an out-patient's, posts
+// the issued line and leaves the delayed one pending.
+TEST_F(OutPatientRequestTest, CancelledLinesCloseAndDelayedLinesStayPending) {
+    start(QStringLiteral("SIRH"), QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('209', 1);"));
+    auto w = clinic();
+    FlexGrid& g = *w->grid();
+    EXPECT_EQ(g.TextMatrix(0, W::colCancelRemarks), QStringLiteral("Cancel Remarks"));
+    serveGeneric(*w, "10002");
+    g.setRow(3);
+    w->cmdCancel_Click();
+    auto* reason = w->findChild<QLineEdit*>(QStringLiteral("txtCancelRemarks"));
+    QTest::keyClicks(reason, QStringLiteral("no stock of iv sets"));
+    EXPECT_EQ(reason->text(), QStringLiteral("NO STOCK OF IV SETS"));
+    messages->answer(vbYes);
+    w->cmdProceed_Click();
+    EXPECT_EQ(g.TextMatrix(3, W::colDosage), QStringLiteral("CANCELLED"));
+    EXPECT_EQ(g.TextMatrix(3, W::colAmount), QStringLiteral("XXX"));
+    g.setRow(2);
+    messages->answer(vbYes);
+    w->cmdDelay_Click();
+    EXPECT_EQ(logLines(QStringLiteral("Delayed Request ItemID# : 10001 | Under Patient : DELA CRUZ, MARIA P")), 1);
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 241.5"));
+
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->CancelledForm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '521001B'")), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT RecordStatus FROM STATION.tbNurseCommunicationFile WHERE IDNum = '521001B' "
+                                           "AND ItemID = '20002'"))
+                  .toString(),
+              QStringLiteral("X"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '521001B' AND "
+                                   "ItemID = '10001' AND IssuedDate IS NULL AND COALESCE(ChargeSlip, '') = '' AND RecordStatus = 'R'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCancelRemarks WHERE IdNum = '521001B' AND ItemID = '20002' AND "
+                                   "PatientType = 'O' AND CancelRemarks = 'NO STOCK OF IV SETS'")),
+              1);
+    EXPECT_EQ(logLines(QStringLiteral("Cancelled Request ItemID# : 20002 | Under Patient : DELA CRUZ, MARIA P")), 1);
+}
+
+// The slip after "Print / Save", by the pharmacy switches: copies alone (211), one copy and the report
+// window (16 and 28), the report window alone (16), or nothing, which the pharmacist is told.
+TEST_F(OutPatientRequestTest, TheSlipFollowsTheSwitches) {
+    const struct {
+        const char* switches;
+        bool file, viewer, told;
+    } cases[] = {{"211", true, false, false}, {"16,28", true, true, false}, {"16", false, true, true}, {"", false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches);
+        QString fixture = QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey IN ('16', '28', '211');\n");
+        for (const QString& key : QString::fromLatin1(c.switches).split(u',', Qt::SkipEmptyParts))
+            fixture += QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('%1', 1);\n").arg(key);
+        start(QStringLiteral("SIRH"), fixture);
+        QDir(PdfFolder()).removeRecursively();
+        auto w = er();
+        const QString slip = w->patInfo(5).trimmed();
+        messages->clear();
+        const int viewers = static_cast<int>(modals->shown().count(QStringLiteral("frmView")));
+        w->cmdPrintSave_Click();
+        EXPECT_FALSE(w->CancelledForm);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '521002B' AND RefNum = ?"), {slip}), 2);
+        EXPECT_EQ(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + slip + QStringLiteral(".pdf"))), c.file);
+        EXPECT_EQ(modals->shown().count(QStringLiteral("frmView")) > viewers, c.viewer);
+        EXPECT_EQ(messages->shown(QStringLiteral("The charge slip ") + slip + QStringLiteral(" was saved but no copy was printed.")),
+                  c.told);
+        w.reset();
+        console.reset();
+        clearWindows();
+    }
+}
+
+// The prescription carries the signature on file for the request's doctor, and none when the doctor has
+// none on file (never another doctor's).
+TEST_F(OutPatientRequestTest, PrescriptionSignatureIsTheDoctorsOwn) {
+    start();
+    QImage sign(120, 40, QImage::Format_RGB32);
+    sign.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    sign.save(&buffer, "PNG");
+    conn().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbdbimage (IDKey, FieldName, DbImage) VALUES ('D003', 'Doctor Sign', ?)"),
+                   {png});
+    auto images = [&](const QString& doctor) {
+        auto w = clinic();
+        w->findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->setText(doctor);
+        static int n = 0;
+        const QString pdf = programDir.filePath(QStringLiteral("prescription-%1.pdf").arg(++n));
+        modals->next([&](QDialog& d) {
+            dynamic_cast<frmView&>(d).CurrentReport()->writePdf(pdf);
+            return int(QDialog::Rejected);
+        });
+        w->cmdPrintPrescription_Click();
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        p.waitForFinished(30000);
+        // The listing has two heading lines, then one line per picture.
+        return static_cast<int>(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2;
+    };
+    const int withSignature = images(QStringLiteral("D003"));
+    // The signature of another doctor does not stand in for a missing one.
+    conn().execute(QStringLiteral("UPDATE BUILD_FILE..tbdbimage SET IDKey = 'D002'"));
+    const int without = images(QStringLiteral("D003"));
+    EXPECT_GE(without, 0);
+    EXPECT_EQ(withSignature, without + 1);
 }
