@@ -18,18 +18,26 @@ const QString kLateCharges =
 
 Chargeability Chargeability::inPatient(const QString& admission, const QString& patientName, bool billed) {
     const QString adm = admission.trimmed();
-    if (IsBilledToday(adm)) return refused(QStringLiteral("Patient's bill has been closed today.  Please verify with Billing section."));
-    if (!IsInPatientChargeable(adm)) return refused(kLateCharges);
+    const QString title = QStringLiteral("MESSAGE");
+    if (IsBilledToday(adm))
+        return refused(QStringLiteral("Patient's bill has been closed today.  Please verify with Billing section."), title);
+    if (!IsInPatientChargeable(adm)) return refused(kLateCharges, title);
     if (billed) {
         Chargeability c;
         c.verdict = Verdict::NeedsApproval;
         c.approvalRefused = QStringLiteral("Patient bill is closed.  You are not allowed to enter charges.");
         return c;
     }
-    if (HasClearance(adm)) return refused(QStringLiteral("The Patient is already cleared.  Please verify with Billing section."));
-    if (!OkeyCharge(adm))
-        return refused(patientName + QStringLiteral(" ( with Admission # ") + adm + QStringLiteral(" ) ") +
-                       QStringLiteral("is for cash basis only. Please verify with the billing section."));
+    if (HasClearance(adm))
+        return refused(QStringLiteral("The Patient is already cleared.  Please verify with Billing section."), title);
+    if (!OkeyCharge(adm)) {
+        const QString lead = patientName + QStringLiteral(" ( with Admission # ") + adm + QStringLiteral(" ) ");
+        Chargeability c = refused(lead + QStringLiteral("is for cash basis only. Please verify with the billing section."),
+                                  QStringLiteral("WARNING"));
+        c.cashBasis = true;
+        c.cashBasisLead = lead;
+        return c;
+    }
     return {};
 }
 

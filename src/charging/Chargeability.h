@@ -11,6 +11,10 @@ struct Chargeability {
     Verdict verdict = Verdict::Chargeable;
     QString message, title;
     QString approvalRefused;
+    // The refusal is the cash-basis one: cashBasisLead is the patient part of its message (name and
+    // admission), so a window can end it in its own way.
+    bool cashBasis = false;
+    QString cashBasisLead;
 
     bool chargeable() const { return verdict == Verdict::Chargeable; }
 

@@ -32,11 +32,15 @@ bool IsBilledToday(const QString& idNum) {
     return !billed.isEmpty() && billed == today;
 }
 
+// A patient without a discharge date may be charged; so may one whose date is the 1900 placeholder
+// that stands for "not discharged" (as IsDischarged reads it). A discharged patient only while the
+// account is open for late charges.
 bool IsInPatientChargeable(const QString& idNum) {
-    const db::Recordset rs = open(QStringLiteral("SELECT COALESCE(LateCharges, 0) AS LateCharges FROM Patient_Data..tbPatient "
+    const db::Recordset rs = open(QStringLiteral("SELECT COALESCE(LateCharges, 0) AS LateCharges, DcrDate FROM Patient_Data..tbPatient "
                                                  "WHERE IDNum = ? AND DcrDate IS NOT NULL"),
                                   {idNum});
     if (rs.empty()) return true;
+    if (style101(rs.value(QStringLiteral("DcrDate"))) == QStringLiteral("01/01/1900")) return true;
     return rs.flag(QStringLiteral("LateCharges"));
 }
 

@@ -1,6 +1,8 @@
 #include "entry/EntryWindows.h"
 #include "common/UserRights.h"
 #include "common/mdlMain.h"
+#include "entry/frmEntry.h"
+#include "entry/frmEntryMarkup.h"
 #include "entry/frmEntryOP.h"
 #include "entry/frmEntryOPMarkUp.h"
 #include "platform/Modal.h"
@@ -21,6 +23,32 @@ bool mayPostManually() {
 }  // namespace
 
 void registerEntryWindows() {
+    registerWindow(QStringLiteral("frmEntry"), [](const QVariantMap& p) {
+        WindowResult r;
+        if (!mayPostManually()) return r;
+        frmEntry w(mdlMain.gMainConsole);
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+        w.Form_Load();
+        r.opened = true;
+        ShowModal(w);
+        r.entrySaved = w.EntrySaved;
+        r.cancelledForm = !w.EntrySaved;
+        mdlMain.gReport.reset();  // the window's reports go with it
+        return r;
+    });
+    registerWindow(QStringLiteral("frmEntryMarkup"), [](const QVariantMap& p) {
+        WindowResult r;
+        if (!mayPostManually()) return r;
+        frmEntryMarkup w(mdlMain.gMainConsole);
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+        w.Form_Load();
+        r.opened = true;
+        ShowModal(w);
+        r.entrySaved = w.EntrySaved;
+        r.cancelledForm = !w.EntrySaved;
+        mdlMain.gReport.reset();
+        return r;
+    });
     registerWindow(QStringLiteral("frmEntryOP"), [](const QVariantMap& p) {
         WindowResult r;
         if (!mayPostManually()) return r;

@@ -48,7 +48,7 @@ TEST_F(PatientChecks, AdmittedPatientStates) {
         {"1002", false, true, true},    // discharged, open for late charges
         {"1003", false, false, true},   // discharged, late charges off
         {"1004", false, false, true},   // discharged, late charges Null
-        {"1005", false, false, false},  // the 1900 placeholder is no discharge date
+        {"1005", false, true, false},   // the 1900 placeholder is no discharge date: chargeable
         {"9999", false, true, false},   // unknown admission
     };
     for (const auto& c : cases) {
