@@ -11,6 +11,7 @@ void registerAll() {
     registerMonitorProcedures();
     registerRequestProcedures();
     registerPostedListProcedures();
+    registerTakeHomeProcedures();
 }
 
 }  // namespace rv::database::procedures

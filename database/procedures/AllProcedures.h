@@ -13,5 +13,6 @@ void registerConsoleProcedures();  // main console lists and the patient and dru
 void registerMonitorProcedures();  // console polling, notices, confirmations, package requests
 void registerRequestProcedures();  // the in-patient request window's lines, item search and slip lines
 void registerPostedListProcedures();  // posted lists and reprints: credit memos, cash sales, patient category
+void registerTakeHomeProcedures();  // take-home lines, refills, saved out-patient prescriptions
 
 }  // namespace rv::database::procedures

@@ -12,11 +12,12 @@ namespace rv::database::procedures {
 
 namespace {
 
-// A station request line still waiting for the pharmacy: not issued, not closed and not cancelled.
+// A station request line still waiting for the pharmacy: not issued, not closed and not cancelled
+// (refill orders wait in the refill list instead).
 // "c.IssuedDate IS NULL" lets the planner use the partial index of open lines.
 const QString kOpenLine = QStringLiteral(
     "c.RevenueID = ? AND c.IssuedDate IS NULL AND COALESCE(c.ChargeSlip, '') = '' "
-    "AND COALESCE(c.RecordStatus, '') NOT IN ('X', 'C')");
+    "AND COALESCE(c.RecordStatus, '') NOT IN ('X', 'C') AND COALESCE(c.isRefill, 0) = 0");
 
 const QString kFullName = QStringLiteral(
     "TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, ''))");

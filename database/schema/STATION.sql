@@ -56,3 +56,15 @@ ALTER TABLE tbNurseCommunicationFile ADD COLUMN TargetLocationID TEXT;
 ALTER TABLE tbNurseCommunicationFile ADD COLUMN ReferenceNum TEXT COLLATE HOSPTEXT;
 ALTER TABLE tbNurseCommunicationFile ADD COLUMN SavedDate TEXT;
 CREATE INDEX ixNurseCommStation ON tbNurseCommunicationFile (IDNum, StationID) WHERE IssuedDate IS NULL;
+-- What the pharmacy's take-home window reads of a line (its request number, dosage, remarks, requesting
+-- nurse, barcode, target location, the station's amount) and what serving writes: the quantity issued
+-- so far and who cancelled it.
+ALTER TABLE tbNurseHomeMeds ADD COLUMN RequestNum TEXT COLLATE HOSPTEXT;
+ALTER TABLE tbNurseHomeMeds ADD COLUMN DosageID TEXT;
+ALTER TABLE tbNurseHomeMeds ADD COLUMN Remarks TEXT;
+ALTER TABLE tbNurseHomeMeds ADD COLUMN UserID TEXT;
+ALTER TABLE tbNurseHomeMeds ADD COLUMN Barcode TEXT;
+ALTER TABLE tbNurseHomeMeds ADD COLUMN TargetLocationID TEXT;
+ALTER TABLE tbNurseHomeMeds ADD COLUMN Amount DECIMAL(19,4);
+ALTER TABLE tbNurseHomeMeds ADD COLUMN QtyIssued REAL;
+ALTER TABLE tbNurseHomeMeds ADD COLUMN CancelledBy TEXT;

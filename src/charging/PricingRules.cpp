@@ -169,6 +169,32 @@ const RuleList& inPatientRequestLoad() {
     return l;
 }
 
+// A take-home line as loaded: the requested quantity at the cascade's price; a mark-up group's amount
+// keeps one more digit before the point, and a fixed charge sets the amount whatever the unit price.
+const RuleList& takeHomeLoad() {
+    static const RuleList l{
+        QStringLiteral("takeHomeLoad"),
+        {{When::RoomMarkup, A, Price::RoomMarkup, plain, Price::Spo},
+         {When::MarkupGroup, A, Price::RateAMarkupIn, p7, Price::Spo},
+         {When::FayrCompany, A, Price::RateB, plain, Price::Spo},
+         {A, A, Price::Spi, plain, Price::Spo}},
+        {{A, Price::None, plain, Price::Unit, true, p5},
+         {When::MarkupGroup, Price::None, plain, Price::Unit, true, p6},
+         {When::FixedCharge, Price::None, plain, Price::Fixed, true, p5}},
+    };
+    return l;
+}
+
+// A take-home line's issued quantity committed, or an item entered on a line with a quantity.
+const RuleList& takeHomeQuantity() {
+    static const RuleList l{
+        QStringLiteral("takeHomeQuantity"),
+        {},
+        {{A, Price::None, plain, Price::Unit, true, pDot}, {When::FixedCharge, Price::None, plain, Price::Fixed, true, p5}},
+    };
+    return l;
+}
+
 // Issued quantity committed on a request line. The MDRP amount uses the item's MDRP price, also after
 // a substitution (the unit price then is the substitute's cascade price).
 const RuleList& inPatientRequestQuantity() {

@@ -107,6 +107,8 @@ const pricing::RuleList& outPatientRequestLoad();     // out-patient request ser
 const pricing::RuleList& outPatientRequestLookup();   // out-patient request serving: item entered on a line
 const pricing::RuleList& outPatientRequestScanChange(); // out-patient request serving: line changed to a scanned item
 const pricing::RuleList& outPatientRequestQuantity(); // out-patient request serving: issued quantity committed
+const pricing::RuleList& takeHomeLoad();              // take-home medicines: line loaded
+const pricing::RuleList& takeHomeQuantity();          // take-home medicines: issued quantity committed or item entered
 }  // namespace PricingRules
 
 // A number as the display patterns show it: two decimals, half away from zero; "" keeps it plain.

@@ -1,5 +1,6 @@
 #include "requests/frmCommEntry.h"
 #include "requests/frmCommEntryOP.h"
+#include "requests/frmCommEntryPres.h"
 #include "ui_frmCommEntry.h"
 #include "charging/DocumentPoster.h"
 #include "charging/PricingRules.h"
@@ -1602,6 +1603,7 @@ void frmCommEntry::cmdPrintSave_Click() { saveAndClose(true); }
 
 void registerRequestWindows() {
     registerOutPatientRequestWindow();
+    registerTakeHomeWindows();
     registerWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap& p) {
         WindowResult r;
         // The console checks the right before it opens the window; the window reads it again, so a right

@@ -1,0 +1,1231 @@
+#include "requests/frmCommEntryPres.h"
+#include "ui_frmCommEntryPres.h"
+#include "charging/DocumentPoster.h"
+#include "charging/PricingRules.h"
+#include "charging/QuantityCheck.h"
+#include "common/AccountPrices.h"
+#include "common/ChargeSlipNumbers.h"
+#include "common/Helpers.h"
+#include "common/ItemLookups.h"
+#include "common/PatientChecks.h"
+#include "common/Staging.h"
+#include "common/StockCard.h"
+#include "common/TakeHome.h"
+#include "common/UserRights.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "components/PickList.h"
+#include "components/libDoctor.h"
+#include "components/libDoctorList.h"
+#include "components/libDosage.h"
+#include "components/libDosageList.h"
+#include "components/libDrug.h"
+#include "components/libListDrugs.h"
+#include "components/libPatient.h"
+#include "entrykit/SlipPrinter.h"
+#include "entrykit/frmListDrugs.h"
+#include "entrykit/frmOverQty.h"
+#include "entrykit/frmOverStock.h"
+#include "entrykit/frmPriceInOut.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include "platform/GridEditor.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/WindowRegistry.h"
+#include "platform/db/Connection.h"
+#include "printing/DocumentSetup.h"
+#include "printing/frmMessageBoxBarCode.h"
+#include "printing/frmView.h"
+#include "session/frmDeletePassword.h"
+#include "session/frmShift.h"
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace rv {
+
+namespace {
+
+const QString kObject = QStringLiteral("frmCommEntryPres");
+const QString kCancelled = QStringLiteral("CANCELLED");
+const QString kDelayed = QStringLiteral("DELAYED");
+const QString kXXX = QStringLiteral("XXX");
+
+QString plain(double v) { return QString::number(v, 'g', 15); }
+QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
+
+const QColor kNonMedicare = fromWinColor(0xC0E0FF);
+
+}  // namespace
+
+const QString frmCommEntryPres::kNoDiscount = QStringLiteral("[ ]");
+const QString frmCommEntryPres::kDiscounted = QStringLiteral("[%]");
+const QString frmCommEntryPres::kClosed = QStringLiteral("[#]");
+const QString frmCommEntryPres::kUnchecked = QStringLiteral("[ ]");
+const QString frmCommEntryPres::kChecked = QStringLiteral("[x]");
+const QString frmCommEntryPres::kWrong = QStringLiteral("[X]");
+
+frmCommEntryPres::frmCommEntryPres(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCommEntryPres>()) {
+    ui->setupUi(this);
+    ui->lbl_7->setBuddy(ui->flexMSEntry);
+    ui->cmdSave->setToolTip(QStringLiteral("Save Entry"));
+    ui->cmdPinrtPresSave->setToolTip(QStringLiteral("Save Entry"));
+    ui->cmdPrintSave->setToolTip(QStringLiteral("Print/Save Entry"));
+    ui->cmdPrintPrescription->setToolTip(QStringLiteral("Print/Save Entry"));
+    ui->cmdPosted->setToolTip(QStringLiteral("Posted Mediciines"));
+    auto on = [this](QAbstractButton* b, void (frmCommEntryPres::*handler)(), const char* name) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+    };
+    on(ui->cmdCancel, &frmCommEntryPres::cmdCancel_Click, "cmdCancel_Click");
+    on(ui->cmdDelay, &frmCommEntryPres::cmdDelay_Click, "cmdDelay_Click");
+    on(ui->cmdDocCode, &frmCommEntryPres::cmdDocCode_Click, "cmdDocCode_Click");
+    on(ui->cmdClose, &frmCommEntryPres::cmdClose_Click, "cmdClose_Click");
+    on(ui->cmdSave, &frmCommEntryPres::cmdSave_Click, "cmdSave_Click");
+    on(ui->cmdPrintSave, &frmCommEntryPres::cmdPrintSave_Click, "cmdPrintSave_Click");
+    on(ui->cmdPinrtPresSave, &frmCommEntryPres::cmdPinrtPresSave_Click, "cmdPinrtPresSave_Click");
+    on(ui->cmdPrintBarCode, &frmCommEntryPres::cmdPrintBarCode_Click, "cmdPrintBarCode_Click");
+    on(ui->cmdPrintPrescription, &frmCommEntryPres::cmdPrintPrescription_Click, "cmdPrintPrescription_Click");
+    on(ui->cmdPosted, &frmCommEntryPres::cmdPosted_Click, "cmdPosted_Click");
+    connect(ui->txtDocCode, &QLineEdit::returnPressed, this,
+            [this] { guardEvent(kObject, QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
+    connect(ui->flexMSEntry, &FlexGrid::rowColChanged, this,
+            [this] { guardEvent(kObject, QStringLiteral("flexMSEntry_EnterCell"), [&] { flexMSEntry_EnterCell(); }); });
+    connect(ui->flexMSEntry, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        guardEvent(kObject, QStringLiteral("flexMSEntry_DblClick"), [&] { flexMSEntry_DblClick(index.column()); });
+    });
+    editor_ = std::make_unique<GridEditor>(ui->flexMSEntry);
+    connect(editor_.get(), &GridEditor::commitRequested, this,
+            [this] { guardEvent(kObject, QStringLiteral("txtEntry_KeyPress"), [&] { txtEntry_Commit(); }); });
+    connect(editor_.get(), &GridEditor::companionClicked, this,
+            [this] { guardEvent(kObject, QStringLiteral("cmdEntry_Click"), [&] { cmdEntry_Click(); }); });
+    connect(editor_.get(), &GridEditor::navigate, this,
+            [this](int key) { guardEvent(kObject, QStringLiteral("txtEntry_KeyDown"), [&] { txtEntry_Navigate(key); }); });
+    connect(editor_.get(), &GridEditor::spinUp, this, [this] { UpDown_Change(true); });
+    connect(editor_.get(), &GridEditor::spinDown, this, [this] { UpDown_Change(false); });
+    connect(ui->flexMSEntry->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { editor_->close(); });
+    timerB_ = new QTimer(this);
+    timerB_->setInterval(250);
+    connect(timerB_, &QTimer::timeout, this, &frmCommEntryPres::timerB_Timer);
+}
+
+frmCommEntryPres::~frmCommEntryPres() = default;
+
+FlexGrid* frmCommEntryPres::grid() const { return ui->flexMSEntry; }
+
+QString frmCommEntryPres::patInfo(int index) const {
+    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
+    return l ? l->text() : QString();
+}
+
+void frmCommEntryPres::setPatInfo(int index, const QString& text) {
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
+}
+
+// ---- Loading.
+
+RequestItem frmCommEntryPres::searchItem(const QString& code, const QString& locationId) const {
+    RequestItem item;
+    if (!mdlMain.gDrug) throw AppError(91, kObject, QStringLiteral("Object variable or With block variable not set"));
+    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
+    item.found = d.SearchDrug(code, locationId);
+    mdlMain.gDrugFound = item.found;
+    if (!item.found) return item;
+    item.DrugCode = d.DrugCode;
+    item.DrugName = d.DrugName;
+    item.Description = d.Description;
+    item.GenericName = d.GenericName;
+    item.Barcode = d.Invent().Barcode;
+    item.inactive = d.Status;
+    item.StockOnHand = d.Invent().StockOnHand;
+    item.SellingPriceIn = d.Invent().SellingPriceIn;
+    item.SellingPriceOut = d.Invent().SellingPriceOut;
+    item.AverageCost = d.Invent().AverageCost;
+    return item;
+}
+
+void frmCommEntryPres::layoutGrid() {
+    // Columns the editor never opens on; the kind of companion and the longest text of the others.
+    exempt_ = {0, 2, 4, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 25};
+    editorKind_.fill(0);
+    editorKind_[colCode] = editorKind_[colDosage] = 1;
+    editorKind_[colIssued] = 2;
+    maxLength_.fill(0);
+    maxLength_[colDosage] = 8;
+    maxLength_[colRequested] = 5;
+
+    FlexGrid& g = *grid();
+    g.clearRows();
+    g.setCols(kCols);
+    g.setRows(2);
+    const bool bextal = mdlMain.gClientCode == QLatin1String("BEXTAL");
+    QStringList h{QString(), QStringLiteral("Code"), QStringLiteral("Product Description"), QStringLiteral("Dosage Frq."),
+                  bextal ? QStringLiteral("Qty Requested") : QStringLiteral("Requested"),
+                  bextal ? QStringLiteral("Qty Issued") : QStringLiteral("Issued"), QStringLiteral("Stock"),
+                  QStringLiteral("Amount"), QStringLiteral("Remarks"), QStringLiteral("SellPriceIn"),
+                  QStringLiteral("RequestNumber"), QStringLiteral("S.C. Discount"), QStringLiteral("Requesting Nurse"),
+                  QStringLiteral("Request Date"), QStringLiteral("Mark"), QStringLiteral("OldAmount"), QString(), QString(),
+                  QString(), QStringLiteral("Generic Request"), QString(), QString(), QString(), QString(), QString(),
+                  QString(), QStringLiteral("BarCode"), QString()};
+    g.setHeaders(h);
+    const int w = std::max(pixelsToTwips(g.width()), 15000);
+    const int a = static_cast<int>(std::lround(w / 19.0)), b = static_cast<int>(std::lround(w / 16.0 + 300));
+    const int widths[kCols] = {300, b, 5 * a, 2 * a, 2 * a - 200, 2 * a - 200, 2 * a - 500, 2 * a, 5 * a, 0, 0, b + 300,
+                               5 * a, 2 * b, 0, 0, 0, 0, 0, 5 * b, 0, 0, 0, 0, 500, 500, b, 0};
+    for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
+    ui->flexMSHPrevious->setCols(5);
+    ui->flexMSHPrevious->setRows(2);
+}
+
+bool frmCommEntryPres::ExcemptCol(int col) const {
+    return std::find(exempt_.begin(), exempt_.end(), col) != exempt_.end();
+}
+
+void frmCommEntryPres::Form_Load() {
+    loading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{loading_};
+    // Every opening starts as "not served": only a posting tells the console to reload its list.
+    CancelledForm = true;
+    ListSaved = false;
+    postedHere_ = false;
+    slips_.clear();
+    layoutGrid();
+    if (mdlMain.gClientCode != QLatin1String("KQV")) {
+        ui->Label1_13->hide();
+        ui->lblTargetLocationID->hide();
+    }
+    FlexGrid& g = *grid();
+    auto patient = mdlMain.gPatient ? mdlMain.gPatient : std::make_shared<libPatient::Patient>();
+    const bool found = !PatientID.trimmed().isEmpty() && patient->LoadInfo(PatientID);
+    senior_ = false;
+    if (found) {
+        const QString adm = patient->AdmissionNumber.trimmed();
+        if (GetPatientTags(adm).PatientsMed)
+            MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
+        const QString package = GetExecutivePackage(adm);
+        ui->lblExecPackage->setVisible(!package.isEmpty());
+        if (!package.isEmpty()) ui->lblExecPackage->setText(package);
+        if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
+        // The window keeps the patient it looked up: every posted row is written under it.
+        hospNum_ = patient->HospitalNumber;
+        idNum_ = patient->AdmissionNumber;
+        roomId_ = patient->RoomNumber;
+        setPatInfo(7, patient->AdmissionNumber);
+        setPatInfo(0, patient->HospitalNumber);
+        setPatInfo(1, patient->StationID + QStringLiteral(" - ") + patient->Station);
+        setPatInfo(2, patient->PatientName);
+        setPatInfo(3, patient->Doctor);
+        setPatInfo(4, RequestedStationID + QStringLiteral(" (") + patient->RoomNumber + u')');
+        setPatInfo(8, patient->Company);
+        setPatInfo(9, patient->Age);
+        setPatInfo(10, patient->Sex.left(1));
+        ui->txtDocCode->setText(patient->DoctorID);
+        if (IsPharmaSwitchOn(QStringLiteral("18"))) ui->cmdPrintBarCode->hide();
+        if (mdlMain.gSocializePricing) {
+            const db::Recordset rc = SessionConnection().call(QStringLiteral("Pharma_GetRoomClassAndMarkUp"), {adm});
+            if (!rc.empty()) {
+                ui->lblMarkUp->setText(rc.text(QStringLiteral("MarkUp")));
+                ui->lblRoomClass->setText(rc.text(QStringLiteral("RoomClass")));
+                ui->lblMarkUp->show();
+                ui->lblRoomClass->show();
+            }
+        }
+        priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
+        senior_ = patient->SeniorCitizen;
+        if (senior_) {
+            ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
+            ui->chkSenior->setChecked(true);
+        } else {
+            ui->chkSenior->setChecked(false);
+            ui->txtDiscount->setEnabled(false);
+            g.setColWidth(colSCDiscount, 0);
+        }
+
+        db::Recordset rs = ListPendingPrescription(PatientID, isHomeMed);
+        if (mdlMain.gClientCode == QLatin1String("KQV"))
+            ui->lblTargetLocationID->setText(rs.empty() ? QString() : rs.text(QStringLiteral("TargetLocationID")));
+        int r = 1;
+        for (; !rs.EOF_(); rs.MoveNext()) {
+            const RequestItem item = searchItem(rs.text(QStringLiteral("Drug Code")), mdlMain.gLocationID);
+            if (!item.found) continue;  // an item not kept at this location is not listed
+            g.setRows(r + 1);
+            fillLine(r, rs, item);
+            ++r;
+        }
+        if (mdlMain.gCheckBarCode)
+            for (int row = 1; row < g.Rows(); ++row) g.setTextMatrix(row, colNo, kUnchecked);
+        refreshTotal();
+        LoadListProfile(patInfo(7), g.TextMatrix(1, colCode), 1);
+    }
+    if (mdlMain.gShowColorAntibioticClass) {
+        ui->Frame4->show();
+        const ColorCoding cc = GetColorCoding();
+        if (cc.found) {
+            ui->lblRed->setText(QStringLiteral("- ") + cc.Red);
+            ui->lblBlue->setText(QStringLiteral("- ") + cc.Blue);
+            ui->lblGreen->setText(QStringLiteral("- ") + cc.Green);
+            ui->lblOrange->setText(QStringLiteral("- ") + cc.Orange);
+        }
+        MarkAntiBiotic();
+    }
+    ui->cmdCancel->setEnabled(!senior_);
+    if (!senior_) ui->txtDiscount->setEnabled(false);
+    ui->cmdPrintSave->setEnabled(false);
+    ui->cmdSave->setEnabled(false);
+    ui->cmdPinrtPresSave->setEnabled(false);
+    if (found && GetPatientTags(patient->AdmissionNumber).VIP) ui->lblVIP->show();
+    timerB_->start();
+    // Painting keeps the current cell where it is.
+    MarkMedicare();
+    g.setRow(1);
+    g.setCol(1);
+    loading_ = false;
+    if (mdlMain.gCheckBarCode) ScanRow = 1;
+    flexMSEntry_EnterCell();
+    if (senior_) editor_->close();
+}
+
+void frmCommEntryPres::fillLine(int r, const db::Recordset& rs, const RequestItem& item) {
+    FlexGrid& g = *grid();
+    const QString code = item.DrugCode;
+    g.setTextMatrix(r, colNo, QString::number(r));
+    g.setTextMatrix(r, colCode, code);
+    g.setTextMatrix(r, colDesc, item.DrugName + u' ' + item.Description);
+    g.setTextMatrix(r, colDosage, rs.text(QStringLiteral("Dosage")));
+    g.setTextMatrix(r, colRequested, rs.text(QStringLiteral("Quantity")));
+    g.setTextMatrix(r, colIssued, rs.text(QStringLiteral("Issued")));
+    g.setTextMatrix(r, colStock, plain(item.StockOnHand));
+    g.setTextMatrix(r, colRemarks, rs.text(QStringLiteral("Remarks")));
+    g.setTextMatrix(r, colRequestNumber, rs.text(QStringLiteral("RequestNumber")));
+    g.setTextMatrix(r, colNurse, rs.text(QStringLiteral("clsCurrentUser")));
+    g.setTextMatrix(r, colRequestDate, rs.text(QStringLiteral("Request Date")));
+    g.setTextMatrix(r, colOldAmount, rs.text(QStringLiteral("Amount")));
+    g.setTextMatrix(r, colCodeAsRequested, code);
+    if (mdlMain.gCheckBarCode) {
+        g.setTextMatrix(r, colBarCode, rs.text(QStringLiteral("Barcode")));
+        g.setTextMatrix(r, colScanned, QStringLiteral("0"));
+    }
+    const ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
+    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, vb::Val(g.TextMatrix(r, colRequested)));
+    g.setTextMatrix(r, colSellPriceIn, p.unitText);
+    g.setTextMatrix(r, colPriceKept, p.unitText);
+    g.setTextMatrix(r, colOutPrice, p.referenceText);
+    g.setTextMatrix(r, colFixedCharge, prices.fixedCharge.toString());
+    g.setTextMatrix(r, colAmount, p.amountText);
+    g.setTextMatrix(r, colSCDiscount, kNoDiscount);
+    Mark_FixedPrice();
+}
+
+void frmCommEntryPres::Mark_FixedPrice() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r)
+        if (vb::Val(g.TextMatrix(r, colFixedCharge)) != 0)
+            for (int c = 1; c <= 23; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(255));
+}
+
+void frmCommEntryPres::MarkAntiBiotic() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString colour = GetAntibioticClassColor(g.TextMatrix(r, colCode));
+        if (colour.isEmpty()) continue;
+        for (int c = 1; c <= 2; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(colour.toUInt()));
+    }
+}
+
+void frmCommEntryPres::MarkMedicare() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (IsMedicareItem(g.TextMatrix(r, colCode).trimmed())) continue;
+        for (int c = 1; c <= 19; ++c) g.matrix()->setCellBackColor(r, c, kNonMedicare);
+    }
+}
+
+void frmCommEntryPres::LoadListProfile(const QString& idNum, const QString& itemCode, int row) {
+    FlexGrid& p = *ui->flexMSHPrevious;
+    p.clearRows();
+    p.setRows(2);
+    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) return;
+    const bool generic = row > 0 && row < grid()->Rows() && grid()->TextMatrix(row, colGenericMark) == QLatin1String("*");
+    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
+    db::Recordset rs = generic ? d.ListProfileGeneric(idNum, itemCode) : d.ListProfile(idNum, itemCode);
+    showRows(p, rs);
+}
+
+// ---- Line tests and totals.
+
+bool frmCommEntryPres::BlankRow(int row) const {
+    const FlexGrid& g = *grid();
+    for (int c = 1; c < g.Cols(); ++c)
+        if (!g.TextMatrix(row, c).trimmed().isEmpty()) return false;
+    return true;
+}
+
+bool frmCommEntryPres::isClosed(int row) const {
+    const QString state = grid()->TextMatrix(row, colDosage).trimmed();
+    return state == kCancelled || state == kDelayed;
+}
+
+bool frmCommEntryPres::CanSaveRow(int row) const {
+    if (BlankRow(row)) return false;
+    const FlexGrid& g = *grid();
+    // A cancelled or delayed line is settled by its mark, whatever its quantity cell holds.
+    if (isClosed(row)) return true;
+    return vb::Val(g.TextMatrix(row, colIssued)) > 0 && vb::Val(g.TextMatrix(row, colAmount)) > 0 &&
+           !g.TextMatrix(row, colCode).trimmed().isEmpty() && !g.TextMatrix(row, colDosage).trimmed().isEmpty() &&
+           g.TextMatrix(row, colGenericMark) != QLatin1String("*") &&
+           (!mdlMain.gCheckBarCode || g.TextMatrix(row, colScanned) == QLatin1String("1"));
+}
+
+bool frmCommEntryPres::canSave() const {
+    const FlexGrid& g = *grid();
+    bool any = false;
+    for (int r = 1; r < g.Rows() && !any; ++r) any = !BlankRow(r);
+    if (!any) return true;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!CanSaveRow(r)) return false;
+    return true;
+}
+
+int frmCommEntryPres::InactiveDrugs() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (!CanSaveRow(r) || g.TextMatrix(r, colDosage).trimmed() == kCancelled) continue;
+        const RequestItem item = searchItem(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID);
+        if (item.found && item.inactive) return r;
+    }
+    return 0;
+}
+
+QString frmCommEntryPres::TotalCharges() const {
+    const FlexGrid& g = *grid();
+    double sum = 0;
+    for (int r = 1; r < g.Rows(); ++r) sum += vb::Val(g.TextMatrix(r, colAmount));
+    return vb::Format(sum, QStringLiteral("###0.00"));
+}
+
+void frmCommEntryPres::refreshTotal() { setPatInfo(6, plainTotal(SumGridColumn(*grid(), colAmount, 1))); }
+
+void frmCommEntryPres::updateSaveButtons() {
+    const FlexGrid& g = *grid();
+    bool ok = canSave();
+    if (ok && mdlMain.gCheckBarCode) {
+        const int row = g.Row();
+        ok = row >= 1 && row < g.Rows() && g.TextMatrix(row, colScanned) == QLatin1String("1");
+    }
+    // A list is saved once: after its posting only the prescription and the closing are left.
+    ok = ok && !postedHere_;
+    for (QWidget* b : {static_cast<QWidget*>(ui->cmdSave), static_cast<QWidget*>(ui->cmdPrintSave),
+                       static_cast<QWidget*>(ui->cmdPinrtPresSave)})
+        b->setEnabled(ok);
+}
+
+// ---- The cell editor.
+
+void frmCommEntryPres::flexMSEntry_EnterCell() {
+    if (loading_) return;
+    const FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows()) return;
+    if (mdlMain.gCheckBarCode) ScanRow = row;
+    ui->flexMSEntry->setToolTip(QStringLiteral("REMARKS: ") + g.TextMatrix(row, colRemarks));
+    if (g.Col() != colSCDiscount) PutTextBox(row, g.Col());
+    ui->cmdCancel->setEnabled(!senior_ && g.TextMatrix(row, colDosage).trimmed() != kCancelled);
+    updateSaveButtons();
+    LoadListProfile(patInfo(7), g.TextMatrix(row, colCode), row);
+}
+
+void frmCommEntryPres::PutTextBox(int row, int col) {
+    const FlexGrid& g = *grid();
+    if (row < 1 || row >= g.Rows() || col < 0 || col > 25) return;
+    if (g.TextMatrix(row, colDosage).trimmed() == kCancelled || ExcemptCol(col) || col == colSCDiscount) return;
+    if (g.TextMatrix(row, colPosted) == QLatin1String("P")) return;
+    const GridEditor::Companion side = editorKind_[col] == 1   ? GridEditor::Companion::Button
+                                       : editorKind_[col] == 2 ? GridEditor::Companion::Spinner
+                                                               : GridEditor::Companion::None;
+    editor_->setNumeric(col == colIssued);
+    editor_->open(row, col, side, maxLength_[col]);
+}
+
+void frmCommEntryPres::txtEntry_Commit() {
+    if (!editor_->isOpen()) return;
+    const int col = grid()->Col();
+    if (col != colIssued) return cmdEntry_Click();
+    if (editor_->text() == QLatin1String("0")) {
+        MsgBox(QStringLiteral("Zero Value is not allowed!"), vbInformation, QStringLiteral("MESSAGE"));
+        return;
+    }
+    if (commitQuantity(editor_->text())) txtEntry_Navigate(Qt::Key_End);
+}
+
+void frmCommEntryPres::txtEntry_Navigate(int key) {
+    FlexGrid& g = *grid();
+    int row = g.Row(), col = g.Col();
+    const int last = g.Rows() - 1;
+    if (last < 1) return;
+    switch (key) {
+    case Qt::Key_End: {
+        int c = col + 1;
+        while (c <= colIssued && ExcemptCol(c)) ++c;
+        if (col < colIssued && c <= colIssued) {
+            col = c;
+        } else {
+            if (row < last) ++row;
+            col = colCode;
+        }
+        break;
+    }
+    case Qt::Key_Home: {
+        int c = col - 1;
+        while (c > colCode && ExcemptCol(c)) --c;
+        if (c >= colCode) col = c;
+        break;
+    }
+    case Qt::Key_Up: if (row > 1) --row; break;
+    case Qt::Key_Down: if (row < last) ++row; break;
+    case Qt::Key_PageUp: row = std::max(1, row - 10); break;
+    case Qt::Key_PageDown: row = std::min(last, row + 10); break;
+    default: return;
+    }
+    g.setRow(row);
+    g.setCol(col);
+    PutTextBox(row, col);
+    updateSaveButtons();
+}
+
+void frmCommEntryPres::UpDown_Change(bool up) {
+    if (!editor_->isOpen()) return;
+    const double v = vb::Val(editor_->text());
+    const qint16 w = vb::CInt(std::min(v, 32766.0));
+    if (up) editor_->setText(QString::number(w + 1));
+    else if (w > 0) editor_->setText(plain(v - 1));
+}
+
+bool frmCommEntryPres::commitQuantity(const QString& text) {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows()) return false;
+    QuantityInput in;
+    in.text = text.trimmed();
+    in.requested = vb::Val(g.TextMatrix(row, colRequested));
+    in.stockOnHand = vb::Val(g.TextMatrix(row, colStock));
+    in.unitPrice = Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn)));
+    const QuantityCheckResult check = checkQuantity(in, QuantityOptions());
+    if (!check.accepted) {
+        ShowInfoMessage(check.message);
+        return false;
+    }
+    const double qty = check.quantity;
+    if (in.requested < qty &&
+        MsgBox(QStringLiteral("Quantity of item to be dispensed is more than the number of item left for refill. Patient  has ") +
+                   g.TextMatrix(row, colRequested) + QStringLiteral(" item/s left for refill. DO YOU WANT TO CONTINUE?"),
+               vbQuestion | vbYesNo, QStringLiteral("DO YOU WANT TO CONTINUE?")) == vbNo) {
+        editor_->setText(QStringLiteral("0"));
+        return false;
+    }
+    QString choice;
+    bool proceed = true, overStockCancelled = false;
+    if (vb::Val(g.TextMatrix(row, colStock)) < qty) {
+        if (mdlMain.gClientCode == QLatin1String("KQV") && mdlMain.gAllowZeroOnHand) {
+            MsgBox(QStringLiteral("Stock is not available to fill  . Please enter quantity not greater than the stock onhand."),
+                   vbInformation, QStringLiteral("MESSAGE"));
+            return false;
+        }
+        const frmOverStock::Answer answer = frmOverStock::Ask(this);
+        choice = answer.LogChoice;
+        if (answer.Choice == QLatin1String("2")) {
+            auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
+            const QString code = picker ? picker->ShowList().trimmed() : QString();
+            if (code.isEmpty()) proceed = false;
+            else substituteItem(row, code);
+        }
+        if (answer.Choice == QLatin1String("X")) {
+            proceed = false;
+            overStockCancelled = true;
+        }
+    }
+    // Only this commit's over-stock answer skips the large-quantity question.
+    if (proceed && !overStockCancelled) {
+        const double unit = vb::Val(g.TextMatrix(row, colSellPriceIn));
+        if (isLargeQuantity(qty, Currency::fromDouble(unit), QuantityOptions()) &&
+            frmOverQty::Ask(g.TextMatrix(row, colDesc), qty, unit, this) == 2)
+            proceed = false;
+    }
+    g.setTextMatrix(row, colChoice, choice);
+    if (!proceed) return false;
+    g.setTextMatrix(row, colIssued, vb::Format(qty, QStringLiteral("#########0")));
+    priceEnteredLine(row);
+    setPatInfo(6, TotalCharges());
+    editor_->close();
+    updateSaveButtons();
+    return true;
+}
+
+// The amount of a line with an issued quantity: its fixed charge, else its unit price, times the quantity.
+void frmCommEntryPres::priceEnteredLine(int row) {
+    FlexGrid& g = *grid();
+    const double qty = vb::Val(g.TextMatrix(row, colIssued));
+    if (qty <= 0) return;
+    const ItemPrices prices = ItemPrices::read(g.TextMatrix(row, colCode).trimmed(), mdlMain.gLocationID, priceContext_);
+    const PriceResult r = priceLine(PricingRules::takeHomeQuantity(), priceContext_, prices, qty,
+                                    Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn))));
+    g.setTextMatrix(row, colAmount, r.amountText);
+    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
+}
+
+// A substitute takes the line's place: its code, description, stock, prices and barcode.
+bool frmCommEntryPres::substituteItem(int row, const QString& code) {
+    FlexGrid& g = *grid();
+    const RequestItem item = searchItem(code, mdlMain.gLocationID);
+    if (!item.found) return false;
+    g.setTextMatrix(row, colCode, item.DrugCode);
+    g.setTextMatrix(row, colDesc, item.DrugName + u' ' + item.Description);
+    g.setTextMatrix(row, colStock, plain(item.StockOnHand));
+    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
+    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, 0);
+    g.setTextMatrix(row, colSellPriceIn, p.unitText);
+    g.setTextMatrix(row, colPriceKept, p.unitText);
+    g.setTextMatrix(row, colOutPrice, p.referenceText);
+    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
+    g.setTextMatrix(row, colBarCode, item.Barcode);
+    return true;
+}
+
+void frmCommEntryPres::cmdEntry_Click() {
+    FlexGrid& g = *grid();
+    const int row = g.Row(), col = g.Col();
+    if (row < 1 || row >= g.Rows()) return;
+    if (col == colDosage) {
+        auto* dosage = mdlMain.gDosage.get();
+        bool entered = false;
+        if (dosage) {
+            entered = dosage->GetInfo(editor_->text());
+            if (!entered && mdlMain.gDosageList) {
+                editor_->setText(mdlMain.gDosageList->ShowList());
+                entered = dosage->GetInfo(editor_->text());
+            }
+        }
+        if (!entered) return;
+        g.setTextMatrix(row, colDosage, dosage->DosageID);
+        editor_->close();
+        txtEntry_Navigate(Qt::Key_End);
+        return;
+    }
+    if (col != colCode) return;
+    if (mdlMain.gPharmaSwitches->IsBrantleHospital()) {
+        const QString location = frmListDrugs::Ask(this);
+        if (!location.isEmpty()) mdlMain.gLocationID = location;
+    }
+    auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
+    auto* byLocation = dynamic_cast<libListDrugs::clsListDrugs*>(picker);
+    QString text = editor_->text().trimmed();
+    if (!vb::IsNumeric(text)) {
+        if (picker) text = (mdlMain.gByGeneric || !byLocation) ? picker->ShowList() : byLocation->ShowList(text, mdlMain.gLocationID);
+        text = text.trimmed();
+        editor_->setText(text);
+    }
+    if (text.isEmpty()) return;
+    if (mdlMain.gCheckBarCode) return checkScan();
+    if (enterItem(false)) {
+        editor_->close();
+        txtEntry_Navigate(Qt::Key_End);
+    }
+}
+
+bool frmCommEntryPres::enterItem(bool scanned) {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    QString code = editor_->text().trimmed();
+    if (IsValueInGridColumn(g, colCode, code, 1)) {
+        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
+        return false;
+    }
+    if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
+    const RequestItem item = searchItem(code, mdlMain.gLocationID);
+    if (!item.found) return false;
+    if (item.inactive) {
+        MsgBox(QStringLiteral("The drug was set to inactive.  Please refer to pharmacy warehouse staff."), vbOKOnly);
+        return false;
+    }
+    substituteItem(row, item.DrugCode);
+    priceEnteredLine(row);
+    setPatInfo(6, TotalCharges());
+    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
+        g.setTextMatrix(row, colNo, g.TextMatrix(row, colNo).remove(u'+'));
+        g.setTextMatrix(row, colGenericMark, QString());
+    }
+    return true;
+}
+
+// The scanned code against the line's barcode.
+void frmCommEntryPres::checkScan() {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    g.setTextMatrix(row, colScanned, QString());
+    const QString scanned = editor_->text().trimmed();
+    const QString barcode = g.TextMatrix(row, colBarCode).trimmed();
+    if (scanned == barcode || barcode.isEmpty()) {
+        g.setTextMatrix(row, colScanned, QStringLiteral("1"));
+        return advanceScan();
+    }
+    frmMessageBoxBarCode box(this);
+    const int answer = ShowModal(box);
+    // Leaving the box without an answer is a new scan: nothing is verified by closing it.
+    if (mdlMain.gBarcodeRetryScan || answer != QDialog::Accepted) {
+        g.setTextMatrix(row, colScanned, QStringLiteral("0"));
+        g.setTextMatrix(row, colNo, kWrong);
+        editor_->setText(g.TextMatrix(row, colCode));
+        return;
+    }
+    if (mdlMain.gBarcodeCancelRequest) {
+        cmdCancel_Click();
+        const bool cancelled = g.TextMatrix(row, colDosage) == kCancelled;
+        g.setTextMatrix(row, colScanned, cancelled ? QStringLiteral("1") : QStringLiteral("0"));
+        if (cancelled) advanceScan();
+        return;
+    }
+    // The scan becomes the line's medicine; a refused item leaves the line unverified.
+    if (enterItem(true)) {
+        g.setTextMatrix(row, colScanned, QStringLiteral("1"));
+        advanceScan();
+    } else {
+        g.setTextMatrix(row, colScanned, QStringLiteral("0"));
+        g.setTextMatrix(row, colNo, kWrong);
+    }
+}
+
+void frmCommEntryPres::advanceScan() {
+    FlexGrid& g = *grid();
+    g.setTextMatrix(g.Row(), colNo, kChecked);
+    if (ScanRow < g.Rows() - 1) ++ScanRow;
+    g.setCol(colCode);
+    g.setRow(ScanRow);
+    editor_->setText(g.TextMatrix(ScanRow, colCode));
+    PutTextBox(ScanRow, colCode);
+    updateSaveButtons();
+}
+
+// A double-click on the senior-discount cell toggles the discount; on the amount it offers a new price.
+void frmCommEntryPres::flexMSEntry_DblClick(int col) {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows() || isClosed(row) || g.TextMatrix(row, colPosted) == QLatin1String("P")) return;
+    if (col == colSCDiscount && senior_) {
+        const double rate = vb::Val(ui->txtDiscount->text());
+        if (g.TextMatrix(row, colMark) == QLatin1String("*")) {
+            // The amount before the discount is kept: no division by the rate.
+            g.setTextMatrix(row, colAmount, g.TextMatrix(row, colOldAmount));
+            g.setTextMatrix(row, colSCDiscount, kNoDiscount);
+            g.setTextMatrix(row, colMark, QString());
+        } else {
+            const double a = vb::Val(g.TextMatrix(row, colAmount));
+            g.setTextMatrix(row, colOldAmount, g.TextMatrix(row, colAmount));
+            g.setTextMatrix(row, colAmount, plain(a - rate / 100 * a));
+            g.setTextMatrix(row, colSCDiscount, kDiscounted);
+            g.setTextMatrix(row, colMark, QStringLiteral("*"));
+        }
+        refreshTotal();
+        return;
+    }
+    if (col == colAmount && !BlankRow(row) && mdlMain.gAllowPriceChange) {
+        const frmPriceInOut::Result r =
+            frmPriceInOut::Ask(g.TextMatrix(row, colDesc), vb::CInt(std::min(vb::Val(g.TextMatrix(row, colIssued)), 32766.0)),
+                               vb::Val(g.TextMatrix(row, colSellPriceIn)), vb::Val(g.TextMatrix(row, colPriceKept)),
+                               vb::Val(g.TextMatrix(row, colAmount)), this);
+        if (!r.proceeded) return;
+        g.setTextMatrix(row, colAmount, vb::Format(r.TotalAmount, QStringLiteral("#######0.00")));
+        // The new price stays the line's price for a later quantity change.
+        const QString price = vb::Format(r.ItemPrice, QStringLiteral("#######0.00"));
+        g.setTextMatrix(row, colPriceKept, price);
+        g.setTextMatrix(row, colSellPriceIn, price);
+        refreshTotal();
+    }
+}
+
+void frmCommEntryPres::timerB_Timer() {
+    const quint32 c = toWinColor(ui->lblVIP->palette().color(QPalette::Window));
+    const quint32 next = c == 12632319 ? 255 : c == 255 ? 192 : c == 192 ? 128 : 12632319;
+    QPalette pal = ui->lblVIP->palette();
+    pal.setColor(QPalette::Window, fromWinColor(next));
+    ui->lblVIP->setAutoFillBackground(true);
+    ui->lblVIP->setPalette(pal);
+}
+
+// ---- Line marks.
+
+// A cancelled or delayed line: its state in the dosage column; the quantity, stock and amount are shown
+// closed. Marking again changes nothing else.
+void frmCommEntryPres::markLine(int row, const QString& state) {
+    FlexGrid& g = *grid();
+    if (state == kCancelled) {
+        const double q = std::abs(vb::Val(g.TextMatrix(row, colIssued)));
+        g.setTextMatrix(row, colIssued, q > 0 ? plain(-q) : kXXX);
+    } else {
+        g.setTextMatrix(row, colIssued, kXXX);
+    }
+    g.setTextMatrix(row, colDosage, state);
+    g.setTextMatrix(row, colRequested, kXXX);
+    g.setTextMatrix(row, colStock, kXXX);
+    g.setTextMatrix(row, colAmount, kXXX);
+    g.setTextMatrix(row, colRemarks, state);
+    g.setTextMatrix(row, colSCDiscount, kClosed);
+    setPatInfo(6, plainTotal(SumGridColumn(g, colAmount, 1)));
+    editor_->close();
+    updateSaveButtons();
+    if (g.isEnabled()) g.setFocus();
+}
+
+void frmCommEntryPres::cmdCancel_Click() {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows() || BlankRow(row) || g.TextMatrix(row, colPosted) == QLatin1String("P")) return;
+    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbYesNo | vbQuestion) != vbYes) return;
+    markLine(row, kCancelled);
+}
+
+void frmCommEntryPres::cmdDelay_Click() {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows() || BlankRow(row) || g.TextMatrix(row, colPosted) == QLatin1String("P")) return;
+    if (MsgBox(QStringLiteral("Are you sure to delay this item?"), vbYesNo | vbQuestion) != vbYes) return;
+    markLine(row, kDelayed);
+}
+
+void frmCommEntryPres::cmdDocCode_Click() {
+    if (!mdlMain.gDoctor) return;
+    libDoctor::Doctor& doctor = *mdlMain.gDoctor;
+    QString code;
+    if (doctor.Search(ui->txtDocCode->text())) code = ui->txtDocCode->text();
+    else if (mdlMain.gDoctorList) code = mdlMain.gDoctorList->ShowList(ui->txtDocCode->text());
+    if (code.trimmed().isEmpty()) {
+        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
+        return;
+    }
+    if (doctor.Search(code)) {
+        ui->txtDocCode->setText(doctor.DoctorCode);
+        setPatInfo(3, QStringLiteral(" DR. ") + doctor.DoctorName);
+        grid()->setFocus();
+    } else {
+        MsgBox(QStringLiteral("Doctor's code is not found."), vbExclamation);
+        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
+    }
+}
+
+// ---- Closing.
+
+void frmCommEntryPres::cmdClose_Click() {
+    CancelledForm = postedHere_ ? false : true;
+    close();
+}
+
+void frmCommEntryPres::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); });
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// Asked only while a filled line is left unsaved.
+bool frmCommEntryPres::askToClose() {
+    if (closing_ || ListSaved) return true;
+    const FlexGrid& g = *grid();
+    bool filled = false;
+    for (int r = 1; r < g.Rows() && !filled; ++r) filled = !BlankRow(r);
+    if (!filled) return true;
+    return MsgBox(QStringLiteral("You have unsaved entry.  Do you wish to exit?"), vbYesNo | vbQuestion) == vbYes;
+}
+
+void frmCommEntryPres::closeEvent(QCloseEvent* e) {
+    if (!askToClose()) {
+        e->ignore();
+        return;
+    }
+    closing_ = true;
+    timerB_->stop();
+    QDialog::closeEvent(e);
+}
+
+void frmCommEntryPres::reject() {
+    if (!askToClose()) return;
+    closing_ = true;
+    timerB_->stop();
+    QDialog::reject();
+}
+
+// ---- Saving.
+
+bool frmCommEntryPres::HasDuplicateActiveLines(int codeCol, int compareCol) const {
+    const FlexGrid& g = *grid();
+    // Cancelled, delayed and blank lines post nothing and are never duplicates.
+    auto active = [&](int r) { return !isClosed(r) && !g.TextMatrix(r, codeCol).trimmed().isEmpty(); };
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (!active(r)) continue;
+        for (int q = r + 1; q < g.Rows(); ++q)
+            if (active(q) && g.TextMatrix(q, codeCol).trimmed() == g.TextMatrix(r, codeCol).trimmed() &&
+                g.TextMatrix(q, compareCol).trimmed().toLower() == g.TextMatrix(r, compareCol).trimmed().toLower())
+                return true;
+    }
+    return false;
+}
+
+bool frmCommEntryPres::checkUnPrinted() const {
+    const FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r)
+        if (!isClosed(r) && g.TextMatrix(r, colPosted).isEmpty() && !g.TextMatrix(r, colCode).trimmed().isEmpty()) return true;
+    return false;
+}
+
+// The refusals before anything is written, in their order; false stops the save with its message.
+bool frmCommEntryPres::checksBeforeSave() {
+    FlexGrid& g = *grid();
+    if (HasDuplicateActiveLines(colCode, colAmount)) {
+        MsgBox(QStringLiteral("There are duplicate Medicine in the grid!"), vbExclamation);
+        return false;
+    }
+    if (ui->txtDocCode->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("pls add requesting doctor.."), vbInformation, QStringLiteral("Message"));
+        ui->txtDocCode->setFocus();
+        return false;
+    }
+    if (IsPharmaSwitchOn(QStringLiteral("9"))) {
+        for (int r = 1; r < g.Rows(); ++r) {
+            const QString stock = g.TextMatrix(r, colStock).trimmed();
+            if (vb::IsNumeric(stock) && vb::Val(stock) < vb::Val(g.TextMatrix(r, colIssued).trimmed())) {
+                MsgBox(QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request."), vbInformation);
+                return false;
+            }
+        }
+    }
+    // An amount that is not a number is no amount: it is refused with the zero values below.
+    auto amountOf = [&](int r) { return vb::Val(g.TextMatrix(r, colAmount).trimmed()); };
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, colAmount).trimmed() == kXXX || amountOf(r) <= 5000) continue;
+        if (MsgBox(QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)5000.00. Proceed with transaction?"),
+                   vbYesNo, QStringLiteral("MESSAGE")) == vbNo)
+            return false;
+        break;
+    }
+    if (mdlMain.gAllowZeroOnHand) {
+        for (int r = 1; r < g.Rows(); ++r) {
+            if (g.TextMatrix(r, colAmount).trimmed() == kXXX || g.TextMatrix(r, colCode).trimmed().isEmpty() || isClosed(r)) continue;
+            const double stock = vb::Val(g.TextMatrix(r, colStock));
+            QString text;
+            if (stock <= 0)
+                text = g.TextMatrix(r, colDesc) +
+                       QStringLiteral(" has no stocks left. The system can't process the specified item. Please Cancel / Delay Item.");
+            else if (stock < vb::Val(g.TextMatrix(r, colIssued)))
+                text = g.TextMatrix(r, colDesc) +
+                       QStringLiteral(" ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.");
+            if (!text.isEmpty()) {
+                MsgBox(text, vbInformation);
+                return false;
+            }
+        }
+    }
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString amount = g.TextMatrix(r, colAmount).trimmed();
+        if (amount == kXXX || g.TextMatrix(r, colCode).trimmed().isEmpty() || isClosed(r)) continue;
+        if (vb::Val(g.TextMatrix(r, colIssued)) == 0 || amount.isEmpty() || !vb::IsNumeric(amount) || amountOf(r) == 0) {
+            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+                   vbCritical, QStringLiteral("WARNING"));
+            return false;
+        }
+    }
+    return true;
+}
+
+frmCommEntryPres::SaveOutcome frmCommEntryPres::save(bool printSlips) {
+    FlexGrid& g = *grid();
+    if (!checksBeforeSave()) return SaveOutcome::Refused;
+    ui->cmdSave->setEnabled(false);
+    if (!canSave()) {
+        MsgBox(QStringLiteral("Entries has incomplete information.  Please check."), vbExclamation);
+        return SaveOutcome::Stopped;
+    }
+    if (const int n = InactiveDrugs(); n >= 1) {
+        MsgBox(QStringLiteral("Drug in line ") + QString::number(n) + QStringLiteral(" was set to inactive.") +
+                   QStringLiteral("\nPlease refer to pharmacy warehouse staff or choose another drug."),
+               vbExclamation);
+        g.setCol(colCode);
+        g.setFocus();
+        return SaveOutcome::Stopped;
+    }
+    // Every line to post must be kept at this location, or the list is not posted at all.
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (isClosed(r) || !g.TextMatrix(r, colPosted).isEmpty() || g.TextMatrix(r, colCode).trimmed().isEmpty()) continue;
+        if (!searchItem(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID).found) {
+            MsgBox(QStringLiteral("The item of line ") + QString::number(r) + QStringLiteral(" (") +
+                       g.TextMatrix(r, colCode).trimmed() + QStringLiteral(") is not found at this location. Nothing was saved."),
+                   vbExclamation);
+            return SaveOutcome::Stopped;
+        }
+    }
+    // The supervisor approves a list that passed every check.
+    QString approver;
+    if (mdlMain.gHasValidation) {
+        approver = frmDeletePassword::Ask(true);
+        if (approver.isEmpty()) {
+            MsgBox(QStringLiteral("Invalid Password."), vbInformation, QStringLiteral("MESSAGE"));
+            return SaveOutcome::Refused;
+        }
+    }
+    const QString target = ui->lblTargetLocationID->text().trimmed();
+    try {
+        postPasses(approver, target);
+    } catch (const std::exception& e) {
+        // Nothing was written: the window stays open with its lines, so the user can try again.
+        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        updateSaveButtons();
+        return SaveOutcome::Refused;
+    }
+    if (printSlips) {
+        for (const QString& slip : slips_) {
+            try {
+                PrintChargeSlip(slip, false);
+            } catch (const std::exception& e) {
+                // The list is posted: a printing failure is told and the rest still print.
+                MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+            }
+        }
+    }
+    return SaveOutcome::Posted;
+}
+
+// All passes of one save in one transaction: each pass is one slip of at most MaximumReceiptEntry lines
+// with its own number; the cancelled lines are closed at the station with them. Nothing stays of a
+// save that fails.
+void frmCommEntryPres::postPasses(const QString& approver, const QString& target) {
+    FlexGrid& g = *grid();
+    const QString adm = idNum_.trimmed();
+    const int perSlip = mdlMain.gMaximumReceiptEntry >= 1 ? mdlMain.gMaximumReceiptEntry : std::numeric_limits<int>::max();
+    std::vector<int> toPost, cancelled;
+    for (int r = 1; r < g.Rows(); ++r) {
+        if (!CanSaveRow(r)) continue;
+        const QString state = g.TextMatrix(r, colDosage).trimmed();
+        if (state == kDelayed) continue;
+        if (state == kCancelled) {
+            cancelled.push_back(r);
+            continue;
+        }
+        if (g.TextMatrix(r, colPosted).isEmpty() && !g.TextMatrix(r, colCode).trimmed().isEmpty()) toPost.push_back(r);
+    }
+    PostingPolicy policy;
+    using Step = PostingPolicy::Step;
+    policy.lineSteps = {Step::StockCard, Step::VerifyId, Step::Custom};
+    policy.custom = [adm](const PostingLine& line, const QString& number) {
+        if (!line.overStockChoice.isEmpty())
+            SessionConnection().call(QStringLiteral("sp_Pharma_LogChoice"),
+                                     {line.overStockChoice, line.card.ItemID, QString::number(line.card.Quantity),
+                                      QString::number(line.stockOnHand), line.card.UserID});
+        StampHomeMedLine(adm, line.card.RequestNumber, line.requestItemId, number, line.card.Quantity);
+    };
+    const QString seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? adm : QString();
+    QStringList slips;
+    std::map<int, QString> slipOf;
+    db::Transaction t(SessionConnection());
+    for (int r : cancelled)
+        if (!g.TextMatrix(r, colRequestNumber).trimmed().isEmpty())
+            CancelHomeMedLine(adm, g.TextMatrix(r, colRequestNumber), g.TextMatrix(r, colCodeAsRequested), mdlMain.gEmployeeCode);
+    for (size_t first = 0; first < toPost.size(); first += static_cast<size_t>(perSlip)) {
+        PostingDocument doc;
+        doc.seriesKey = seriesKey;
+        doc.approver = approver;
+        const size_t end = std::min(toPost.size(), first + static_cast<size_t>(perSlip));
+        for (size_t i = first; i < end; ++i) {
+            const int r = toPost[i];
+            PostingLine line;
+            StockCardEntry& e = line.card;
+            e.HospNum = hospNum_;
+            e.IdNum = idNum_;
+            e.ItemID = g.TextMatrix(r, colCode).trimmed();
+            e.Quantity = vb::Val(g.TextMatrix(r, colIssued));
+            e.QuantityRec = 0;
+            double amount = vb::Val(g.TextMatrix(r, colAmount));
+            if (amount <= 0) amount = e.Quantity * searchItem(e.ItemID, mdlMain.gLocationID).SellingPriceIn.toDouble();
+            e.Amount = Currency::fromDouble(amount);
+            e.UserID = mdlMain.gEmployeeCode;
+            e.DosageID = g.TextMatrix(r, colDosage).trimmed();
+            e.RequestByID = ui->txtDocCode->text().trimmed();
+            e.LocationID = mdlMain.gLocationID;
+            e.TargetLocationID = target;
+            e.RoomID = roomId_;
+            e.Shift = frmShift::Shift();
+            e.RevenueID = QStringLiteral("PH");
+            e.SummaryCode = QStringLiteral("PH");
+            e.ItemType = QStringLiteral("D");
+            e.Remark = g.TextMatrix(r, colRemarks).trimmed();
+            e.RequestNumber = g.TextMatrix(r, colRequestNumber).trimmed();
+            e.InOut = QStringLiteral("I");
+            e.Communication = 1;
+            e.PostOrReturn = 1;
+            e.CreditMemoNum = g.TextMatrix(r, colCodeAsRequested);
+            e.Sequence = mdlMain.gHostID;
+            line.requestItemId = g.TextMatrix(r, colCodeAsRequested).trimmed();
+            line.overStockChoice = g.TextMatrix(r, colChoice);
+            line.stockOnHand = vb::Val(g.TextMatrix(r, colStock));
+            doc.lines.push_back(line);
+        }
+        const QString number = DocumentPoster(policy).post(doc).number;
+        slips << number;
+        for (size_t i = first; i < end; ++i) slipOf[toPost[i]] = number;
+    }
+    if (mdlMain.gClientCode != QLatin1String("QURA"))
+        for (int r : toPost)
+            RecheckStockBalance(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID, slipOf[r], hospNum_.trimmed(), adm);
+    t.commit();
+    // The marks follow the commit, so a failed save leaves no line marked as posted.
+    for (int r : toPost) g.setTextMatrix(r, colPosted, QStringLiteral("P"));
+    ListSaved = !toPost.empty() || !cancelled.empty();
+    slips_ = slips;
+    if (!slips.isEmpty()) setPatInfo(5, slips.last());
+    if (ListSaved) {
+        postedHere_ = true;
+        CancelledForm = false;
+    }
+}
+
+void frmCommEntryPres::cmdSave_Click() {
+    if (save(false) == SaveOutcome::Posted) {
+        closing_ = true;
+        close();
+    }
+}
+
+void frmCommEntryPres::cmdPrintSave_Click() {
+    FlexGrid& g = *grid();
+    if (ui->txtDocCode->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("pls add requesting doctor.."), vbInformation, QStringLiteral("Message"));
+        ui->txtDocCode->setFocus();
+        return;
+    }
+    for (int r = 1; r < g.Rows(); ++r) {
+        const QString amount = g.TextMatrix(r, colAmount).trimmed();
+        if (amount == kXXX || g.TextMatrix(r, colCode).trimmed().isEmpty() || isClosed(r)) continue;
+        if (vb::Val(g.TextMatrix(r, colIssued)) == 0 || amount.isEmpty() || !vb::IsNumeric(amount) || vb::Val(amount) == 0) {
+            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+                   vbCritical, QStringLiteral("WARNING"));
+            return;
+        }
+    }
+    if (mdlMain.gPharmaSwitches->IsBrantleHospital()) cmdPrintPrescription_Click();
+    ui->cmdPrintSave->setEnabled(false);
+    ClearChargePrint(mdlMain.gHostID, patInfo(7).trimmed(), patInfo(5).trimmed(), false);
+    // A save that posted nothing keeps the window and its lines.
+    if (save(true) == SaveOutcome::Posted) {
+        closing_ = true;
+        close();
+    } else {
+        updateSaveButtons();
+    }
+}
+
+void frmCommEntryPres::cmdPinrtPresSave_Click() {
+    if (HasDuplicateActiveLines(colCode, colAmount)) {
+        MsgBox(QStringLiteral("There are duplicate Medicine in the grid!"), vbExclamation);
+        return;
+    }
+    cmdPrintSave_Click();
+}
+
+// ---- Printing.
+
+// One committed slip, straight to the printer (a PDF in the PDF folder on a workstation without one).
+void frmCommEntryPres::PrintChargeSlip(const QString& slip, bool barcode) {
+    const FlexGrid& g = *grid();
+    ChargeSlipArgs a;
+    a.PatientName = patInfo(2).trimmed();
+    a.PatientID = patInfo(7).trimmed();
+    a.HospNum = patInfo(0).trimmed();
+    a.Room = patInfo(4).trimmed();
+    a.Encoder = mdlMain.gEmployeeName;
+    a.IssuedBy = g.Rows() > 1 ? g.TextMatrix(1, colNurse).trimmed() : QString();
+    a.TransType = QStringLiteral("CF");
+    a.InputUser = mdlMain.gHostID;
+    a.RefNum = slip;
+    a.Doctor = patInfo(3).trimmed();
+    a.Company = SearchAccount(a.PatientID);
+    a.Age = patInfo(9).trimmed();
+    a.Sex = patInfo(10).trimmed();
+    a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
+    a.Package = GetExecutivePackage(a.PatientID);
+    a.Position = mdlMain.gPosition;
+    a.IsHomeMeds = false;
+    SlipPrintPolicy policy;
+    policy.reportFile = barcode ? QStringLiteral("ChargeSlip_BarCode.rpt") : QStringLiteral("ChargeSlip.rpt");
+    policy.road = SlipPrintPolicy::Road::CopiesOnly;
+    SlipPrinter(policy).print(a);
+    CancelledForm = false;
+}
+
+// The barcode slips of the lists posted in this opening.
+void frmCommEntryPres::cmdPrintBarCode_Click() {
+    for (const QString& slip : slips_) PrintChargeSlip(slip, true);
+}
+
+void frmCommEntryPres::cmdPrintPrescription_Click() {
+    // Printing writes nothing: the station's request quantities stay as the station entered them.
+    db::Recordset rs = DocPrescription(patInfo(7), ui->txtDocCode->text());
+    if (rs.empty()) {
+        MsgBox(QStringLiteral("No Prescription for this Patient."), vbOKOnly);
+        return;
+    }
+    if (IsPharmaSwitchOn(QStringLiteral("16"))) {
+        frmView& view = frmView::Instance();
+        view.WhatReport = 102;
+        view.PatientName = rs.text(QStringLiteral("PatientName")).trimmed();
+        view.AdmNum = patInfo(7);
+        view.isHM = rs.text(QStringLiteral("isHomeMeds")).trimmed();
+        view.DocCode = rs.text(QStringLiteral("DoctorID")).trimmed();
+        view.vlRefnum = rs.text(QStringLiteral("refnum")).trimmed();
+        view.Show(true);
+    } else {
+        SetDocPrescriptionReport(QString(), patInfo(7), rs.text(QStringLiteral("isHomeMeds")).trimmed(),
+                                 rs.text(QStringLiteral("DoctorID")).trimmed(), rs.text(QStringLiteral("refnum")).trimmed());
+    }
+}
+
+void frmCommEntryPres::cmdPosted_Click() {
+    if (!windowAvailable(QStringLiteral("frmListPosted"))) {
+        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
+        return;
+    }
+    openWindow(QStringLiteral("frmListPosted"), {{QStringLiteral("IDNum"), patInfo(7)}});
+}
+
+}  // namespace rv
+
+namespace rv {
+
+void registerTakeHomeWindows() {
+    registerWindow(QStringLiteral("frmCommEntryPres"), [](const QVariantMap& p) {
+        WindowResult r;
+        // The right is read again at opening, so a right taken away since the console loaded holds at once.
+        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) {
+            MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
+            return r;
+        }
+        frmCommEntryPres w(mdlMain.gMainConsole);
+        w.isHomeMed = p.value(QStringLiteral("isHomeMed"), true).toBool();
+        w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString().trimmed();
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString().trimmed();
+        w.Form_Load();
+        r.opened = true;
+        ShowModal(w);
+        r.cancelledForm = w.CancelledForm;
+        return r;
+    });
+    registerRefillWindows();
+}
+
+}  // namespace rv

@@ -1,0 +1,446 @@
+#include "requests/frmRefill.h"
+#include "ui_frmRefill.h"
+#include "charging/DocumentPoster.h"
+#include "common/Helpers.h"
+#include "common/PatientChecks.h"
+#include "common/PostingLog.h"
+#include "common/TakeHome.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "components/libDrug.h"
+#include "components/libOPD.h"
+#include "entrykit/SlipPrinter.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include "platform/GridEditor.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/WindowRegistry.h"
+#include "platform/db/Connection.h"
+#include "printing/DocumentSetup.h"
+#include "requests/frmCommEntryPres.h"
+#include "requests/frmRefillList.h"
+#include "requests/frmReprintPres.h"
+#include "session/frmShift.h"
+
+namespace rv {
+
+namespace {
+
+const QString kObject = QStringLiteral("frmRefill");
+QString plain(double v) { return QString::number(v, 'g', 15); }
+
+}  // namespace
+
+frmRefill::frmRefill(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmRefill>()) {
+    ui->setupUi(this);
+    auto on = [this](QAbstractButton* b, void (frmRefill::*handler)(), const char* name) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+    };
+    on(ui->cmdSave, &frmRefill::cmdSave_Click, "cmdSave_Click");
+    on(ui->cmdPrintSave, &frmRefill::cmdPrintSave_Click, "cmdPrintSave_Click");
+    on(ui->cmdDelete, &frmRefill::cmdDelete_Click, "cmdDelete_Click");
+    on(ui->cmdReset, &frmRefill::cmdReset_Click, "cmdReset_Click");
+    on(ui->cmdExit, &frmRefill::cmdExit_Click, "cmdExit_Click");
+    on(ui->cmdList, &frmRefill::cmdList_Click, "cmdList_Click");
+    editor_ = std::make_unique<GridEditor>(ui->grdRefill);
+    connect(editor_.get(), &GridEditor::commitRequested, this,
+            [this] { guardEvent(kObject, QStringLiteral("grdRefill_AfterEdit"), [&] { commitEdit(); }); });
+    connect(ui->grdRefill, &QAbstractItemView::clicked, this,
+            [this] { guardEvent(kObject, QStringLiteral("grdRefill_Click"), [&] { openEditor(); }); });
+}
+
+frmRefill::~frmRefill() = default;
+
+FlexGrid* frmRefill::grid() const { return ui->grdRefill; }
+
+QString frmRefill::patInfo(int index) const {
+    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
+    return l ? l->text() : QString();
+}
+
+void frmRefill::setPatInfo(int index, const QString& text) {
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
+}
+
+void frmRefill::Form_Load() {
+    for (int i = 0; i <= 7; ++i) setPatInfo(i, QStringLiteral(" "));
+    auto opd = mdlMain.gOPDPatient;
+    if (!PatientID.isEmpty() && opd && opd->Search(PatientID)) {
+        setPatInfo(4, opd->HospitalNumber);
+        setPatInfo(7, opd->OPDNumber);
+        setPatInfo(5, RequestedStationID);
+        if (mdlMain.gDrug) setPatInfo(0, mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip());
+        setPatInfo(3, opd->DoctorCode);
+        setPatInfo(1, opd->Doctor);
+        setPatInfo(2, opd->PatientName);
+    }
+    SetRefillGridHeaders();
+    LoadRefillList();
+    ComputeRefillAmounts();
+    ComputeRefillTotal();
+    NumberRefillRows();
+    if (complete())
+        for (QWidget* w : {static_cast<QWidget*>(ui->cmdDelete), static_cast<QWidget*>(ui->cmdSave),
+                           static_cast<QWidget*>(ui->cmdPrintSave), static_cast<QWidget*>(ui->cmdReset)})
+            w->setEnabled(false);
+}
+
+void frmRefill::SetRefillGridHeaders() {
+    FlexGrid& g = *grid();
+    g.clearRows();
+    g.setCols(kCols);
+    g.setRows(2);
+    g.setHeaders({QStringLiteral("#"), QStringLiteral("Code"), QStringLiteral("Item Description"), QStringLiteral("Dosage Freq"),
+                  QStringLiteral("QtyRequested"), QStringLiteral("QtyIssued"), QStringLiteral("Status"), QStringLiteral("Stock"),
+                  QStringLiteral("Refill"), QStringLiteral("SellPrice"), QStringLiteral("Total Amount"), QStringLiteral("Request Num"),
+                  QStringLiteral("Remarks"), QStringLiteral("Requesting Doc"), QStringLiteral("Request Date")});
+    const int widths[kCols] = {300, 600, 2500, 1200, 700, 900, 600, 696, complete() ? 900 : 696, 900, 1200, 0, 2500, 2500, 2500};
+    for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
+}
+
+void frmRefill::LoadRefillList() {
+    FlexGrid& g = *grid();
+    db::Recordset rs = ListRefill(patInfo(7).trimmed(), Identifier, DocID.trimmed());
+    if (rs.empty()) {
+        g.setRow(1);
+        return;
+    }
+    g.setRows(rs.RecordCount() + 1);
+    int i = 1;
+    for (; !rs.EOF_(); rs.MoveNext(), ++i) {
+        g.setTextMatrix(i, colCode, rs.text(QStringLiteral("ItemID")));
+        g.setTextMatrix(i, colItem, rs.text(QStringLiteral("Item")));
+        g.setTextMatrix(i, colDosage, rs.text(QStringLiteral("Dosage")));
+        g.setTextMatrix(i, colRequested, plain(rs.number(QStringLiteral("Quantity"))));
+        g.setTextMatrix(i, colIssued, plain(rs.number(QStringLiteral("QtyDispensed"))));
+        g.setTextMatrix(i, colStatus, QString());
+        g.setTextMatrix(i, colStock, plain(rs.number(QStringLiteral("OnHand"))));
+        g.setTextMatrix(i, colRefill, complete() ? QStringLiteral("Complete") : plain(rs.number(QStringLiteral("ReFill"))));
+        g.setTextMatrix(i, colPrice, plain(rs.number(QStringLiteral("Price"))));
+        g.setTextMatrix(i, colAmount, plain(rs.number(QStringLiteral("Amount"))));
+        g.setTextMatrix(i, colRequestNum, rs.text(QStringLiteral("RequestNum")));
+        g.setTextMatrix(i, colRemarks, rs.text(QStringLiteral("Remarks")));
+        g.setTextMatrix(i, colEmployee, rs.text(QStringLiteral("Employee")));
+        g.setTextMatrix(i, colRequestDate,
+                        vb::FormatDate(vb::fromDbValue(rs.value(QStringLiteral("RequestDate"))), QStringLiteral("mm/dd/yyyy hh:mm:ss")));
+    }
+    if (!complete()) {
+        g.setRow(1);
+        g.setCol(colRefill);
+    }
+}
+
+void frmRefill::ComputeRefillAmounts() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) {
+        const double qty = vb::Val(g.TextMatrix(r, complete() ? colIssued : colRefill));
+        g.setTextMatrix(r, colAmount, plain(vb::Val(g.TextMatrix(r, colPrice)) * qty));
+    }
+}
+
+void frmRefill::ComputeRefillTotal() { ui->txtTotalAmt->setText(plain(SumGridColumn(*grid(), colAmount, 1))); }
+
+void frmRefill::NumberRefillRows() {
+    FlexGrid& g = *grid();
+    for (int r = 1; r < g.Rows(); ++r) g.setTextMatrix(r, colNo, QString::number(r));
+}
+
+void frmRefill::SelectNextRequestRow() {
+    FlexGrid& g = *grid();
+    for (int r = g.Row() + 1; r < g.Rows(); ++r) {
+        if (g.TextMatrix(r, colStatus).trimmed() == QLatin1String("R")) continue;
+        g.setRow(r);
+        g.setCol(colRefill);
+        return;
+    }
+}
+
+// Only the refill cell of an active line of an open request takes typing.
+void frmRefill::openEditor() {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (complete() || g.Col() != colRefill || row < 1 || row >= g.Rows() || g.TextMatrix(row, colCode).trimmed().isEmpty() ||
+        g.TextMatrix(row, colStatus).trimmed() == QLatin1String("R"))
+        return;
+    editor_->setNumeric(false);
+    editor_->open(row, colRefill, GridEditor::Companion::None, 0);
+}
+
+bool frmRefill::grdRefill_ValidateEdit(const QString& text) {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows() || g.Col() != colRefill) return true;
+    if (!complete() && !vb::IsNumeric(text.trimmed())) {
+        MsgBox(QStringLiteral("Refill Quantity should be Numeric."), vbExclamation);
+        g.setTextMatrix(row, colRefill, QStringLiteral("0"));
+        editor_->setText(QStringLiteral("0"));
+        return false;
+    }
+    const double refill = vb::Val(text);
+    if (refill < 0) {
+        MsgBox(QStringLiteral("Refill Quantity should be Numeric."), vbExclamation);
+        editor_->setText(QStringLiteral("0"));
+        return false;
+    }
+    if (refill + vb::Val(g.TextMatrix(row, colIssued)) > vb::Val(g.TextMatrix(row, colRequested))) {
+        MsgBox(QStringLiteral("Refill Quantity should not be greater than Quantity Request."), vbExclamation);
+        g.setRow(row);
+        g.setCol(colRefill);
+        g.matrix()->setCellBackColor(row, colRefill, fromWinColor(0xC0FFFF));
+        g.setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmRefill::commitEdit() {
+    if (!editor_->isOpen()) return;
+    const QString text = editor_->text();
+    if (!grdRefill_ValidateEdit(text)) return;
+    FlexGrid& g = *grid();
+    const int row = editor_->row();
+    g.setTextMatrix(row, colRefill, plain(vb::Val(text)));
+    editor_->close();
+    ComputeRefillAmounts();
+    ComputeRefillTotal();
+    grdRefill_KeyPress(13);
+}
+
+void frmRefill::grdRefill_KeyPress(int key) {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (key != 13 || row < 1 || row >= g.Rows()) return;
+    if (vb::Val(g.TextMatrix(row, colRefill)) + vb::Val(g.TextMatrix(row, colIssued)) > vb::Val(g.TextMatrix(row, colRequested)))
+        return;
+    SelectNextRequestRow();
+    openEditor();
+}
+
+void frmRefill::cmdDelete_Click() {
+    FlexGrid& g = *grid();
+    const int row = g.Row();
+    if (row < 1 || row >= g.Rows()) return;
+    if (MsgBox(QStringLiteral("Are you sure you want to Remove this Request?"), vbYesNo | vbQuestion) != vbYes) return;
+    editor_->close();
+    g.setTextMatrix(row, colStatus, QStringLiteral("R"));
+    g.setTextMatrix(row, colRefill, QStringLiteral("0"));
+    g.setTextMatrix(row, colAmount, QStringLiteral("0"));
+    // A removed line is shown struck out.
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, colStatus) == QLatin1String("R"))
+            for (int c = 1; c < kCols; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(0x808080));
+    ComputeRefillTotal();
+    SelectNextRequestRow();
+}
+
+void frmRefill::cmdReset_Click() {
+    if (MsgBox(QStringLiteral("Are you sure you want to Reset the Table?"), vbYesNo | vbQuestion) != vbYes) return;
+    editor_->close();
+    SetRefillGridHeaders();
+    LoadRefillList();
+    ComputeRefillTotal();
+    FlexGrid& g = *grid();
+    if (g.Rows() > 1) {
+        g.setRow(1);
+        g.setCol(colRefill);
+        g.setFocus();
+    }
+}
+
+void frmRefill::cmdExit_Click() {
+    const QString question = grid()->TextMatrix(1, colCode).trimmed().isEmpty()
+                                 ? QStringLiteral("Are you sure you want to exit")
+                                 : QStringLiteral("Are you sure you want to exit without saving?");
+    if (MsgBox(question, vbYesNo | vbQuestion) == vbYes) accept();
+}
+
+void frmRefill::cmdList_Click() {
+    frmRefillList list(this);
+    list.setPatient(patInfo(7), patInfo(2));
+    ShowModal(list);
+}
+
+// ---- Saving.
+
+bool frmRefill::HasDuplicateActiveLines(int codeCol, int statusCol) const {
+    const FlexGrid& g = *grid();
+    for (int i = 1; i < g.Rows(); ++i) {
+        const QString si = g.TextMatrix(i, statusCol).trimmed().toLower();
+        // A removed line posts nothing: it is nobody's duplicate.
+        if (si == QLatin1String("r") || g.TextMatrix(i, codeCol).trimmed().isEmpty()) continue;
+        for (int j = i + 1; j < g.Rows(); ++j) {
+            const QString sj = g.TextMatrix(j, statusCol).trimmed().toLower();
+            if (sj != QLatin1String("r") && g.TextMatrix(j, codeCol) == g.TextMatrix(i, codeCol) && sj == si) return true;
+        }
+    }
+    return false;
+}
+
+void frmRefill::saveWith(bool print) {
+    FlexGrid& g = *grid();
+    editor_->close();
+    if (HasDuplicateActiveLines(colCode, colStatus)) {
+        MsgBox(QStringLiteral("There are duplicate Medicine in the grid!"), vbExclamation);
+        return;
+    }
+    for (int r = 1; r < g.Rows(); ++r) {
+        const double refill = vb::Val(g.TextMatrix(r, colRefill)), issued = vb::Val(g.TextMatrix(r, colIssued));
+        if (refill == 0 && issued == 0 && g.TextMatrix(r, colStatus).trimmed().isEmpty()) {
+            MsgBox(QStringLiteral("Please Double Check Refill Qty."), vbExclamation);
+            return;
+        }
+        if (refill + issued > vb::Val(g.TextMatrix(r, colRequested))) {
+            MsgBox(QStringLiteral("Refill Quantity should not be greater than Quantity Request."), vbExclamation);
+            return;
+        }
+    }
+    if (MsgBox(QStringLiteral("Are you sure you want to save?"), vbYesNo | vbQuestion) != vbYes) return;
+    QString slip;
+    try {
+        slip = SaveRefill(false);
+    } catch (const std::exception& e) {
+        // Nothing was written: the window stays open with its lines.
+        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        return;
+    }
+    MsgBox(QStringLiteral("Successfully Saved."), vbInformation);
+    CancelledForm1 = false;
+    if (print && !slip.isEmpty()) {
+        try {
+            PrintRefillSlip(slip, mdlMain.gEmployeeCode);
+        } catch (const std::exception& e) {
+            MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        }
+    }
+    accept();
+}
+
+void frmRefill::cmdSave_Click() { saveWith(false); }
+void frmRefill::cmdPrintSave_Click() { saveWith(true); }
+
+// One transaction: the removed lines revoked, every refilled line on the stock card under one slip, its
+// request line raised by the refill (and closed once its whole quantity is dispensed), the user log.
+QString frmRefill::SaveRefill(bool print) {
+    FlexGrid& g = *grid();
+    const QString opd = patInfo(7).trimmed();
+    const QString name = patInfo(2).trimmed();
+    PostingPolicy policy;
+    using Step = PostingPolicy::Step;
+    policy.lineSteps = {Step::StockCard, Step::Custom};
+    policy.custom = [opd, name](const PostingLine& line, const QString&) {
+        PostRefillLine(opd, line.card.RequestNumber, line.card.ItemID, line.card.Quantity);
+        SaveUserLog(QStringLiteral("Saved Refill Request Under Patient : ") + name + QStringLiteral(" |  IdNumber : ") + opd);
+    };
+    PostingDocument doc;
+    doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? opd : QString();
+    std::vector<int> revokedBefore, revokedAfter;
+    bool postedOne = false;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const double refill = vb::Val(g.TextMatrix(r, colRefill));
+        const QString status = g.TextMatrix(r, colStatus).trimmed();
+        if (status == QLatin1String("R")) {
+            (postedOne ? revokedAfter : revokedBefore).push_back(r);
+            continue;
+        }
+        if (refill == 0 || g.TextMatrix(r, colCode).trimmed().isEmpty()) continue;
+        postedOne = true;
+        PostingLine line;
+        StockCardEntry& e = line.card;
+        e.HospNum = patInfo(4);
+        e.IdNum = patInfo(7);
+        e.ItemID = g.TextMatrix(r, colCode).trimmed();
+        e.Quantity = refill;
+        e.QuantityRec = 0;
+        e.Amount = Currency::fromDouble(vb::Val(g.TextMatrix(r, colAmount)));
+        e.UserID = mdlMain.gEmployeeCode;
+        e.DosageID = g.TextMatrix(r, colDosage).trimmed();
+        e.RequestByID = patInfo(3).trimmed();
+        e.LocationID = mdlMain.gLocationID;
+        // The window's own patient is an out-patient: no admitted patient's room is borrowed.
+        e.RoomID = QStringLiteral("OPD");
+        e.Shift = frmShift::Shift();
+        e.RevenueID = QStringLiteral("PH");
+        e.SummaryCode = QStringLiteral("PH");
+        e.ItemType = QStringLiteral("D");
+        e.Remark = g.TextMatrix(r, colRemarks).trimmed();
+        e.RequestNumber = g.TextMatrix(r, colRequestNum).trimmed();
+        e.InOut = QStringLiteral("I");
+        e.Communication = 1;
+        e.PostOrReturn = 1;
+        e.Sequence = mdlMain.gHostID;
+        doc.lines.push_back(line);
+    }
+    auto revoke = [&](int r, const QString& slip) {
+        RevokeRefillLine(opd, g.TextMatrix(r, colRequestNum), g.TextMatrix(r, colCode), mdlMain.gEmployeeCode);
+        SaveUserLog(QStringLiteral("Revoked Refill Request Item : ") + g.TextMatrix(r, colCode) + QStringLiteral(" |  ChargeSlip# : ") +
+                    slip);
+    };
+    db::Transaction t(SessionConnection());
+    for (int r : revokedBefore) revoke(r, QString());
+    const PostingResult result = DocumentPoster(policy).post(doc);
+    for (int r : revokedAfter) revoke(r, result.number);
+    t.commit();
+    if (result.posted) setPatInfo(0, result.number);
+    Q_UNUSED(print);
+    return result.number;
+}
+
+void frmRefill::PrintRefillSlip(const QString& chargeSlip, const QString& employeeCode) {
+    const FlexGrid& g = *grid();
+    ChargeSlipArgs a;
+    a.PatientName = patInfo(2).trimmed();
+    a.PatientID = patInfo(7).trimmed();
+    a.HospNum = patInfo(4).trimmed();
+    a.Room = QStringLiteral("OPD");
+    a.Encoder = mdlMain.gEmployeeName;
+    a.IssuedBy = g.Rows() > 1 ? g.TextMatrix(1, colEmployee).trimmed() : QString();
+    a.TransType = QStringLiteral("CF");
+    a.InputUser = employeeCode;
+    a.RefNum = chargeSlip;
+    a.TransDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
+    a.Doctor = patInfo(1).trimmed();
+    a.Company = SearchAccount(a.PatientID);
+    a.Station = patInfo(5).trimmed();
+    a.Package = GetExecutivePackage(a.PatientID);
+    a.Position = mdlMain.gPosition;
+    SlipPrintPolicy policy;
+    policy.reportFile = QStringLiteral("OPDChargeSlip.rpt");
+    policy.road = SlipPrintPolicy::Road::ViewerOrFile;
+    policy.outPatientCopies = true;
+    SlipPrinter(policy).print(a);
+    CancelledForm1 = false;
+}
+
+// ---- Registration of the refill and reprint windows.
+
+void registerRefillWindows() {
+    registerWindow(QStringLiteral("frmRefill"), [](const QVariantMap& p) {
+        WindowResult r;
+        frmRefill w(mdlMain.gMainConsole);
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+        w.DocID = p.value(QStringLiteral("DocID")).toString();
+        w.Identifier = p.value(QStringLiteral("Identifier")).toString();
+        w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString().trimmed();
+        w.Form_Load();
+        // The request's own doctor, as the console lists it.
+        if (p.contains(QStringLiteral("lblPatInfo3"))) w.setPatInfo(3, p.value(QStringLiteral("lblPatInfo3")).toString());
+        if (p.contains(QStringLiteral("lblPatInfo1"))) w.setPatInfo(1, p.value(QStringLiteral("lblPatInfo1")).toString());
+        r.opened = true;
+        ShowModal(w);
+        r.cancelledForm = w.CancelledForm1;
+        return r;
+    });
+    registerWindow(QStringLiteral("frmReprintPres"), [](const QVariantMap&) {
+        WindowResult r;
+        frmReprintPres w(mdlMain.gMainConsole);
+        r.opened = true;
+        ShowModal(w);
+        return r;
+    });
+}
+
+}  // namespace rv

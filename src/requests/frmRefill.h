@@ -1,0 +1,68 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+namespace Ui {
+class frmRefill;
+}
+
+namespace rv {
+
+class FlexGrid;
+class GridEditor;
+
+// "Refill Request Form": serves one refill request (an out-patient and a prescribing doctor) from the
+// console's refill list. Identifier "C" opens a complete request read-only.
+class frmRefill : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmRefill(QWidget* parent = nullptr);
+    ~frmRefill() override;
+
+    QString PatientID, DocID, Identifier, RequestedStationID;
+    bool CancelledForm1 = true;
+
+    enum Col {
+        colNo = 0, colCode = 1, colItem = 2, colDosage = 3, colRequested = 4, colIssued = 5, colStatus = 6, colStock = 7,
+        colRefill = 8, colPrice = 9, colAmount = 10, colRequestNum = 11, colRemarks = 12, colEmployee = 13,
+        colRequestDate = 14, kCols = 15
+    };
+
+    void Form_Load();
+    void SetRefillGridHeaders();
+    void LoadRefillList();
+    void ComputeRefillAmounts();
+    void ComputeRefillTotal();
+    void NumberRefillRows();
+    void SelectNextRequestRow();
+    // The refill cell's checks; false keeps the user in the cell.
+    bool grdRefill_ValidateEdit(const QString& text);
+    void grdRefill_KeyPress(int key);
+    void cmdDelete_Click();
+    void cmdReset_Click();
+    void cmdExit_Click();
+    void cmdList_Click();
+    void cmdSave_Click();
+    void cmdPrintSave_Click();
+    bool HasDuplicateActiveLines(int codeCol, int statusCol) const;
+    // Posts the refill in one transaction; answers the slip number, "" when no line was posted.
+    QString SaveRefill(bool print);
+    void PrintRefillSlip(const QString& chargeSlip, const QString& employeeCode);
+
+    FlexGrid* grid() const;
+    GridEditor* editor() const { return editor_.get(); }
+    QString patInfo(int index) const;
+    void setPatInfo(int index, const QString& text);
+    bool complete() const { return Identifier.trimmed() == QLatin1String("C"); }
+
+private:
+    void openEditor();
+    void commitEdit();
+    void saveWith(bool print);
+
+    std::unique_ptr<Ui::frmRefill> ui;
+    std::unique_ptr<GridEditor> editor_;
+};
+
+}  // namespace rv
