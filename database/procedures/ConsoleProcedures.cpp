@@ -6,10 +6,11 @@ namespace rv::database {
 
 namespace {
 
-// A request line still waiting for the pharmacy: not issued, not closed and not cancelled.
+// A request line still waiting for the pharmacy: not issued, not closed and not cancelled (refill
+// orders wait in the refill list instead).
 const QString kPendingLine = QStringLiteral(
     "c.RevenueID = 'PH' AND c.IssuedDate IS NULL AND COALESCE(c.ChargeSlip, '') = '' "
-    "AND COALESCE(c.RecordStatus, '') NOT IN ('X', 'C')");
+    "AND COALESCE(c.RecordStatus, '') NOT IN ('X', 'C') AND COALESCE(c.isRefill, 0) = 0");
 
 const QString kFullName = QStringLiteral(
     "TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, ''))");
