@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QDateEdit>
+#include <QTest>
 
 using namespace rv;
 
@@ -502,4 +503,34 @@ TEST_F(TakeHomeTest, ReprintListsTheDaysPatientsAndPrintsTheirPrescription) {
     modals->next([](QDialog&) { return int(QDialog::Rejected); });
     items.cmdPRINT_Click();
     EXPECT_TRUE(QFile::exists(pdf(QStringLiteral("Prescription_500001B"))));
+}
+
+// The keyboard road: End moves the editor from the dosage to the issued quantity; Enter commits it.
+TEST_F(TakeHomeTest, EnterInTheEditorCommitsTheIssuedQuantity) {
+    start();
+    auto w = takeHome(QStringLiteral("2026000102"));
+    w->show();
+    w->grid()->setRow(1);
+    w->grid()->setCol(frmCommEntryPres::colDosage);
+    w->PutTextBox(1, frmCommEntryPres::colDosage);
+    QTest::keyClick(w->editor()->textBox(), Qt::Key_End);
+    EXPECT_EQ(w->grid()->Col(), frmCommEntryPres::colIssued);
+    ASSERT_TRUE(w->editor()->isOpen());
+    w->editor()->setText(QString());
+    QTest::keyClicks(w->editor()->textBox(), QStringLiteral("14"));
+    QTest::keyClick(w->editor()->textBox(), Qt::Key_Return);
+    EXPECT_EQ(w->grid()->TextMatrix(1, frmCommEntryPres::colIssued), QStringLiteral("14"));
+    EXPECT_EQ(w->grid()->TextMatrix(1, frmCommEntryPres::colAmount), QStringLiteral("178.50"));
+}
+
+TEST_F(TakeHomeTest, ClickOnIssuedCellOpensTheEditorThere) {
+    start();
+    auto w = takeHome(QStringLiteral("2026000101"));
+    w->show();
+    QTest::qWait(50);
+    FlexGrid* g = w->grid();
+    const QRect rect = g->visualRect(g->matrix()->index(1, frmCommEntryPres::colIssued));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(g->Col(), frmCommEntryPres::colIssued);
+    EXPECT_EQ(w->editor()->col(), frmCommEntryPres::colIssued);
 }
