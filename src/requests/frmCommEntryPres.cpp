@@ -457,8 +457,20 @@ void frmCommEntryPres::PutTextBox(int row, int col) {
     editor_->open(row, col, side, maxLength_[col]);
 }
 
+// A commit belongs to the cell being edited, wherever the grid's current cell went meanwhile.
+void frmCommEntryPres::syncToEditor() {
+    FlexGrid& g = *grid();
+    const int row = editor_->row(), col = editor_->col();
+    if (row < 1 || row >= g.Rows() || (g.Row() == row && g.Col() == col)) return;
+    loading_ = true;  // no re-entry into the cell: the editor keeps what was typed
+    g.setRow(row);
+    g.setCol(col);
+    loading_ = false;
+}
+
 void frmCommEntryPres::txtEntry_Commit() {
     if (!editor_->isOpen()) return;
+    syncToEditor();
     const int col = grid()->Col();
     if (col != colIssued) return cmdEntry_Click();
     if (editor_->text() == QLatin1String("0")) {
@@ -602,6 +614,7 @@ bool frmCommEntryPres::substituteItem(int row, const QString& code) {
 }
 
 void frmCommEntryPres::cmdEntry_Click() {
+    if (editor_->isOpen()) syncToEditor();
     FlexGrid& g = *grid();
     const int row = g.Row(), col = g.Col();
     if (row < 1 || row >= g.Rows()) return;

@@ -114,6 +114,7 @@ private:
     bool isClosed(int row) const;
     RequestItem searchItem(const QString& code, const QString& locationId) const;
     bool askToClose();
+    void syncToEditor();
 
     std::unique_ptr<Ui::frmCommEntryPres> ui;
     std::array<int, 18> exempt_{};
