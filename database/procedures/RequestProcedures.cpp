@@ -46,7 +46,7 @@ void registerRequestProcedures() {
     });
     // The prescription being served for a patient (of the doctor, any doctor when none is given): option
     // '1' the take-home list, otherwise the patient's open station request; with none, the latest slip
-    // posted for the patient. refnum is the request's number, the take-home reference or the slip.
+    // posted for the patient. refnum is the request's number (of the take-home list too) or the slip.
     add("DocPrescription", {text("@strIDNum", 15), text("@strDoctorID", 15), text("@strOption", 1)}, [](Connection& c, ProcArgs& a) {
         const QString id = a.text(0).trimmed(), doctor = a.text(1).trimmed();
         const QString name = QStringLiteral(
@@ -56,7 +56,7 @@ void registerRequestProcedures() {
         if (a.text(2).trimmed() == u"1") {
             Recordset home = c.query(QStringLiteral("SELECT (") + name + QStringLiteral(
                                          ") AS PatientName, '1' AS isHomeMeds, COALESCE(h.DoctorID, '') AS DoctorID, "
-                                         "h.ReferenceNum AS refnum FROM STATION..tbNurseHomeMeds h WHERE h.IdNum = ? "
+                                         "COALESCE(NULLIF(h.RequestNum, ''), h.ReferenceNum) AS refnum FROM STATION..tbNurseHomeMeds h WHERE h.IdNum = ? "
                                          "AND COALESCE(h.RecordStatus, '') <> 'X' AND (? = '' OR h.DoctorID = ?) "
                                          "ORDER BY h.LineID DESC LIMIT 1"),
                                      {id, id, id, doctor, doctor});

@@ -67,8 +67,9 @@ void SetRequestReference(const QString& idNum, const QString& itemAsRequested, c
                    {slip, stampSavedDate ? 1 : 0, vb::toIso(conn().serverNow()), idNum.trimmed(), itemAsRequested.trimmed(), slip});
 }
 
-db::Recordset DocPrescription(const QString& idNum, const QString& doctorCode) {
-    return conn().call(QStringLiteral("DocPrescription"), {idNum.trimmed(), doctorCode, QStringLiteral("0")});
+db::Recordset DocPrescription(const QString& idNum, const QString& doctorCode, bool homeMeds) {
+    return conn().call(QStringLiteral("DocPrescription"),
+                       {idNum.trimmed(), doctorCode, homeMeds ? QStringLiteral("1") : QStringLiteral("0")});
 }
 
 }  // namespace rv

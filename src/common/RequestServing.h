@@ -44,7 +44,8 @@ void StoreQRPicture(const QString& itemId, const QString& itemName, const QStrin
 // Records the slip that served a request line as its reference (and, where the hospital keeps it, when it
 // was saved); part of the posting of the slip.
 void SetRequestReference(const QString& idNum, const QString& itemAsRequested, const QString& slip, bool stampSavedDate);
-// The patient's prescription: PatientName, isHomeMeds, DoctorID, refnum; no row when there is none.
-db::Recordset DocPrescription(const QString& idNum, const QString& doctorCode);
+// The patient's prescription: PatientName, isHomeMeds, DoctorID, refnum; no row when there is none. With
+// homeMeds, the patient's take-home list first.
+db::Recordset DocPrescription(const QString& idNum, const QString& doctorCode, bool homeMeds = false);
 
 }  // namespace rv

@@ -1188,7 +1188,7 @@ void frmCommEntryPres::cmdPrintBarCode_Click() {
 
 void frmCommEntryPres::cmdPrintPrescription_Click() {
     // Printing writes nothing: the station's request quantities stay as the station entered them.
-    db::Recordset rs = DocPrescription(patInfo(7), ui->txtDocCode->text());
+    db::Recordset rs = DocPrescription(patInfo(7), ui->txtDocCode->text(), true);
     if (rs.empty()) {
         MsgBox(QStringLiteral("No Prescription for this Patient."), vbOKOnly);
         return;

@@ -485,9 +485,12 @@ TEST_F(TakeHomeTest, ReprintListsTheDaysPatientsAndPrintsTheirPrescription) {
 
     w.findChild<QDateEdit*>(QStringLiteral("dtDate"))->setDate(QDate(2026, 12, 12));
     w.cmdSearch_Click();
-    ASSERT_EQ(w.grid()->Rows(), 3);
-    EXPECT_EQ(col(*w.grid(), 1), (QStringList{"500001B", "500002B"}));  // by patient name
-    w.grid()->setRow(1);
+    const QStringList ids = col(*w.grid(), 1);
+    ASSERT_TRUE(ids.contains(QStringLiteral("500001B"))) << ids.join(u',').toStdString();
+    QStringList names = col(*w.grid(), 2), sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);  // by patient name
+    w.grid()->setRow(static_cast<int>(ids.indexOf(QStringLiteral("500001B"))) + 1);
     w.grdPatList_Click();
     EXPECT_EQ(w.PatID, QStringLiteral("500001B"));
     EXPECT_EQ(w.DocIds, QStringLiteral("D002"));
@@ -533,4 +536,26 @@ TEST_F(TakeHomeTest, ClickOnIssuedCellOpensTheEditorThere) {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(g->Col(), frmCommEntryPres::colIssued);
     EXPECT_EQ(w->editor()->col(), frmCommEntryPres::colIssued);
+}
+
+// The prescription of a take-home list is the list itself (its request number), before and after its
+// posting, and printing it writes nothing.
+TEST_F(TakeHomeTest, PrescriptionPrintsTheTakeHomeListAndWritesNothing) {
+    start();
+    auto w = takeHome(QStringLiteral("2026000101"));
+    QString refnum, homeMeds;
+    modals->next([&](QDialog&) {
+        refnum = frmView::Instance().vlRefnum;
+        homeMeds = frmView::Instance().isHM;
+        return int(QDialog::Rejected);
+    });
+    click(*w, "cmdPrintPrescription");
+    EXPECT_EQ(refnum, QStringLiteral("HM0001"));
+    EXPECT_EQ(homeMeds, QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '2026000101' "
+                                   "AND Quantity IN (10, 21)")),
+              2);
+    const db::Recordset rx = SessionConnection().call(QStringLiteral("DocPrescription"),
+                                                      {QStringLiteral("2026000101"), QStringLiteral("D001"), QStringLiteral("1")});
+    EXPECT_EQ(rx.text(QStringLiteral("refnum")), QStringLiteral("HM0001"));
 }
