@@ -39,6 +39,8 @@ DemoOptions demoOptions() {
         options.extraPendingRequestLines = 20000;
         options.extraItems = 20000;
     }
+    // RIVANTA_DEMO_CLIENT=KELSY builds the demo hospital as a client with unit-dose dispensing.
+    options.clientCode = qEnvironmentVariable("RIVANTA_DEMO_CLIENT").trimmed();
     return options;
 }
 

@@ -36,6 +36,7 @@ struct DemoOptions {
     int extraAdmittedPatients = 0;  // e.g. 2000
     int extraPendingRequestLines = 0;  // e.g. 20000
     int extraItems = 0;                // e.g. 20000, stocked at the main pharmacy
+    QString clientCode;                // the hospital's client code when not the demo's own (e.g. "KELSY")
 };
 void fillDemo(db::Connection& c, const DemoOptions& options = {});
 

@@ -32,6 +32,9 @@ void fillDemo(db::Connection& c, const DemoOptions& options) {
                   {db::hashPassword(QString::fromLatin1(p.password)), QString::fromLatin1(p.employee),
                    QString::fromLatin1(p.department)});
 
+    if (!options.clientCode.isEmpty())
+        c.execute(QStringLiteral("UPDATE PATIENT_DATA..tbHospitalInfo SET ClientName = ?"), {options.clientCode});
+
     // The larger data set: many admitted patients spread over the stations, each with pending lines.
     const QStringList stations{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
     const QStringList items{QStringLiteral("10001"), QStringLiteral("10002"), QStringLiteral("10004"),

@@ -12,6 +12,7 @@ void registerAll() {
     registerRequestProcedures();
     registerPostedListProcedures();
     registerTakeHomeProcedures();
+    registerUnitDoseProcedures();
 }
 
 }  // namespace rv::database::procedures

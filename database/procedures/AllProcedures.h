@@ -14,5 +14,6 @@ void registerMonitorProcedures();  // console polling, notices, confirmations, p
 void registerRequestProcedures();  // the in-patient request window's lines, item search and slip lines
 void registerPostedListProcedures();  // posted lists and reprints: credit memos, cash sales, patient category
 void registerTakeHomeProcedures();  // take-home lines, refills, saved out-patient prescriptions
+void registerUnitDoseProcedures();  // unit-dose discontinues, station and pharmacy side
 
 }  // namespace rv::database::procedures

@@ -292,3 +292,12 @@ CREATE TABLE tbPharmaCompanyMeds (
     Amount DECIMAL(19,4), MarkUp REAL, ListCost DECIMAL(19,4), TransDate TEXT
 );
 CREATE INDEX ixPharmaCompanyMedsSlip ON tbPharmaCompanyMeds (ChargeSlip);
+
+-- Unit dose: an item's form ('O' = listed among the unit doses), and the pharmacy's record of the unit-dose
+-- orders the pharmacist discontinued (RecordStatus 'R'), with who did it and when.
+ALTER TABLE tbInvMaster ADD COLUMN OralOrInjectible TEXT COLLATE HOSPTEXT;
+CREATE TABLE tbPharmaUnitDose (
+    LineID INTEGER PRIMARY KEY AUTOINCREMENT, IDNum TEXT COLLATE HOSPTEXT NOT NULL,
+    ItemID TEXT COLLATE HOSPTEXT NOT NULL, RecordStatus TEXT COLLATE HOSPTEXT, UserID TEXT, DiscDate TEXT
+);
+CREATE INDEX ixPharmaUnitDose ON tbPharmaUnitDose (IDNum, ItemID);

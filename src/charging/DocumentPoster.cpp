@@ -13,7 +13,9 @@ namespace {
 
 db::Connection& conn() { return SessionConnection(); }
 
-bool isReturn(PostingPolicy::Series s) { return s != PostingPolicy::Series::ChargeSlip; }
+bool isReturn(PostingPolicy::Series s) {
+    return s == PostingPolicy::Series::CreditMemo || s == PostingPolicy::Series::AdjustmentSlip;
+}
 ReturnDocument returnKind(PostingPolicy::Series s) {
     return s == PostingPolicy::Series::CreditMemo ? ReturnDocument::CreditMemo : ReturnDocument::AdjustmentSlip;
 }
@@ -30,7 +32,10 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         return result;
     }
     const bool ret = isReturn(policy_.series);
-    const QString number = ret ? DrawReturnNumber(returnKind(policy_.series)) : DrawChargeSlipNumber(doc.seriesKey);
+    const bool dispensing = policy_.series == PostingPolicy::Series::DispensingSlip;
+    const QString number = ret          ? DrawReturnNumber(returnKind(policy_.series))
+                           : dispensing ? DrawDispensingSlipNumber()
+                                        : DrawChargeSlipNumber(doc.seriesKey);
     const QString now = vb::FormatDate(conn().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
     bool first = true;
     for (PostingLine& line : doc.lines) {
@@ -42,7 +47,9 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         if (c.Sequence.isEmpty()) c.Sequence = mdlMain.gHostID;
         for (const PostingPolicy::Step step : policy_.lineSteps) writeStep(step, line, doc, number);
         if (first) {
-            ret ? AdvanceReturnSeries(returnKind(policy_.series)) : AdvanceChargeSlipSeries(doc.seriesKey);
+            if (ret) AdvanceReturnSeries(returnKind(policy_.series));
+            else if (dispensing) AdvanceDispensingSlipSeries();
+            else AdvanceChargeSlipSeries(doc.seriesKey);
             first = false;
         }
     }

@@ -35,7 +35,12 @@ struct PostingDocument {
 
 // A window's posting: which series numbers the document and what each line writes, in order.
 struct PostingPolicy {
-    enum class Series { ChargeSlip, CreditMemo, AdjustmentSlip };
+    enum class Series {
+        ChargeSlip,
+        CreditMemo,
+        AdjustmentSlip,
+        DispensingSlip,  // the unit-dose slip: the dispensing series without a patient key, for every client
+    };
     enum class Step {
         StockCard,          // the stock-card row (moves the on-hand)
         VerifyId,           // stamps the approver on the line's stock-card row

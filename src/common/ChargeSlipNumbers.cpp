@@ -97,6 +97,23 @@ void AdvanceChargeSlipSeries(const QString& patientId) {
     else drugSeries().UpdateDispensingChargeSlip(seriesKey(patientId));
 }
 
+QString DrawDispensingSlipNumber() {
+    db::Transaction t(conn());
+    auto& s = drugSeries();
+    QString n = s.CurrentDispensingChargeSlip();
+    int tries = 0;
+    while (IsChargeSlipUsed(n) || reserved(kChargeSlips, n)) {
+        if (++tries > kMaxNumberDraws) noFreeNumber(QStringLiteral("charge slip"));
+        s.UpdateDispensingChargeSlip();
+        n = s.CurrentDispensingChargeSlip();
+    }
+    reserve(kChargeSlips, n);
+    t.commit();
+    return n;
+}
+
+void AdvanceDispensingSlipSeries() { drugSeries().UpdateDispensingChargeSlip(); }
+
 QString DrawReturnNumber(ReturnDocument kind) {
     db::Transaction t(conn());
     auto& s = drugSeries();

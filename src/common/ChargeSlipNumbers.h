@@ -21,6 +21,10 @@ bool IsCreditMemoUsed(const QString& creditMemo);
 // The search for a free number is bounded; running out raises an error.
 QString DrawChargeSlipNumber(const QString& patientId);
 void AdvanceChargeSlipSeries(const QString& patientId);
+// The unit-dose slip: always the drug component's dispensing series without a patient key, for every
+// client (only the in-use test is the client's own).
+QString DrawDispensingSlipNumber();
+void AdvanceDispensingSlipSeries();
 enum class ReturnDocument { CreditMemo, AdjustmentSlip };
 QString DrawReturnNumber(ReturnDocument kind);
 void AdvanceReturnSeries(ReturnDocument kind);

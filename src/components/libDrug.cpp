@@ -76,6 +76,7 @@ void DrugObject::clearItem() {
     BrandName.clear();
     Status = false;
     Unrestricted = true;
+    OralOrInjectible.clear();
     invent_ = InventRecord();
 }
 
@@ -85,7 +86,7 @@ bool DrugObject::SearchDrug(const QString& code, const QString& locationId, cons
     if (key.isEmpty()) return false;
     const db::Recordset rs = owner_.connection().query(
         QStringLiteral("SELECT m.ItemID, m.ItemName, m.ItemDesc, m.BrandName, m.Barcode, m.GenericID, m.UnitOfMeasureID, "
-                       "m.Status, m.Unrestricted, g.GenericName, i.OnHand, i.SellingPriceIn, i.SellingPriceOut, i.AverageCost, "
+                       "m.Status, m.Unrestricted, m.OralOrInjectible, g.GenericName, i.OnHand, i.SellingPriceIn, i.SellingPriceOut, i.AverageCost, "
                        "i.RateA, i.RateB, i.MarkupIn, i.MarkupOut "
                        "FROM tbInvMaster m LEFT JOIN tbForGeneric g ON g.GenericID = m.GenericID "
                        "LEFT JOIN tbInvent i ON i.ItemID = m.ItemID AND i.LocationID = ? "
@@ -103,6 +104,7 @@ bool DrugObject::SearchDrug(const QString& code, const QString& locationId, cons
     Status = status == QStringLiteral("I") || status == QStringLiteral("1");
     const QVariant unrestricted = rs.value(QStringLiteral("Unrestricted"));
     Unrestricted = unrestricted.isNull() || unrestricted.toInt() != 0;
+    OralOrInjectible = rs.text(QStringLiteral("OralOrInjectible")).trimmed();
     auto money = [&](const char* col) { return Currency::fromVariant(rs.valueOr(QString::fromLatin1(col), 0)); };
     invent_.StockOnHand = rs.number(QStringLiteral("OnHand"));
     invent_.SellingPriceIn = money("SellingPriceIn");
@@ -156,6 +158,14 @@ db::Recordset DrugObject::ListPostedDrugs(const QString& idOrHospNum, int option
         "ORDER BY s.TransDate, s.SequenceNumber")
                             .arg(kind, option == 6 ? QStringLiteral("s.HospNum") : QStringLiteral("s.IdNum"));
     return owner_.connection().query(sql, {vb::Trim(idOrHospNum)});
+}
+
+db::Recordset DrugObject::ListUnitDose(const QString& idNum) {
+    return owner_.connection().query(
+        QStringLiteral("SELECT DrugCode, COALESCE(RecordStatus, '') AS RecordStatus, COALESCE(DosageID, '') AS DosageID, "
+                       "COALESCE(Quantity, 0) AS Quantity, COALESCE(Amount, 0) AS Amount, COALESCE(Remark, '') AS Remark "
+                       "FROM STATION..tbNurseUnitDose WHERE IDNum = ? ORDER BY LineID"),
+        {vb::Trim(idNum)});
 }
 
 db::Recordset DrugObject::ListProfile(const QString& idNum, const QString& itemId) {

@@ -107,6 +107,7 @@ public:
     QString DrugCode, DrugName, Description, GenericID, GenericName, UnitOfMeasure, BrandName;
     bool Status = false;        // the item is inactive
     bool Unrestricted = true;   // may be charged to a cash-basis patient (a Null flag counts as yes)
+    QString OralOrInjectible;   // the item's form; "O" lists it among the unit doses
 
     // Writes one stock-card line through the same stored procedure as the shared posting helpers;
     // the report date is stored empty when the entry has none.
@@ -116,6 +117,9 @@ public:
     // "TargetLocationID", "DoctorID", "Doctor", "Drug Code", "IsGeneric", "Dosage", "Quantity", "Remarks",
     // "RequestNumber", "user", "Request Date", "Barcode", "Amount".
     db::Recordset ListPendingRequests(const QString& idNum, const QString& stationId);
+    // The station's unit-dose order lines of an admission, in the order they were written, with the columns
+    // "DrugCode", "RecordStatus" ("R" = discontinued), "DosageID", "Quantity", "Amount" and "Remark".
+    db::Recordset ListUnitDose(const QString& idNum);
     // The patient's earlier issues of an item, or of any item of a generic, newest first.
     db::Recordset ListProfile(const QString& idNum, const QString& itemId);
     db::Recordset ListProfileGeneric(const QString& idNum, const QString& genericId);

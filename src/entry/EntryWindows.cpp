@@ -5,6 +5,7 @@
 #include "entry/frmEntryMarkup.h"
 #include "entry/frmEntryOP.h"
 #include "entry/frmEntryOPMarkUp.h"
+#include "entry/frmUDEntry.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "platform/WindowRegistry.h"
@@ -68,6 +69,21 @@ void registerEntryWindows() {
         w.Form_Load();
         r.opened = true;
         ShowModal(w);
+        return r;
+    });
+    registerWindow(QStringLiteral("frmUDEntry"), [](const QVariantMap& p) {
+        WindowResult r;
+        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::UnitDose)) {
+            MsgBox(QStringLiteral("You are not allowed to dispense unit doses."), vbInformation);
+            return r;
+        }
+        frmUDEntry w(mdlMain.gMainConsole);
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+        w.Form_Load();
+        r.opened = true;
+        ShowModal(w);
+        r.cancelledForm = !w.posted();
+        mdlMain.gReport.reset();  // the window's reports go with it
         return r;
     });
 }

@@ -1,0 +1,354 @@
+#include "console/ConsoleFixture.h"
+#include "components/libDosage.h"
+#include "components/libDosageList.h"
+#include "components/libDrug.h"
+#include "components/libListDrugs.h"
+#include "entry/EntryWindows.h"
+#include "entry/frmUDEntry.h"
+#include "entrykit/frmOverQty.h"
+#include "entrykit/frmOverStock.h"
+#include "platform/GridEditor.h"
+#include "platform/Vb.h"
+#include "printing/PdfPrinting.h"
+#include "printing/PrinterObject.h"
+#include "printing/ReportSetup.h"
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace rv;
+
+namespace {
+
+QString repoReports() { return rvtest::sourcePath(QStringLiteral("Reports")); }
+
+// The demo hospital as a unit-dose client (DELA PAZ, 2026000101, has unit-dose orders: 10001 and 10002 oral,
+// 10005 injectable, 10006 discontinued by the station), the main pharmacy as the dispensing location and a
+// program folder of the test's own, where slips are written as PDFs.
+class UnitDoseTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        setProgramFolder(programDir.path());
+        setInstalledPrintersSource([] { return QStringList(); });
+        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
+        for (const QString& f : QDir(repoReports()).entryList(QDir::Files))
+            QFile::copy(QDir(repoReports()).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
+    }
+    void TearDown() override {
+        setInstalledPrintersSource({});
+        setProgramFolder(QString());
+        ConsoleTest::TearDown();
+    }
+    void start(const QString& fixture = {}) {
+        open(QStringLiteral("KELSY"), fixture);
+        registerEntryWindows();
+        mdlMain.gLocationID = QStringLiteral("20");
+        mdlMain.gCanUnitDose = true;
+        mdlMain.gDrug = component<libDrug::clsDrug>();
+        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
+        mdlMain.gDosage = component<libDosage::clsDosage>();
+        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
+    }
+    template <class T>
+    std::shared_ptr<T> component() {
+        auto c = std::make_shared<T>();
+        c->InitConnect(hospital->connectionString());
+        return c;
+    }
+    std::unique_ptr<frmUDEntry> window(const QString& patient = QStringLiteral("2026000101")) {
+        auto w = std::make_unique<frmUDEntry>();
+        w->PatientID = patient;
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+    static QStringList col(frmUDEntry& w, int c) {
+        QStringList out;
+        for (int r = 1; r < w.grid()->Rows(); ++r) out << w.grid()->TextMatrix(r, c);
+        return out;
+    }
+    static int rowOf(frmUDEntry& w, const char* code) {
+        for (int r = 1; r < w.grid()->Rows(); ++r)
+            if (w.grid()->TextMatrix(r, frmUDEntry::colCode) == QLatin1String(code)) return r;
+        return 0;
+    }
+    // Types into the cell's editor and commits it, as Enter does.
+    static void type(frmUDEntry& w, int row, int col, const QString& text) {
+        w.grid()->setRow(row);
+        w.grid()->setCol(col);
+        w.PutTextBox(row, col);
+        ASSERT_TRUE(w.editor()->isOpen());
+        w.editor()->setText(text);
+        w.txtEntry_DblClick();
+    }
+    QPushButton* button(frmUDEntry& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
+    QString currentSlip() { return mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(); }
+
+    QTemporaryDir programDir;
+};
+
+}  // namespace
+
+// The main road: from the console's unit-dose list the pharmacist opens DELA PAZ, issues her oral doses and
+// prints; both lines are on the stock card under the slip shown, the stock moved, and the slip is a PDF.
+// Opened again the same day, the lines show as issued: open in "For Unit Dose Only", locked in "All".
+TEST_F(UnitDoseTest, DispensingFromTheConsolePostsTheLinesAndPrintsTheSlip) {
+    start();
+    console->selectNode(QStringLiteral("_3.1"));
+    ASSERT_EQ(column(1), (QStringList{QStringLiteral("2026000101")}));
+    grid().setRow(1);
+    const double onHand = conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")).toDouble();
+    const QString slipBefore = currentSlip();
+    QStringList codes, all;
+    QString shown, total;
+    modals->next([&](QDialog& d) {
+        auto& w = dynamic_cast<frmUDEntry&>(d);
+        w.show();
+        codes = col(w, frmUDEntry::colCode);
+        shown = w.patInfo(5).trimmed();
+        total = w.patInfo(6);
+        w.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
+        all = col(w, frmUDEntry::colCode);
+        w.findChild<QRadioButton*>(QStringLiteral("Option2"))->click();
+        EXPECT_FALSE(button(w, "cmdPrintSave")->isEnabled()) << "until the list is entered";
+        w.flexMSEntry_GotFocus();
+        EXPECT_TRUE(button(w, "cmdPrintSave")->isEnabled());
+        button(w, "cmdPrintSave")->click();
+        return int(QDialog::Accepted);
+    });
+    console->flexMSHList_DblClick();
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("10001"), QStringLiteral("10002")})) << "oral doses; the discontinued order is left out";
+    EXPECT_EQ(all, (QStringList{QStringLiteral("10001"), QStringLiteral("10002"), QStringLiteral("10005")}));
+    EXPECT_EQ(total, QStringLiteral("52.25"));
+    EXPECT_EQ(shown, slipBefore);
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101' AND RefNum = ? AND HospNum = 'H0001' "
+                                   "AND RoomID = '201' AND ClinicID = 'UD' AND Communication = 2 AND SummaryCode = 'PH' "
+                                   "AND LocationID = '20' AND UserID = '1001' AND Sequence = 'WS-TEST'"),
+                    {shown}),
+              2);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE RefNum = ? AND ItemID = '10002'"), {shown}).toDouble(),
+              38.25) << "the order's amount is posted as it stands";
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")).toDouble(), onHand - 4);
+    EXPECT_NE(currentSlip(), slipBefore) << "the series moved on for the next save";
+    EXPECT_TRUE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + shown + QStringLiteral(".pdf"))));
+
+    auto again = window();
+    EXPECT_EQ(col(*again, frmUDEntry::colRemarks), (QStringList{frmUDEntry::kIssued, frmUDEntry::kIssued}));
+    EXPECT_EQ(again->grid()->TextMatrix(1, frmUDEntry::colQty), QStringLiteral("4"));
+    again->Option1_Click();
+    EXPECT_EQ(again->grid()->TextMatrix(1, frmUDEntry::colDosage), frmUDEntry::kLocked);
+    EXPECT_EQ(again->grid()->TextMatrix(3, frmUDEntry::colDosage), QStringLiteral("BID")) << "the injectable was not issued";
+}
+
+// Quantity checks on commit: the stock test opens the over-stock question only above the stock, the large
+// test only strictly above 100 units or 5000.00; the answers decide.
+TEST_F(UnitDoseTest, IssuedQuantityThresholds) {
+    start();
+    struct Case {
+        const char* name;
+        const char* stock;
+        const char* price;
+        const char* qty;
+        const char* overStock;  // answer when asked: "1" proceed, "X" cancel; nullptr: must not be asked
+        int large;              // answer when asked: 1 correct, 2 change; 0: must not be asked
+        bool accepted;
+    } cases[] = {
+        {"equal to the stock", "10", "1", "10", nullptr, 0, true},
+        {"one above the stock, proceed", "10", "1", "11", "1", 0, true},
+        {"one above the stock, cancel", "10", "1", "11", "X", 0, false},
+        {"100 units at 50.00 make 5000.00", "500", "50", "100", nullptr, 0, true},
+        {"101 units", "500", "1", "101", nullptr, 1, true},
+        {"101 units, change", "500", "1", "101", nullptr, 2, false},
+        {"one unit of 5000.01", "500", "5000.01", "1", nullptr, 2, false},
+        {"both questions for one commit", "5", "60", "90", "1", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = window();
+        FlexGrid& g = *w->grid();
+        g.setTextMatrix(1, frmUDEntry::colStock, QString::fromLatin1(c.stock));
+        g.setTextMatrix(1, frmUDEntry::colPrice, QString::fromLatin1(c.price));
+        QStringList asked;
+        modals->next([&](QDialog& d) {
+            if (auto* s = dynamic_cast<frmOverStock*>(&d)) {
+                asked << QStringLiteral("stock");
+                if (c.overStock && QLatin1String(c.overStock) == QLatin1String("X")) s->imgCancel_Click();
+                else s->imgProceed_Click();
+            } else if (auto* q = dynamic_cast<frmOverQty*>(&d)) {
+                asked << QStringLiteral("large");
+                c.large == 2 ? q->imgNo_Click() : q->imgYes_Click();
+            }
+            return d.result();
+        });
+        modals->next([&](QDialog& d) {
+            if (auto* q = dynamic_cast<frmOverQty*>(&d)) {
+                asked << QStringLiteral("large");
+                c.large == 2 ? q->imgNo_Click() : q->imgYes_Click();
+            }
+            return d.result();
+        });
+        type(*w, 1, frmUDEntry::colQty, QString::fromLatin1(c.qty));
+        QStringList expected;
+        if (c.overStock) expected << QStringLiteral("stock");
+        if (c.large) expected << QStringLiteral("large");
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(g.TextMatrix(1, frmUDEntry::colQty) == QLatin1String(c.qty), c.accepted);
+        if (c.accepted)
+            EXPECT_EQ(g.TextMatrix(1, frmUDEntry::colAmount),
+                      vb::Format(vb::Val(QString::fromLatin1(c.qty)) * vb::Val(QString::fromLatin1(c.price)), QStringLiteral("######0.00")));
+        else
+            EXPECT_TRUE(w->editor()->isOpen()) << "a refused quantity keeps the editor";
+        modals.reset();
+        modals = std::make_unique<rvtest::ScriptedModals>();
+    }
+}
+
+// The slip: a number already on the stock card is skipped, every line of the save shares the number drawn,
+// and the series is advanced once after the post.
+TEST_F(UnitDoseTest, SaveSkipsAUsedSlipAndAdvancesTheSeriesOnce) {
+    start();
+    const QString first = currentSlip();
+    auto w = window();
+    ASSERT_EQ(w->patInfo(5).trimmed(), first);
+    // Another workstation posts under the number shown meanwhile.
+    conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, RefNum, Quantity) "
+                                  "VALUES ('PH', '2026000102', '10004', ?, 1)"),
+                   {first});
+    w->cmdSave_Click();
+    const QString used = w->postedSlip();
+    ASSERT_FALSE(used.isEmpty());
+    EXPECT_NE(used, first);
+    EXPECT_EQ(w->patInfo(5).trimmed(), used);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = '2026000101'"), {used}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 1);
+    EXPECT_EQ(currentSlip(), libDrug::formatDispensingChargeSlip(vb::Val(used) + 1, QString()));
+}
+
+// Discontinued lines are recorded at the station and at the pharmacy together, at Save; a save of only
+// discontinued lines draws no number. A discontinue left unsaved writes nothing at either side.
+TEST_F(UnitDoseTest, DiscontinueWritesBothSidesAtSaveWithoutASlip) {
+    start();
+    const QString slip = currentSlip();
+    {
+        auto w = window();
+        w->grid()->setRow(1);
+        messages->answer(vbYes);
+        w->cmdDiscontinue_Click();
+        EXPECT_EQ(w->grid()->TextMatrix(1, frmUDEntry::colAmount), frmUDEntry::kVoid);
+        messages->answer(vbYes);  // "Data will not be saved, do you wish to exit?"
+        w->cmdClose_Click();
+        EXPECT_TRUE(messages->shown(QStringLiteral("Data will not be saved, do you wish to exit?")));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseUnitDose WHERE RecordStatus = 'R'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaUnitDose")), 0);
+
+    auto w = window();
+    for (int row : {1, 2}) {
+        w->grid()->setRow(row);
+        messages->answer(vbYes);
+        w->cmdDiscontinue_Click();
+    }
+    EXPECT_EQ(w->TotalCharges(), QStringLiteral("0.00"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(w->posted());
+    EXPECT_TRUE(w->postedSlip().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_EQ(currentSlip(), slip) << "no number drawn";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseUnitDose WHERE RecordStatus = 'R' AND DrugCode IN ('10001', '10002')")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaUnitDose WHERE IDNum = '2026000101' AND RecordStatus = 'R' "
+                                   "AND UserID = '1001' AND ItemID IN ('10001', '10002')")),
+              2);
+    // The discontinued orders no longer show; the injectable is all that is left under "All".
+    auto after = window();
+    after->Option1_Click();
+    EXPECT_EQ(col(*after, frmUDEntry::colCode), (QStringList{QStringLiteral("10005")}));
+}
+
+// A save that cannot post says so and leaves the window as it was, so the entries can still be saved:
+// an incomplete line, an item that has gone since the list was loaded (nothing of the other lines is
+// posted either), a patient the window could not load.
+TEST_F(UnitDoseTest, RefusedSavesWriteNothingAndLeaveSaveWorking) {
+    start(QStringLiteral("INSERT INTO STATION.tbNurseUnitDose (IDNum, DrugCode, DosageID, Quantity, Amount, StationID) "
+                         "VALUES ('2026999999', '10001', 'OD', 1, 3.5, '01');"));
+    auto w = window();
+    w->grid()->setTextMatrix(2, frmUDEntry::colQty, QStringLiteral("0"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("There is incomplete entry in line # 2. Please the following information:  Dosage, "
+                                               "Quantity, Amount.")));
+    w->grid()->setTextMatrix(2, frmUDEntry::colQty, QStringLiteral("3"));
+    conn().execute(QStringLiteral("DELETE FROM tbInvMaster WHERE ItemID = '10002'"));
+    w->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Drug code 10002 in line # 2 was not found. Nothing was saved.")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_FALSE(w->posted());
+
+    messages->answer(vbYes);
+    w->grid()->setRow(2);
+    w->cmdCancel_Click();
+    w->cmdSave_Click();
+    EXPECT_TRUE(w->posted()) << "the remaining line is saved";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101' AND ItemID = '10001'")), 1);
+
+    auto unknown = window(QStringLiteral("2026999999"));
+    EXPECT_EQ(unknown->patInfo(7), QString()) << "the header stays empty";
+    EXPECT_EQ(col(*unknown, frmUDEntry::colCode), (QStringList{QStringLiteral("10001")}));
+    unknown->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("The patient's admission could not be loaded. Nothing was saved.")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum <> '2026000101'")), 0);
+}
+
+// The editor visits the columns 1, 3, 5, 8 and then column 1 of the next line; on the last line it goes
+// back to column 1 of the same line. Home goes back one editable column.
+TEST_F(UnitDoseTest, EditorOrderOfColumns) {
+    start();
+    auto w = window();
+    struct {
+        int row, col, key, toRow, toCol;
+    } cases[] = {
+        {1, 1, Qt::Key_End, 1, 3}, {1, 3, Qt::Key_End, 1, 5}, {1, 5, Qt::Key_End, 1, 8}, {1, 8, Qt::Key_End, 2, 1},
+        {2, 8, Qt::Key_End, 2, 1}, {1, 5, Qt::Key_Home, 1, 3}, {1, 1, Qt::Key_Home, 1, 1}, {2, 3, Qt::Key_Up, 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1,%2 key %3").arg(c.row).arg(c.col).arg(c.key).toStdString());
+        w->grid()->setRow(c.row);
+        w->grid()->setCol(c.col);
+        w->txtEntry_Navigate(c.key);
+        EXPECT_EQ(w->grid()->Row(), c.toRow);
+        EXPECT_EQ(w->grid()->Col(), c.toCol);
+        EXPECT_TRUE(w->editor()->isOpen());
+    }
+    // A by-passed line takes no editor.
+    messages->answer(vbYes);
+    w->grid()->setRow(1);
+    w->cmdCancel_Click();
+    w->PutTextBox(1, frmUDEntry::colQty);
+    EXPECT_FALSE(w->editor()->isOpen());
+}
+
+// Look-ups of the editor: a typed code already on another line is refused, a barcode puts the item's own
+// code on the line with its stock and price, a dosage puts its frequency in the hidden column.
+TEST_F(UnitDoseTest, ItemAndDosageLookUps) {
+    start(QStringLiteral("UPDATE tbInvMaster SET Barcode = '77001' WHERE ItemID = '10006';"));
+    auto w = window();
+    type(*w, 2, frmUDEntry::colCode, QStringLiteral("10001"));
+    EXPECT_TRUE(messages->shown(QStringLiteral("The same medicine was already requested")));
+    EXPECT_EQ(w->grid()->TextMatrix(2, frmUDEntry::colCode), QStringLiteral("10002"));
+
+    type(*w, 2, frmUDEntry::colCode, QStringLiteral("77001"));
+    EXPECT_EQ(w->grid()->TextMatrix(2, frmUDEntry::colCode), QStringLiteral("10006"));
+    EXPECT_EQ(w->grid()->TextMatrix(2, frmUDEntry::colDesc), QStringLiteral("ALLOPURINOL 100MG TAB ALLOPURINOL 100MG TABLET"));
+    EXPECT_EQ(w->grid()->TextMatrix(2, frmUDEntry::colStock), QStringLiteral("900"));
+    EXPECT_EQ(w->grid()->TextMatrix(2, frmUDEntry::colAmount), QStringLiteral("12.75")) << "3 x 4.25";
+
+    type(*w, 2, frmUDEntry::colCode, QStringLiteral("99999"));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Drug code not found.")));
+
+    type(*w, 1, frmUDEntry::colDosage, QStringLiteral("bid"));
+    EXPECT_EQ(w->grid()->TextMatrix(1, frmUDEntry::colDosage), QStringLiteral("BID"));
+    EXPECT_EQ(w->grid()->TextMatrix(1, frmUDEntry::colRequested), QStringLiteral("2"));
+}
