@@ -127,10 +127,21 @@ void frmUDEntry::layoutGrid() {
     g.setHeaders({QStringLiteral("#"), QStringLiteral("Code"), QStringLiteral("Product Description"), QStringLiteral("Dosage Frq."),
                   QStringLiteral("Qty. Requested"), QStringLiteral("Qty. Issued"), QStringLiteral("Stock"),
                   QStringLiteral("Amount"), QStringLiteral("Remarks"), QString(), QString()});
-    const int w = pixelsToTwips(g.width());
+    applyWidths();
+}
+
+// The order columns share the grid's width; they are laid out again once the window has its size.
+void frmUDEntry::applyWidths() {
+    FlexGrid& g = *grid();
+    const int w = pixelsToTwips(g.viewport()->width());
     const int part = static_cast<int>(std::lround(w / 16.0));
     const int widths[kCols] = {400, part + 400, 5 * part, 2 * part, 0, 2 * part, 2 * part, 2 * part, 5 * part, 0, 0};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
+}
+
+void frmUDEntry::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    applyWidths();
 }
 
 void frmUDEntry::Form_Load() {

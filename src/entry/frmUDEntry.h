@@ -80,12 +80,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void setPatInfo(int index, const QString& text);
     void layoutGrid();
+    void applyWidths();
     // The unload question: false keeps the window open.
     bool QueryUnload();
     void refreshTotal();
