@@ -328,6 +328,13 @@ private:
     }
     QVariant arg(const ExprNode& n, size_t i, const EvalScope& s) const { return eval(*n.args[i], s); }
 
+    // True when a formula's value depends on nothing but the row it is evaluated on (and the parameters,
+    // fixed while a report is laid out): no page number, no nested aggregate.
+    static bool readsOnlyRows(const ExprNode& n) {
+        if (n.op == Op::Special || (n.op == Op::Call && isAggregate(n.name))) return false;
+        return std::all_of(n.args.begin(), n.args.end(), [](const NodePtr& a) { return readsOnlyRows(*a); });
+    }
+
     QVariant aggregate(const ExprNode& n, const EvalScope& s) const {
         const QString& f = n.name;
         if (f == u"count" && n.args.empty()) return s.scopeEnd - s.scopeBegin;
@@ -350,10 +357,17 @@ private:
         double total = 0;
         int count = 0;
         QVariant best;
-        // Running aggregates take the rows from the report's first up to the current one.
+        // Running aggregates take the rows from the report's first up to the current one; one that reads
+        // only the rows goes on from where it was last taken (the same additions in the same order).
         const bool running = f.startsWith(u"running");
-        const int from = running ? 0 : s.scopeBegin;
+        int from = running ? 0 : s.scopeBegin;
         const int to = running ? s.row + 1 : s.scopeEnd;
+        EvalScope::Running* kept = running && readsOnlyRows(*n.args[0]) ? s.running(&n) : nullptr;
+        if (kept && kept->to <= to) {
+            from = kept->to;
+            total = kept->total;
+            count = kept->count;
+        }
         for (int r = from; r < to; ++r) {
             rs.row = r;
             const QVariant v = eval(*n.args[0], rs);
@@ -363,6 +377,7 @@ private:
             else if (f == u"min" && (best.isNull() || compareValues(v, best) < 0)) best = v;
             else if (f == u"max" && (best.isNull() || compareValues(v, best) > 0)) best = v;
         }
+        if (kept) *kept = {std::max(to, 0), total, count};
         if (f == u"sum" || f == u"runningsum") return total;
         if (f == u"count" || f == u"runningcount") return count;
         if (f == u"avg") return count ? QVariant(total / count) : QVariant();

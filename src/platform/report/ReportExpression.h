@@ -18,6 +18,14 @@ public:
     virtual QVariant extraColumn(const QString& query, const QString& name, bool* found) const = 0;
     virtual QVariant parameter(const QString& name, bool* found) const = 0;
     virtual QVariant special(const QString& name, bool* found) const = 0;
+    // A running total as far as it was taken: rows [0, to). The report keeps one per running aggregate of
+    // its formulas, so that a total that moves on row by row adds only the new rows; null: none kept.
+    struct Running {
+        int to = 0;
+        double total = 0;
+        int count = 0;
+    };
+    virtual Running* running(const void* /*aggregate*/) const { return nullptr; }
     int row = -1;         // current row of the main data set, -1 for none
     int scopeBegin = 0;   // rows that aggregates run over: [scopeBegin, scopeEnd)
     int scopeEnd = 0;

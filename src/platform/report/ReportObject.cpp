@@ -11,8 +11,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextLayout>
 #include <cmath>
+#include <limits>
 
 namespace rv {
 
@@ -52,8 +54,8 @@ public:
             return {};
         }
         *found = true;
-        if (rowIndex < 0 || rowIndex >= r_.rows_.RecordCount()) return {};
-        return r_.rows_.rows()[static_cast<size_t>(rowIndex)][*it];
+        if (rowIndex < 0 || rowIndex >= r_.rows_.count()) return {};
+        return r_.rows_.row(rowIndex).value(*it);
     }
     QVariant extraColumn(const QString& query, const QString& name, bool* found) const override {
         for (const auto& [qname, rs] : r_.extra_) {
@@ -66,6 +68,7 @@ public:
         *found = false;
         return {};
     }
+    Running* running(const void* aggregate) const override { return &r_.running_[aggregate]; }
     QVariant parameter(const QString& name, bool* found) const override {
         for (const auto& p : r_.params_) {
             if (p.Name != name) continue;
@@ -82,12 +85,13 @@ public:
         *found = true;
         const QString n = name.toLower();
         if (n == u"pagenumber") return page_ + 1;
-        if (n == u"totalpages") return static_cast<int>(r_.pages_.size());
+        if (n == u"totalpages")
+            return r_.measuringPage_ >= 0 ? r_.measuringPage_ + 1 : static_cast<int>(r_.pages_.size());
         if (n == u"printdate") return r_.printDate_;
         if (n == u"hospitalname") return r_.HospitalName;
         if (n == u"hospitaladdress") return r_.HospitalAddress;
         if (n == u"recordnumber") return row + 1;
-        if (n == u"recordcount") return r_.rows_.RecordCount();
+        if (n == u"recordcount") return r_.rows_.count();
         if (n == u"title") return r_.def_.title;
         *found = false;
         return {};
@@ -207,6 +211,7 @@ void ReportObject::setConnection(std::shared_ptr<db::Connection> c) {
 void ReportObject::invalidate() {
     fetched_ = false;
     laidOut_ = false;
+    running_.clear();
 }
 
 QVariant ReportObject::boundValue(const QString& name, const QString& conversion) const {
@@ -266,13 +271,17 @@ void ReportObject::fetch() {
     const QString sig = signature();
     if (fetched_ && sig == signature_) return;
     signature_ = sig;
-    rows_ = db::Recordset();
+    rows_.clear();
+    allRows_.reset();
+    keyMemo_.clear();
+    endMemo_.clear();
+    running_.clear();
     extra_.clear();
     columnIndex_.clear();
-    auto run = [&](const QString& sql) -> db::Recordset {
+    // The statement as the connection runs it: tables re-pointed, every parameter a bound value.
+    auto statement = [&](const QString& sql, QVariantList& binds) -> QString {
         if (!conn_) fail(QStringLiteral("The report %1 is not logged on to a database.")
                              .arg(QDir::toNativeSeparators(def_.path)));
-        QVariantList binds;
         QString text;
         int last = 0;
         auto it = placeholderPattern().globalMatch(sql);
@@ -311,12 +320,21 @@ void ReportObject::fetch() {
             }
         }
         text += sql.mid(last);
-        return conn_->query(text, binds);
+        return text;
     };
     // The print date is the database's clock, read once per data set so that every page agrees.
     printDate_ = conn_ ? conn_->serverNow() : QDateTime::currentDateTime();
-    if (!def_.query.trimmed().isEmpty()) rows_ = run(def_.query);
-    for (const auto& [name, sql] : def_.extra) extra_.emplace_back(name, run(sql));
+    if (!def_.query.trimmed().isEmpty()) {
+        QVariantList binds;
+        const QString text = statement(def_.query, binds);
+        // The main data set can be long: its rows go to the row store as they are read.
+        rows_.read(*conn_, text, binds);
+    }
+    for (const auto& [name, sql] : def_.extra) {
+        QVariantList binds;
+        const QString text = statement(sql, binds);
+        extra_.emplace_back(name, conn_->query(text, binds));
+    }
     for (int i = 0; i < rows_.columns().size(); ++i) columnIndex_.insert(rows_.columns()[i].toUpper(), i);
     fetched_ = true;
     laidOut_ = false;
@@ -324,7 +342,18 @@ void ReportObject::fetch() {
 
 const db::Recordset& ReportObject::data() {
     fetch();
-    return rows_;
+    if (!allRows_) {
+        std::vector<QVariantList> rows;
+        rows.reserve(static_cast<size_t>(rows_.count()));
+        for (int r = 0; r < rows_.count(); ++r) rows.push_back(rows_.row(r));
+        allRows_ = db::Recordset(rows_.columns(), std::move(rows));
+    }
+    return *allRows_;
+}
+
+int ReportObject::recordCount() {
+    fetch();
+    return rows_.count();
 }
 
 bool ReportObject::suppressed(const report::Expression& e, int row, int b, int en, int page) {
@@ -473,48 +502,130 @@ std::vector<ReportObject::ItemBox> ReportObject::layoutBand(const BandDef& band,
     return boxes;
 }
 
+namespace {
+
+// A band whose items neither grow nor collapse prints at its written height, whatever its values.
+bool fixedHeight(const BandDef& band) {
+    return std::none_of(band.items.begin(), band.items.end(), [](const ItemDef& it) { return it.grow || it.collapse; });
+}
+
+}  // namespace
+
+QString ReportObject::groupKey(int level, int row) {
+    auto& memo = keyMemo_[static_cast<size_t>(level)];
+    KeyMemo& slot = memo[static_cast<size_t>(row) % memo.size()];
+    if (slot.row != row) {
+        ReportScopeImpl s(*this, 0);
+        s.row = row;
+        s.scopeBegin = 0;
+        s.scopeEnd = rows_.count();
+        slot.key = report::toText(def_.groups[static_cast<size_t>(level)].by.evaluate(s));
+        slot.row = row;
+    }
+    return slot.key;
+}
+
+// The outermost level whose group starts at the row (the number of levels when none does).
+int ReportObject::firstBreak(int row) {
+    const int g = static_cast<int>(def_.groups.size());
+    if (row == 0) return 0;
+    for (int l = 0; l < g; ++l)
+        if (groupKey(l, row) != groupKey(l, row - 1)) return l;
+    return g;
+}
+
+// The row after the last of the level's group that holds the row.
+int ReportObject::groupEnd(int level, int row) {
+    auto& memo = endMemo_[static_cast<size_t>(level)];
+    if (row >= memo.first && row < memo.second) return memo.second;
+    const int n = rows_.count();
+    int end = row + 1;
+    while (end < n && firstBreak(end) > level) ++end;
+    memo = {row, end};
+    return end;
+}
+
 void ReportObject::layout() {
     fetch();
     if (laidOut_) return;
-    pages_.clear();
-    tree_.clear();
-    const int n = rows_.RecordCount();
+    walk(0, -1, true, {});
+    laidOut_ = true;
+}
+
+// The layout runs over the rows as a sequence of bands: phase 0 opens the report (report header, the first
+// page header), then per row the footers of the groups that ended before it (1), the headers of the groups
+// it starts (2) and its detail line (3); after the last row the open groups' footers (4) and the report
+// footer (5). A page starts where a band no longer fits; the state noted there lets any page be laid out
+// again by itself, deciding as the first layout did.
+void ReportObject::walk(int fromPage, int toPage, bool record, const std::function<void(int, const Placement&)>& visit) {
+    const int n = rows_.count();
+    const int g = static_cast<int>(def_.groups.size());
+    if (static_cast<int>(keyMemo_.size()) != g) {
+        keyMemo_.assign(static_cast<size_t>(g), {});
+        endMemo_.assign(static_cast<size_t>(g), {-1, -1});
+    }
     const QSizeF size = pageSizeMm();
     const double bodyTop = def_.page.top + (def_.pageHeader.present ? def_.pageHeader.height : 0);
     const double bodyBottom = size.height() - def_.page.bottom -
                               (def_.pageFooter.present ? def_.pageFooter.height : 0);
-    double y = bodyTop;
-    // The last row whose detail line is placed: page headers and footers see it (running totals brought
-    // and carried forward).
-    int lastDetail = -1;
+    LayoutState s;
+    s.start.assign(static_cast<size_t>(g), 0);
+    int page = -1;
+    double y = def_.page.top;
     bool bodyOnPage = false;
-    // The detail rows of each page, for the aggregates of its page header and footer.
-    std::vector<std::pair<int, int>> pageRows;
+    bool stop = false;
+    if (record) {
+        pages_.clear();
+        tree_.clear();
+    }
 
+    auto put = [&](const Placement& pl) {
+        if (record || page < fromPage || page > toPage) return;
+        if (page >= static_cast<int>(pages_.size())) {
+            stop = true;  // laid out past the pages counted: nothing more to draw
+            return;
+        }
+        if (!pl.pageBand) {
+            visit(page, pl);
+            return;
+        }
+        // Page headers and footers sum the rows whose detail lines are on their page.
+        Placement q = pl;
+        const PageStart& ps = pages_[static_cast<size_t>(page)];
+        q.scopeBegin = ps.firstRow < 0 ? 0 : ps.firstRow;
+        q.scopeEnd = ps.firstRow < 0 ? 0 : ps.lastRow + 1;
+        visit(page, q);
+    };
     // A band's height as it will print, or -1 when it is suppressed.
     auto heightOf = [&](const BandDef& band, int row, int b, int e) -> double {
         if (!band.present) return -1;
-        const int page = pages_.empty() ? 0 : static_cast<int>(pages_.size()) - 1;
-        if (suppressed(band.suppressIf, row, b, e, page)) return -1;
+        const int pg = std::max(page, 0);
+        measuringPage_ = pg;
+        struct Done {
+            int& p;
+            ~Done() { p = -1; }
+        } done{measuringPage_};
+        if (suppressed(band.suppressIf, row, b, e, pg)) return -1;
+        if (fixedHeight(band)) return band.height;
         double h = band.height;
-        layoutBand(band, row, b, e, page, &h);
+        layoutBand(band, row, b, e, pg, &h);
         return h;
     };
     auto finishPage = [&]() {
         if (def_.pageFooter.present)
-            pages_.back().bands.push_back(
-                {&def_.pageFooter, lastDetail, 0, n, bodyBottom, true, def_.pageFooter.height});
+            put({&def_.pageFooter, s.lastDetail, 0, n, bodyBottom, true, def_.pageFooter.height});
     };
     // The first page opens with the report header and carries the page header below it; every later
     // page opens with the page header.
     auto newPage = [&]() {
-        const bool first = pages_.empty();
+        const bool first = page < 0;
         if (!first) finishPage();
-        pages_.emplace_back();
-        pageRows.emplace_back(-1, -1);
+        ++page;
+        if (record) pages_.push_back({s, -1, -1});
+        else if (page > toPage) stop = true;
         y = first ? def_.page.top : bodyTop;
         if (def_.pageHeader.present && !first)
-            pages_.back().bands.push_back({&def_.pageHeader, lastDetail, 0, n, def_.page.top, true, def_.pageHeader.height});
+            put({&def_.pageHeader, s.lastDetail, 0, n, def_.page.top, true, def_.pageHeader.height});
         bodyOnPage = false;
     };
     // Places a band; `reserve` is room that must stay free below it (a header keeps its first line).
@@ -523,103 +634,129 @@ void ReportObject::layout() {
         if (h < 0) return false;
         if (y + h + reserve > bodyBottom + 1e-6 && bodyOnPage) newPage();
         if (band.atBottom) y = std::max(y, bodyBottom - h);
-        pages_.back().bands.push_back({&band, row, b, e, y, false, h});
+        put({&band, row, b, e, y, false, h});
         y += h;
         bodyOnPage = true;
         return true;
     };
-
-    // Group keys and where each group ends, computed once so that headers know their group's rows.
-    const int g = static_cast<int>(def_.groups.size());
-    std::vector<std::vector<QString>> keys(static_cast<size_t>(g), std::vector<QString>(static_cast<size_t>(n)));
-    for (int l = 0; l < g; ++l) {
-        ReportScopeImpl s(*this, 0);
-        s.scopeBegin = 0;
-        s.scopeEnd = n;
-        for (int r = 0; r < n; ++r) {
-            s.row = r;
-            keys[l][r] = report::toText(def_.groups[l].by.evaluate(s));
-        }
-    }
-    // firstBreak[r]: the outermost level whose group starts at row r (g when none does).
-    std::vector<int> firstBreak(static_cast<size_t>(n), g);
-    for (int r = 0; r < n; ++r) {
-        if (r == 0) {
-            firstBreak[0] = g > 0 ? 0 : g;
-            continue;
-        }
-        for (int l = 0; l < g; ++l)
-            if (keys[l][r] != keys[l][r - 1]) {
-                firstBreak[r] = l;
-                break;
-            }
-    }
-    std::vector<std::vector<int>> groupEnd(static_cast<size_t>(g), std::vector<int>(static_cast<size_t>(n), n));
-    for (int l = 0; l < g; ++l)
-        for (int r = n - 2; r >= 0; --r) groupEnd[l][r] = firstBreak[r + 1] <= l ? r + 1 : groupEnd[l][r + 1];
-
-    // The height of the whole group of level l that starts at row r.
-    auto groupHeight = [&](int l, int r) {
-        const int end = groupEnd[l][r];
-        double total = std::max(0.0, heightOf(def_.groups[l].header, r, r, end));
+    // The height of the whole group of level l that starts at row r; past `limit` the rest is not added.
+    auto groupHeight = [&](int l, int r, double limit) {
+        const int end = groupEnd(l, r);
+        double total = std::max(0.0, heightOf(def_.groups[static_cast<size_t>(l)].header, r, r, end));
         std::vector<int> from(static_cast<size_t>(g), r);
-        for (int rr = r; rr < end; ++rr) {
+        for (int rr = r; rr < end && total <= limit; ++rr) {
+            const int fb = rr == r ? 0 : firstBreak(rr);
             for (int m = l + 1; m < g; ++m)
-                if (rr == r || firstBreak[rr] <= m) {
-                    from[m] = rr;
-                    total += std::max(0.0, heightOf(def_.groups[m].header, rr, rr, groupEnd[m][rr]));
+                if (rr == r || fb <= m) {
+                    from[static_cast<size_t>(m)] = rr;
+                    total += std::max(0.0, heightOf(def_.groups[static_cast<size_t>(m)].header, rr, rr, groupEnd(m, rr)));
                 }
-            total += std::max(0.0, heightOf(def_.detail, rr, g > 0 ? from[g - 1] : 0, g > 0 ? groupEnd[g - 1][rr] : n));
+            total += std::max(0.0, heightOf(def_.detail, rr, g > 0 ? from[static_cast<size_t>(g - 1)] : 0,
+                                             g > 0 ? groupEnd(g - 1, rr) : n));
             for (int m = g - 1; m > l; --m)
-                if (groupEnd[m][rr] == rr + 1) total += std::max(0.0, heightOf(def_.groups[m].footer, rr, from[m], rr + 1));
+                if (groupEnd(m, rr) == rr + 1)
+                    total += std::max(0.0, heightOf(def_.groups[static_cast<size_t>(m)].footer, rr,
+                                                    from[static_cast<size_t>(m)], rr + 1));
         }
-        return total + std::max(0.0, heightOf(def_.groups[l].footer, end - 1, r, end));
+        if (total > limit) return total;
+        return total + std::max(0.0, heightOf(def_.groups[static_cast<size_t>(l)].footer, end - 1, r, end));
     };
 
-    newPage();
-    place(def_.reportHeader, n > 0 ? 0 : -1, 0, n);
-    if (def_.pageHeader.present && pages_.size() == 1) {
-        pages_.back().bands.push_back({&def_.pageHeader, -1, 0, n, y, true, def_.pageHeader.height});
-        y += def_.pageHeader.height;
+    if (!record && fromPage > 0) {
+        if (fromPage >= static_cast<int>(pages_.size())) return;
+        s = pages_[static_cast<size_t>(fromPage)].state;
+        page = fromPage;
+        y = bodyTop;
+        if (def_.pageHeader.present)
+            put({&def_.pageHeader, s.lastDetail, 0, n, def_.page.top, true, def_.pageHeader.height});
     }
-    std::vector<int> start(static_cast<size_t>(g), 0);
-    for (int r = 0; r < n; ++r) {
-        const int fb = firstBreak[r];
-        if (r > 0)
-            for (int l = g - 1; l >= fb; --l) place(def_.groups[l].footer, r - 1, start[l], r);
-        const int de = g > 0 ? groupEnd[g - 1][r] : n;
-        for (int l = fb; l < g; ++l) {
-            start[l] = r;
-            const report::GroupDef& grp = def_.groups[l];
+    while (!stop) {
+        switch (s.phase) {
+        case 0:
+            newPage();
+            place(def_.reportHeader, n > 0 ? 0 : -1, 0, n);
+            if (def_.pageHeader.present && page == 0) {
+                put({&def_.pageHeader, -1, 0, n, y, true, def_.pageHeader.height});
+                y += def_.pageHeader.height;
+            }
+            s.phase = n > 0 ? 2 : 5;
+            s.row = 0;
+            s.level = 0;
+            break;
+        case 1: {
+            const int fb = firstBreak(s.row);
+            if (s.level < fb) {
+                s.phase = 2;
+                s.level = fb;
+                break;
+            }
+            place(def_.groups[static_cast<size_t>(s.level)].footer, s.row - 1, s.start[static_cast<size_t>(s.level)], s.row);
+            --s.level;
+            break;
+        }
+        case 2: {
+            if (s.level >= g) {
+                s.phase = 3;
+                break;
+            }
+            const int l = s.level, r = s.row;
+            s.start[static_cast<size_t>(l)] = r;
+            const report::GroupDef& grp = def_.groups[static_cast<size_t>(l)];
             if (grp.newPage && r > 0 && bodyOnPage) newPage();
             if (grp.keepTogether && bodyOnPage) {
-                const double whole = groupHeight(l, r);
-                if (y + whole > bodyBottom + 1e-6 && whole <= bodyBottom - bodyTop) newPage();
+                const double room = bodyBottom - bodyTop;
+                const double whole = groupHeight(l, r, room);
+                if (y + whole > bodyBottom + 1e-6 && whole <= room) newPage();
             }
             // A group header never stands alone at a page's end: its first line comes with it.
-            const double first = l == g - 1 ? std::max(0.0, heightOf(def_.detail, r, r, de)) : 0;
-            place(grp.header, r, r, groupEnd[l][r], first);
-            tree_.push_back({l, keys[l][r], static_cast<int>(pages_.size()) - 1});
+            const double first =
+                l == g - 1 ? std::max(0.0, heightOf(def_.detail, r, r, groupEnd(g - 1, r))) : 0;
+            place(grp.header, r, r, groupEnd(l, r), first);
+            if (record) tree_.push_back({l, groupKey(l, r), page});
+            ++s.level;
+            break;
         }
-        const int b = g > 0 ? start[g - 1] : 0;
-        if (!place(def_.detail, r, b, de)) continue;
-        lastDetail = r;
-        auto& pr = pageRows.back();
-        if (pr.first < 0) pr.first = r;
-        pr.second = r;
-    }
-    if (n > 0)
-        for (int l = g - 1; l >= 0; --l) place(def_.groups[l].footer, n - 1, start[l], n);
-    place(def_.reportFooter, n > 0 ? n - 1 : -1, 0, n);
-    finishPage();
-    for (size_t p = 0; p < pages_.size(); ++p)
-        for (Placement& pl : pages_[p].bands)
-            if (pl.pageBand) {
-                const auto [first, last] = pageRows[p];
-                pl.scopeBegin = first < 0 ? 0 : first;
-                pl.scopeEnd = first < 0 ? 0 : last + 1;
+        case 3: {
+            const int r = s.row;
+            const int b = g > 0 ? s.start[static_cast<size_t>(g - 1)] : 0;
+            if (place(def_.detail, r, b, g > 0 ? groupEnd(g - 1, r) : n)) {
+                s.lastDetail = r;
+                if (record) {
+                    PageStart& ps = pages_.back();
+                    if (ps.firstRow < 0) ps.firstRow = r;
+                    ps.lastRow = r;
+                }
             }
-    laidOut_ = true;
+            s.phase = r + 1 < n ? 1 : 4;
+            s.row = r + 1 < n ? r + 1 : r;
+            s.level = g - 1;
+            break;
+        }
+        case 4:
+            if (s.level < 0) {
+                s.phase = 5;
+                break;
+            }
+            place(def_.groups[static_cast<size_t>(s.level)].footer, n - 1, s.start[static_cast<size_t>(s.level)], n);
+            --s.level;
+            break;
+        case 5:
+            place(def_.reportFooter, n > 0 ? n - 1 : -1, 0, n);
+            s.phase = 6;
+            break;
+        default:
+            finishPage();
+            stop = true;
+        }
+    }
+}
+
+std::vector<ReportObject::Placement> ReportObject::placementsOf(int page) {
+    layout();
+    std::vector<Placement> out;
+    if (page < 0 || page >= static_cast<int>(pages_.size())) return out;
+    walk(page, page, false, [&](int, const Placement& pl) { out.push_back(pl); });
+    return out;
 }
 
 int ReportObject::pageCount() {
@@ -672,79 +809,78 @@ QImage ReportObject::image(const QVariant& source) {
     return *it;
 }
 
-void ReportObject::renderPage(QPainter& p, int page) {
-    layout();
-    if (page < 0 || page >= static_cast<int>(pages_.size())) return;
+void ReportObject::drawPlacement(QPainter& p, const Placement& pl, int page) {
     const double dx = p.device()->logicalDpiX() / 25.4, dy = p.device()->logicalDpiY() / 25.4;
     auto px = [&](const QRectF& mm) { return QRectF(mm.x() * dx, mm.y() * dy, mm.width() * dx, mm.height() * dy); };
-    p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const Placement& pl : pages_[static_cast<size_t>(page)].bands) {
-        for (const ItemBox& bx : layoutBand(*pl.band, pl.row, pl.scopeBegin, pl.scopeEnd, page, nullptr)) {
-            if (bx.suppressed) continue;
-            const ItemDef& it = *bx.item;
-            const QRectF r = px(bx.rect.translated(def_.page.left, pl.y));
-            const QFont f = itemFont(it, def_.page, bx.fontSize > 0 ? bx.fontSize : (it.fontSize > 0 ? it.fontSize : def_.page.fontSize));
-            p.setFont(f);
-            QPen pen(it.color);
-            pen.setWidthF(qMax(0.5, it.penWidth * dx));
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            switch (it.kind) {
-            case ItemDef::Text:
-            case ItemDef::Field: {
-                const QFontMetricsF fm(f, p.device());
-                const int horizontal = it.align & Qt::AlignHorizontal_Mask;
-                if (bx.lines.isEmpty()) {
-                    // One line: what does not fit ends in an ellipsis rather than a cut letter.
-                    QString t = bx.text;
-                    if (fm.horizontalAdvance(t) > r.width() + 0.5) t = fm.elidedText(t, Qt::ElideRight, r.width());
-                    p.drawText(r, it.align | Qt::TextDontClip, t);
-                    break;
-                }
-                const double lh = bx.lineHeight * dy;
-                const int fit = std::max(1, static_cast<int>(std::floor((r.height() + 0.01 * dy) / lh)));
-                QStringList lines = bx.lines;
-                if (lines.size() > fit) {
-                    lines = lines.mid(0, fit);
-                    lines.last() = fm.elidedText(lines.last() + QChar(0x2026), Qt::ElideRight, r.width());
-                }
-                double top = r.top();
-                const double block = lines.size() * lh;
-                if (block < r.height()) {
-                    if (it.align & Qt::AlignBottom) top = r.bottom() - block;
-                    else if (!(it.align & Qt::AlignTop)) top = r.top() + (r.height() - block) / 2;
-                }
-                for (int i = 0; i < lines.size(); ++i)
-                    p.drawText(QRectF(r.left(), top + i * lh, r.width(), lh), horizontal | Qt::AlignVCenter | Qt::TextDontClip,
-                               lines[i]);
+    for (const ItemBox& bx : layoutBand(*pl.band, pl.row, pl.scopeBegin, pl.scopeEnd, page, nullptr)) {
+        if (bx.suppressed) continue;
+        const ItemDef& it = *bx.item;
+        const QRectF r = px(bx.rect.translated(def_.page.left, pl.y));
+        const QFont f = itemFont(it, def_.page, bx.fontSize > 0 ? bx.fontSize : (it.fontSize > 0 ? it.fontSize : def_.page.fontSize));
+        p.setFont(f);
+        QPen pen(it.color);
+        pen.setWidthF(qMax(0.5, it.penWidth * dx));
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        switch (it.kind) {
+        case ItemDef::Text:
+        case ItemDef::Field: {
+            const QFontMetricsF fm(f, p.device());
+            const int horizontal = it.align & Qt::AlignHorizontal_Mask;
+            if (bx.lines.isEmpty()) {
+                // One line: what does not fit ends in an ellipsis rather than a cut letter.
+                QString t = bx.text;
+                if (fm.horizontalAdvance(t) > r.width() + 0.5) t = fm.elidedText(t, Qt::ElideRight, r.width());
+                p.drawText(r, it.align | Qt::TextDontClip, t);
                 break;
             }
-            case ItemDef::Line: p.drawLine(r.topLeft(), r.bottomRight()); break;
-            case ItemDef::Box: p.drawRect(r); break;
-            case ItemDef::Image: {
-                const QImage img = image(it.expr.isEmpty() ? QVariant(it.text) : evalItem(it, pl, page));
-                if (img.isNull()) break;
-                const QSizeF fit = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
-                p.drawImage(QRectF(r.topLeft(), fit), img);
-                break;
+            const double lh = bx.lineHeight * dy;
+            const int fit = std::max(1, static_cast<int>(std::floor((r.height() + 0.01 * dy) / lh)));
+            QStringList lines = bx.lines;
+            if (lines.size() > fit) {
+                lines = lines.mid(0, fit);
+                lines.last() = fm.elidedText(lines.last() + QChar(0x2026), Qt::ElideRight, r.width());
             }
-            case ItemDef::Barcode:
-                report::drawBarcode(p, r, report::toText(evalItem(it, pl, page)), it.symbology, it.showText);
-                break;
-            case ItemDef::QrCode: report::drawQrCode(p, r, report::toText(evalItem(it, pl, page))); break;
+            double top = r.top();
+            const double block = lines.size() * lh;
+            if (block < r.height()) {
+                if (it.align & Qt::AlignBottom) top = r.bottom() - block;
+                else if (!(it.align & Qt::AlignTop)) top = r.top() + (r.height() - block) / 2;
             }
+            for (int i = 0; i < lines.size(); ++i)
+                p.drawText(QRectF(r.left(), top + i * lh, r.width(), lh), horizontal | Qt::AlignVCenter | Qt::TextDontClip,
+                           lines[i]);
+            break;
+        }
+        case ItemDef::Line: p.drawLine(r.topLeft(), r.bottomRight()); break;
+        case ItemDef::Box: p.drawRect(r); break;
+        case ItemDef::Image: {
+            const QImage img = image(it.expr.isEmpty() ? QVariant(it.text) : evalItem(it, pl, page));
+            if (img.isNull()) break;
+            const QSizeF fit = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(r.topLeft(), fit), img);
+            break;
+        }
+        case ItemDef::Barcode:
+            report::drawBarcode(p, r, report::toText(evalItem(it, pl, page)), it.symbology, it.showText);
+            break;
+        case ItemDef::QrCode: report::drawQrCode(p, r, report::toText(evalItem(it, pl, page))); break;
         }
     }
+}
+
+void ReportObject::renderPage(QPainter& p, int page) {
+    const std::vector<Placement> bands = placementsOf(page);
+    p.save();
+    for (const Placement& pl : bands) drawPlacement(p, pl, page);
     p.restore();
 }
 
 QStringList ReportObject::pageTexts(int page) {
-    layout();
     QStringList out;
-    if (page < 0 || page >= static_cast<int>(pages_.size())) return out;
-    for (const Placement& pl : pages_[static_cast<size_t>(page)].bands)
+    for (const Placement& pl : placementsOf(page))
         for (const ItemBox& bx : layoutBand(*pl.band, pl.row, pl.scopeBegin, pl.scopeEnd, page, nullptr))
             if ((bx.item->kind == ItemDef::Text || bx.item->kind == ItemDef::Field) && !bx.suppressed) out << bx.text;
     return out;
@@ -755,11 +891,27 @@ void ReportObject::paintAll(QPagedPaintDevice& device, int copies) {
     QPainter p;
     if (!p.begin(&device)) fail(QStringLiteral("The report %1 cannot be drawn on its output.")
                                     .arg(QFileInfo(def_.path).fileName()));
-    for (int c = 0; c < copies; ++c)
-        for (int i = 0; i < n; ++i) {
-            if (c > 0 || i > 0) device.newPage();
-            renderPage(p, i);
+    // Pages are laid out and drawn one after the other, never all held at once.
+    int begun = 0;
+    auto beginPage = [&] {
+        if (begun++ > 0) device.newPage();
+    };
+    for (int c = 0; c < copies; ++c) {
+        int current = -1;
+        walk(0, std::numeric_limits<int>::max(), false, [&](int page, const Placement& pl) {
+            while (current < page) {
+                beginPage();
+                ++current;
+            }
+            p.save();
+            drawPlacement(p, pl, page);
+            p.restore();
+        });
+        while (current < n - 1) {
+            beginPage();
+            ++current;
         }
+    }
     p.end();
 }
 
@@ -822,7 +974,7 @@ void ReportObject::Export(bool) {
     }
 }
 
-std::vector<std::vector<ReportObject::Cell>> ReportObject::tableRows(QList<double>* columnX) {
+void ReportObject::tableRows(QList<double>* columnX, const std::function<void(std::vector<Cell>&)>& line) {
     layout();
     // Columns are the distinct left edges of the report's texts and fields.
     QList<double> xs;
@@ -842,46 +994,42 @@ std::vector<std::vector<ReportObject::Cell>> ReportObject::tableRows(QList<doubl
     std::sort(xs.begin(), xs.end());
     *columnX = xs;
 
-    std::vector<std::vector<Cell>> out;
     bool headerDone = false;
-    for (int pg = 0; pg < static_cast<int>(pages_.size()); ++pg)
-        for (const Placement& pl : pages_[static_cast<size_t>(pg)].bands) {
-            if (pl.band == &def_.pageFooter) continue;
-            if (pl.band == &def_.pageHeader) {
-                if (headerDone) continue;
-                headerDone = true;
-            }
-            // Items of one band that sit on different lines become separate rows.
-            std::map<long, std::vector<Cell>> lines;
-            for (const ItemDef& it : pl.band->items) {
-                if (it.kind != ItemDef::Text && it.kind != ItemDef::Field) continue;
-                if (suppressed(it.suppressIf, pl.row, pl.scopeBegin, pl.scopeEnd, pg)) continue;
-                Cell c{static_cast<int>(xs.indexOf(std::round(it.rect.x()))), {}, {}, it.bold, {}};
-                if (it.kind == ItemDef::Text) {
-                    c.text = it.text;
-                } else {
-                    c.value = evalItem(it, pl, pg);
-                    c.text = report::formatValue(c.value, it.format);
-                    c.format = it.format;
-                    // A number goes to the sheet as it prints: rounded by the item's pattern.
-                    if (!report::isNumberValue(c.value)) c.value = QVariant();
-                    else if (report::isNumberPattern(it.format))
-                        c.value = QString(c.text).remove(u',').toDouble();
-                }
-                if (c.text.isEmpty() && c.value.isNull()) continue;
-                lines[std::lround(it.rect.y())].push_back(c);
-            }
-            for (auto& [y, cells] : lines) {
-                std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
-                out.push_back(std::move(cells));
-            }
+    walk(0, std::numeric_limits<int>::max(), false, [&](int pg, const Placement& pl) {
+        if (pl.band == &def_.pageFooter) return;
+        if (pl.band == &def_.pageHeader) {
+            if (headerDone) return;
+            headerDone = true;
         }
-    return out;
+        // Items of one band that sit on different lines become separate rows.
+        std::map<long, std::vector<Cell>> lines;
+        for (const ItemDef& it : pl.band->items) {
+            if (it.kind != ItemDef::Text && it.kind != ItemDef::Field) continue;
+            if (suppressed(it.suppressIf, pl.row, pl.scopeBegin, pl.scopeEnd, pg)) continue;
+            Cell c{static_cast<int>(xs.indexOf(std::round(it.rect.x()))), {}, {}, it.bold, {}};
+            if (it.kind == ItemDef::Text) {
+                c.text = it.text;
+            } else {
+                c.value = evalItem(it, pl, pg);
+                c.text = report::formatValue(c.value, it.format);
+                c.format = it.format;
+                // A number goes to the sheet as it prints: rounded by the item's pattern.
+                if (!report::isNumberValue(c.value)) c.value = QVariant();
+                else if (report::isNumberPattern(it.format))
+                    c.value = QString(c.text).remove(u',').toDouble();
+            }
+            if (c.text.isEmpty() && c.value.isNull()) continue;
+            lines[std::lround(it.rect.y())].push_back(c);
+        }
+        for (auto& [y, cells] : lines) {
+            std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
+            line(cells);
+        }
+    });
 }
 
 void ReportObject::writeRtf(const QString& path) {
-    QList<double> xs;
-    const auto rows = tableRows(&xs);
+    layout();
     auto esc = [](const QString& s) {
         QString o;
         for (const QChar ch : s) {
@@ -905,10 +1053,26 @@ void ReportObject::writeRtf(const QString& path) {
                .arg(tw(def_.page.top))
                .arg(tw(def_.page.bottom))
                .arg(def_.page.landscape ? QStringLiteral("\\landscape") : QString());
-    QString tabs;
-    for (int i = 1; i < xs.size(); ++i) tabs += QStringLiteral("\\tx%1").arg(tw(xs[i] - xs.front()));
+    // Written aside and put in place at the end: a report that fails half-way leaves no half file.
+    QSaveFile f(path);
+    auto failWrite = [&] {
+        fail(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)));
+    };
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) failWrite();
+    // The lines go to the file as they are laid out.
+    auto flush = [&] {
+        if (f.write(out.toLatin1()) < 0) failWrite();
+        out.clear();
+    };
     const int halfPoints = static_cast<int>(std::lround(def_.page.fontSize * 2));
-    for (const auto& cells : rows) {
+    QList<double> xs;
+    QString tabs;
+    bool tabsDone = false;
+    tableRows(&xs, [&](std::vector<Cell>& cells) {
+        if (!tabsDone) {
+            for (int i = 1; i < xs.size(); ++i) tabs += QStringLiteral("\\tx%1").arg(tw(xs[i] - xs.front()));
+            tabsDone = true;
+        }
         out += QStringLiteral("\\pard%1\\f0\\fs%2 ").arg(tabs).arg(halfPoints);
         int col = 0;
         for (const Cell& c : cells) {
@@ -919,11 +1083,11 @@ void ReportObject::writeRtf(const QString& path) {
             out += c.bold ? QStringLiteral("{\\b %1}").arg(esc(c.text)) : esc(c.text);
         }
         out += QStringLiteral("\\par\n");
-    }
+        if (out.size() > 65536) flush();
+    });
     out += QStringLiteral("}\n");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(out.toLatin1()) < 0)
-        fail(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)));
+    flush();
+    if (!f.commit()) failWrite();
 }
 
 std::shared_ptr<ReportObject> ReportApplication::OpenReport(const QString& path, int) const {

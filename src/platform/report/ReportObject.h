@@ -1,15 +1,18 @@
 #pragma once
 #include "platform/db/Recordset.h"
 #include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportRows.h"
 #include <QHash>
 #include <QDateTime>
 #include <QImage>
 #include <QStringList>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -113,7 +116,11 @@ public:
     // Paints every page on a paged device (a PDF writer or a printer) that has begun.
     void paintAll(QPagedPaintDevice& device, int copies = 1);
 
-    // Data and pages, computed on first use; page numbers are 0-based.
+    // Data and pages, computed on first use; page numbers are 0-based. The pages are laid out once over
+    // the rows (noting where each starts) and a page is laid out again from there when it is drawn, so
+    // that a long report never holds more than a page in memory.
+    int recordCount();
+    // Every row at once, for short documents; the engine itself never needs it.
     const db::Recordset& data();
     int pageCount();
     QSizeF pageSizeMm() const { return def_.page.orientedSize(); }
@@ -143,9 +150,28 @@ private:
         double lineHeight = 0;  // millimetres
     };
     std::vector<ItemBox> layoutBand(const report::BandDef& band, int row, int b, int e, int page, double* height);
-    struct Page {
-        std::vector<Placement> bands;
+    // Where the layout stands between two bands: the next band to place and what the bands before it left.
+    struct LayoutState {
+        int phase = 0;  // see ReportObject::walk
+        int row = 0;
+        int level = 0;
+        int lastDetail = -1;      // the last row whose detail line is placed
+        std::vector<int> start;   // the first row of each level's current group
     };
+    // A page as the layout left it: the state it starts from, and the rows of its detail lines (for the
+    // aggregates of its page header and footer).
+    struct PageStart {
+        LayoutState state;
+        int firstRow = -1, lastRow = -1;
+    };
+    // Lays the pages out from `fromPage` and hands each band placed on pages fromPage..toPage to `visit`;
+    // `record` (from page 0 only) notes where each page starts, its rows and the group tree.
+    void walk(int fromPage, int toPage, bool record, const std::function<void(int, const Placement&)>& visit);
+    std::vector<Placement> placementsOf(int page);
+    void drawPlacement(QPainter& painter, const Placement& pl, int page);
+    QString groupKey(int level, int row);
+    int firstBreak(int row);
+    int groupEnd(int level, int row);
     struct Cell {
         int column;
         QVariant value;
@@ -159,7 +185,8 @@ private:
     void layout();
     QVariant evalItem(const report::ItemDef& item, const Placement& pl, int page);
     bool suppressed(const report::Expression& e, int row, int b, int en, int page);
-    std::vector<std::vector<Cell>> tableRows(QList<double>* columnX);
+    // The report's lines as the exports write them, one call per line.
+    void tableRows(QList<double>* columnX, const std::function<void(std::vector<Cell>&)>& line);
     QVariant boundValue(const QString& name, const QString& conversion) const;
     QVariant boundOne(const QVariant& v, int type, const QString& conversion) const;
     QImage image(const QVariant& source);
@@ -172,10 +199,21 @@ private:
     bool keepData_ = false;
     bool fetched_ = false, laidOut_ = false;
     QString signature_;
-    db::Recordset rows_;
+    report::RowStore rows_;
+    std::optional<db::Recordset> allRows_;  // data(): built on request
     QHash<QString, int> columnIndex_;
     std::vector<std::pair<QString, db::Recordset>> extra_;
-    std::vector<Page> pages_;
+    std::vector<PageStart> pages_;
+    // While the layout measures a band on a page: what TotalPages reads then (the pages so far), so that
+    // laying out again from any page decides as the first layout did.
+    int measuringPage_ = -1;
+    struct KeyMemo {
+        int row = -1;
+        QString key;
+    };
+    std::vector<std::array<KeyMemo, 4>> keyMemo_;    // per level: the keys of the rows last asked for
+    std::vector<std::pair<int, int>> endMemo_;       // per level: rows [first, end) whose group ends at end
+    std::unordered_map<const void*, report::EvalScope::Running> running_;  // running totals as far as taken
     std::vector<GroupEntry> tree_;
     QHash<QString, QImage> images_;
     QDateTime printDate_;

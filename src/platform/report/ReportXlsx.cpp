@@ -10,8 +10,8 @@ namespace rv {
 // The sheet holds the report's lines as they print: headings, group lines, details and totals, with
 // numbers written as numbers.
 void ReportObject::writeXlsx(const QString& path) {
+    layout();
     QList<double> xs;
-    const auto rows = tableRows(&xs);
     QFile::remove(path);
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(file.constData());
@@ -33,9 +33,17 @@ void ReportObject::writeXlsx(const QString& path) {
     format_set_num_format(moneyBold, "#,##0.00");
     format_set_bold(moneyBold);
 
-    std::vector<size_t> widths(static_cast<size_t>(xs.size()), 8);
+    std::vector<size_t> widths;
     lxw_row_t r = 0;
-    for (const auto& cells : rows) {
+    // A report that fails while its lines are written leaves no file.
+    struct Discard {
+        lxw_workbook* wb;
+        ~Discard() {
+            if (wb) lxw_workbook_free(wb);
+        }
+    } discard{wb};
+    tableRows(&xs, [&](std::vector<Cell>& cells) {
+        widths.resize(static_cast<size_t>(xs.size()), 8);
         for (const Cell& c : cells) {
             if (c.column < 0) continue;
             const lxw_col_t col = static_cast<lxw_col_t>(c.column);
@@ -53,10 +61,12 @@ void ReportObject::writeXlsx(const QString& path) {
                                                              static_cast<size_t>(c.text.size()) + 1);
         }
         ++r;
-    }
+    });
+    widths.resize(static_cast<size_t>(xs.size()), 8);
     for (size_t i = 0; i < widths.size(); ++i)
         worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
                              static_cast<double>(std::min<size_t>(widths[i], 60)), nullptr);
+    discard.wb = nullptr;
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR)
         throw AppError(vbObjectError + 3, QStringLiteral("Report"),
