@@ -292,6 +292,11 @@ TEST_F(DocumentTest, LabelsMatchTheirValues) {
     GiveParameters(*op, sources, NameMatch::Standard);
     LogOnReportTables(*op, QStringLiteral("Inventory"));
     const QString text = render(*op);
+    EXPECT_TRUE(text.contains(kHospitalName));
+    EXPECT_TRUE(text.contains(kHospitalAddress));
+    // No date given: the time the slip's lines were posted, and the print date.
+    EXPECT_TRUE(lineWith(text, QStringLiteral("Date:")).contains(QStringLiteral("12/13/2026 08:41 AM")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Printed 12/13/2026 09:05 AM")));
     EXPECT_TRUE(text.contains(QStringLiteral("OUT-PATIENT CHARGE SLIP")));
     EXPECT_TRUE(lineWith(text, QStringLiteral("Doctor:")).contains(QStringLiteral("DR. HOUSE")));
     EXPECT_FALSE(text.contains(QStringLiteral("Room:")));
@@ -340,6 +345,17 @@ TEST_F(DocumentTest, SlipWithoutStagedLinesListsThePostedLinesWithPricesAndDate)
     EXPECT_TRUE(lineWith(text, QStringLiteral("PARACETAMOL")).contains(QStringLiteral("0.5 4.00 2.00")));
     EXPECT_TRUE(lineWith(text, QStringLiteral("TOTAL")).endsWith(QStringLiteral("172.00")));
     EXPECT_TRUE(lineWith(text, QStringLiteral("Slip No.:")).contains(QStringLiteral("Date: 12/13/2026 08:41 AM")));
+
+    // A window that stages its lines without a unit price: the slip shows the price the amount was charged at.
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IdNum, Description, Quantity, UnitPrice, Amount) "
+                                  "VALUES ('WS-TEST', 'CS-0003', '2002B', 'CEFUROXIME 500 MG TABLET', 3, NULL, 13.5), "
+                                  "('WS-TEST', 'CS-0003', '2002B', 'GAUZE PAD', 2, 0, 7)"));
+    a.RefNum = QStringLiteral("CS-0003");
+    SetChargeSlipReport(r, QStringLiteral("ChargeSlip.rpt"), a);
+    const QString unpriced = render(*r);
+    EXPECT_TRUE(lineWith(unpriced, QStringLiteral("CEFUROXIME")).contains(QStringLiteral("3 4.50 13.50")));
+    EXPECT_TRUE(lineWith(unpriced, QStringLiteral("GAUZE")).contains(QStringLiteral("2 3.50 7.00")));
+    EXPECT_TRUE(lineWith(unpriced, QStringLiteral("TOTAL")).endsWith(QStringLiteral("20.50")));
 }
 
 TEST_F(DocumentTest, LongTextsWrapAndTheirBandsGrowInsteadOfBeingCutOrPrintedOver) {
@@ -377,15 +393,19 @@ TEST_F(DocumentTest, LongTextsWrapAndTheirBandsGrowInsteadOfBeingCutOrPrintedOve
 }
 
 TEST_F(DocumentTest, PrescriptionWhileServingListsTheRequestWithDateAgeSexAndSignature) {
+    const QString kDirections = QStringLiteral(
+        "FOR 7 DAYS, TAKE ONE CAPSULE EVERY EIGHT HOURS AFTER MEALS WITH A FULL GLASS OF WATER AND FINISH THE WHOLE COURSE "
+        "EVEN WHEN THE FEVER IS GONE");
     mdlMain.gClientCode = QStringLiteral("QURA");
     conn().execute(QStringLiteral(
         "INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, LicenseNo, S2Number) VALUES "
         "('D-01', 'VILLANUEVA', 'ROSA', 'PRC-0099812', 'S2-5531')"));
     conn().execute(QStringLiteral(
         "INSERT INTO STATION..tbNurseCommunicationFile (IDNum, ItemID, Quantity, RequestNum, DoctorID, DosageID, Frequency, Remarks) VALUES "
-        "('2002B', '22010', 21, 'R-77', 'D-01', '1 CAP', 'TID', 'FOR 7 DAYS'),"
+        "('2002B', '22010', 21, 'R-77', 'D-01', '1 CAP', 'TID', ?),"
         "('2002B', '14004', 10, 'R-77', 'D-01', '1 TAB', 'Q4H', 'AS NEEDED FOR FEVER'),"
-        "('2002B', '31007', 1, 'R-77', 'D-01', '', '', '')"));
+        "('2002B', '31007', 1, 'R-77', 'D-01', '', '', '')"),
+        {kDirections});
     // The third line was cancelled by the station.
     conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X' WHERE ItemID = '31007'"));
     const db::Recordset rx = conn().call(QStringLiteral("DocPrescription"), {QStringLiteral("2002B"), QStringLiteral("D-01"), QStringLiteral("0")});
@@ -418,6 +438,14 @@ TEST_F(DocumentTest, PrescriptionWhileServingListsTheRequestWithDateAgeSexAndSig
     ASSERT_TRUE(SetPrescriptionReport(r, QStringLiteral("DocPrescription.rpt"), QStringLiteral("D-01"), QStringLiteral("R-77"),
                                       QStringLiteral("0"), QStringLiteral("2002B")));
     EXPECT_EQ(pictures(*r), 1);
+    // Long directions wrap under the medicine, whole and in order, over nothing.
+    const std::vector<Word> ws = words(*r);
+    EXPECT_TRUE(overlaps(ws).isEmpty()) << overlaps(ws).join(u' ').toStdString();
+    size_t at = 0;
+    for (const QString& w : kDirections.split(u' ', Qt::SkipEmptyParts)) {
+        while (at < ws.size() && ws[at].text != w) ++at;
+        EXPECT_LT(at, ws.size()) << w.toStdString();
+    }
     // No file and no picture in the database: no signature.
     QFile::remove(QDir(programDir.path()).filePath(QStringLiteral("Reports/QURA/DocSign.bmp")));
     ASSERT_TRUE(SetPrescriptionReport(r, QStringLiteral("DocPrescription.rpt"), QStringLiteral("D-01"), QStringLiteral("R-77"),
@@ -600,7 +628,8 @@ TEST_F(DocumentTest, TheOtherDocumentsCarryTheirHeaderAndLinesOnTheirRoads) {
          },
          {"PRESCRIPTION", "AMOXICILLIN 500 MG CAPSULE", "#21", "TID", "Date: 12/13/2026"}},
         {"cash credit memo", [&] { return viewed([] { PrintCashCMSlip(QStringLiteral("OR-5"), QStringLiteral("CA-9"), QStringLiteral("WRONG ITEM")); }); },
-         {"CREDIT MEMO", "CA-9", "OR-5", "LACTATED RINGER'S", "172.00", "Remarks: WRONG ITEM"}},
+         {"CREDIT MEMO", "CA-9", "OR-5", "LACTATED RINGER'S", "172.00", "Remarks: WRONG ITEM", "Date: 12/13/2026 08:41 AM",
+          "Printed 12/13/2026 09:05 AM"}},
         {"charge slip barcode sheet", [&] {
              std::shared_ptr<ReportObject> r;
              SetChargeSlipBarcodeReport(r, QStringLiteral("rptBarCode.rpt"), QStringLiteral("CS-0002"));
