@@ -16,15 +16,15 @@ const QString kObject = QStringLiteral("frmClearPatient");
 }
 
 frmClearPatient::frmClearPatient(const QString& idNum, ConsoleMonitors* console, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::frmClearPatient>()), console_(console), mIDNum(idNum) {
+    : FormDialog(parent), ui(std::make_unique<Ui::frmClearPatient>()), console_(console), mIDNum(idNum) {
     ui->setupUi(this);
     connect(ui->cmdSave, &QPushButton::clicked, this,
             [this] { guardEvent(kObject, QStringLiteral("cmdSave_Click"), [this] { cmdSave_Click(); }); });
     connect(ui->cmdIgnore, &QPushButton::clicked, this, [this] { cmdIgnore_Click(); });
-    Form_Load();
+    Load();
 }
 
-frmClearPatient::~frmClearPatient() { Form_Unload(); }
+frmClearPatient::~frmClearPatient() { unloadQuietly(); }
 
 void frmClearPatient::Form_Load() {
     const db::Recordset rs = SessionConnection().call(QStringLiteral("Pharma_LoadDischargeNoticePatient"),
@@ -87,14 +87,7 @@ void frmClearPatient::cmdSave_Click() {
 
 void frmClearPatient::cmdIgnore_Click() { reject(); }
 
-void frmClearPatient::done(int r) {
-    QDialog::done(r);
-    Form_Unload();
-}
-
 void frmClearPatient::Form_Unload() {
-    if (unloaded_) return;
-    unloaded_ = true;
     if (console_) console_->clearWindowUnloaded();
 }
 

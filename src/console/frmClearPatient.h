@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/FormDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -12,7 +12,7 @@ class ConsoleMonitors;
 
 // "Clear Patient for Discharge": shows an admission's discharge notice and records the pharmacy's
 // clearing with the pharmacist's remarks. A notice cleared already opens read-only.
-class frmClearPatient : public QDialog {
+class frmClearPatient : public FormDialog {
     Q_OBJECT
 public:
     frmClearPatient(const QString& idNum, ConsoleMonitors* console = nullptr, QWidget* parent = nullptr);
@@ -26,18 +26,16 @@ public:
     void cmdIgnore_Click();
 
 protected:
-    void done(int r) override;
+    void Form_Load() override;
+    void Form_Unload() override;
 
 private:
-    void Form_Load();
-    void Form_Unload();
     bool hasPendingCreditMemo(const QString& idNum) const;
 
     std::unique_ptr<Ui::frmClearPatient> ui;
     ConsoleMonitors* console_;
     QString mIDNum;
     bool hasRecord_ = false;
-    bool unloaded_ = false;
 };
 
 }  // namespace rv

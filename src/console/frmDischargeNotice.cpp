@@ -42,17 +42,17 @@ QIcon frmDischargeNotice::statusImage(const QString& key) {
 }
 
 frmDischargeNotice::frmDischargeNotice(ConsoleMonitors* console, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::frmDischargeNotice>()), console_(console) {
+    : FormDialog(parent), ui(std::make_unique<Ui::frmDischargeNotice>()), console_(console) {
     ui->setupUi(this);
     connect(ui->cmdSelect, &QPushButton::clicked, this, [this] { guardEvent(kObject, QStringLiteral("cmdSelect_Click"), [this] { cmdSelect_Click(); }); });
     connect(ui->cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(ui->cmdPrint, &QPushButton::clicked, this, [this] { guardEvent(kObject, QStringLiteral("cmdPRINT_Click"), [this] { cmdPRINT_Click(); }); });
     connect(ui->lvwRequest, &QTreeWidget::itemDoubleClicked, this,
             [this] { guardEvent(kObject, QStringLiteral("lvwRequest_DblClick"), [this] { cmdSelect_Click(); }); });
-    Form_Load();
+    Load();
 }
 
-frmDischargeNotice::~frmDischargeNotice() { Form_Unload(); }
+frmDischargeNotice::~frmDischargeNotice() { unloadQuietly(); }
 
 void frmDischargeNotice::Form_Load() {
     if (console_) console_->noticeWindowLoaded();
@@ -121,13 +121,10 @@ void frmDischargeNotice::done(int r) {
         mValid = false;
         mIDNum.clear();
     }
-    QDialog::done(r);
-    Form_Unload();
+    FormDialog::done(r);
 }
 
 void frmDischargeNotice::Form_Unload() {
-    if (unloaded_) return;
-    unloaded_ = true;
     if (console_) console_->noticeWindowUnloaded();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/FormDialog.h"
 #include <QIcon>
 #include <memory>
 
@@ -13,7 +13,7 @@ class ConsoleMonitors;
 
 // "Discharge Notice": the pharmacy's discharge notices with their clearing state. Select gives back the
 // admission of a notice that may be cleared (none while the admission has pending requests).
-class frmDischargeNotice : public QDialog {
+class frmDischargeNotice : public FormDialog {
     Q_OBJECT
 public:
     explicit frmDischargeNotice(ConsoleMonitors* console = nullptr, QWidget* parent = nullptr);
@@ -32,16 +32,15 @@ public:
 
 protected:
     void done(int r) override;
+    void Form_Load() override;
+    void Form_Unload() override;
 
 private:
-    void Form_Load();
-    void Form_Unload();
 
     std::unique_ptr<Ui::frmDischargeNotice> ui;
     ConsoleMonitors* console_;
     QString mIDNum;
     bool mValid = false;
-    bool unloaded_ = false;
 };
 
 }  // namespace rv

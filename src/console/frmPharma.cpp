@@ -11,6 +11,7 @@
 #include "components/clsCurrentUser.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
+#include "platform/Keys.h"
 #include "platform/Geometry.h"
 #include "platform/MsgBox.h"
 #include "platform/Settings.h"
@@ -53,20 +54,6 @@ protected:
 private:
     const frmPharma* console_;
 };
-
-// Key codes as the event procedures receive them.
-int vbKeyCode(const QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_F5: return 116;
-    default: return 0;
-    }
-}
 
 }  // namespace
 

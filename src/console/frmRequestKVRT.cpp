@@ -4,6 +4,7 @@
 #include "platform/WindowRegistry.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
+#include "platform/Keys.h"
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
 #include "ui_frmRequestKVRT.h"

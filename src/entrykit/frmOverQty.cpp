@@ -13,7 +13,7 @@ int frmOverQty::Ask(const QString& drugName, double quantity, double unitPrice, 
 }
 
 frmOverQty::frmOverQty(const QString& drugName, double quantity, double unitPrice, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::frmOverQty>()) {
+    : FormDialog(parent), ui(std::make_unique<Ui::frmOverQty>()) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(size());
@@ -27,6 +27,7 @@ frmOverQty::frmOverQty(const QString& drugName, double quantity, double unitPric
         l->setCursor(Qt::PointingHandCursor);
     }
     setMouseTracking(true);
+    onEscape([this] { imgNo_Click(); });
 }
 
 frmOverQty::~frmOverQty() = default;
@@ -42,17 +43,13 @@ void frmOverQty::imgNo_Click() {
 }
 
 bool frmOverQty::event(QEvent* e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-        imgNo_Click();
-        return true;
-    }
     if (e->type() == QEvent::MouseMove) {
         ui->imgYes_0->show();
         ui->imgYes_1->hide();
         ui->imgNo_0->show();
         ui->imgNo_1->hide();
     }
-    return QDialog::event(e);
+    return FormDialog::event(e);
 }
 
 bool frmOverQty::eventFilter(QObject* watched, QEvent* e) {

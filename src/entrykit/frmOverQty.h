@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/FormDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -12,7 +12,7 @@ namespace rv {
 // The large-quantity question ("Transaction Suspended"): the item, the quantity, the unit price and the
 // value they make. Ask() answers 1 (the entries are correct) or 2 (change them); Esc, No and closing the
 // window all answer 2.
-class frmOverQty : public QDialog {
+class frmOverQty : public FormDialog {
     Q_OBJECT
 public:
     static int Ask(const QString& drugName, double quantity, double unitPrice, QWidget* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "entrykit/frmPDEA.h"
 #include "common/ItemLookups.h"
 #include "common/mdlMain.h"
+#include "platform/Keys.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -8,7 +9,6 @@
 #include "printing/frmView.h"
 #include "ui_frmItemSearch.h"
 #include "ui_frmPDEA.h"
-#include <QKeyEvent>
 
 namespace rv {
 
@@ -23,7 +23,7 @@ frmPDEA::frmPDEA(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frm
     connect(ui->txtDRUG, &QLineEdit::textChanged, this, [this] {
         if (!picking_) itemId_.clear();
     });
-    ui->txtDRUG->installEventFilter(this);
+    onEnterKey(ui->txtDRUG, [this] { cmdSearch_Click(); });
 }
 
 frmPDEA::~frmPDEA() = default;
@@ -68,17 +68,6 @@ void frmPDEA::cmdOK_Click() {
     view.Show(false);
 }
 
-bool frmPDEA::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == ui->txtDRUG && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdSearch_Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
 frmItemSearch::frmItemSearch(const QString& strITEMCODE, QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmItemSearch>()) {
     ui->setupUi(this);
     setFixedSize(size());
@@ -86,7 +75,7 @@ frmItemSearch::frmItemSearch(const QString& strITEMCODE, QWidget* parent) : QDia
     connect(ui->cmdSearch, &QPushButton::clicked, this, &frmItemSearch::cmdSearch_Click);
     connect(ui->cmdSELECT, &QPushButton::clicked, this, &frmItemSearch::cmdSELECT_Click);
     connect(ui->fgItems, &QAbstractItemView::doubleClicked, this, &frmItemSearch::cmdSELECT_Click);
-    ui->txtItemCode->installEventFilter(this);
+    onEnterKey(ui->txtItemCode, [this] { cmdSearch_Click(); });
     cmdSearch_Click();
 }
 
@@ -112,17 +101,6 @@ void frmItemSearch::cmdSELECT_Click() {
     pickedCode = g.TextMatrix(row, 0);
     pickedText = g.TextMatrix(row, 1) + u' ' + g.TextMatrix(row, 2);
     accept();
-}
-
-bool frmItemSearch::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == ui->txtItemCode && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            cmdSearch_Click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
 }
 
 }  // namespace rv

@@ -24,9 +24,6 @@ public:
     void cmdSearch_Click();
     void cmdOK_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
     std::unique_ptr<Ui::frmPDEA> ui;
     QString itemId_;
@@ -43,9 +40,6 @@ public:
     QString pickedCode, pickedText;
     void cmdSearch_Click();
     void cmdSELECT_Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     std::unique_ptr<Ui::frmItemSearch> ui;

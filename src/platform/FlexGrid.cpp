@@ -230,30 +230,6 @@ QColor FlexGrid::CellForeColor() const { return model_->cellForeColor(Row(), Col
 // ---- Recordsets and keys on grids.
 
 
-namespace {
-class EnterKeyFilter : public QObject {
-public:
-    EnterKeyFilter(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                f_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> f_;
-};
-}  // namespace
-
-void onEnterKey(QWidget* box, std::function<void()> onEnter) {
-    box->installEventFilter(new EnterKeyFilter(box, std::move(onEnter)));
-}
-
 void applyFormatString(FlexGrid& grid, const QString& format) {
     const QStringList pieces = format.split(u'|');
     if (grid.Cols() < pieces.size()) grid.setCols(static_cast<int>(pieces.size()));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <unordered_map>
 #include <vector>
+#include "platform/Keys.h"  // onEnterKey, kept here for older callers
 
 namespace rv {
 
@@ -99,7 +100,5 @@ void applyFormatString(FlexGrid& grid, const QString& format);
 void showRows(FlexGrid& grid, const db::Recordset& rs);
 // A field's value as the grids and boxes show it: dates and times "MM/dd/yyyy hh:mm:ss AP", numbers plain.
 QString displayText(const QVariant& v);
-// Runs `onEnter` when Enter or Return is pressed in the box (the key is then consumed).
-void onEnterKey(QWidget* box, std::function<void()> onEnter);
 
 }  // namespace rv

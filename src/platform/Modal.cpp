@@ -1,4 +1,5 @@
 #include "platform/Modal.h"
+#include "platform/FormDialog.h"
 
 namespace rv {
 
@@ -12,6 +13,10 @@ ModalHandler& handler() {
 void setModalHandler(ModalHandler h) { handler() = std::move(h); }
 
 int ShowModal(QDialog& dialog) {
+    if (auto* form = qobject_cast<FormDialog*>(&dialog)) {
+        form->Load();
+        if (!form->Loaded()) return QDialog::Rejected;  // it closed itself while loading
+    }
     if (handler()) return handler()(dialog);
     return dialog.exec();
 }

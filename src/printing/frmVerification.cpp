@@ -12,7 +12,7 @@
 
 namespace rv {
 
-frmVerification::frmVerification(QWidget* parent) : QDialog(parent), ui(new Ui::frmVerification) {
+frmVerification::frmVerification(QWidget* parent) : FormDialog(parent), ui(new Ui::frmVerification) {
     ui->setupUi(this);
     connect(ui->optOptions_0, &QPushButton::clicked, this, [this] { optOptions_Click(0); });
     connect(ui->optOptions_1, &QPushButton::clicked, this, [this] { optOptions_Click(1); });
@@ -74,10 +74,6 @@ bool frmVerification::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
     const bool textOrButton = qobject_cast<QLineEdit*>(watched) || qobject_cast<QAbstractButton*>(watched);
     if (!textOrButton) return false;
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

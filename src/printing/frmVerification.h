@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/FormDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -9,7 +9,7 @@ class frmVerification;
 namespace rv {
 
 // Checks that a billing document exists and opens its verification report in the report window.
-class frmVerification : public QDialog {
+class frmVerification : public FormDialog {
     Q_OBJECT
 public:
     explicit frmVerification(QWidget* parent = nullptr);

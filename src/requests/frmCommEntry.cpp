@@ -96,7 +96,7 @@ const QString frmCommEntry::kWrong = QStringLiteral("[X]");
 frmCommEntry::frmCommEntry(QWidget* parent) : frmCommEntry(parent, Variant{}) {}
 
 frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
-    : QDialog(parent), variant_(std::move(variant)), ui(std::make_unique<Ui::frmCommEntry>()) {
+    : FormDialog(parent), variant_(std::move(variant)), ui(std::make_unique<Ui::frmCommEntry>()) {
     ui->setupUi(this);
     ui->lbl_7->setBuddy(ui->grdItemList);
     // The senior discount box is kept for the lines' discount toggle but not shown.
@@ -107,6 +107,7 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
         connect(b, &QAbstractButton::clicked, this,
                 [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
     };
+    onEscape([this] { guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); }); });
     on(ui->cmdCancel, &frmCommEntry::cmdCancel_Click, "cmdCancel_Click");
     on(ui->cmdProceed, &frmCommEntry::cmdProceed_Click, "cmdProceed_Click");
     on(ui->cmdEXT, &frmCommEntry::cmdEXT_Click, "cmdEXT_Click");
@@ -167,7 +168,7 @@ void frmCommEntry::setPatInfo(int index, const QString& text) {
 }
 
 void frmCommEntry::PatientInitial() {
-    if (!loaded_) Form_Load();
+    Load();
     const QString initials = rv::PatientInitials(patInfo(7));
     if (!initials.isEmpty() || !patInfo(7).trimmed().isEmpty()) ui->Initial->setText(initials);
 }
@@ -1030,14 +1031,6 @@ void frmCommEntry::chkOPPrice_Click() {
 void frmCommEntry::cmdClose_Click() {
     CancelledForm = true;
     close();
-}
-
-void frmCommEntry::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); });
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void frmCommEntry::cmdPosted_Click() {

@@ -2,7 +2,7 @@
 #include "charging/PriceContext.h"
 #include "common/RequestServing.h"
 #include "platform/db/Recordset.h"
-#include <QDialog>
+#include "platform/FormDialog.h"
 #include <QString>
 #include <array>
 #include <memory>
@@ -23,7 +23,7 @@ struct ChargeSlipArgs;
 // "Communication File Entry ( IN-PATIENT )": serves one nursing station's pending request for one admitted
 // patient. The opener sets RequestedStationID, then PatientID, calls PatientInitial (which loads the
 // window), shows it modally and reads CancelledForm afterwards.
-class frmCommEntry : public QDialog {
+class frmCommEntry : public FormDialog {
     Q_OBJECT
 public:
     explicit frmCommEntry(QWidget* parent = nullptr);
@@ -31,9 +31,7 @@ public:
 
     // Opening properties.
     QString RequestedStationID, PatientID, Station;
-    // True when the user left without serving; a new window starts True, so a window closed by its
-    // frame reports "not served".
-    bool CancelledForm = true;
+    // CancelledForm (FormDialog) stays True when the user left without serving.
     void PatientInitial();
 
     // Grid columns.
@@ -73,7 +71,7 @@ protected:
 
 public:
     // Loading and the window's services.
-    virtual void Form_Load();
+    void Form_Load() override;
     bool ExcemptCol(int col) const;
     bool BlankRow(int row) const;
     bool CanSaveRow(int row) const;
@@ -143,7 +141,6 @@ public:
     bool loaded() const { return loaded_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
 
     // The out-patient window prices its lines by its own rules.
     virtual void layoutGrid();

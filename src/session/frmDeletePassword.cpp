@@ -9,17 +9,16 @@
 #include "platform/db/Connection.h"
 #include "platform/db/PasswordVerifier.h"
 #include "ui_frmDeletePassword.h"
-#include <QKeyEvent>
 #include <QRegularExpression>
 
 namespace rv {
 
-frmDeletePassword::frmDeletePassword(QWidget* parent) : QDialog(parent), ui(new Ui::frmDeletePassword) {
+frmDeletePassword::frmDeletePassword(QWidget* parent) : FormDialog(parent), ui(new Ui::frmDeletePassword) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     connect(ui->cmdEnter, &QPushButton::clicked, this, &frmDeletePassword::cmdEnter_Click);
-    ui->txtUserID->installEventFilter(this);
-    ui->txtPassword->installEventFilter(this);
+    onEnterKey(ui->txtUserID, [this] { txtUserID_KeyPress(13); });
+    onEnterKey(ui->txtPassword, [this] { txtPassword_KeyPress(13); });
     Form_Activate();
 }
 
@@ -29,7 +28,7 @@ int frmDeletePassword::Height() const { return pixelsToTwips(height()); }
 void frmDeletePassword::setHeight(int twips) { resize(width(), twipsToPixels(twips)); }
 
 void frmDeletePassword::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
+    FormDialog::showEvent(e);
     Form_Activate();
 }
 
@@ -74,18 +73,6 @@ void frmDeletePassword::txtUserID_KeyPress(int keyAscii) {
 
 void frmDeletePassword::txtPassword_KeyPress(int keyAscii) {
     if (keyAscii == 13) cmdEnter_Click();
-}
-
-bool frmDeletePassword::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            if (o == ui->txtUserID) txtUserID_KeyPress(13);
-            else txtPassword_KeyPress(13);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 QString frmDeletePassword::Ask(bool validation) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 namespace Ui {
 class frmDeletePassword;
@@ -10,7 +10,7 @@ namespace rv {
 // A supervisor's consent at the moment of an action: the code and password of an employee of the
 // pharmacy (15) or the administration (00) who holds both approval rights. The caller shows it modally
 // and reads OKCharge and VerifyID; a height of 2400 twips hides the closed-bill note.
-class frmDeletePassword : public QDialog {
+class frmDeletePassword : public FormDialog {
     Q_OBJECT
 public:
     explicit frmDeletePassword(QWidget* parent = nullptr);
@@ -41,7 +41,6 @@ public:
     static QString Ask(bool validation);
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

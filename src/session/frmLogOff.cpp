@@ -7,7 +7,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/PasswordVerifier.h"
 #include "ui_frmLogOff.h"
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QKeyEvent>
@@ -32,7 +31,7 @@ void frmLogOff::setEntered(bool entered) { state().entered = entered; }
 QString frmLogOff::Rights() { return state().rights; }
 void frmLogOff::setRights(const QString& rights) { state().rights = rights; }
 
-frmLogOff::frmLogOff(QWidget* parent) : QDialog(parent), ui(new Ui::frmLogOff) {
+frmLogOff::frmLogOff(QWidget* parent) : FormDialog(parent), ui(new Ui::frmLogOff) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     previousEmployee_ = mdlMain.gEmployeeCode;
@@ -45,15 +44,16 @@ frmLogOff::frmLogOff(QWidget* parent) : QDialog(parent), ui(new Ui::frmLogOff) {
             ui->txtEmplNo->setCursorPosition(pos);
         }
     });
-    for (QObject* o : {static_cast<QObject*>(ui->Image1_0), static_cast<QObject*>(ui->Image1_1),
-                       static_cast<QObject*>(ui->Animation1), static_cast<QObject*>(ui->txtEmplNo),
-                       static_cast<QObject*>(ui->txtPassword)})
-        o->installEventFilter(this);
+    for (QObject* o : {ui->Image1_0, ui->Image1_1, ui->Animation1}) o->installEventFilter(this);
+    onEnterKey(ui->txtEmplNo, [this] { txtEmplNo_KeyPress(13); });
+    onEnterKey(ui->txtPassword, [this] { txtPassword_KeyPress(13); });
+    // Escape anywhere asks whether to leave the program.
+    onEscape([this] { Animation1_Click(); });
     setMouseTracking(true);
     ui->Image1_0->setMouseTracking(true);
     ui->Image1_1->setMouseTracking(true);
     coverScreen();
-    Form_Load();
+    Load();
 }
 
 // The screen covers the whole of the console's screen, with the log-on box in its middle, so that
@@ -134,12 +134,7 @@ void frmLogOff::Animation1_Click() {
     finish();
 }
 
-void frmLogOff::reject() { Animation1_Click(); }
-
-void frmLogOff::finish() {
-    closing_ = true;
-    accept();
-}
+void frmLogOff::finish() { accept(); }
 
 void frmLogOff::txtEmplNo_KeyPress(int keyAscii) {
     if (keyAscii == 13) ui->txtPassword->setFocus();
@@ -182,23 +177,12 @@ bool frmLogOff::eventFilter(QObject* o, QEvent* e) {
         // The highlighted twin lies over the normal picture: leaving it means leaving the picture.
         if (o == ui->Image1_1) Form_MouseMove();
         break;
-    case QEvent::KeyPress: {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            if (o == ui->txtEmplNo) txtEmplNo_KeyPress(13);
-            else if (o == ui->txtPassword) txtPassword_KeyPress(13);
-            return true;
-        }
-        break;
-    }
     default: break;
     }
     return QDialog::eventFilter(o, e);
 }
 
-void frmLogOff::closeEvent(QCloseEvent* e) {
-    if (closing_) e->accept();
-    else e->ignore();
-}
+// The screen opens only to an employee or to leaving the program.
+void frmLogOff::Form_QueryUnload(bool& cancel, UnloadMode mode) { cancel = mode == UnloadMode::ControlMenu; }
 
 }  // namespace rv

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 namespace Ui {
 class frmLogOff;
@@ -10,7 +10,7 @@ namespace rv {
 
 // The lock screen: an employee of the pharmacy unlocks with employee number and password, and the
 // session goes on in that employee's name; it can also end the program.
-class frmLogOff : public QDialog {
+class frmLogOff : public FormDialog {
     Q_OBJECT
 public:
     explicit frmLogOff(QWidget* parent = nullptr);
@@ -36,7 +36,7 @@ public:
     bool TakenOver() const { return takenOver_; }
     const QString& PreviousEmployeeCode() const { return previousEmployee_; }
 
-    void Form_Load();
+    void Form_Load() override;
     void Image1_Click(int index);
     void Animation1_Click();
     void txtEmplNo_KeyPress(int keyAscii);
@@ -46,12 +46,9 @@ public:
 
     QLabel* Image1(int index) const;
 
-public slots:
-    void reject() override;  // Escape anywhere asks whether to exit
-
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
 
 private:
     void LogOn();
@@ -61,7 +58,6 @@ private:
     Ui::frmLogOff* ui;
     QString previousEmployee_;
     bool takenOver_ = false;
-    bool closing_ = false;
 };
 
 }  // namespace rv

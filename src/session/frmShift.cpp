@@ -8,12 +8,12 @@
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
+#include "platform/Keys.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
 #include "session/clsShift.h"
 #include "ui_frmShift.h"
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <limits>
 
@@ -41,7 +41,7 @@ libListDispensers::DispenserList& dispenserList() {
 qint16 frmShift::Shift() { return currentShift(); }
 void frmShift::setShift(qint16 shift) { currentShift() = shift; }
 
-frmShift::frmShift(QWidget* parent) : QDialog(parent), ui(new Ui::frmShift) {
+frmShift::frmShift(QWidget* parent) : FormDialog(parent), ui(new Ui::frmShift) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     connect(ui->cmdOk, &QPushButton::clicked, this, &frmShift::cmdOk_Click);
@@ -51,7 +51,7 @@ frmShift::frmShift(QWidget* parent) : QDialog(parent), ui(new Ui::frmShift) {
     // Enter in a text box, reported as the key's character code.
     onEnterKey(ui->txtChargeSlip, [this] { txtChargeSlip_KeyPress(13); });
     onEnterKey(ui->txtCheckerID, [this] { txtCheckerID_KeyPress(13); });
-    Form_Load();
+    Load();
 }
 
 frmShift::~frmShift() { delete ui; }
@@ -158,8 +158,6 @@ void frmShift::cmdOk_Click() {
 
         mdlMain.gCheckerID = vb::Trim(ui->txtCheckerID->text());
         mdlMain.gCheckerName = ui->txtCheckerName->text();
-        Form_Unload();
-        closing_ = true;
         accept();
     });
 }
@@ -219,9 +217,6 @@ void frmShift::txtCheckerID_KeyPress(int keyAscii) {
 
 void frmShift::reject() {}
 
-void frmShift::closeEvent(QCloseEvent* e) {
-    if (closing_) e->accept();
-    else e->ignore();
-}
+void frmShift::Form_QueryUnload(bool& cancel, UnloadMode mode) { cancel = mode == UnloadMode::ControlMenu; }
 
 }  // namespace rv

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 namespace Ui {
 class frmShift;
@@ -11,7 +11,7 @@ namespace rv {
 // Confirms the work shift (detected from the server's hour until the user has chosen one), fixes the
 // workstation's dispensing location and, at client KQV, takes the checker and the next charge-slip
 // number. It closes only through Select.
-class frmShift : public QDialog {
+class frmShift : public FormDialog {
     Q_OBJECT
 public:
     explicit frmShift(QWidget* parent = nullptr);
@@ -26,7 +26,7 @@ public:
         static inline const QString Shift = QStringLiteral("Shift");
     };
 
-    void Form_Load();
+    void Form_Load() override;
     void cmdOk_Click();
     void cmdSearch_Click();
     void txtChargeSlip_KeyPress(int keyAscii);
@@ -39,17 +39,16 @@ public slots:
     void reject() override;  // there is no closing without Select
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
+    void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
+    void Form_Unload() override;
 
 private:
     void pick(int shift);
     bool SaveChargeSlip();
-    void Form_Unload();
 
     Ui::frmShift* ui;
     qint16 entryShift_ = 0;
     QString loadedChargeSlip_;
-    bool closing_ = false;
 };
 
 }  // namespace rv

@@ -66,7 +66,7 @@ int answer(QDialog& d) {
             type(d, "txtPassword", QStringLiteral("rivanta"));
             lock.Image1_Click(0);
         } else {
-            lock.reject();  // Escape, then Yes to leaving the program
+            lock.Animation1_Click();  // Escape, then Yes to leaving the program
         }
         return d.result();
     }

@@ -1,0 +1,92 @@
+#include "platform/FormDialog.h"
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <utility>
+
+namespace rv {
+
+FormDialog::FormDialog(QWidget* parent) : QDialog(parent) {}
+
+FormDialog::~FormDialog() = default;
+
+void FormDialog::Load() {
+    if (loaded_ && !unloaded_) return;
+    loaded_ = true;
+    unloaded_ = false;
+    Form_Load();
+}
+
+bool FormDialog::Unload() {
+    if (!Loaded()) return true;
+    done(QDialog::Rejected);
+    return unloaded_;
+}
+
+void FormDialog::unloadQuietly() {
+    if (!Loaded()) return;
+    unloaded_ = true;
+    Form_Unload();
+}
+
+void FormDialog::setDefaultButton(QPushButton* button) {
+    button->setAutoDefault(false);
+    button->setDefault(true);
+}
+
+void FormDialog::done(int r) {
+    const UnloadMode mode = std::exchange(mode_, UnloadMode::Code);
+    if (querying_) return;  // an Unload from inside Form_QueryUnload waits for its answer
+    if (Loaded()) {
+        bool cancel = false;
+        querying_ = true;
+        try {
+            Form_QueryUnload(cancel, mode);
+        } catch (...) {
+            querying_ = false;
+            throw;
+        }
+        querying_ = false;
+        if (cancel) return;
+        unloaded_ = true;
+        Form_Unload();
+    }
+    QDialog::done(r);
+}
+
+void FormDialog::showEvent(QShowEvent* e) {
+    Load();
+    QDialog::showEvent(e);
+}
+
+void FormDialog::closeEvent(QCloseEvent* e) {
+    if (Loaded()) {
+        mode_ = UnloadMode::ControlMenu;
+        done(QDialog::Rejected);
+        mode_ = UnloadMode::Code;
+    }
+    e->setAccepted(!Loaded());
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        if (escape_) {
+            escape_();
+        } else {
+            mode_ = UnloadMode::ControlMenu;
+            done(QDialog::Rejected);
+            mode_ = UnloadMode::Code;
+        }
+        return;
+    }
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && enterAsTab_) {
+        e->accept();
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+}  // namespace rv

@@ -1,0 +1,182 @@
+#include "platform/FormDialog.h"
+#include "platform/Keys.h"
+#include "platform/Modal.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using rv::FormDialog;
+using rv::UnloadMode;
+
+namespace {
+
+// A window that writes down its life cycle.
+class Recorder : public FormDialog {
+public:
+    explicit Recorder(bool loadCloses = false) : loadCloses_(loadCloses) {
+        auto* box = new QVBoxLayout(this);
+        for (QWidget* w : {first, second}) box->addWidget(w);
+        box->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, [this] {
+            ++okClicks;
+            EntrySaved = true;
+            CancelledForm = false;
+            Unload();
+        });
+    }
+    QLineEdit* first = new QLineEdit(this);
+    QLineEdit* second = new QLineEdit(this);
+    QPushButton* ok = new QPushButton(QStringLiteral("OK"), this);
+    QStringList log;
+    bool refuse = false;
+    int okClicks = 0;
+
+protected:
+    void Form_Load() override {
+        log << QStringLiteral("load");
+        if (loadCloses_) Unload();
+    }
+    void Form_QueryUnload(bool& cancel, UnloadMode mode) override {
+        log << (mode == UnloadMode::Code ? QStringLiteral("query code") : QStringLiteral("query user"));
+        cancel = refuse;
+    }
+    void Form_Unload() override { log << QStringLiteral("unload"); }
+
+private:
+    bool loadCloses_;
+};
+
+struct ModalScope {
+    explicit ModalScope(rv::ModalHandler h) { rv::setModalHandler(std::move(h)); }
+    ~ModalScope() { rv::setModalHandler({}); }
+};
+
+}  // namespace
+
+TEST(FormDialog, EveryWayOfClosingAsksThenUnloadsOnce) {
+    struct Road {
+        const char* name;
+        std::function<void(Recorder&)> close;
+        const char* query;
+        int result;
+    };
+    const Road roads[] = {
+        {"Unload", [](Recorder& w) { w.Unload(); }, "query code", QDialog::Rejected},
+        {"accept", [](Recorder& w) { w.accept(); }, "query code", QDialog::Accepted},
+        {"reject", [](Recorder& w) { w.reject(); }, "query code", QDialog::Rejected},
+        {"close box", [](Recorder& w) { w.close(); }, "query user", QDialog::Rejected},
+        {"Esc", [](Recorder& w) { QTest::keyClick(w.first, Qt::Key_Escape); }, "query user", QDialog::Rejected},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        Recorder w;
+        ModalScope modal([&](QDialog& d) {
+            r.close(w);
+            r.close(w);  // a second close finds the window gone
+            return d.result();
+        });
+        EXPECT_EQ(rv::ShowModal(w), r.result);
+        EXPECT_EQ(w.log, (QStringList{QStringLiteral("load"), QString::fromLatin1(r.query), QStringLiteral("unload")}));
+        EXPECT_FALSE(w.Loaded());
+        EXPECT_TRUE(w.CancelledForm);
+        EXPECT_FALSE(w.EntrySaved);
+    }
+}
+
+TEST(FormDialog, ARefusedUnloadKeepsTheWindowOpen) {
+    Recorder w;
+    w.show();
+    w.refuse = true;
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(w.Unload());
+    w.accept();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Loaded());
+    w.refuse = false;
+    QTest::mouseClick(w.ok, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.log, (QStringList{QStringLiteral("load"), QStringLiteral("query user"), QStringLiteral("query code"),
+                                  QStringLiteral("query code"), QStringLiteral("query code"), QStringLiteral("unload")}));
+    EXPECT_FALSE(w.CancelledForm);
+    EXPECT_TRUE(w.EntrySaved);
+}
+
+TEST(FormDialog, AWindowThatClosesWhileLoadingIsNotShown) {
+    Recorder w(true);
+    bool shown = false;
+    ModalScope modal([&](QDialog&) {
+        shown = true;
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(rv::ShowModal(w), int(QDialog::Rejected));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(w.log, (QStringList{QStringLiteral("load"), QStringLiteral("query code"), QStringLiteral("unload")}));
+}
+
+TEST(FormDialog, AWindowShownAgainLoadsAgain) {
+    Recorder w;
+    w.show();
+    w.Unload();
+    w.show();
+    EXPECT_TRUE(w.Loaded());
+    EXPECT_EQ(w.log.count(QStringLiteral("load")), 2);
+    w.Unload();
+}
+
+TEST(FormDialog, EnterMovesOnOrPressesTheDefaultButton) {
+    {
+        Recorder w;
+        w.setEnterAsTab(true);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.first->setFocus();
+        QTest::keyClick(w.first, Qt::Key_Return);
+        EXPECT_TRUE(w.second->hasFocus());
+        EXPECT_EQ(w.okClicks, 0);
+        EXPECT_TRUE(w.isVisible());
+    }
+    {
+        Recorder w;
+        w.setDefaultButton(w.ok);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.first->setFocus();
+        QTest::keyClick(w.first, Qt::Key_Enter);
+        EXPECT_EQ(w.okClicks, 1);
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST(FormDialog, OneFieldsEnterAndTheWindowsEsc) {
+    Recorder w;
+    int entered = 0, escaped = 0;
+    rv::onEnterKey(w.second, [&] { ++entered; });
+    w.onEscape([&] { ++escaped; });
+    w.setEnterAsTab(true);
+    w.show();
+    QTest::keyClick(w.second, Qt::Key_Return);
+    QTest::keyClick(w.second, Qt::Key_Escape);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(escaped, 1);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.log, QStringList{QStringLiteral("load")});
+    w.Unload();
+}
+
+TEST(Keys, KeyCodesAsTheEventProceduresSeeThem) {
+    const struct {
+        int key;
+        int code;
+    } cases[] = {{Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Escape, 27}, {Qt::Key_Left, 37},
+                 {Qt::Key_Down, 40},   {Qt::Key_Delete, 46}, {Qt::Key_A, 65},     {Qt::Key_Z, 90},
+                 {Qt::Key_7, 55},      {Qt::Key_F1, 112},    {Qt::Key_F5, 116},   {Qt::Key_F12, 123},
+                 {Qt::Key_Backspace, 8}, {Qt::Key_CapsLock, 0}};
+    for (const auto& c : cases) {
+        QKeyEvent e(QEvent::KeyPress, c.key, Qt::NoModifier);
+        EXPECT_EQ(rv::vbKeyCode(&e), c.code) << c.key;
+    }
+}
