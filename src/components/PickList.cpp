@@ -44,15 +44,10 @@ void frmPickList::search() {
     QVariantList params = query_.leadingParams;
     for (int i = 0; i < query_.patternCount; ++i) params << pattern;
     const db::Recordset rs = conn_.query(query_.sql, params);
-    std::vector<QStringList> rows;
-    for (const QVariantList& row : rs.rows()) {
-        QStringList cells;
-        for (int c = 0; c < query_.headers.size() && c < row.size(); ++c) cells << row[c].toString();
-        rows.push_back(cells);
-    }
+    fillRows(*grdList_, rs);
+    // Fields past the listed columns are not shown.
     grdList_->setCols(static_cast<int>(query_.headers.size()));
     grdList_->setHeaders(query_.headers);
-    grdList_->matrix()->setDataRows(std::move(rows));
     for (int c = 0; c < query_.twips.size(); ++c) grdList_->setColWidth(c, query_.twips[c]);
     if (grdList_->Rows() > 1) grdList_->setRow(1);
     cmdOK_->setEnabled(grdList_->Rows() > 1);

@@ -2,6 +2,7 @@
 #include "console/frmPharma.h"
 #include "common/Helpers.h"
 #include "common/PatientChecks.h"
+#include "common/Staging.h"
 #include "common/clsPatient.h"
 #include "common/mdlMain.h"
 #include "components/libPatient.h"
@@ -34,12 +35,6 @@ public:
 db::Recordset callList(const QString& procedure, const QVariantMap& args) {
     if (!SessionConnection().hasProcedure(procedure)) return {};
     return SessionConnection().callNamed(procedure, args);
-}
-
-bool okeyCharge(const QString& admissionId) {
-    if (!SessionConnection().hasProcedure(QStringLiteral("Pharma_OkeyCharge"))) return true;
-    const db::Recordset rs = SessionConnection().call(QStringLiteral("Pharma_OkeyCharge"), {admissionId});
-    return rs.empty() || rs.number(QStringLiteral("OK")) != 0;
 }
 
 // The one empty row a layout leaves under the header of an empty list: nothing to open.
@@ -123,17 +118,7 @@ int frmPharma::Sorted() const {
 void frmPharma::setGridEnabled(bool enabled) { ui->flexMSHList->setEnabled(enabled); }
 
 void frmPharma::bindRows(const db::Recordset& rs) {
-    FlexGrid* g = ui->flexMSHList;
-    if (g->Cols() < rs.columns().size()) g->setCols(static_cast<int>(rs.columns().size()));
-    std::vector<QStringList> rows;
-    rows.reserve(rs.rows().size());
-    for (const QVariantList& r : rs.rows()) {
-        QStringList cells;
-        cells.reserve(r.size());
-        for (const QVariant& v : r) cells << (v.isNull() ? QString() : v.toString());
-        rows.push_back(std::move(cells));
-    }
-    g->matrix()->setDataRows(std::move(rows));
+    fillRows(*ui->flexMSHList, rs);
     statRows_.clear();
     highlightedRow_ = -1;
 }
@@ -530,7 +515,7 @@ void frmPharma::mnuAutoDispense_Click() {
     if (blankRow(*ui->flexMSHList)) return;
     const QString n = cell(2).trimmed(), a = cell(1).trimmed();
     const QString who = n + QStringLiteral(" ( with Admission # ") + a + QStringLiteral(" ) ");
-    if (!okeyCharge(a)) {
+    if (!OkeyCharge(a)) {
         MsgBox(who + QStringLiteral("is for cash basis only. Please verify with the billing section."), vbCritical,
                QStringLiteral("WARNING"));
         return;

@@ -50,13 +50,7 @@ bool frmItemLookup::SearchItems(const QString& text) {
     }
     g.setCols(static_cast<int>(rs.columns().size()));
     g.setHeaders(rs.columns());
-    std::vector<QStringList> rows;
-    for (const QVariantList& r : rs.rows()) {
-        QStringList cells;
-        for (const QVariant& v : r) cells << v.toString();
-        rows.push_back(cells);
-    }
-    g.matrix()->setDataRows(std::move(rows));
+    fillRows(g, rs);
     const int widths[] = {1000, 3000, 2000, 3000, 2000, 2000};
     for (int c = 0; c < 6; ++c) g.setColWidth(c, widths[c]);
     g.setRow(1);

@@ -86,9 +86,7 @@ void frmItemSearch::cmdSearch_Click() {
     FlexGrid& g = *ui->fgItems;
     g.setCols(3);
     g.setHeaders({QStringLiteral("ItemID"), QStringLiteral("ItemName"), QStringLiteral("ItemDesc")});
-    std::vector<QStringList> rows;
-    for (const QVariantList& r : rs.rows()) rows.push_back({r.value(0).toString(), r.value(1).toString(), r.value(2).toString()});
-    g.matrix()->setDataRows(std::move(rows));
+    fillRows(g, rs);
     g.setColWidth(1, 3345);
     g.setColWidth(2, 3345);
     if (g.Rows() > 1) g.setRow(1);

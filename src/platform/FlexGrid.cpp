@@ -244,7 +244,7 @@ void applyFormatString(FlexGrid& grid, const QString& format) {
     grid.setHeaders(headers);
 }
 
-void showRows(FlexGrid& grid, const db::Recordset& rs) {
+void fillRows(FlexGrid& grid, const db::Recordset& rs) {
     const int cols = static_cast<int>(rs.columns().size());
     if (grid.Cols() < cols) grid.setCols(cols);
     std::vector<QStringList> rows;
@@ -256,6 +256,10 @@ void showRows(FlexGrid& grid, const db::Recordset& rs) {
         rows.push_back(std::move(cells));
     }
     grid.matrix()->setDataRows(std::move(rows));
+}
+
+void showRows(FlexGrid& grid, const db::Recordset& rs) {
+    fillRows(grid, rs);
     if (rs.RecordCount() > 0) grid.setRow(1);
 }
 
@@ -263,6 +267,8 @@ QString displayText(const QVariant& v) {
     if (v.isNull()) return QString();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
     const QString s = v.toString();
+    // Only text shaped like a stored timestamp goes through the pattern: a long list has many cells.
+    if ((s.size() != 16 && s.size() != 19) || s.at(4) != u'-') return s;
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}(:\\d{2})?$"));
     if (iso.match(s).hasMatch()) {
         const QDateTime dt = QDateTime::fromString(s.left(19).replace(u'T', u' '),

@@ -96,7 +96,10 @@ private:
 // Lays out a grid by a format string ("<Caption   |<Caption ..."): one column per piece, the caption
 // without its alignment mark, the width by the piece's length (blanks included).
 void applyFormatString(FlexGrid& grid, const QString& format);
-// Shows the rows below the header in the order of the row source's fields; no rows leaves only the header.
+// Fills the rows below the header from the row source, one cell per field in field order, each value as
+// displayText shows it; the grid widens to the fields. The current row is left to the caller.
+void fillRows(FlexGrid& grid, const db::Recordset& rs);
+// fillRows, then the first row (if any) becomes the current one; no rows leaves only the header.
 void showRows(FlexGrid& grid, const db::Recordset& rs);
 // A field's value as the grids and boxes show it: dates and times "MM/dd/yyyy hh:mm:ss AP", numbers plain.
 QString displayText(const QVariant& v);

@@ -1,4 +1,6 @@
 #include "platform/FlexGrid.h"
+#include "platform/db/Recordset.h"
+#include <QDateTime>
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
@@ -63,4 +65,25 @@ TEST(FlexGrid, BulkLoadOfALongList) {
     EXPECT_EQ(g.TextMatrix(20000, 0), QStringLiteral("19999"));
     g.clearRows();
     EXPECT_EQ(g.Rows(), 1);
+}
+
+// A server hands dates back as date-times and the embedded files as text: both show alike.
+TEST(FlexGrid, RowsFromARecordsetShowEveryValueByOneRule) {
+    FlexGrid g;
+    g.setCols(2);
+    const rv::db::Recordset rs({QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Stamp")},
+                               {{QStringLiteral("PARACETAMOL"), 12.5, QDateTime(QDate(2026, 12, 12), QTime(9, 5))},
+                                {QVariant(), 3, QStringLiteral("2026-12-12 21:05:00")}});
+    g.AddItem(QStringLiteral("x\ty"));
+    g.AddItem(QStringLiteral("x\ty"));
+    g.AddItem(QStringLiteral("x\ty"));
+    rv::fillRows(g, rs);
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.Cols(), 3);
+    const QStringList first{g.TextMatrix(1, 0), g.TextMatrix(1, 1), g.TextMatrix(1, 2)};
+    const QStringList second{g.TextMatrix(2, 0), g.TextMatrix(2, 1), g.TextMatrix(2, 2)};
+    EXPECT_EQ(first, (QStringList{"PARACETAMOL", "12.5", "12/12/2026 09:05:00 AM"}));
+    EXPECT_EQ(second, (QStringList{"", "3", "12/12/2026 09:05:00 PM"}));
+    rv::showRows(g, rs);
+    EXPECT_EQ(g.Row(), 1);
 }
