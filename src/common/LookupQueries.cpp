@@ -67,4 +67,19 @@ QStringList ApprovalDepartments(const QString& employeeCode) {
     return departments;
 }
 
+bool HasCriticalStock(const QString& locationId) {
+    return !SessionConnection()
+                .first(QStringLiteral("SELECT ItemID FROM tbInvent WHERE LocationID = ? AND OnHand <= MinStockLevel "
+                                      "AND ItemStatus = 0 LIMIT 1"),
+                       {locationId})
+                .empty();
+}
+
+qint64 ConsoleIdleLimit() {
+    const db::Recordset rs = SessionConnection().first(
+        QStringLiteral("SELECT COALESCE(PHCSRIdleTime, 59) AS PHCSRIdleTime FROM PATIENT_DATA..tbHospitalInfo LIMIT 1"));
+    if (rs.empty()) return 59;
+    return static_cast<qint64>(rs.number(QStringLiteral("PHCSRIdleTime")));
+}
+
 }  // namespace rv

@@ -22,4 +22,9 @@ db::Recordset ShiftDescriptions();
 // The pharmacy departments ('15', '00') in which the employee holds both approval rights.
 QStringList ApprovalDepartments(const QString& employeeCode);
 
+// Whether an active item at the location is at or below its minimum stock level.
+bool HasCriticalStock(const QString& locationId);
+// The hospital's idle limit of the pharmacy console in seconds; 59 when unset or without a hospital row.
+qint64 ConsoleIdleLimit();
+
 }  // namespace rv

@@ -1,5 +1,6 @@
 #include "console/ConsoleMonitors.h"
 #include "common/Helpers.h"
+#include "common/LookupQueries.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "platform/WindowRegistry.h"
@@ -497,14 +498,7 @@ void ConsoleMonitors::tmrCashBlink_Timer() {
 
 void ConsoleMonitors::tmrCriticalStocks_Timer() {
     bool any = false;
-    if (!poll([&] {
-            any = !SessionConnection()
-                       .query(QStringLiteral("SELECT ItemID FROM tbInvent WHERE LocationID = ? AND OnHand <= MinStockLevel "
-                                             "AND ItemStatus = 0 LIMIT 1"),
-                              {QStringLiteral("20")})
-                       .empty();
-        }))
-        return;
+    if (!poll([&] { any = HasCriticalStock(QStringLiteral("20")); })) return;
     timer(QStringLiteral("tmrBlinkCritical")).setEnabled(any);
     if (!any) setBackColor(control(QStringLiteral("lblCriticalStocks")), wincolor::kNavy);
 }
@@ -528,11 +522,8 @@ void ConsoleMonitors::tmrBlinkExpire_Timer() { blinkAlert(control(QStringLiteral
 
 qint64 ConsoleMonitors::IdleTime() {
     try {
-        const db::Recordset rs = SessionConnection().query(
-            QStringLiteral("SELECT COALESCE(PHCSRIdleTime, 59) AS PHCSRIdleTime FROM PATIENT_DATA..tbHospitalInfo LIMIT 1"));
         // No hospital-information row: the default limit rather than the end of the program.
-        if (rs.empty()) return 59;
-        return static_cast<qint64>(rs.number(QStringLiteral("PHCSRIdleTime")));
+        return ConsoleIdleLimit();
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("IdleTime"), 0, e);
     }
