@@ -21,6 +21,25 @@ namespace rv {
 class FlexGrid;
 class ConsoleMonitors;
 class ctlIndicators;
+class frmPharma;
+
+// How a console list is shown: its columns (ClearGrid's when none), and the menu entry that opens a row,
+// enabled while rows are listed and the employee holds `right`.
+struct ConsoleListView {
+    void (frmPharma::*layout)() = nullptr;
+    QString entry;
+    bool (*right)() = nullptr;
+};
+
+// One list of the console: the node that shows it, how it is shown, and what a click on the node and
+// Enter in the search box do there. Adding a list is adding a row to frmPharma::lists().
+struct ConsoleList {
+    QString key;  // the node; a key ending in '/' stands for each station node below that node
+    ConsoleListView view;
+    std::function<void(frmPharma&, const ConsoleList&, const QString& key)> click;
+    // None: the search box lists nothing new there.
+    std::function<void(frmPharma&, const ConsoleList&, const QString& key, const QString& text)> search;
+};
 
 // The main console. It stays open for the whole session: the category tree on the left, the list of the
 // selected category on the right, the menus and toolbar that open every other window. Closing it ends the
@@ -71,6 +90,13 @@ public:
     void LoadPatientSearch(const QString& searchText);
 
     // ---- Lists.
+    using ListView = ConsoleListView;
+    using ConsoleList = rv::ConsoleList;
+    // Every list of the console (ConsoleLists.cpp).
+    static const std::vector<ConsoleList>& lists();
+    // The list of a node (by its key, or by its parent's key for a station node); none for other nodes.
+    static const ConsoleList* listOf(const QString& key, const QString& parentKey);
+
     void ClickTreeView();
     int Sorted() const;  // 1 FIFO, 2 sorted, 0 when neither is checked
     void ClearGrid();
@@ -78,12 +104,20 @@ public:
     void HomeMedsGrid();
     void RefillGrid();
     void adjustGrid();
-    bool LoadList(const QString& station, const QString& search, int option, int sortOrder, const QString& inOut);
-    bool LoadUnitDoseList(const QString& stationId, int option, int sortOrder);
-    bool LoadListER(const QString& station, const QString& search, int option, int sortOrder, const QString& inOut);
-    bool LoadListAssessment(int what, int option, const QString& search);
-    bool LoadRefillList(int type, const QString& search, const QString& homeMedFlag);
+    // The loaders: each shows its rows in `view` (the list's own view when none is given) and answers
+    // whether the list was loaded.
+    bool LoadList(const QString& station, const QString& search, int option, int sortOrder, const QString& inOut,
+                  const ListView& view = requestView());
+    bool LoadUnitDoseList(const QString& stationId, int option, int sortOrder, const ListView& view = unitDoseView());
+    bool LoadListER(const QString& station, const QString& search, int option, int sortOrder, const QString& inOut,
+                    const ListView& view = requestView());
+    bool LoadListAssessment(int what, int option, const QString& search, const ListView& view = {});
+    bool LoadRefillList(int type, const QString& search, const QString& homeMedFlag, const ListView& view = {});
     void LoadPostReturns(const QString& nodeKey);
+    static ListView requestView();
+    static ListView unitDoseView();
+    static ListView homeMedsView();
+    static ListView refillView();
     void cmdRePrintPrescript_Click();
 
     // ---- Opening a selected row.
@@ -182,8 +216,8 @@ private:
     void addNode(const QString& key, const QString& text, const QString& parentKey, const QString& image);
     void applyLayout(const QStringList& captions, const std::vector<int>& widths);
     void bindRows(const db::Recordset& rs);
-    bool showRows(const db::Recordset& rs, const QString& entry = {}, bool right = false,
-                  const std::function<void()>& layout = {});
+    bool showRows(const db::Recordset& rs, const ListView& view = {});
+    void processAssessmentControls(bool on);
     void selectCurrentRow();
     void setGridEnabled(bool enabled);
     void clearListForNodeWithoutList();

@@ -130,23 +130,21 @@ void frmPharma::selectCurrentRow() {
     g->setRow(mCurrentRow);
 }
 
-// Shows the rows under the current layout (ClearGrid's unless `layout` sets another): an empty result
-// disables the grid, and `entry` (when named) is enabled only with rows and the given right. Answers
-// whether any row came.
-bool frmPharma::showRows(const db::Recordset& rs, const QString& entry, bool right,
-                         const std::function<void()>& layout) {
+// Shows the rows in the view's layout: an empty result disables the grid, and the view's entry (when
+// named) is enabled only with rows and the view's right. Answers whether any row came.
+bool frmPharma::showRows(const db::Recordset& rs, const ListView& view) {
     FlexGrid* g = ui->flexMSHList;
     g->setUpdatesEnabled(false);
     struct Repaint {
         FlexGrid* g;
         ~Repaint() { g->setUpdatesEnabled(true); }
     } repaint{g};
-    if (layout) layout();
+    if (view.layout) (this->*view.layout)();
     else ClearGrid();
     const bool any = !rs.empty();
     if (any) bindRows(rs);
     setGridEnabled(any);
-    if (!entry.isEmpty()) setEntryEnabled(entry, any && right);
+    if (!view.entry.isEmpty()) setEntryEnabled(view.entry, any && view.right && view.right());
     selectCurrentRow();
     g->setUpdatesEnabled(true);
     flexMSHList_EnterCell();
@@ -154,26 +152,24 @@ bool frmPharma::showRows(const db::Recordset& rs, const QString& entry, bool rig
 }
 
 bool frmPharma::LoadList(const QString& station, const QString& search, int option, int sortOrder,
-                         const QString& inOut) {
+                         const QString& inOut, const ListView& view) {
     bool result = false;
     guardEvent(kObject, QStringLiteral("LoadList"), [&](int& line) {
         line = 100;
         mrsList = mdlMain.gPatient->LoadCommunication(station, search, option, sortOrder, inOut);
         line = 102;
-        if (showRows(mrsList, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest, [this] { RequestGrid(); }))
-            Mark_Stat();
+        if (showRows(mrsList, view)) Mark_Stat();
         result = true;
     });
     return result;
 }
 
-bool frmPharma::LoadUnitDoseList(const QString& stationId, int option, int) {
+bool frmPharma::LoadUnitDoseList(const QString& stationId, int option, int, const ListView& view) {
     int line = 100;
     try {
         mrsUnitDose = mdlMain.gPatient->ListUnitDosePatients(stationId, option, Sorted());
         line = 102;
-        // Dispensing needs the unit-dose right as well as rows.
-        showRows(mrsUnitDose, QStringLiteral("mnuAutoDispense"), mdlMain.gCanUnitDose);
+        showRows(mrsUnitDose, view);
         return true;
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("LoadUnitDoseList"), line, e);
@@ -181,20 +177,20 @@ bool frmPharma::LoadUnitDoseList(const QString& stationId, int option, int) {
 }
 
 bool frmPharma::LoadListER(const QString& station, const QString& search, int option, int sortOrder,
-                           const QString& inOut) {
+                           const QString& inOut, const ListView& view) {
     int line = 100;
     try {
         const db::Recordset rs = SessionConnection().call(QStringLiteral("Pharma_PatientListPending_ER"),
                                                           {station, search, option, sortOrder, inOut});
         line = 102;
-        showRows(rs, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest, [this] { RequestGrid(); });
+        showRows(rs, view);
         return true;
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("LoadListER"), line, e);
     }
 }
 
-bool frmPharma::LoadListAssessment(int what, int option, const QString& search) {
+bool frmPharma::LoadListAssessment(int what, int option, const QString& search, const ListView& view) {
     int line = 100;
     try {
         WaitCursor wait;
@@ -207,21 +203,20 @@ bool frmPharma::LoadListAssessment(int what, int option, const QString& search) 
             mrsList = callList(QStringLiteral("Pharma_AssessmentList_WithSearch"),
                                {{QStringLiteral("@Option"), option}, {QStringLiteral("@Search"), search}});
         line = 102;
-        return showRows(mrsList);
+        return showRows(mrsList, view);
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("LoadListAssessment"), line, e);
     }
 }
 
-bool frmPharma::LoadRefillList(int type, const QString& search, const QString& homeMedFlag) {
+bool frmPharma::LoadRefillList(int type, const QString& search, const QString& homeMedFlag, const ListView& view) {
     const db::Recordset rs = callList(QStringLiteral("Pharma_PrescriptionList"),
                                       {{QStringLiteral("@intOption"), type},
                                        {QStringLiteral("@isHomeMed"), homeMedFlag},
                                        {QStringLiteral("@Search"), search}});
-    showRows(rs, QStringLiteral("mnuPending"), mdlMain.gCanProcessRequest, [&] {
-        if (homeMedFlag == QLatin1String("1")) HomeMedsGrid();
-        else RefillGrid();
-    });
+    // Without a view of its own the flag tells take-home medicines from refills.
+    const bool ownView = !view.entry.isEmpty();
+    showRows(rs, ownView ? view : homeMedFlag == QLatin1String("1") ? homeMedsView() : refillView());
     return true;
 }
 
@@ -257,88 +252,11 @@ void frmPharma::ClickTreeView() {
         const QTreeWidgetItem* node = ui->treCategory->currentItem();
         if (!node) return clearListForNodeWithoutList();
         const QString key = nodeKey(node);
-        const QTreeWidgetItem* parentNode = node->parent();
-        const QString parent = nodeKey(parentNode);
-        if (key == QLatin1String("_0") || parent == QLatin1String("_0")) return clearListForNodeWithoutList();
-        const QString text = node->text(0);
-        bool handled = false, loaded = true;
+        const QString parent = nodeKey(node->parent());
         line = 102;
-        if (text == QLatin1String("All")) {
-            handled = true;
-            if (parent == QLatin1String("_1")) {
-                loaded = LoadList(QString(), QString(), 2, Sorted(), QStringLiteral("I"));
-            } else if (parent == QLatin1String("_2")) {
-                mnuHelpSearch_Click();
-                loaded = LoadList(QString(), QString(), 2, Sorted(), QStringLiteral("O"));
-            } else if (parent == QLatin1String("_8")) {
-                loaded = LoadListER(QString(), QString(), 2, Sorted(), QStringLiteral("O"));
-            } else if (parent == QLatin1String("_3")) {
-                loaded = LoadUnitDoseList(QString(), 1, Sorted());
-            } else {
-                handled = false;
-            }
-        }
-        line = 104;
-        if (parentNode && parentNode->text(0) == QLatin1String("By Station")) {
-            const QString station = key.trimmed().mid(1);
-            if (parent == QLatin1String("_1.2")) {
-                handled = true;
-                loaded = LoadList(station, QString(), 1, Sorted(), QStringLiteral("I"));
-            } else if (parent == QLatin1String("_3.2")) {
-                handled = true;
-                loaded = LoadUnitDoseList(station, 2, Sorted());
-            }
-        }
-        if (!loaded) ClearGrid();
-        line = 106;
-        if (text == QLatin1String("Current") || text == QLatin1String("Previous") || text == QLatin1String("Complete")) {
-            auto assessment = [&](int what, int option) {
-                handled = true;
-                return LoadListAssessment(what, option, QString());
-            };
-            auto processControls = [&](bool on) {
-                setEntryEnabled(QStringLiteral("mnuProcessAssessment"), on);
-                setButtonEnabled(14, on);
-            };
-            if (key == QLatin1String("_4.1.1") || key == QLatin1String("_4.1.2")) {
-                if (assessment(1, key.endsWith(u'1') ? 1 : 2)) {
-                    processControls(true);
-                    if (ui->flexMSHList->TextMatrix(mCurrentRow, 0) == QLatin1String("*")) processControls(false);
-                } else {
-                    ClearGrid();
-                    processControls(false);
-                }
-            } else if (key == QLatin1String("_4.2.1") || key == QLatin1String("_4.2.2")) {
-                if (!assessment(2, key.endsWith(u'1') ? 1 : 2)) ClearGrid();
-                processControls(false);
-            } else if (key == QLatin1String("_4.3.1")) {
-                if (!assessment(2, 3)) {
-                    ClearGrid();
-                    setButtonEnabled(14, false);
-                }
-            } else if (key == QLatin1String("_4.3.2")) {
-                if (!assessment(2, 4)) ClearGrid();
-                setButtonEnabled(14, false);
-            } else if (key == QLatin1String("_5.1.1") || key == QLatin1String("_5.2.1") ||
-                       key == QLatin1String("_5.2.2")) {
-                handled = true;
-                const int type = key == QLatin1String("_5.1.1") ? 1 : key == QLatin1String("_5.2.1") ? 3 : 4;
-                HomeMedsGrid();
-                LoadRefillList(type, QString(), QStringLiteral("1"));
-            } else if (key == QLatin1String("_6.1") || key == QLatin1String("_6.2") || key == QLatin1String("_6.3")) {
-                handled = true;
-                mnuHelpSearch_Click();
-                RefillGrid();
-                LoadRefillList(key.right(1).toInt(), QString(), QStringLiteral("0"));
-                if (key == QLatin1String("_6.1")) setButtonEnabled(14, false);
-            }
-        }
-        line = 108;
-        if (isReturnNode(key) && IsNoDirectReturnSupplies()) {
-            handled = true;
-            LoadPostReturns(key);
-        }
-        if (!handled) clearListForNodeWithoutList();
+        const ConsoleList* list = listOf(key, parent);
+        if (!list) return clearListForNodeWithoutList();
+        list->click(*this, *list, key);
     });
 }
 
@@ -357,27 +275,8 @@ void frmPharma::LoadPatientSearch(const QString& searchText) {
     int line = 100;
     try {
         const QString key = selectedKey();
-        auto assessment = [&](int what, int option) {
-            if (!LoadListAssessment(what, option, searchText)) ClearGrid();
-        };
-        if (key == QLatin1String("_2.1")) {
-            if (!LoadList(QString(), searchText, 2, Sorted(), QStringLiteral("O"))) ClearGrid();
-        } else if (key == QLatin1String("_4.1.1")) {
-            assessment(1, 1);
-        } else if (key == QLatin1String("_4.1.2")) {
-            assessment(1, 2);
-        } else if (key == QLatin1String("_4.2.1") || key == QLatin1String("_4.2.2")) {
-            assessment(2, key.endsWith(u'1') ? 1 : 2);
-            setEntryEnabled(QStringLiteral("mnuProcessAssessment"), false);
-            setButtonEnabled(14, false);
-        } else if (key == QLatin1String("_4.3.1")) {
-            assessment(2, 3);
-        } else if (key == QLatin1String("_4.3.2")) {
-            assessment(2, 4);
-        } else if (key == QLatin1String("_6.1") || key == QLatin1String("_6.2") || key == QLatin1String("_6.3")) {
-            RefillGrid();
-            LoadRefillList(key.right(1).toInt(), searchText, QStringLiteral("0"));
-        }
+        const ConsoleList* list = listOf(key, parentKeyOfSelected());
+        if (list && list->search) list->search(*this, *list, key, searchText);
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("LoadPatientSearch"), line, e);
     }
