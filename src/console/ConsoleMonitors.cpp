@@ -15,6 +15,7 @@
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
 #include <QEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -164,9 +165,8 @@ ConsoleMonitors::ConsoleMonitors(QWidget* root, ConsoleHooks hooks, QObject* par
         });
     }
     // Clickable indicators.
-    for (const char* name : {"lblPendingBlackIn", "lblPendingBlackOut", "lblPendingBlackER", "lblCashPatient",
-                             "lblCriticalStocks", "lblExpiringDrugs", "lblKVRT"})
-        if (QWidget* w = control(QString::fromLatin1(name))) {
+    for (const ConsoleIndicator& i : indicators())
+        if (QWidget* w = i.click ? control(QString::fromLatin1(i.widget)) : nullptr) {
             w->installEventFilter(this);
             w->setCursor(Qt::PointingHandCursor);
         }
@@ -399,50 +399,17 @@ bool ConsoleMonitors::CheckPendingRefillRequest(const QString& code) {
     return found;
 }
 
-void ConsoleMonitors::timerDetect_Timer() {
-    bool pending = false;
-    if (!poll([&] { pending = CheckPendingRequest(kPH); })) return;
-    show(QStringLiteral("lblPendingBlackIn"), pending);
-    show(QStringLiteral("lblPendingBlueIn"), !pending);
-    if (pending) {
-        timer(QStringLiteral("timerDetect")).setEnabled(false);
-        timer(QStringLiteral("timerB")).setEnabled(true);
-    }
-}
+void ConsoleMonitors::timerDetect_Timer() { pollIndicator(indicator("lblPendingBlackIn")); }
 
-void ConsoleMonitors::TimerOut_Timer() {
-    bool pending = false;
-    if (!poll([&] { pending = CheckPendingRequest2(kPH); })) return;
-    show(QStringLiteral("lblPendingBlackOut"), pending);
-    show(QStringLiteral("lblPendingBlueOut"), !pending);
-    if (pending) {
-        timer(QStringLiteral("TimerOut")).setEnabled(false);
-        timer(QStringLiteral("TimerOutB")).setEnabled(true);
-    }
-}
+void ConsoleMonitors::TimerOut_Timer() { pollIndicator(indicator("lblPendingBlackOut")); }
 
-void ConsoleMonitors::TimerER_Timer() {
-    bool pending = false;
-    if (!poll([&] { pending = CheckPendingRequest3(kPH); })) return;
-    show(QStringLiteral("lblPendingBlackER"), pending);
-    show(QStringLiteral("lblPendingBlueER"), !pending);
-    show(QStringLiteral("lblCountOutReqER"), pending);
-    if (pending) {
-        timer(QStringLiteral("TimerER")).setEnabled(false);
-        timer(QStringLiteral("TimerERB")).setEnabled(true);
-        poll([&] { CheckPendingRequestCountOutER(kPH); });
-    }
-}
+void ConsoleMonitors::TimerER_Timer() { pollIndicator(indicator("lblPendingBlackER")); }
 
-void ConsoleMonitors::timerB_Timer() {
-    setBackColor(control(QStringLiteral("lblPendingBlackIn")), backColor(control(QStringLiteral("lblPendingRed"))));
-}
-void ConsoleMonitors::TimerOutB_Timer() {
-    setBackColor(control(QStringLiteral("lblPendingBlackOut")), backColor(control(QStringLiteral("lblPendingRed"))));
-}
-void ConsoleMonitors::TimerERB_Timer() {
-    setBackColor(control(QStringLiteral("lblPendingBlackER")), backColor(control(QStringLiteral("lblPendingRed"))));
-}
+void ConsoleMonitors::countOutER() { CheckPendingRequestCountOutER(kPH); }
+
+void ConsoleMonitors::timerB_Timer() { blinkIndicator(indicator("lblPendingBlackIn")); }
+void ConsoleMonitors::TimerOutB_Timer() { blinkIndicator(indicator("lblPendingBlackOut")); }
+void ConsoleMonitors::TimerERB_Timer() { blinkIndicator(indicator("lblPendingBlackER")); }
 
 void ConsoleMonitors::TimerColor_Timer() {
     QWidget* clock = control(QStringLiteral("lblPendingRed"));
@@ -457,68 +424,23 @@ void ConsoleMonitors::TimerColor_Timer() {
         }
 }
 
-void ConsoleMonitors::tmrRefill_Timer() {
-    bool pending = false;
-    if (!poll([&] { pending = CheckPendingRefillRequest(kPH); })) return;
-    if (pending) show(QStringLiteral("pctRefill"), true);
-    timer(QStringLiteral("tmrRefillBlink")).setEnabled(pending);
-}
+void ConsoleMonitors::tmrRefill_Timer() { pollIndicator(indicator("cmdRefill")); }
 
-void ConsoleMonitors::tmrRefillBlink_Timer() {
-    QWidget* b = control(QStringLiteral("cmdRefill"));
-    setBackColor(b, backColor(b) == wincolor::kDarkRed ? wincolor::kNavy : wincolor::kDarkRed);
-}
+void ConsoleMonitors::tmrRefillBlink_Timer() { blinkIndicator(indicator("cmdRefill")); }
 
-void ConsoleMonitors::tmrCash_Timer() {
-    int rows = 0;
-    if (!poll([&] { rows = SessionConnection().call(QStringLiteral("Pharma_AssessmentList"), {QStringLiteral("1")}).RecordCount(); }))
-        return;
-    if (rows > 0) {
-        timer(QStringLiteral("tmrCashBlink")).setEnabled(true);
-        show(QStringLiteral("lblCashNum"), true);
-        if (QLabel* l = label(QStringLiteral("lblCashNum"))) l->setText(QString::number(rows));
-    } else {
-        timer(QStringLiteral("tmrCashBlink")).setEnabled(false);
-        setBackColor(control(QStringLiteral("lblCashPatient")), wincolor::kNavy);
-        show(QStringLiteral("lblCashNum"), false);
-    }
-}
+void ConsoleMonitors::tmrCash_Timer() { pollIndicator(indicator("lblCashPatient")); }
 
-void ConsoleMonitors::tmrCashBlink_Timer() {
-    QWidget* l = control(QStringLiteral("lblCashPatient"));
-    const quint32 c = backColor(l);
-    if (c == wincolor::kDarkRed)
-        setBackColor(l, wincolor::kNavy);
-    else if (c == wincolor::kNavy)
-        setBackColor(l, wincolor::kDarkRed);
-}
+void ConsoleMonitors::tmrCashBlink_Timer() { blinkIndicator(indicator("lblCashPatient")); }
 
 // ---------------------------------------------------------------------------------------------------
 // Alerts and idle lock.
 
-void ConsoleMonitors::tmrCriticalStocks_Timer() {
-    bool any = false;
-    if (!poll([&] { any = HasCriticalStock(QStringLiteral("20")); })) return;
-    timer(QStringLiteral("tmrBlinkCritical")).setEnabled(any);
-    if (!any) setBackColor(control(QStringLiteral("lblCriticalStocks")), wincolor::kNavy);
-}
+void ConsoleMonitors::tmrCriticalStocks_Timer() { pollIndicator(indicator("lblCriticalStocks")); }
 
-void ConsoleMonitors::tmrExpiringDrugs_Timer() {
-    bool any = false;
-    if (!poll([&] { any = !SessionConnection().call(QStringLiteral("sp_inv_PharmaExpiringDrugs")).empty(); })) return;
-    timer(QStringLiteral("tmrBlinkExpire")).setEnabled(any);
-    if (!any) setBackColor(control(QStringLiteral("lblExpiringDrugs")), wincolor::kNavy);
-}
+void ConsoleMonitors::tmrExpiringDrugs_Timer() { pollIndicator(indicator("lblExpiringDrugs")); }
 
-static void blinkAlert(QWidget* l) {
-    const quint32 c = backColor(l);
-    if (c == wincolor::kNavy)
-        setBackColor(l, wincolor::kRed192);
-    else if (c == wincolor::kRed192)
-        setBackColor(l, wincolor::kNavy);
-}
-void ConsoleMonitors::tmrBlinkCritical_Timer() { blinkAlert(control(QStringLiteral("lblCriticalStocks"))); }
-void ConsoleMonitors::tmrBlinkExpire_Timer() { blinkAlert(control(QStringLiteral("lblExpiringDrugs"))); }
+void ConsoleMonitors::tmrBlinkCritical_Timer() { blinkIndicator(indicator("lblCriticalStocks")); }
+void ConsoleMonitors::tmrBlinkExpire_Timer() { blinkIndicator(indicator("lblExpiringDrugs")); }
 
 qint64 ConsoleMonitors::IdleTime() {
     try {
@@ -547,20 +469,97 @@ void ConsoleMonitors::TimerAutoLock_Timer() {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Indicators.
+
+const std::vector<ConsoleIndicator>& ConsoleMonitors::indicators() {
+    using K = ConsoleIndicator::Kind;
+    using M = ConsoleMonitors;
+    static const std::vector<ConsoleIndicator> all = {
+        {K::Latched, "lblPendingBlackIn", "lblPendingBlueIn", "timerDetect", "timerB",
+         [](M& m) -> qint64 { return m.CheckPendingRequest(kPH); }, {}, nullptr, {}, 0, &M::lblPendingBlackIn_Click},
+        {K::Latched, "lblPendingBlackOut", "lblPendingBlueOut", "TimerOut", "TimerOutB",
+         [](M& m) -> qint64 { return m.CheckPendingRequest2(kPH); }, {}, nullptr, {}, 0, &M::lblPendingBlackOut_Click},
+        {K::Latched, "lblPendingBlackER", "lblPendingBlueER", "TimerER", "TimerERB",
+         [](M& m) -> qint64 { return m.CheckPendingRequest3(kPH); }, {"lblCountOutReqER"}, nullptr, {}, 0,
+         &M::lblPendingBlackER_Click, &M::countOutER},
+        {K::Latched, "lblKVRT", "lblKVRTBlue", "tmrDetectKVRT", "tmrKVRTB",
+         [](M& m) -> qint64 { return m.CheckKVRT_Request(ServerNow().toString(QStringLiteral("MM/dd/yyyy"))); },
+         {"picKVRT"}, nullptr, {}, 0, &M::lblKVRT_Click},
+        // The refill button is the console's own; it only blinks here.
+        {K::Following, "cmdRefill", nullptr, "tmrRefill", "tmrRefillBlink",
+         [](M& m) -> qint64 { return m.CheckPendingRefillRequest(kPH); }, {"pctRefill"}, nullptr,
+         {wincolor::kDarkRed, wincolor::kNavy}, 0, nullptr, nullptr, true},
+        {K::Following, "lblCashPatient", nullptr, "tmrCash", "tmrCashBlink",
+         [](M&) -> qint64 {
+             return SessionConnection().call(QStringLiteral("Pharma_AssessmentList"), {QStringLiteral("1")}).RecordCount();
+         },
+         {}, "lblCashNum", {wincolor::kNavy, wincolor::kDarkRed}, wincolor::kNavy, &M::lblCashPatient_Click},
+        {K::Following, "lblCriticalStocks", nullptr, "tmrCriticalStocks", "tmrBlinkCritical",
+         [](M&) -> qint64 { return HasCriticalStock(QStringLiteral("20")); }, {}, nullptr,
+         {wincolor::kNavy, wincolor::kRed192}, wincolor::kNavy, &M::lblCriticalStocks_Click},
+        {K::Following, "lblExpiringDrugs", nullptr, "tmrExpiringDrugs", "tmrBlinkExpire",
+         [](M&) -> qint64 { return !SessionConnection().call(QStringLiteral("sp_inv_PharmaExpiringDrugs")).empty(); },
+         {}, nullptr, {wincolor::kNavy, wincolor::kRed192}, wincolor::kNavy, &M::lblExpiringDrugs_Click},
+    };
+    return all;
+}
+
+const ConsoleIndicator* ConsoleMonitors::indicatorOf(const QString& widget) {
+    for (const ConsoleIndicator& i : indicators())
+        if (widget == QLatin1String(i.widget)) return &i;
+    return nullptr;
+}
+
+const ConsoleIndicator& ConsoleMonitors::indicator(const char* widget) const {
+    const ConsoleIndicator* i = indicatorOf(QString::fromLatin1(widget));
+    if (!i) throw AppError(QStringLiteral("No indicator %1").arg(QString::fromLatin1(widget)));
+    return *i;
+}
+
+void ConsoleMonitors::pollIndicator(const ConsoleIndicator& i) {
+    qint64 count = 0;
+    if (!poll([&] { count = i.check(*this); })) return;
+    const bool lit = count > 0;
+    if (i.kind == ConsoleIndicator::Kind::Latched) {
+        show(QString::fromLatin1(i.widget), lit);
+        if (i.quiet) show(QString::fromLatin1(i.quiet), !lit);
+        for (const char* other : i.alsoShown) show(QString::fromLatin1(other), lit);
+        if (!lit) return;
+        timer(QString::fromLatin1(i.pollTimer)).setEnabled(false);
+        timer(QString::fromLatin1(i.blinkTimer)).setEnabled(true);
+        if (i.onLit) poll([&] { (this->*i.onLit)(); });
+        return;
+    }
+    if (lit)
+        for (const char* other : i.alsoShown) show(QString::fromLatin1(other), true);
+    timer(QString::fromLatin1(i.blinkTimer)).setEnabled(lit);
+    if (i.countLabel) {
+        show(QString::fromLatin1(i.countLabel), lit);
+        if (QLabel* l = label(QString::fromLatin1(i.countLabel)); l && lit) l->setText(QString::number(count));
+    }
+    if (!lit && i.rest) setBackColor(control(QString::fromLatin1(i.widget)), i.rest);
+}
+
+void ConsoleMonitors::blinkIndicator(const ConsoleIndicator& i) {
+    QWidget* w = control(QString::fromLatin1(i.widget));
+    if (i.steps.empty()) {
+        setBackColor(w, backColor(control(QStringLiteral("lblPendingRed"))));
+        return;
+    }
+    const auto at = std::find(i.steps.begin(), i.steps.end(), backColor(w));
+    if (at == i.steps.end() && !i.restartsAnyColour) return;
+    setBackColor(w, at != i.steps.end() && at + 1 != i.steps.end() ? *(at + 1) : i.steps.front());
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Indicator clicks.
 
 bool ConsoleMonitors::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        const QString name = watched->objectName();
-        if (name == QStringLiteral("lblPendingBlackIn")) lblPendingBlackIn_Click();
-        else if (name == QStringLiteral("lblPendingBlackOut")) lblPendingBlackOut_Click();
-        else if (name == QStringLiteral("lblPendingBlackER")) lblPendingBlackER_Click();
-        else if (name == QStringLiteral("lblCashPatient")) lblCashPatient_Click();
-        else if (name == QStringLiteral("lblCriticalStocks")) lblCriticalStocks_Click();
-        else if (name == QStringLiteral("lblExpiringDrugs")) lblExpiringDrugs_Click();
-        else if (name == QStringLiteral("lblKVRT")) lblKVRT_Click();
-        else return QObject::eventFilter(watched, e);
-        return true;
+        if (const ConsoleIndicator* i = indicatorOf(watched->objectName()); i && i->click) {
+            (this->*i->click)();
+            return true;
+        }
     }
     return QObject::eventFilter(watched, e);
 }
@@ -765,20 +764,8 @@ bool ConsoleMonitors::CheckKVRT_Request(const QString& date) {
     }
 }
 
-void ConsoleMonitors::tmrDetectKVRT_Timer() {
-    bool found = false;
-    if (!poll([&] { found = CheckKVRT_Request(ServerNow().toString(QStringLiteral("MM/dd/yyyy"))); })) return;
-    show(QStringLiteral("picKVRT"), found);
-    show(QStringLiteral("lblKVRT"), found);
-    show(QStringLiteral("lblKVRTBlue"), !found);
-    if (found) {
-        timer(QStringLiteral("tmrDetectKVRT")).setEnabled(false);
-        timer(QStringLiteral("tmrKVRTB")).setEnabled(true);
-    }
-}
+void ConsoleMonitors::tmrDetectKVRT_Timer() { pollIndicator(indicator("lblKVRT")); }
 
-void ConsoleMonitors::tmrKVRTB_Timer() {
-    setBackColor(control(QStringLiteral("lblKVRT")), backColor(control(QStringLiteral("lblPendingRed"))));
-}
+void ConsoleMonitors::tmrKVRTB_Timer() { blinkIndicator(indicator("lblKVRT")); }
 
 }  // namespace rv

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -51,6 +52,35 @@ struct ConsoleHooks {
     std::function<void()> cmdCommunication_Click; // the return-requests button; none: the list window
     std::function<void()> showLockScreen;         // the lock screen, modally, and what follows it
     std::function<void(const QString&)> status;   // a status-bar message; "" clears it
+};
+
+class ConsoleMonitors;
+
+// One indicator of the console: the widget that lights up, blinks and is clicked, the check that polls
+// for it and the timers that poll and blink. Adding an indicator is adding a row to
+// ConsoleMonitors::indicators().
+struct ConsoleIndicator {
+    // A latched indicator stays lit and stops polling until the requests are looked at; a following one
+    // blinks while its check finds something and rests otherwise.
+    enum class Kind { Latched, Following };
+    Kind kind;
+    const char* widget;       // lights up, blinks and is clicked
+    const char* quiet;        // shown instead while nothing waits (none: the widget only)
+    const char* pollTimer;
+    const char* blinkTimer;
+    // How many wait (0: none); raises when the database cannot be read.
+    std::function<qint64(ConsoleMonitors&)> check;
+    // Shown with the widget: latched ones hide them again, following ones only show them.
+    std::vector<const char*> alsoShown;
+    const char* countLabel = nullptr;  // shows the number while lit (following ones)
+    // The blink: the next colour of `steps` (a colour not in them stays, or starts at the first with
+    // `restartsAnyColour`); none: the colour of the pending-request clock.
+    std::vector<quint32> steps;
+    quint32 rest = 0;  // a following indicator's colour while nothing waits (0: left as it is)
+    void (ConsoleMonitors::*click)() = nullptr;
+    // Runs (as a poll) once a latched indicator lights up.
+    void (ConsoleMonitors::*onLit)() = nullptr;
+    bool restartsAnyColour = false;
 };
 
 // The console's monitors: request and alert polling, blinking indicators, the idle lock, the assistant
@@ -143,6 +173,10 @@ public:
     void tmrDetectKVRT_Timer();
     void tmrKVRTB_Timer();
 
+    // Every indicator, and the one a widget belongs to (none for other widgets).
+    static const std::vector<ConsoleIndicator>& indicators();
+    static const ConsoleIndicator* indicatorOf(const QString& widget);
+
     // The console's timers by name ("timerDetect", "tmrNotice", ...).
     MonitorTimer& timer(const QString& name);
     QWidget* control(const QString& name) const;
@@ -163,6 +197,11 @@ private:
     qint64 pendingCount(const char* procedure, const QString& code, const char* caller);
     qint64 updateBadge(const char* procedure, const QString& code, const char* caller, const QString& countLabel,
                      const QString& badge);
+    // One poll of an indicator, and one blink step.
+    void pollIndicator(const ConsoleIndicator& indicator);
+    void blinkIndicator(const ConsoleIndicator& indicator);
+    const ConsoleIndicator& indicator(const char* widget) const;
+    void countOutER();
     void AnnounceDischargeNotice();
     void AnnouncePendingRequests();
     void openReport(int whatReport, const char* caller);
