@@ -1,11 +1,5 @@
-#include "console/ConsoleFixture.h"
+#include "ChargeWindowFixture.h"
 #include "components/libAdmissionList.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
-#include "components/libDrug.h"
-#include "components/libListDrugs.h"
 #include "entry/EntryWindows.h"
 #include "entry/frmEntry.h"
 #include "entry/frmEntryMarkup.h"
@@ -23,56 +17,33 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 
 using namespace rv;
 
 namespace {
 
-QString repoReports() { return rvtest::sourcePath(QStringLiteral("Reports")); }
+using rvtest::pdfText;
+using rvtest::slipPdf;
 
 const QString kAdm = QStringLiteral("2026000101");  // DELA PAZ, ROSARIO M: room 201, station 01, doctor D001
 
 // The demo hospital with the charge windows registered, the main pharmacy as the dispensing location, and a
 // program folder of the test's own (report files copied in, slips written there as PDFs).
-class InPatientEntry : public ConsoleTest {
+class InPatientEntry : public ChargeWindowTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        setProgramFolder(programDir.path());
-        setInstalledPrintersSource([] { return QStringList(); });
-        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
-        for (const QString& f : QDir(repoReports()).entryList(QDir::Files))
-            QFile::copy(QDir(repoReports()).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
-    }
-    void TearDown() override {
-        setInstalledPrintersSource({});
-        setProgramFolder(QString());
-        ConsoleTest::TearDown();
-    }
     void start(const QString& client = QStringLiteral("SIRH"), const QString& fixture = {}) {
         console.reset();
         open(client, fixture);
         registerEntryWindows();
         mdlMain.gLocationID = QStringLiteral("20");
-        mdlMain.gDrug = component<libDrug::clsDrug>();
-        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
-        mdlMain.gDosage = component<libDosage::clsDosage>();
-        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
-        mdlMain.gDoctor = component<libDoctor::Doctor>();
-        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
+        useDrugLookUps();
+        useDoctorLookUps();
         mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
         // The list costs the company-medicine tests price from.
         conn().execute(QStringLiteral("UPDATE tbInvMaster SET ListCost = CASE ItemID WHEN '10001' THEN 10 WHEN '10002' THEN 8.5 "
                                       "WHEN '10004' THEN 60 ELSE ListCost END"));
         messages->clear();
-    }
-    template <class T>
-    std::shared_ptr<T> component() {
-        auto c = std::make_shared<T>();
-        c->InitConnect(hospital->connectionString());
-        return c;
     }
     template <class W>
     std::unique_ptr<W> window() {
@@ -100,17 +71,6 @@ protected:
         ASSERT_TRUE(type(w, row, frmEntry::colDosage, QString::fromLatin1(dosage)));
         ASSERT_TRUE(type(w, row, frmEntry::colQty, QString::fromLatin1(quantity)));
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
-    QString pdfText(const QString& pdf) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-            ADD_FAILURE() << "pdftotext (poppler-utils) could not read " << pdf.toStdString();
-            return QString();
-        }
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    QString slipPdf(const QString& slip) { return QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + slip + QStringLiteral(".pdf")); }
     // The supervisor override: approved by the given employee, or refused when empty.
     void override(const QString& approver) {
         modals->next([approver](QDialog& d) {
@@ -128,8 +88,6 @@ protected:
         });
     }
     QString today() { return vb::toIso(conn().serverNow()); }
-
-    QTemporaryDir programDir;
 };
 
 }  // namespace

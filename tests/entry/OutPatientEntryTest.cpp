@@ -222,7 +222,7 @@ TEST_F(OutPatientEntryTest, ChargingFromTheMenuPostsAndPrintsTheSlip) {
               stockBefore - 10);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = ? AND IdNum = '500003B'"), {slip}), 2);
     EXPECT_EQ(logLines(QStringLiteral("Saved and Print Request under Patient : AQUINO, TERESA G | ChargeSlip# : ") + slip), 1);
-    const QString text = pdfText(slip);
+    const QString text = rvtest::slipText(slip);
     EXPECT_TRUE(text.contains(QStringLiteral("AQUINO, TERESA G"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("(C001)RIVERSIDE HEALTH COOP"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("AMOXICILLIN"))) << text.toStdString();
@@ -245,7 +245,7 @@ TEST_F(OutPatientEntryTest, APatientRecordIsPostedAsNewAndItsSlipPrintsItsLines)
                     {slip}),
               1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = ? AND IdNum = 'NEWOPD'"), {slip}), 1);
-    const QString text = pdfText(slip);
+    const QString text = rvtest::slipText(slip);
     EXPECT_TRUE(text.contains(QStringLiteral("PARACETAMOL"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("VELASCO, JOSE P"))) << text.toStdString();
 }

@@ -2,16 +2,10 @@
 // The demo hospital with the out-patient charge windows registered, their look-up components, the main
 // pharmacy as the dispensing location and a program folder of the test's own (report files copied in,
 // slips written there as PDFs).
-#include "console/ConsoleFixture.h"
+#include "ChargeWindowFixture.h"
 #include "common/clsPatient.h"
 #include "components/libCompany.h"
 #include "components/libCompanyList.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
-#include "components/libDrug.h"
-#include "components/libListDrugs.h"
 #include "components/libOPD.h"
 #include "components/libOPDList.h"
 #include "components/libOPDListBare.h"
@@ -30,53 +24,26 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
-
 using namespace rv;
 
-class OutPatientFixture : public ConsoleTest {
+class OutPatientFixture : public ChargeWindowTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        setProgramFolder(programDir.path());
-        // A workstation without a printer: slips are written as PDFs.
-        setInstalledPrintersSource([] { return QStringList(); });
-        const QString reports = rvtest::sourcePath(QStringLiteral("Reports"));
-        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
-        for (const QString& f : QDir(reports).entryList(QDir::Files))
-            QFile::copy(QDir(reports).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
-    }
-    void TearDown() override {
-        setInstalledPrintersSource({});
-        setProgramFolder(QString());
-        ConsoleTest::TearDown();
-    }
     void start(const QString& client = QStringLiteral("SIRH"), const QString& fixture = {}) {
         registerEntryWindows();  // before the console loads, which enables the menu entries of registered windows
         open(client, fixture);
         mdlMain.gLocationID = QStringLiteral("20");
-        mdlMain.gDrug = component<libDrug::clsDrug>();
-        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
-        mdlMain.gDosage = component<libDosage::clsDosage>();
-        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
-        mdlMain.gDoctor = component<libDoctor::Doctor>();
-        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
+        useDrugLookUps();
+        useDoctorLookUps();
         mdlMain.gCompany = component<libCompany::clsCompany>();
         mdlMain.gCompanyList = component<libCompanyList::clsCompanyList>();
         mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
         mdlMain.gOPDList = component<libOPDList::OPDList>();
         mdlMain.gOPDListPrevious = component<libOPDListBare::OPDListPrevious>();
-    }
-    template <class T>
-    std::shared_ptr<T> component() {
-        auto c = std::make_shared<T>();
-        c->InitConnect(hospital->connectionString());
-        return c;
     }
     std::unique_ptr<frmEntryOP> window() {
         auto w = std::make_unique<frmEntryOP>();
@@ -128,17 +95,6 @@ protected:
         ASSERT_TRUE(type(w, row, W::colDosage, dosage));
         ASSERT_TRUE(type(w, row, W::colQty, qty));
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
     QString drugSlip() { return mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(); }
-    QString pdfText(const QString& slip) {
-        const QString pdf = QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + slip + QStringLiteral(".pdf"));
-        if (!QFile::exists(pdf)) return QString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished();
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    QTemporaryDir programDir;
 };
 

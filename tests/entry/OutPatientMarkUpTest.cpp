@@ -157,7 +157,7 @@ TEST_F(MarkUpTest, PrintPostsTheCompanyMedicinesAndPrintsTheSlip) {
     EXPECT_EQ(meds.number(QStringLiteral("MarkUp")), 10);
     EXPECT_EQ(meds.number(QStringLiteral("ListCost")), 2.4);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCompanyMeds WHERE ChargeSlip = ?"), {slip}), 2);
-    const QString text = pdfText(slip);
+    const QString text = rvtest::slipText(slip);
     EXPECT_TRUE(text.contains(QStringLiteral("AQUINO, TERESA G"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("26.40"))) << text.toStdString();
     EXPECT_TRUE(box(*w, "txtHospNum")->text().isEmpty());

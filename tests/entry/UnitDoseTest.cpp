@@ -1,8 +1,4 @@
-#include "console/ConsoleFixture.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
-#include "components/libDrug.h"
-#include "components/libListDrugs.h"
+#include "ChargeWindowFixture.h"
 #include "entry/EntryWindows.h"
 #include "entry/frmUDEntry.h"
 #include "entrykit/frmOverQty.h"
@@ -22,41 +18,17 @@ using namespace rv;
 
 namespace {
 
-QString repoReports() { return rvtest::sourcePath(QStringLiteral("Reports")); }
-
 // The demo hospital as a unit-dose client (DELA PAZ, 2026000101, has unit-dose orders: 10001 and 10002 oral,
 // 10005 injectable, 10006 discontinued by the station), the main pharmacy as the dispensing location and a
 // program folder of the test's own, where slips are written as PDFs.
-class UnitDoseTest : public ConsoleTest {
+class UnitDoseTest : public ChargeWindowTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        setProgramFolder(programDir.path());
-        setInstalledPrintersSource([] { return QStringList(); });
-        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
-        for (const QString& f : QDir(repoReports()).entryList(QDir::Files))
-            QFile::copy(QDir(repoReports()).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
-    }
-    void TearDown() override {
-        setInstalledPrintersSource({});
-        setProgramFolder(QString());
-        ConsoleTest::TearDown();
-    }
     void start(const QString& fixture = {}) {
         open(QStringLiteral("KELSY"), fixture);
         registerEntryWindows();
         mdlMain.gLocationID = QStringLiteral("20");
         mdlMain.gCanUnitDose = true;
-        mdlMain.gDrug = component<libDrug::clsDrug>();
-        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
-        mdlMain.gDosage = component<libDosage::clsDosage>();
-        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
-    }
-    template <class T>
-    std::shared_ptr<T> component() {
-        auto c = std::make_shared<T>();
-        c->InitConnect(hospital->connectionString());
-        return c;
+        useDrugLookUps();
     }
     std::unique_ptr<frmUDEntry> window(const QString& patient = QStringLiteral("2026000101")) {
         auto w = std::make_unique<frmUDEntry>();
@@ -64,11 +36,6 @@ protected:
         w->Form_Load();
         w->show();
         return w;
-    }
-    static QStringList col(frmUDEntry& w, int c) {
-        QStringList out;
-        for (int r = 1; r < w.grid()->Rows(); ++r) out << w.grid()->TextMatrix(r, c);
-        return out;
     }
     static int rowOf(frmUDEntry& w, const char* code) {
         for (int r = 1; r < w.grid()->Rows(); ++r)
@@ -85,10 +52,7 @@ protected:
         w.txtEntry_DblClick();
     }
     QPushButton* button(frmUDEntry& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
-    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
     QString currentSlip() { return mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(); }
-
-    QTemporaryDir programDir;
 };
 
 }  // namespace
@@ -135,7 +99,7 @@ TEST_F(UnitDoseTest, DispensingFromTheConsolePostsTheLinesAndPrintsTheSlip) {
               38.25) << "the order's amount is posted as it stands";
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")).toDouble(), onHand - 4);
     EXPECT_NE(currentSlip(), slipBefore) << "the series moved on for the next save";
-    EXPECT_TRUE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + shown + QStringLiteral(".pdf"))));
+    EXPECT_TRUE(QFile::exists(rvtest::slipPdf(shown)));
 
     auto again = window();
     EXPECT_EQ(col(*again, frmUDEntry::colRemarks), (QStringList{frmUDEntry::kIssued, frmUDEntry::kIssued}));

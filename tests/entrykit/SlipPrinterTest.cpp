@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "PdfWorkstation.h"
 #include "common/mdlMain.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/Settings.h"
@@ -13,27 +13,9 @@ using namespace rv;
 
 namespace {
 
-QString repoReports() { return rvtest::sourcePath(QStringLiteral("Reports")); }
-
 // A program folder of the test's own with the report files, and a workstation without a printer, so
 // every copy is written as a PDF.
-class SlipPrinting : public rvtest::SessionTest {
-protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        setProgramFolder(programDir.path());
-        setInstalledPrintersSource([] { return QStringList(); });
-        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
-        for (const QString& f : QDir(repoReports()).entryList(QDir::Files))
-            QFile::copy(QDir(repoReports()).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
-    }
-    void TearDown() override {
-        setInstalledPrintersSource({});
-        setProgramFolder(QString());
-        SessionTest::TearDown();
-    }
-    QTemporaryDir programDir;
-};
+using SlipPrinting = rvtest::PdfWorkstationTest<rvtest::SessionTest>;
 
 // Which road prints what: copies before and after the report window, the window's own print, and a
 // road that prints nothing is told.

@@ -7,6 +7,7 @@
 #include "printing/DocumentSetup.h"
 #include "printing/frmView.h"
 #include "LabelTestSupport.h"
+#include "PdfWorkstation.h"
 #include <QBuffer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -68,13 +69,7 @@ protected:
     QString render(ReportObject& r) {
         const QString pdf = QDir(programDir.path()).filePath(QStringLiteral("out%1.pdf").arg(++rendered));
         r.writePdf(pdf);
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-            ADD_FAILURE() << "pdftotext (poppler-utils) could not read " << pdf.toStdString();
-            return {};
-        }
-        return QString::fromUtf8(p.readAllStandardOutput());
+        return rvtest::pdfText(pdf);
     }
 
     // The slip header an in-patient serving window gives: no transaction date, the server time as the
@@ -145,11 +140,7 @@ protected:
     int pictures(ReportObject& r) {
         const QString pdf = QDir(programDir.path()).filePath(QStringLiteral("img%1.pdf").arg(++rendered));
         r.writePdf(pdf);
-        QProcess p;
-        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        // A heading line, a rule, then one line per picture.
-        return std::max(0, static_cast<int>(QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n').size()) - 2);
+        return rvtest::pdfPictures(pdf);
     }
 
     std::vector<QString> printed;

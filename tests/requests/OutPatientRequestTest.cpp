@@ -1,10 +1,4 @@
-#include "console/ConsoleFixture.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
-#include "components/libDrug.h"
-#include "components/libListDrugs.h"
+#include "ChargeWindowFixture.h"
 #include "components/libOPD.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrinterObject.h"
@@ -18,7 +12,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
@@ -32,40 +25,16 @@ using W = frmCommEntryOP;
 
 // The demo hospital with the out-patient request window registered, the main pharmacy dispensing, a
 // workstation without a printer (slips are written as PDFs) and the report files in its program folder.
-class OutPatientRequestTest : public ConsoleTest {
+class OutPatientRequestTest : public ChargeWindowTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        setProgramFolder(programDir.path());
-        setInstalledPrintersSource([] { return QStringList(); });
-        const QDir reports(rvtest::sourcePath(QStringLiteral("Reports")));
-        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
-        for (const QString& f : reports.entryList(QDir::Files))
-            QFile::copy(reports.filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
-    }
-    void TearDown() override {
-        setInstalledPrintersSource({});
-        setProgramFolder(QString());
-        ConsoleTest::TearDown();
-    }
     void start(const QString& client = QStringLiteral("SIRH"), const QString& fixture = {}) {
         open(client, fixture);
         registerRequestWindows();
         mdlMain.gLocationID = QStringLiteral("20");
         mdlMain.gCanProcessRequest = true;
-        mdlMain.gDrug = component<libDrug::clsDrug>();
-        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
-        mdlMain.gDosage = component<libDosage::clsDosage>();
-        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
-        mdlMain.gDoctor = component<libDoctor::Doctor>();
-        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
+        useDrugLookUps();
+        useDoctorLookUps();
         mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
-    }
-    template <class T>
-    std::shared_ptr<T> component() {
-        auto c = std::make_shared<T>();
-        c->InitConnect(hospital->connectionString());
-        return c;
     }
     std::unique_ptr<W> window(const QString& patient, const QString& station, const QString& stationName = {}) {
         auto w = std::make_unique<W>();
@@ -96,20 +65,7 @@ public:
     }
 
 protected:
-    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
-    static QStringList col(W& w, int c) {
-        QStringList out;
-        for (int r = 1; r < w.grid()->Rows(); ++r) out << w.grid()->TextMatrix(r, c);
-        return out;
-    }
-    static QString pdfText(const QString& pdf) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        p.waitForFinished(30000);
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
 
-    QTemporaryDir programDir;
 };
 
 }  // namespace
@@ -163,9 +119,9 @@ TEST_F(OutPatientRequestTest, ServingFromTheConsolePostsTheLinesAndPrintsTheSlip
                     {slip}),
               3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = ? AND IdNum = '521001B'"), {slip}), 3);
-    const QString pdf = QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + slip + QStringLiteral(".pdf"));
+    const QString pdf = rvtest::slipPdf(slip);
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString text = pdfText(pdf);
+    const QString text = rvtest::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("DELA CRUZ, MARIA P"))) << text.toStdString();
     EXPECT_TRUE(text.contains(slip)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("241.50"))) << text.toStdString();
@@ -451,7 +407,7 @@ TEST_F(OutPatientRequestTest, TheSlipFollowsTheSwitches) {
         w->cmdPrintSave_Click();
         EXPECT_FALSE(w->CancelledForm);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '521002B' AND RefNum = ?"), {slip}), 2);
-        EXPECT_EQ(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + slip + QStringLiteral(".pdf"))), c.file);
+        EXPECT_EQ(QFile::exists(rvtest::slipPdf(slip)), c.file);
         EXPECT_EQ(modals->shown().count(QStringLiteral("frmView")) > viewers, c.viewer);
         EXPECT_EQ(messages->shown(QStringLiteral("The charge slip ") + slip + QStringLiteral(" was saved but no copy was printed.")),
                   c.told);
@@ -483,11 +439,7 @@ TEST_F(OutPatientRequestTest, PrescriptionSignatureIsTheDoctorsOwn) {
             return int(QDialog::Rejected);
         });
         w->cmdPrintPrescription_Click();
-        QProcess p;
-        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        p.waitForFinished(30000);
-        // The listing has two heading lines, then one line per picture.
-        return static_cast<int>(QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2;
+        return rvtest::pdfPictures(pdf);
     };
     const int withSignature = images(QStringLiteral("D003"));
     // The signature of another doctor does not stand in for a missing one.

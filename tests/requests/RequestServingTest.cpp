@@ -1,10 +1,4 @@
-#include "console/ConsoleFixture.h"
-#include "components/libDrug.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
-#include "components/libListDrugs.h"
+#include "ChargeWindowFixture.h"
 #include "platform/report/ReportObject.h"
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
@@ -27,43 +21,17 @@ using namespace rv;
 
 namespace {
 
-QString repoReports() { return rvtest::sourcePath(QStringLiteral("Reports")); }
-
 // The demo hospital with the request window registered, the main pharmacy as the dispensing location and
 // a program folder of the test's own (the report files copied in, PDFs written there).
-class RequestTest : public ConsoleTest {
+class RequestTest : public ChargeWindowTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        setProgramFolder(programDir.path());
-        // A workstation without a printer: documents are written as PDFs.
-        setInstalledPrintersSource([] { return QStringList(); });
-        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
-        for (const QString& f : QDir(repoReports()).entryList(QDir::Files))
-            QFile::copy(QDir(repoReports()).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
-    }
-    void TearDown() override {
-        setInstalledPrintersSource({});
-        setProgramFolder(QString());
-        ConsoleTest::TearDown();
-    }
     void start(const QString& client = QStringLiteral("SIRH"), const QString& fixture = {}) {
         open(client, fixture);
         registerRequestWindows();
         mdlMain.gLocationID = QStringLiteral("20");
         mdlMain.gCanProcessRequest = true;
-        mdlMain.gDrug = component<libDrug::clsDrug>();
-        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
-        mdlMain.gDosage = component<libDosage::clsDosage>();
-        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
-        mdlMain.gDoctor = component<libDoctor::Doctor>();
-        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
-    }
-    template <class T>
-    std::shared_ptr<T> component() {
-        auto c = std::make_shared<T>();
-        c->InitConnect(hospital->connectionString());
-        return c;
+        useDrugLookUps();
+        useDoctorLookUps();
     }
     // A window loaded for the patient and station, as the console opens it.
     std::unique_ptr<frmCommEntry> window(const QString& patient, const QString& station) {
@@ -73,14 +41,6 @@ protected:
         w->PatientInitial();
         return w;
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
-    QStringList col(frmCommEntry& w, int c) {
-        QStringList out;
-        for (int r = 1; r < w.grid()->Rows(); ++r) out << w.grid()->TextMatrix(r, c);
-        return out;
-    }
-
-    QTemporaryDir programDir;
 };
 
 }  // namespace
@@ -134,7 +94,7 @@ TEST_F(RequestTest, ServingFromTheConsolePostsStampsStagesAndPrints) {
                                    "IdNum = '2026000103'"),
                     {slip}),
               2);
-    EXPECT_TRUE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("ChargeSlip_") + slip + QStringLiteral(".pdf"))));
+    EXPECT_TRUE(QFile::exists(rvtest::slipPdf(slip)));
     EXPECT_TRUE(messages->shown(QStringLiteral("Saved and Print Request Under Patient : SANTOS, LEAH C |  ChargeSlip# : ") + slip));
     EXPECT_EQ(logLines(QStringLiteral("Saved and Print Request Under Patient : SANTOS, LEAH C |  ChargeSlip# : ") + slip), 1);
     EXPECT_EQ(logLines(QStringLiteral("Cancelled Request ItemID# : G001 | Under Patient : SANTOS, LEAH C")), 1);
@@ -694,7 +654,7 @@ TEST_F(RequestTest, LabelsAndStoredQrPictures) {
     EXPECT_TRUE(picture.startsWith("BM"));
     EXPECT_GT(picture.size(), 100);
     // Written once for the slip (no printer here: as a PDF), then shown once.
-    EXPECT_TRUE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("BarCode_") + scanned->patInfo(5) + QStringLiteral(".pdf"))));
+    EXPECT_TRUE(QFile::exists(rvtest::pdfPath(QStringLiteral("BarCode_") + scanned->patInfo(5))));
     EXPECT_EQ(modals->shown().count(QStringLiteral("frmView")), 1);
     setPrintedDocumentSink({});
 }

@@ -1,11 +1,5 @@
-#include "console/ConsoleFixture.h"
+#include "ChargeWindowFixture.h"
 #include "charging/PricingRules.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
-#include "components/libDrug.h"
-#include "components/libListDrugs.h"
 #include "components/libOPD.h"
 #include "platform/GridEditor.h"
 #include "platform/Vb.h"
@@ -82,41 +76,17 @@ namespace {
 
 // The demo hospital with the request windows registered and a program folder of the test's own (the
 // report files copied in, PDFs written there).
-class TakeHomeTest : public ConsoleTest {
+class TakeHomeTest : public ChargeWindowTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        setProgramFolder(programDir.path());
-        setInstalledPrintersSource([] { return QStringList(); });
-        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
-        const QDir reports(rvtest::sourcePath(QStringLiteral("Reports")));
-        for (const QString& f : reports.entryList(QDir::Files))
-            QFile::copy(reports.filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
-    }
-    void TearDown() override {
-        setInstalledPrintersSource({});
-        setProgramFolder(QString());
-        ConsoleTest::TearDown();
-    }
     void start(const QString& fixture = {}, const QString& client = QStringLiteral("SIRH")) {
         open(client, fixture);
         registerRequestWindows();
         mdlMain.gLocationID = QStringLiteral("20");
         mdlMain.gCanProcessRequest = true;
         mdlMain.gMaximumReceiptEntry = 20;
-        mdlMain.gDrug = component<libDrug::clsDrug>();
-        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
-        mdlMain.gDosage = component<libDosage::clsDosage>();
-        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
-        mdlMain.gDoctor = component<libDoctor::Doctor>();
-        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
+        useDrugLookUps();
+        useDoctorLookUps();
         mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
-    }
-    template <class T>
-    std::shared_ptr<T> component() {
-        auto c = std::make_shared<T>();
-        c->InitConnect(hospital->connectionString());
-        return c;
     }
     std::unique_ptr<frmCommEntryPres> takeHome(const QString& patient, const QString& station = QStringLiteral("01")) {
         auto w = std::make_unique<frmCommEntryPres>();
@@ -125,11 +95,6 @@ protected:
         w->Form_Load();
         return w;
     }
-    static QStringList col(const FlexGrid& g, int c) {
-        QStringList out;
-        for (int r = 1; r < g.Rows(); ++r) out << g.TextMatrix(r, c);
-        return out;
-    }
     static void click(QWidget& w, const char* name) { w.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
     // Types a quantity into the issued cell of a line and commits it.
     static bool issue(frmCommEntryPres& w, int row, const QString& qty) {
@@ -137,10 +102,6 @@ protected:
         w.grid()->setCol(frmCommEntryPres::colIssued);
         return w.commitQuantity(qty);
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
-    QString pdf(const QString& stem) { return QDir(PdfFolder()).filePath(stem + QStringLiteral(".pdf")); }
-
-    QTemporaryDir programDir;
 };
 
 }  // namespace
@@ -293,7 +254,7 @@ TEST_F(TakeHomeTest, SavesInPassesOfOneSlipEachAndPrintsEverySlip) {
     EXPECT_EQ(home.at(0, QStringLiteral("QtyIssued")).toDouble(), 12.0);
     EXPECT_EQ(home.at(1, QStringLiteral("RecordStatus")).toString(), QStringLiteral("P"));
     EXPECT_EQ(home.at(2, QStringLiteral("ReferenceNum")).toString(), slips[1]);
-    for (const QString& s : slips) EXPECT_TRUE(QFile::exists(pdf(QStringLiteral("ChargeSlip_") + s))) << s.toStdString();
+    for (const QString& s : slips) EXPECT_TRUE(QFile::exists(rvtest::slipPdf(s))) << s.toStdString();
 
     // The next opening lists what is left of the partly issued line only.
     auto again = takeHome(QStringLiteral("2026000101"));
@@ -374,7 +335,7 @@ TEST_F(TakeHomeTest, ServedFromTheConsoleToThePostedRowsAndSlip) {
               1);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT RecordStatus FROM STATION.tbNurseHomeMeds WHERE RequestNum = 'HM0002'")).toString(),
               QStringLiteral("P"));
-    EXPECT_TRUE(QFile::exists(pdf(QStringLiteral("ChargeSlip_") + slips[0])));
+    EXPECT_TRUE(QFile::exists(rvtest::slipPdf(slips[0])));
 }
 
 // ---- Refills.
@@ -456,7 +417,7 @@ TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
     EXPECT_EQ(logLines(QStringLiteral("Saved Refill Request Under Patient : MENDOZA, CARLO A |  IdNumber : 500001B")), 1);
     EXPECT_EQ(logLines(QStringLiteral("Revoked Refill Request Item : 10006 |  ChargeSlip# : ") + slip), 1);
     EXPECT_FALSE(w->CancelledForm1);
-    EXPECT_TRUE(QFile::exists(pdf(QStringLiteral("ChargeSlip_") + slip)) || modals->shown().contains(QStringLiteral("frmView")));
+    EXPECT_TRUE(QFile::exists(rvtest::slipPdf(slip)) || modals->shown().contains(QStringLiteral("frmView")));
 
     // The list shows the revoked line under REVOKED.
     frmRefillList list;
@@ -505,7 +466,7 @@ TEST_F(TakeHomeTest, ReprintListsTheDaysPatientsAndPrintsTheirPrescription) {
     // Switches 16 and 28 are on in the demo: one copy, the report window, then two copies when it printed nothing.
     modals->next([](QDialog&) { return int(QDialog::Rejected); });
     items.cmdPRINT_Click();
-    EXPECT_TRUE(QFile::exists(pdf(QStringLiteral("Prescription_500001B"))));
+    EXPECT_TRUE(QFile::exists(rvtest::pdfPath(QStringLiteral("Prescription_500001B"))));
 }
 
 // The keyboard road: End moves the editor from the dosage to the issued quantity; Enter commits it.

@@ -1,10 +1,4 @@
-#include "console/ConsoleFixture.h"
-#include "components/libDrug.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
-#include "components/libListDrugs.h"
+#include "ChargeWindowFixture.h"
 #include "components/libOPD.h"
 #include "entrykit/frmChargeSlipCopies.h"
 #include "platform/Settings.h"
@@ -22,7 +16,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -31,7 +24,8 @@ using namespace rv;
 
 namespace {
 
-QString repoReports() { return rvtest::sourcePath(QStringLiteral("Reports")); }
+using rvtest::pdfPath;
+using rvtest::pdfText;
 
 // Lines of a patient of the test's own: an admission and an out-patient visit with issues, returns and
 // adjustments, two items of which one carries the senior-citizen discount, and paid and unpaid cash sales.
@@ -57,39 +51,19 @@ VALUES ('T-PH1', 'REYES, TOMAS B', '10001', 'PH', 4, 1000, 200, '1002', '2026009
        ('T-LB1', 'REYES, TOMAS B', '10001', 'LB', 1, 66, 0, '1002', '2026009001', 66, '', '2026-12-08 08:00:00', 'OR-4');
 )SQL");
 
-class PostedListTest : public ConsoleTest {
+class PostedListTest : public ChargeWindowTest {
 protected:
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        setProgramFolder(programDir.path());
-        setInstalledPrintersSource([] { return QStringList(); });
-        QDir().mkpath(programDir.filePath(QStringLiteral("Reports")));
-        for (const QString& f : QDir(repoReports()).entryList(QDir::Files))
-            QFile::copy(QDir(repoReports()).filePath(f), programDir.filePath(QStringLiteral("Reports/") + f));
-    }
     void TearDown() override {
-        setInstalledPrintersSource({});
-        setProgramFolder(QString());
         mdlMain.gSeniorCitizenDiscount = 0;
-        ConsoleTest::TearDown();
+        ChargeWindowTest::TearDown();
     }
     void start(const QString& client = QStringLiteral("SIRH")) {
         open(client, kPatients);
         registerReturnsWindows();
         mdlMain.gLocationID = QStringLiteral("20");
-        mdlMain.gDrug = component<libDrug::clsDrug>();
+        useDrugLookUps();
         mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
-        mdlMain.gDrugList = component<libListDrugs::clsListDrugs>();
-        mdlMain.gDosage = component<libDosage::clsDosage>();
-        mdlMain.gDosageList = component<libDosageList::clsDosageList>();
-        mdlMain.gDoctor = component<libDoctor::Doctor>();
-        mdlMain.gDoctorList = component<libDoctorList::clsDoctorList>();
-    }
-    template <class T>
-    std::shared_ptr<T> component() {
-        auto c = std::make_shared<T>();
-        c->InitConnect(hospital->connectionString());
-        return c;
+        useDoctorLookUps();
     }
     template <class W>
     std::unique_ptr<W> list(const QString& id) {
@@ -99,30 +73,14 @@ protected:
         return w;
     }
     static QString label(PostedList& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
-    static QStringList column(PostedList& w, int c) {
-        QStringList out;
-        for (int r = 1; r < w.grid()->Rows(); ++r) out << w.grid()->TextMatrix(r, c);
-        return out;
-    }
     static int rowOf(PostedList& w, const QString& ref) {
         for (int r = 1; r < w.grid()->Rows(); ++r)
             if (w.grid()->TextMatrix(r, PostedList::colRef).trimmed() == ref) return r;
         return -1;
     }
-    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
     void setSwitch(const char* key, bool on) {
         conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = ?"), {QString::fromLatin1(key)});
         if (on) conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES (?, 1)"), {QString::fromLatin1(key)});
-    }
-    QString pdf(const QString& stem) { return QDir(PdfFolder()).filePath(stem + QStringLiteral(".pdf")); }
-    static QString pdfText(const QString& path) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-            ADD_FAILURE() << "pdftotext could not read " << path.toStdString();
-            return {};
-        }
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
     // The printed lines of a slip (from the column headings to the total) with their blanks evened out.
     static QStringList slipLines(const QString& text) {
@@ -140,8 +98,6 @@ protected:
         }
         return out;
     }
-
-    QTemporaryDir programDir;
 };
 
 }  // namespace
@@ -176,9 +132,9 @@ TEST_F(PostedListTest, EachMemberListsAndTotalsItsPatientsLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto w = c.open();
-        EXPECT_EQ(column(*w, PostedList::colRef), c.refs);
+        EXPECT_EQ(col(*w, PostedList::colRef), c.refs);
         if (!c.transactions.isEmpty()) {
-            EXPECT_EQ(column(*w, PostedList::colTransaction), c.transactions);
+            EXPECT_EQ(col(*w, PostedList::colTransaction), c.transactions);
         }
         EXPECT_EQ(label(*w, "lblTotalPosted"), QString::fromLatin1(c.posted));
         EXPECT_EQ(label(*w, "lblTotalReturn"), QString::fromLatin1(c.returned));
@@ -198,8 +154,8 @@ TEST_F(PostedListTest, CashListShowsPaidPharmacySalesOfThePatient) {
     EXPECT_TRUE(w->findChild<QGroupBox*>(QStringLiteral("Frame1"))->isVisibleTo(w.get()));
     w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("2026009001"));
     w->cmdFind_Click();
-    EXPECT_EQ(column(*w, PostedList::colRef), (QStringList{QStringLiteral("T-PH1"), QStringLiteral("T-PH1")}));
-    EXPECT_EQ(column(*w, 12), (QStringList{QStringLiteral("*"), QString()}));
+    EXPECT_EQ(col(*w, PostedList::colRef), (QStringList{QStringLiteral("T-PH1"), QStringLiteral("T-PH1")}));
+    EXPECT_EQ(col(*w, 12), (QStringList{QStringLiteral("*"), QString()}));
     EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral("200.00"));
     EXPECT_EQ(label(*w, "lblTotalPosted"), QStringLiteral("1,250.00"));
     EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("1,050.00"));
@@ -217,7 +173,7 @@ TEST_F(PostedListTest, SeniorCitizenDiscountFollowsTheBoxAndTheStoredFlag) {
     EXPECT_FALSE(w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->isEnabled());
     box->click();
     // 10001 carries the discount (1,000.00 issued, 100.00 returned); 10003 does not.
-    EXPECT_EQ(column(*w, PostedList::colAmount),
+    EXPECT_EQ(col(*w, PostedList::colAmount),
               (QStringList{QStringLiteral("800.00"), QStringLiteral("300.00"), QStringLiteral("80.00"), QStringLiteral("200.00")}));
     EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral("180.00"));
     EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("820.00"));
@@ -234,7 +190,7 @@ TEST_F(PostedListTest, SeniorCitizenDiscountFollowsTheBoxAndTheStoredFlag) {
     EXPECT_EQ(again->findChild<QLineEdit*>(QStringLiteral("txtBookletNumber"))->text(), QStringLiteral("BK-9"));
 
     again->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->click();
-    EXPECT_EQ(column(*again, PostedList::colAmount),
+    EXPECT_EQ(col(*again, PostedList::colAmount),
               (QStringList{QStringLiteral("1,000.00"), QStringLiteral("300.00"), QStringLiteral("100.00"), QStringLiteral("200.00")}));
     EXPECT_EQ(label(*again, "lblDiscount"), QStringLiteral("0.00"));
     EXPECT_EQ(count(QStringLiteral("SELECT PharmaSeniorDiscounted FROM PATIENT_DATA..tbPatient WHERE IDNum = '2026009001'")), 0);
@@ -288,7 +244,7 @@ TEST_F(PostedListTest, ReprintedChargeSlipEqualsTheSlipPrintedAtPosting) {
     const QString slip = entry->patInfo(5).trimmed();
     ASSERT_FALSE(slip.isEmpty());
     entry.reset();
-    const QString original = pdfText(pdf(QStringLiteral("ChargeSlip_") + slip));
+    const QString original = pdfText(pdfPath(QStringLiteral("ChargeSlip_") + slip));
     ASSERT_FALSE(slipLines(original).isEmpty());
 
     auto w = list<frmListPosted>(QStringLiteral("2026000101"));
@@ -296,9 +252,9 @@ TEST_F(PostedListTest, ReprintedChargeSlipEqualsTheSlipPrintedAtPosting) {
     ASSERT_GT(row, 0);
     w->grid()->setRow(row);
     for (int i = 0; i < 2; ++i) {
-        QFile::remove(pdf(QStringLiteral("ChargeSlipReprint_") + slip));
+        QFile::remove(pdfPath(QStringLiteral("ChargeSlipReprint_") + slip));
         w->cmdPrint_Click();
-        const QString reprint = pdfText(pdf(QStringLiteral("ChargeSlipReprint_") + slip));
+        const QString reprint = pdfText(pdfPath(QStringLiteral("ChargeSlipReprint_") + slip));
         EXPECT_EQ(slipLines(reprint), slipLines(original));
         EXPECT_TRUE(reprint.contains(QStringLiteral("Reprint")));
     }
@@ -373,7 +329,7 @@ TEST_F(PostedListTest, CreditMemoAndAdjustmentSlipReprints) {
         ASSERT_EQ(staged.RecordCount(), 1);
         EXPECT_GT(staged.number(QStringLiteral("Quantity")), 0);
         EXPECT_EQ(staged.text(QStringLiteral("ChargeSlip")), QStringLiteral("T-SLIP1"));
-        const QString text = pdfText(pdf(QString::fromLatin1(stem) + QString::fromLatin1(ref)));
+        const QString text = pdfText(pdfPath(QString::fromLatin1(stem) + QString::fromLatin1(ref)));
         EXPECT_TRUE(text.contains(staged.text(QStringLiteral("Description")).left(20))) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromLatin1(ref)));
         EXPECT_TRUE(text.contains(std::string_view(ref) == "T-CM1" ? QStringLiteral("CREDIT MEMO") : QStringLiteral("ADJUSTMENT SLIP")));
@@ -410,7 +366,7 @@ TEST_F(PostedListTest, TorviRemarksAreAskedOnce) {
     w->cmdPrint_Click();
     w->cmdPrint_Click();
     EXPECT_EQ(messages->inputBoxes().size(), 2u);
-    EXPECT_TRUE(pdfText(pdf(QStringLiteral("CreditMemoReprint_T-CM1"))).contains(QStringLiteral("WRONG PATIENT")));
+    EXPECT_TRUE(pdfText(pdfPath(QStringLiteral("CreditMemoReprint_T-CM1"))).contains(QStringLiteral("WRONG PATIENT")));
 }
 
 // The cash reprint stages the sale under "CASH" as sold and prints the assessment slip once.
@@ -423,7 +379,7 @@ TEST_F(PostedListTest, CashReprintPrintsTheAssessmentSlip) {
     w->grid()->setRow(1);
     w->cmdPrint_Click();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE UserID = 'WS-TEST' AND IdNum = 'CASH' AND RefNum = 'T-PH1'")), 2);
-    const QString text = pdfText(pdf(QStringLiteral("AssessSlipReprint_T-PH1")));
+    const QString text = pdfText(pdfPath(QStringLiteral("AssessSlipReprint_T-PH1")));
     EXPECT_TRUE(text.contains(QStringLiteral("REYES, TOMAS B")));
     EXPECT_TRUE(text.contains(QStringLiteral("1050.00")) || text.contains(QStringLiteral("1,050.00"))) << text.toStdString();
 }

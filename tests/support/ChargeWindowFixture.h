@@ -1,0 +1,49 @@
+#pragma once
+// The demo hospital's console on a workstation without a printer (documents written as PDFs into a program
+// folder of the test's own), with the look-up components the charge windows use.
+#include "PdfWorkstation.h"
+#include "console/ConsoleFixture.h"
+#include "components/libDoctor.h"
+#include "components/libDoctorList.h"
+#include "components/libDosage.h"
+#include "components/libDosageList.h"
+#include "components/libDrug.h"
+#include "components/libListDrugs.h"
+#include "platform/FlexGrid.h"
+
+class ChargeWindowTest : public rvtest::PdfWorkstationTest<ConsoleTest> {
+protected:
+    // A component connected to the test's hospital.
+    template <class T>
+    std::shared_ptr<T> component() {
+        auto c = std::make_shared<T>();
+        c->InitConnect(hospital->connectionString());
+        return c;
+    }
+    // The item and dosage look-ups.
+    void useDrugLookUps() {
+        rv::mdlMain.gDrug = component<rv::libDrug::clsDrug>();
+        rv::mdlMain.gDrugList = component<rv::libListDrugs::clsListDrugs>();
+        rv::mdlMain.gDosage = component<rv::libDosage::clsDosage>();
+        rv::mdlMain.gDosageList = component<rv::libDosageList::clsDosageList>();
+    }
+    // The doctor look-ups.
+    void useDoctorLookUps() {
+        rv::mdlMain.gDoctor = component<rv::libDoctor::Doctor>();
+        rv::mdlMain.gDoctorList = component<rv::libDoctorList::clsDoctorList>();
+    }
+
+    int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }
+
+    // The texts of a grid's column below its heading row (of a window's grid, or of the grid itself).
+    static QStringList col(const rv::FlexGrid& g, int c) {
+        QStringList out;
+        for (int r = 1; r < g.Rows(); ++r) out << g.TextMatrix(r, c);
+        return out;
+    }
+    template <class W>
+        requires requires(W& w) { w.grid(); }
+    static QStringList col(W& w, int c) {
+        return col(*w.grid(), c);
+    }
+};
