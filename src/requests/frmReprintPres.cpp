@@ -80,6 +80,7 @@ void frmReprintPres::ListPatients() {
     db::Recordset rs = PatientListSaved(ui->txtLastName->text(), byName, older, date);
     FlexGrid& g = *grid();
     g.clearRows();
+    g.setCols(0);  // the captions of the last list go with it
     if (rs.empty()) {
         g.setCols(12);
         g.setRows(2);
@@ -89,6 +90,8 @@ void frmReprintPres::ListPatients() {
         ui->dtDate->setFocus();
         return;
     }
+    // The list's captions are the names of its fields.
+    g.setHeaders(rs.columns());
     showRows(g, rs);
     const int widths[11] = {1000, 1000, 2500, 1000, 1000, 800, 1500, 2500, 1200, 1300, 1500};
     for (int c = 0; c < 11 && c < g.Cols(); ++c) g.setColWidth(c, widths[c]);
@@ -149,11 +152,13 @@ void frmReprintingPresc::Form_Load() { LoadSavedPrescription(PatID, RefNos, DocI
 void frmReprintingPresc::LoadSavedPrescription(const QString& patientId, const QString& refNos, const QString& docIds) {
     FlexGrid& g = *grid();
     g.clearRows();
+    g.setCols(0);
     db::Recordset rs = GetPrescriptionSaved(patientId, docIds, refNos);
     if (rs.empty()) {
         g.setCols(15);
         g.setRows(2);
     } else {
+        g.setHeaders(rs.columns());
         showRows(g, rs);
     }
     const int widths[5] = {800, 2500, 2000, 1000, 1000};

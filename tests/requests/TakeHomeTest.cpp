@@ -451,6 +451,13 @@ TEST_F(TakeHomeTest, ReprintListsTheDaysPatientsAndPrintsTheirPrescription) {
     QStringList names = col(*w.grid(), 2), sorted = names;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(names, sorted);  // by patient name
+    auto captions = [](const FlexGrid& g, int n) {
+        QStringList out;
+        for (int c = 0; c < n; ++c) out << g.TextMatrix(0, c);
+        return out;
+    };
+    // The lists are headed by their fields' names.
+    EXPECT_EQ(captions(*w.grid(), 3), (QStringList{"HospNum", "IDNum", "PatientName"}));
     w.grid()->setRow(static_cast<int>(ids.indexOf(QStringLiteral("500001B"))) + 1);
     w.grdPatList_Click();
     EXPECT_EQ(w.PatID, QStringLiteral("500001B"));
@@ -463,6 +470,7 @@ TEST_F(TakeHomeTest, ReprintListsTheDaysPatientsAndPrintsTheirPrescription) {
     items.RefNos = w.RefNos;
     items.Form_Load();
     EXPECT_EQ(col(*items.grid(), 0), (QStringList{"10002", "10006", "10001"}));
+    EXPECT_EQ(captions(*items.grid(), 5), (QStringList{"Code", "Item Description", "Dosage", "Quantity", "Doctor"}));
     // Switches 16 and 28 are on in the demo: one copy, the report window, then two copies when it printed nothing.
     modals->next([](QDialog&) { return int(QDialog::Rejected); });
     items.cmdPRINT_Click();
