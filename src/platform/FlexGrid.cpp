@@ -1,5 +1,6 @@
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
+#include "platform/Vb.h"
 #include "platform/db/Recordset.h"
 #include <QDateTime>
 #include <QHeaderView>
@@ -263,9 +264,14 @@ void showRows(FlexGrid& grid, const db::Recordset& rs) {
     if (rs.RecordCount() > 0) grid.setRow(1);
 }
 
+namespace {
+// Grids show times as the slips print them: the 12-hour clock with its marker.
+QString gridDateTime(const QDateTime& dt) { return vb::FormatDate(dt, QStringLiteral("MM/dd/yyyy hh:mm:ss AMPM")); }
+}  // namespace
+
 QString displayText(const QVariant& v) {
     if (v.isNull()) return QString();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
+    if (v.typeId() == QMetaType::QDateTime) return gridDateTime(v.toDateTime());
     const QString s = v.toString();
     // Only text shaped like a stored timestamp goes through the pattern: a long list has many cells.
     if ((s.size() != 16 && s.size() != 19) || s.at(4) != u'-') return s;
@@ -274,7 +280,7 @@ QString displayText(const QVariant& v) {
         const QDateTime dt = QDateTime::fromString(s.left(19).replace(u'T', u' '),
                                                    s.size() >= 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
                                                                   : QStringLiteral("yyyy-MM-dd HH:mm"));
-        if (dt.isValid()) return dt.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss AP"));
+        if (dt.isValid()) return gridDateTime(dt);
     }
     return s;
 }

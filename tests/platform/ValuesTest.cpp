@@ -99,6 +99,31 @@ TEST(Format, DatesWrittenTheOldWay) {
     EXPECT_EQ(vb::parseUsDateTime(QStringLiteral("12/31/2026 23:59:58")), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)));
 }
 
+// Slips and lists print times on the 12-hour clock through the one date format: noon and midnight are 12,
+// the marker follows the hour, and a pattern without a marker keeps the 24-hour clock.
+TEST(Format, TwelveHourClockWithItsMarker) {
+    const struct {
+        QTime time;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {QTime(0, 0), "MM/dd/yyyy hh:mm AMPM", "03/07/2026 12:00 AM"},
+        {QTime(0, 59), "MM/dd/yyyy hh:mm AMPM", "03/07/2026 12:59 AM"},
+        {QTime(11, 59), "MM/dd/yyyy hh:mm AMPM", "03/07/2026 11:59 AM"},
+        {QTime(12, 0), "MM/dd/yyyy hh:mm AMPM", "03/07/2026 12:00 PM"},
+        {QTime(13, 5), "MM/dd/yyyy hh:mm AMPM", "03/07/2026 01:05 PM"},
+        {QTime(23, 59), "MM/dd/yyyy hh:mm AMPM", "03/07/2026 11:59 PM"},
+        {QTime(21, 5, 9), "MM/dd/yyyy hh:mm:ss AMPM", "03/07/2026 09:05:09 PM"},
+        {QTime(9, 5), "h:nn AM/PM", "9:05 AM"},
+        {QTime(21, 5), "hh:mm am/pm", "09:05 pm"},
+        {QTime(21, 5), "MM/dd/yyyy hh:mm", "03/07/2026 21:05"},
+        {QTime(0, 5), "hh:mm", "00:05"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vb::FormatDate(QDateTime(QDate(2026, 3, 7), c.time), QString::fromLatin1(c.pattern)), QString::fromLatin1(c.text))
+            << c.pattern << " at " << c.time.toString().toStdString();
+}
+
 TEST(Format, StoredDatesReadByTheirShape) {
     const struct {
         const char* text;
