@@ -2,10 +2,13 @@
 #include "entrykit/EntryGrid.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace rv;
 
@@ -156,6 +159,52 @@ TEST_F(EntryGridTest, EnterCommitsThroughTheWindowAndMovesOn) {
     EXPECT_EQ(at(), std::make_pair(2, 6));
     EXPECT_TRUE(entry->editor().isOpen());
     EXPECT_EQ(entry->line(2).quantity, 0);
+}
+
+// A fast typist's keys reach the window before the editor has moved: each key goes to the cell the
+// editor stands on when the key is handled, so nothing typed after Enter is lost or lands a row too far.
+TEST_F(EntryGridTest, KeysTypedRightAfterEnterLandInTheNextCell) {
+    struct Case {
+        int row, col;
+        const char* committed;  // what the editor holds when Enter is pressed
+        const char* typed;      // typed at once after Enter
+        int toRow, toCol;
+    };
+    const Case cases[] = {
+        {1, 5, "BID", "25", 1, 6},     // the dosage, then the quantity of the same line
+        {1, 6, "4", "10001", 2, 1},    // the quantity, then the next line's code
+        {12, 5, "TID", "7", 12, 6},    // a line below the visible rows: the grid scrolls first
+        {12, 6, "3", "10002", 13, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+        make(chargeSetup());
+        go(c.row, c.col);
+        ASSERT_TRUE(entry->editor().isOpen());
+        editor()->setText(QString::fromLatin1(c.committed));
+        QWindow* window = grid->window()->windowHandle();
+        ASSERT_NE(window, nullptr);
+        // Posted to the window in one burst: delivered like keys from the keyboard, to whatever has the
+        // focus at that moment.
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+        for (QChar ch : QString::fromLatin1(c.typed)) {
+            const int key = ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_A + (ch.toUpper().unicode() - u'A');
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(ch)));
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch)));
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(at(), std::make_pair(c.toRow, c.toCol));
+        ASSERT_TRUE(entry->editor().isOpen());
+        EXPECT_EQ(entry->editor().row(), c.toRow);
+        EXPECT_EQ(entry->editor().col(), c.toCol);
+        EXPECT_EQ(editor()->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(grid->TextMatrix(c.row, c.col), QString::fromLatin1(c.committed));
+        // The typed keys wait in the editor: not committed, and nothing a line further down.
+        EXPECT_TRUE(grid->TextMatrix(c.toRow, c.toCol).isEmpty());
+        EXPECT_TRUE(entry->blankRow(c.toRow + 1));
+    }
 }
 
 TEST_F(EntryGridTest, ScrollingCancelsTheEditInsteadOfWritingIt) {
