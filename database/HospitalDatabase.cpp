@@ -41,6 +41,8 @@ DemoOptions demoOptions() {
     }
     // RIVANTA_DEMO_CLIENT=KELSY builds the demo hospital as a client with unit-dose dispensing.
     options.clientCode = qEnvironmentVariable("RIVANTA_DEMO_CLIENT").trimmed();
+    // RIVANTA_DEMO_BRANTLE=1 builds it as a hospital whose console serves take-home medicines and refills.
+    options.brantle = qEnvironmentVariableIntValue("RIVANTA_DEMO_BRANTLE") == 1;
     return options;
 }
 

@@ -37,6 +37,7 @@ struct DemoOptions {
     int extraPendingRequestLines = 0;  // e.g. 20000
     int extraItems = 0;                // e.g. 20000, stocked at the main pharmacy
     QString clientCode;                // the hospital's client code when not the demo's own (e.g. "KELSY")
+    bool brantle = false;              // a hospital that serves take-home medicines and refills from the console
 };
 void fillDemo(db::Connection& c, const DemoOptions& options = {});
 

@@ -15,10 +15,10 @@ VALUES ('2026000102', 'H0002', '10002', 21, '01', 'D002', GETDATE(), 'HM0002', '
 
 INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, RequestNum, StationID,
     DoctorID, DosageID, Frequency, Remarks, RequestDate, UserID, RecordStatus, isRefill, QtyDispensed)
-VALUES ('500001B', 'H0004', 'PH', '10002', 30, 'RF0001', '03', 'D002', '', 'TID', 'refill monthly', '2026-12-12 08:40:00', '1001', '', 1, 10);
+VALUES ('500001B', 'H0004', 'PH', '10002', 30, 'RF0001', '03', 'D002', '', 'TID', 'refill monthly', GETDATE(), '1001', '', 1, 10);
 INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, RequestNum, StationID,
     DoctorID, DosageID, Frequency, Remarks, RequestDate, UserID, RecordStatus, isRefill, QtyDispensed)
-VALUES ('500001B', 'H0004', 'PH', '10006', 60, 'RF0001', '03', 'D002', '', 'OD', '', '2026-12-12 08:40:00', '1001', '', 1, 0);
+VALUES ('500001B', 'H0004', 'PH', '10006', 60, 'RF0001', '03', 'D002', '', 'OD', '', GETDATE(), '1001', '', 1, 0);
 INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, RequestNum, StationID,
     DoctorID, DosageID, Frequency, Remarks, RequestDate, UserID, RecordStatus, isRefill, QtyDispensed)
-VALUES ('500001B', 'H0004', 'PH', '10001', 10, 'RF0001', '03', 'D002', '', 'PRN', '', '2026-12-12 08:40:00', '1001', 'X', 1, 10);
+VALUES ('500001B', 'H0004', 'PH', '10001', 10, 'RF0001', '03', 'D002', '', 'PRN', '', GETDATE(), '1001', 'X', 1, 10);

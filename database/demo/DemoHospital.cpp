@@ -34,6 +34,8 @@ void fillDemo(db::Connection& c, const DemoOptions& options) {
 
     if (!options.clientCode.isEmpty())
         c.execute(QStringLiteral("UPDATE PATIENT_DATA..tbHospitalInfo SET ClientName = ?"), {options.clientCode});
+    if (options.brantle)
+        c.execute(QStringLiteral("UPDATE PATIENT_DATA..tbHospitalInfo SET Seafarer = ?"), {1});
 
     // The larger data set: many admitted patients spread over the stations, each with pending lines.
     const QStringList stations{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};

@@ -444,7 +444,7 @@ TEST_F(TakeHomeTest, ReprintListsTheDaysPatientsAndPrintsTheirPrescription) {
     EXPECT_TRUE(messages->boxes().front().text.startsWith(QStringLiteral("No Patient for this specific Date : ")));
     EXPECT_EQ(w.grid()->Cols(), 12);
 
-    w.findChild<QDateEdit*>(QStringLiteral("dtDate"))->setDate(QDate(2026, 12, 12));
+    w.findChild<QDateEdit*>(QStringLiteral("dtDate"))->setDate(QDate::currentDate());  // the demo refill is today's
     w.cmdSearch_Click();
     const QStringList ids = col(*w.grid(), 1);
     ASSERT_TRUE(ids.contains(QStringLiteral("500001B"))) << ids.join(u',').toStdString();
