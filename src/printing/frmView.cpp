@@ -98,6 +98,8 @@ QString frmView::OpenReportFileNamed(const QString& fileName) {
 
 void frmView::LoadReport(std::shared_ptr<ReportObject> report) {
     WhatReport = 999;
+    // The window is shared: a slip must not be shown under the caption of the last report opened here.
+    setWindowTitle(report && !report->title().isEmpty() ? report->title() : kProductTitle);
     handedOver_ = std::move(report);
 }
 

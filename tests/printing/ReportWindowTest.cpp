@@ -79,12 +79,14 @@ TEST_F(ReportWindowTest, HandedOverReportIsShownForCodesWithoutOpener) {
     mdlMain.gCompanyAddress = QStringLiteral("1 MAIN ST");
     for (int code : {49, 0, 104, 999}) {
         frmView& v = frmView::Instance();
+        v.setWindowTitle(QStringLiteral("Prescription"));  // left by an earlier opener
         auto r = paramReport();
         r->HospitalName = QStringLiteral("OPENER'S TEXT");
         v.LoadReport(r);
         v.WhatReport = static_cast<qint16>(code);
         modals->next([&](QDialog& d) {
             EXPECT_EQ(v.CurrentReport(), r) << code;
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("P")) << code;  // the handed-over report's own title
             return d.result();
         });
         v.Show();
