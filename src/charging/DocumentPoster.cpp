@@ -114,4 +114,12 @@ void DocumentPoster::writeStep(PostingPolicy::Step step, PostingLine& line, cons
     }
 }
 
+void logOverStockChoice(const PostingLine& line) {
+    if (line.overStockChoice.isEmpty()) return;
+    // Whole digits: a stock of a million is logged as 1000000, not 1e+06.
+    auto text = [](double v) { return QString::number(v, 'g', 15); };
+    conn().call(QStringLiteral("sp_Pharma_LogChoice"),
+                {line.overStockChoice, line.card.ItemID, text(line.card.Quantity), text(line.stockOnHand), line.card.UserID});
+}
+
 }  // namespace rv

@@ -77,4 +77,7 @@ private:
     PostingPolicy policy_;
 };
 
+// Logs the over-stock answer of a line that had one; for a window whose Custom step logs it.
+void logOverStockChoice(const PostingLine& line);
+
 }  // namespace rv

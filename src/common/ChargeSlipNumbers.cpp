@@ -97,6 +97,12 @@ void AdvanceChargeSlipSeries(const QString& patientId) {
     else drugSeries().UpdateDispensingChargeSlip(seriesKey(patientId));
 }
 
+QString PreviewChargeSlipNumber(const QString& patientId) {
+    if (isKqv()) return NextChargeSlipNumber();
+    if (!mdlMain.gDrug) return QString();
+    return mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(seriesKey(patientId));
+}
+
 QString DrawDispensingSlipNumber() {
     db::Transaction t(conn());
     auto& s = drugSeries();

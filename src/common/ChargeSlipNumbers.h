@@ -21,6 +21,9 @@ bool IsCreditMemoUsed(const QString& creditMemo);
 // The search for a free number is bounded; running out raises an error.
 QString DrawChargeSlipNumber(const QString& patientId);
 void AdvanceChargeSlipSeries(const QString& patientId);
+// The number the next charge slip will most likely carry, for a window's header (the save draws the
+// real one); "" without the drug component.
+QString PreviewChargeSlipNumber(const QString& patientId);
 // The unit-dose slip: always the drug component's dispensing series without a patient key, for every
 // client (only the in-use test is the client's own).
 QString DrawDispensingSlipNumber();

@@ -1,5 +1,6 @@
 #include "common/RequestServing.h"
 #include "common/mdlMain.h"
+#include "components/libDrug.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
 
@@ -8,6 +9,24 @@ namespace rv {
 namespace {
 db::Connection& conn() { return SessionConnection(); }
 }  // namespace
+
+RequestItem RequestItemOf(libDrug::DrugObject& d) {
+    RequestItem item;
+    item.DrugCode = d.DrugCode;
+    item.DrugName = d.DrugName;
+    item.Description = d.Description;
+    item.GenericName = d.GenericName;
+    item.Barcode = d.Invent().Barcode;
+    item.inactive = d.Status;
+    item.StockOnHand = d.Invent().StockOnHand;
+    item.SellingPriceIn = d.Invent().SellingPriceIn;
+    item.SellingPriceOut = d.Invent().SellingPriceOut;
+    item.AverageCost = d.Invent().AverageCost;
+    item.RateA = d.Invent().RateA.toDouble();
+    item.RateB = d.Invent().RateB.toDouble();
+    item.MarkupIn = d.Invent().MarkupIn;
+    return item;
+}
 
 QString PatientInitials(const QString& idNum) {
     const db::Recordset rs = conn().call(QStringLiteral("Pharma_PatientInitials"), {idNum});

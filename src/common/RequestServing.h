@@ -17,6 +17,11 @@ struct RequestItem {
     Currency SellingPriceIn, SellingPriceOut, AverageCost;
     double RateA = 0, RateB = 0, MarkupIn = 0;
 };
+namespace libDrug {
+class DrugObject;
+}
+// The item the drug component's last search found, copied out (found is left false).
+RequestItem RequestItemOf(libDrug::DrugObject& drug);
 
 // The patient's initials; "" when the admission is unknown.
 QString PatientInitials(const QString& idNum);

@@ -222,3 +222,17 @@ TEST_F(Poster, ChargeabilityAnswersTheWindowsMessages) {
 }
 
 }  // namespace
+
+// A window logs the over-stock answer of a line that had one, with the numbers written out in full.
+TEST_F(Poster, TheOverStockAnswerIsLoggedOnlyWhenGiven) {
+    PostingLine l = line(QStringLiteral("A1"), 1234567, 25);
+    l.stockOnHand = 0.125;
+    l.card.UserID = QStringLiteral("1001");
+    logOverStockChoice(l);
+    l.overStockChoice.clear();
+    logOverStockChoice(l);
+    EXPECT_EQ(count("tbPharmaChoiceLog"), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Choice || '|' || Quantity || '|' || Stock || '|' || EmployeeCode "
+                                           "FROM tbPharmaChoiceLog")).toString(),
+              QStringLiteral("Proceed with Transaction|1234567|0.125|1001"));
+}

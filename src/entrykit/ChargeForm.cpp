@@ -1,0 +1,119 @@
+#include "entrykit/ChargeForm.h"
+#include "charging/PricingRules.h"
+#include "common/RequestServing.h"
+#include "common/mdlMain.h"
+#include "components/PickList.h"
+#include "components/libDoctor.h"
+#include "components/libDoctorList.h"
+#include "entrykit/frmOverStock.h"
+#include "platform/MsgBox.h"
+#include "platform/WindowRegistry.h"
+#include "printing/frmView.h"
+#include <QLabel>
+#include <QLineEdit>
+
+namespace rv {
+
+namespace {
+QLabel* patInfoLabel(const QObject& form, int index) {
+    return form.findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
+}
+}  // namespace
+
+QString patInfoText(const QObject& form, int index) {
+    const QLabel* l = patInfoLabel(form, index);
+    return l ? l->text() : QString();
+}
+
+void setPatInfoText(const QObject& form, int index, const QString& text) {
+    if (QLabel* l = patInfoLabel(form, index)) l->setText(text);
+}
+
+void showAntibioticLegend(QWidget& legend, QLabel& red, QLabel& blue, QLabel& green, QLabel& orange) {
+    legend.show();
+    const ColorCoding cc = GetColorCoding();
+    if (!cc.found) return;
+    red.setText(QStringLiteral("- ") + cc.Red);
+    blue.setText(QStringLiteral("- ") + cc.Blue);
+    green.setText(QStringLiteral("- ") + cc.Green);
+    orange.setText(QStringLiteral("- ") + cc.Orange);
+}
+
+void showDrugProfile(const QObject& form) {
+    frmView& view = frmView::Instance();
+    view.WhatReport = 16;
+    view.PatientName = patInfoText(form, 2).trimmed();
+    view.Doctor = patInfoText(form, 3).trimmed();
+    view.AdmNum = patInfoText(form, 7).trimmed();
+    view.Room = patInfoText(form, 4).trimmed();
+    view.HospNum = patInfoText(form, 0).trimmed();
+    view.Station = patInfoText(form, 1).trimmed();
+    view.Show(true);
+}
+
+void lookUpDoctor(QLineEdit& box, const std::function<void(const QString& name)>& showName, QWidget* next) {
+    if (!mdlMain.gDoctor) return;
+    libDoctor::Doctor& doctor = *mdlMain.gDoctor;
+    QString code;
+    if (doctor.Search(box.text())) code = box.text();
+    else if (mdlMain.gDoctorList) code = mdlMain.gDoctorList->ShowList(box.text());
+    if (code.trimmed().isEmpty()) {
+        if (box.isEnabled()) box.setFocus();
+        return;
+    }
+    if (doctor.Search(code)) {
+        box.setText(doctor.DoctorCode);
+        showName(doctor.DoctorName);
+        if (next && next->isEnabled()) next->setFocus();
+    } else {
+        MsgBox(QStringLiteral("Doctor's code is not found."), vbExclamation);
+        if (box.isEnabled()) box.setFocus();
+    }
+}
+
+void openPostedList(const QString& idNum, const QString& role) {
+    if (!windowAvailable(role)) {
+        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
+        return;
+    }
+    openWindow(role, {{QStringLiteral("IDNum"), idNum}});
+}
+
+void keepCapitals(QLineEdit& box) {
+    QObject::connect(&box, &QLineEdit::textEdited, &box, [&box](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int at = box.cursorPosition();
+        box.setText(upper);
+        box.setCursorPosition(at);
+    });
+}
+
+OverStockReply askOverStock(QWidget* parent) {
+    OverStockReply reply;
+    const frmOverStock::Answer answer = frmOverStock::Ask(parent);
+    reply.logChoice = answer.LogChoice;
+    if (answer.Choice == QLatin1String("X")) {
+        reply.cancelled = true;
+    } else if (answer.Choice == QLatin1String("2")) {
+        reply.substitute = true;
+        auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
+        reply.substituteCode = picker ? picker->ShowList().trimmed() : QString();
+    }
+    return reply;
+}
+
+void takeNewPrice(ChargeLine& line, const frmPriceInOut::Result& r) {
+    const ShownMoney amount = showMoney(r.TotalAmount, QStringLiteral("#######0.00"));
+    const ShownMoney unit = showMoney(r.ItemPrice, QStringLiteral("#######0.00"));
+    line.amount = amount.value;
+    line.amountText = amount.text;
+    line.unitPrice = unit.value;
+    line.unitText = unit.text;
+}
+
+bool stayForUnsavedEntry() {
+    return MsgBox(QStringLiteral("You have unsaved entry.  Do you wish to exit?"), vbYesNo + vbInformation) == vbNo;
+}
+
+}  // namespace rv

@@ -1,0 +1,47 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QLabel;
+
+namespace rv {
+
+class FlexGrid;
+class GridEditor;
+
+// Steps the request-serving windows (a nursing station's request, a take-home list) run alike on their
+// grids: lines from row 1, the columns each step reads passed in by the window.
+
+// No text in any cell after the line number.
+bool requestRowBlank(const FlexGrid& grid, int row);
+// A grid without any line may be saved; otherwise every line must be.
+bool requestGridSaveable(const FlexGrid& grid, const std::function<bool(int row)>& canSaveRow);
+// The sum of the amount column, "###0.00".
+QString requestGridTotal(const FlexGrid& grid, int amountCol);
+// Lines with a fixed charge are written in red across the columns up to 23.
+void markFixedPrices(FlexGrid& grid, int fixedChargeCol);
+// Each antibiotic's line takes its class colour in columns 1 to lastCol.
+void markAntibiotics(FlexGrid& grid, int codeCol, int lastCol);
+
+// The cell the editor moves to on End (the next entry column, after the last one column 1 of the next
+// line), Home (the entry column before), Up, Down, Page Up and Page Down (ten lines); false for any
+// other key. Exempt columns are skipped.
+bool moveEntryCell(const FlexGrid& grid, int key, int firstCol, int lastCol, const std::function<bool(int col)>& exempt,
+                   int& row, int& col);
+// The editor's spinner: one up, or one down while above zero.
+void spinQuantity(GridEditor& editor, bool up);
+
+// What a line's scan decides: the scan is the line's barcode (or the line has none), the user scans
+// again, cancels the line, or takes the scanned item for the line.
+enum class ScanVerdict { Matches, ScanAgain, CancelLine, TakeScanned };
+ScanVerdict judgeScan(const QString& scanned, const QString& barcode, QWidget* parent);
+
+// One step of the VIP mark's blinking background.
+void blinkVip(QLabel& label);
+
+// The patient's prescription under the doctor: the report window under pharmacy switch 16, otherwise
+// the report set-up; "No Prescription for this Patient." when there is none. homeMeds: the patient's
+// take-home list first.
+void printPrescription(const QString& idNum, const QString& doctorCode, bool homeMeds);
+
+}  // namespace rv
