@@ -21,56 +21,34 @@ bool mayPostManually() {
     MsgBox(QStringLiteral("You are not allowed to post charges manually."), vbInformation);
     return false;
 }
+
+// The manual charge windows open alike. A window that keeps EntrySaved tells the console whether it
+// posted a slip; dropsReports lets the window's reports go with it.
+template <class Window>
+void registerManualWindow(const QString& role, bool dropsReports) {
+    registerWindow(role, [dropsReports](const QVariantMap& p) {
+        WindowResult r;
+        if (!mayPostManually()) return r;
+        Window w(mdlMain.gMainConsole);
+        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+        w.Form_Load();
+        r.opened = true;
+        ShowModal(w);
+        if constexpr (requires(Window& x) { x.EntrySaved; }) {
+            r.entrySaved = w.EntrySaved;
+            r.cancelledForm = !w.EntrySaved;
+        }
+        if (dropsReports) mdlMain.gReport.reset();
+        return r;
+    });
+}
 }  // namespace
 
 void registerEntryWindows() {
-    registerWindow(QStringLiteral("frmEntry"), [](const QVariantMap& p) {
-        WindowResult r;
-        if (!mayPostManually()) return r;
-        frmEntry w(mdlMain.gMainConsole);
-        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
-        w.Form_Load();
-        r.opened = true;
-        ShowModal(w);
-        r.entrySaved = w.EntrySaved;
-        r.cancelledForm = !w.EntrySaved;
-        mdlMain.gReport.reset();  // the window's reports go with it
-        return r;
-    });
-    registerWindow(QStringLiteral("frmEntryMarkup"), [](const QVariantMap& p) {
-        WindowResult r;
-        if (!mayPostManually()) return r;
-        frmEntryMarkup w(mdlMain.gMainConsole);
-        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
-        w.Form_Load();
-        r.opened = true;
-        ShowModal(w);
-        r.entrySaved = w.EntrySaved;
-        r.cancelledForm = !w.EntrySaved;
-        mdlMain.gReport.reset();
-        return r;
-    });
-    registerWindow(QStringLiteral("frmEntryOP"), [](const QVariantMap& p) {
-        WindowResult r;
-        if (!mayPostManually()) return r;
-        frmEntryOP w(mdlMain.gMainConsole);
-        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
-        w.Form_Load();
-        r.opened = true;
-        ShowModal(w);
-        mdlMain.gReport.reset();  // the window's reports go with it
-        return r;
-    });
-    registerWindow(QStringLiteral("frmEntryOPMarkUp"), [](const QVariantMap& p) {
-        WindowResult r;
-        if (!mayPostManually()) return r;
-        frmEntryOPMarkUp w(mdlMain.gMainConsole);
-        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
-        w.Form_Load();
-        r.opened = true;
-        ShowModal(w);
-        return r;
-    });
+    registerManualWindow<frmEntry>(QStringLiteral("frmEntry"), true);
+    registerManualWindow<frmEntryMarkup>(QStringLiteral("frmEntryMarkup"), true);
+    registerManualWindow<frmEntryOP>(QStringLiteral("frmEntryOP"), true);
+    registerManualWindow<frmEntryOPMarkUp>(QStringLiteral("frmEntryOPMarkUp"), false);
     registerWindow(QStringLiteral("frmUDEntry"), [](const QVariantMap& p) {
         WindowResult r;
         if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::UnitDose)) {

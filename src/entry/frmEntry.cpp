@@ -25,6 +25,7 @@
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
 #include "components/libPatient.h"
+#include "entrykit/ChargeForm.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
@@ -120,6 +121,58 @@ void showPreviousOrders(FlexGrid& p, const QString& admission, const QString& it
     p.setEnabled(true);
 }
 
+bool inPatientPostingLines(const EntryGrid& entry, const AdmittedPatient& patient, const QString& doctor,
+                           const QString& searchAdmission, std::vector<PostingLine>& lines) {
+    std::vector<PostingLine> found;
+    QStringList missing;
+    for (int r = 1; r <= entry.lineCount(); ++r) {
+        if (!entry.canSaveRow(r)) continue;
+        const ChargeLine& l = entry.line(r);
+        const FoundItem item = searchInPatientItem(l.itemId.trimmed(), mdlMain.gLocationID, searchAdmission);
+        if (!item.found) {
+            missing << l.itemId.trimmed();
+            continue;
+        }
+        PostingLine line;
+        StockCardEntry& e = line.card;
+        e.HospNum = patient.hospitalNumber;
+        e.IdNum = patient.admission;
+        e.ItemID = l.itemId.trimmed();
+        e.Quantity = l.quantity;
+        e.QuantityRec = 0;
+        e.Amount = l.amount > Currency() ? l.amount : item.sellingPriceIn * l.quantity;
+        e.UserID = mdlMain.gEmployeeCode;
+        e.DosageID = l.dosageId;
+        e.RequestByID = doctor;
+        e.LocationID = mdlMain.gLocationID;
+        e.TargetLocationID = QString();
+        e.RoomID = patient.roomNumber;
+        e.Shift = frmShift::Shift();
+        e.Remark = l.remark;
+        e.DispenserCode = 0;
+        e.Sequence = mdlMain.gHostID;
+        line.overStockChoice = l.overStockChoice;
+        line.stockOnHand = l.stockOnHand;
+        ChargePrintLine& p = line.print;
+        p.Description = l.description;
+        p.Quantity = plain(l.quantity);
+        p.Amount = e.Amount;
+        p.UnitPrice = l.unitPrice;
+        p.Dosage = l.dosageId;
+        p.MDRP = l.mdrpPrice ? 1 : 0;
+        found.push_back(line);
+    }
+    // A line the stock no longer knows would be dropped from the slip unseen: nothing is posted instead.
+    if (!missing.isEmpty()) {
+        MsgBox(QStringLiteral("Item ") + missing.join(QStringLiteral(", ")) +
+                   QStringLiteral(" is no longer found in the stock of this location. Nothing was saved."),
+               vbExclamation);
+        return false;
+    }
+    lines.insert(lines.end(), found.begin(), found.end());
+    return true;
+}
+
 frmEntry::frmEntry(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmEntry>()) {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -197,14 +250,7 @@ frmEntry::frmEntry(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::f
             }
         });
     });
-    connect(ui->txtFind, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int at = ui->txtFind->cursorPosition();
-            ui->txtFind->setText(upper);
-            ui->txtFind->setCursorPosition(at);
-        }
-    });
+    keepCapitals(*ui->txtFind);
     connect(ui->txtFind, &QLineEdit::textChanged, this, [this] { ui->cmdFind->setEnabled(true); });
     connect(ui->txtDocCode, &QLineEdit::returnPressed, this,
             [this] { guardEvent(kObject, QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
@@ -214,14 +260,9 @@ frmEntry::~frmEntry() = default;
 
 FlexGrid* frmEntry::grid() const { return ui->grdItemList; }
 
-QString frmEntry::patInfo(int index) const {
-    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
-    return l ? l->text() : QString();
-}
+QString frmEntry::patInfo(int index) const { return patInfoText(*this, index); }
 
-void frmEntry::setPatInfo(int index, const QString& text) {
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
-}
+void frmEntry::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
 
 // ---- Loading.
 
@@ -229,16 +270,8 @@ void frmEntry::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
     proceedAnyway_ = false;
-    if (mdlMain.gShowColorAntibioticClass) {
-        ui->Frame4->show();
-        const ColorCoding cc = GetColorCoding();
-        if (cc.found) {
-            ui->lblRed->setText(QStringLiteral("- ") + cc.Red);
-            ui->lblBlue->setText(QStringLiteral("- ") + cc.Blue);
-            ui->lblGreen->setText(QStringLiteral("- ") + cc.Green);
-            ui->lblOrange->setText(QStringLiteral("- ") + cc.Orange);
-        }
-    }
+    if (mdlMain.gShowColorAntibioticClass)
+        showAntibioticLegend(*ui->Frame4, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
     entry_->reset();
     LoadListProfile(QString(), 0);
     AdmittedPatient a;
@@ -270,12 +303,7 @@ void frmEntry::fillHeader(const AdmittedPatient& p) {
 }
 
 // The number the next save will most likely use; the save draws the real one.
-QString frmEntry::slipPreview() const {
-    if (mdlMain.gClientCode == QLatin1String("KQV")) return NextChargeSlipNumber();
-    if (!mdlMain.gDrug) return QString();
-    const QString key = isOn("22") ? ui->txtFind->text().trimmed() : QString();
-    return mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(key);
-}
+QString frmEntry::slipPreview() const { return PreviewChargeSlipNumber(ui->txtFind->text()); }
 
 // ---- The patient look-up.
 
@@ -396,23 +424,7 @@ void frmEntry::cmdFind_Click() {
 }
 
 void frmEntry::cmdDocCode_Click() {
-    if (!mdlMain.gDoctor) return;
-    libDoctor::Doctor& doctor = *mdlMain.gDoctor;
-    QString code;
-    if (doctor.Search(ui->txtDocCode->text())) code = ui->txtDocCode->text();
-    else if (mdlMain.gDoctorList) code = mdlMain.gDoctorList->ShowList(ui->txtDocCode->text());
-    if (code.trimmed().isEmpty()) {
-        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
-        return;
-    }
-    if (doctor.Search(code)) {
-        ui->txtDocCode->setText(doctor.DoctorCode);
-        setPatInfo(3, QStringLiteral(" DR. ") + doctor.DoctorName);
-        if (grid()->isEnabled()) grid()->setFocus();
-    } else {
-        MsgBox(QStringLiteral("Doctor's code is not found."), vbExclamation);
-        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
-    }
+    lookUpDoctor(*ui->txtDocCode, [this](const QString& name) { setPatInfo(3, QStringLiteral(" DR. ") + name); }, grid());
 }
 
 // ---- Item entry.
@@ -571,24 +583,17 @@ bool frmEntry::commitQuantity(int row, const QString& text) {
     QString choice;
     bool accepted = true;
     if (check.askOverStock) {
-        const frmOverStock::Answer answer = frmOverStock::Ask(this);
-        choice = answer.LogChoice;
-        if (answer.Choice == QLatin1String("X")) {
-            accepted = false;
-        } else if (answer.Choice == QLatin1String("2")) {
-            auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-            const QString code = picker ? picker->ShowList().trimmed() : QString();
-            if (code.isEmpty()) {
+        const OverStockReply reply = askOverStock(this);
+        choice = reply.logChoice;
+        accepted = !reply.stopped();
+        if (accepted && reply.substitute) {
+            const FoundItem item = searchInPatientItem(reply.substituteCode, mdlMain.gLocationID, patient_.admission);
+            if (!item.found) {
+                MsgBox(QStringLiteral("Drug code not found!"), vbExclamation);
                 accepted = false;
-            } else {
-                const FoundItem item = searchInPatientItem(code, mdlMain.gLocationID, patient_.admission);
-                if (!item.found) {
-                    MsgBox(QStringLiteral("Drug code not found!"), vbExclamation);
-                    accepted = false;
-                } else if (proceedCharge(item)) {
-                    displayItem(row, item, false);
-                    l = entry_->line(row);
-                }
+            } else if (proceedCharge(item)) {
+                displayItem(row, item, false);
+                l = entry_->line(row);
             }
         }
     }
@@ -638,12 +643,7 @@ void frmEntry::grdItemList_DblClick() {
     const frmPriceInOut::Result r = frmPriceInOut::Ask(l.description, vb::CInt(l.quantity), l.referencePrice.toDouble(),
                                                        l.unitPrice.toDouble(), l.amount.toDouble(), this);
     if (!r.proceeded) return;
-    const ShownMoney amount = showMoney(r.TotalAmount, QStringLiteral("#######0.00"));
-    const ShownMoney unit = showMoney(r.ItemPrice, QStringLiteral("#######0.00"));
-    l.amount = amount.value;
-    l.amountText = amount.text;
-    l.unitPrice = unit.value;
-    l.unitText = unit.text;
+    takeNewPrice(l, r);
     entry_->setLine(row, l);
     refreshTotal();
 }
@@ -670,13 +670,7 @@ void frmEntry::LoadListProfile(const QString& itemCode, int) {
     showPreviousOrders(*ui->flexMSHPrevious, patient_.admission, itemCode);
 }
 
-void frmEntry::cmdPosted_Click() {
-    if (!windowAvailable(QStringLiteral("frmListPosted"))) {
-        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
-        return;
-    }
-    openWindow(QStringLiteral("frmListPosted"), {{QStringLiteral("IDNum"), ui->txtFind->text().trimmed()}});
-}
+void frmEntry::cmdPosted_Click() { openPostedList(ui->txtFind->text().trimmed()); }
 
 // ---- Checks, posting and printing.
 
@@ -745,12 +739,7 @@ bool frmEntry::Save(SaveMode mode) {
     if (mdlMain.gClientCode == QLatin1String("NOXEL")) policy.lineSteps.push_back(Step::DirectTransaction);
     policy.lineSteps.push_back(Step::Custom);
     if (mode == SaveAndPrint) policy.lineSteps.push_back(Step::Staging);
-    policy.custom = [](const PostingLine& line, const QString&) {
-        if (!line.overStockChoice.isEmpty())
-            SessionConnection().call(QStringLiteral("sp_Pharma_LogChoice"),
-                                     {line.overStockChoice, line.card.ItemID, plain(line.card.Quantity), plain(line.stockOnHand),
-                                      line.card.UserID});
-    };
+    policy.custom = [](const PostingLine& line, const QString&) { logOverStockChoice(line); };
     PostingDocument doc;
     doc.seriesKey = isOn("22") ? adm : QString();
     doc.approver = approver_;
@@ -762,51 +751,7 @@ bool frmEntry::Save(SaveMode mode) {
             return QStringLiteral("Saved ") + QStringLiteral(" and Print") + QStringLiteral("Request Under Patient : ") + name +
                    QStringLiteral(" |  ChargeSlip# : ") + number;
         };
-    QStringList missing;
-    for (int r = 1; r <= entry_->lineCount(); ++r) {
-        if (!entry_->canSaveRow(r)) continue;
-        const ChargeLine& l = entry_->line(r);
-        const FoundItem item = searchInPatientItem(l.itemId.trimmed(), mdlMain.gLocationID, adm);
-        if (!item.found) {
-            missing << l.itemId.trimmed();
-            continue;
-        }
-        PostingLine line;
-        StockCardEntry& e = line.card;
-        e.HospNum = patient_.hospitalNumber;
-        e.IdNum = patient_.admission;
-        e.ItemID = l.itemId.trimmed();
-        e.Quantity = l.quantity;
-        e.QuantityRec = 0;
-        e.Amount = l.amount > Currency() ? l.amount : item.sellingPriceIn * l.quantity;
-        e.UserID = mdlMain.gEmployeeCode;
-        e.DosageID = l.dosageId;
-        e.RequestByID = doctor;
-        e.LocationID = mdlMain.gLocationID;
-        e.TargetLocationID = QString();
-        e.RoomID = patient_.roomNumber;
-        e.Shift = frmShift::Shift();
-        e.Remark = l.remark;
-        e.DispenserCode = 0;
-        e.Sequence = mdlMain.gHostID;
-        line.overStockChoice = l.overStockChoice;
-        line.stockOnHand = l.stockOnHand;
-        ChargePrintLine& p = line.print;
-        p.Description = l.description;
-        p.Quantity = plain(l.quantity);
-        p.Amount = e.Amount;
-        p.UnitPrice = l.unitPrice;
-        p.Dosage = l.dosageId;
-        p.MDRP = l.mdrpPrice ? 1 : 0;
-        doc.lines.push_back(line);
-    }
-    // A line the stock no longer knows would be dropped from the slip unseen: nothing is posted instead.
-    if (!missing.isEmpty()) {
-        MsgBox(QStringLiteral("Item ") + missing.join(QStringLiteral(", ")) +
-                   QStringLiteral(" is no longer found in the stock of this location. Nothing was saved."),
-               vbExclamation);
-        return false;
-    }
+    if (!inPatientPostingLines(*entry_, patient_, doctor, adm, doc.lines)) return false;
     const PostingResult result = DocumentPoster(policy).post(doc);
     if (!result.posted) return false;
     lastSlip_ = result.number;
@@ -925,8 +870,7 @@ void frmEntry::reject() {
 }
 
 void frmEntry::closeEvent(QCloseEvent* e) {
-    if (!closing_ && canSave() &&
-        MsgBox(QStringLiteral("You have unsaved entry.  Do you wish to exit?"), vbYesNo + vbInformation) == vbNo) {
+    if (!closing_ && canSave() && stayForUnsavedEntry()) {
         e->ignore();
         return;
     }

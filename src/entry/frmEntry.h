@@ -1,5 +1,6 @@
 #pragma once
 #include "charging/ChargeLine.h"
+#include "charging/DocumentPoster.h"
 #include "charging/PriceContext.h"
 #include "entrykit/SlipPrinter.h"
 #include <QDialog>
@@ -38,6 +39,11 @@ FoundItem searchInPatientItem(const QString& code, const QString& locationId, co
 bool loadAdmittedPatient(const QString& admission, AdmittedPatient& patient, bool& billed);
 // The patient's earlier orders of an item in the previous-orders grid (disabled when there are none).
 void showPreviousOrders(FlexGrid& grid, const QString& admission, const QString& itemCode);
+// Appends the posting lines of an entry grid's saveable lines, charged to the patient under the doctor;
+// each item is looked up again at the location (with searchAdmission, see searchInPatientItem). An item
+// the stock no longer knows appends nothing and is told to the user: false.
+bool inPatientPostingLines(const EntryGrid& entry, const AdmittedPatient& patient, const QString& doctor,
+                           const QString& searchAdmission, std::vector<PostingLine>& lines);
 
 // "Manual Posting ( IN-PATIENT )": charges items by hand to an admitted patient under one charge slip.
 // Opened from the console without properties; the user finds the patient in the window.

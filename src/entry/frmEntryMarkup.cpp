@@ -20,6 +20,7 @@
 #include "components/libDosageList.h"
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
+#include "entrykit/ChargeForm.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmOverQty.h"
@@ -126,14 +127,7 @@ frmEntryMarkup::frmEntryMarkup(QWidget* parent) : QDialog(parent), ui(std::make_
             }
         });
     });
-    connect(ui->txtFind, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int at = ui->txtFind->cursorPosition();
-            ui->txtFind->setText(upper);
-            ui->txtFind->setCursorPosition(at);
-        }
-    });
+    keepCapitals(*ui->txtFind);
     connect(ui->txtFind, &QLineEdit::textChanged, this, [this] { ui->cmdFind->setEnabled(true); });
     connect(ui->txtDocCode, &QLineEdit::returnPressed, this,
             [this] { guardEvent(kObject, QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
@@ -146,27 +140,11 @@ frmEntryMarkup::~frmEntryMarkup() = default;
 
 FlexGrid* frmEntryMarkup::grid() const { return ui->flexMSEntry; }
 
-QString frmEntryMarkup::patInfo(int index) const {
-    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
-    return l ? l->text() : QString();
-}
+QString frmEntryMarkup::patInfo(int index) const { return patInfoText(*this, index); }
 
-void frmEntryMarkup::setPatInfo(int index, const QString& text) {
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
-}
+void frmEntryMarkup::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
 
 QString frmEntryMarkup::cell(int row, int col) const { return grid()->TextMatrix(row, col); }
-
-namespace {
-
-QString markupSlipPreview(const QString& admission) {
-    if (mdlMain.gClientCode == QLatin1String("KQV")) return NextChargeSlipNumber();
-    if (!mdlMain.gDrug) return QString();
-    const QString key = IsPharmaSwitchOn(QStringLiteral("22")) ? admission.trimmed() : QString();
-    return mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(key);
-}
-
-}  // namespace
 
 void frmEntryMarkup::Form_Load() {
     if (loaded_) return;
@@ -183,7 +161,7 @@ void frmEntryMarkup::Form_Load() {
         setPatInfo(2, u' ' + a.name);
         setPatInfo(3, u' ' + a.doctor);
         setPatInfo(7, u' ' + a.company);
-        setPatInfo(5, markupSlipPreview(a.admission));
+        setPatInfo(5, PreviewChargeSlipNumber(a.admission));
     }
     ui->cmdPrintSave->setEnabled(false);
     ui->cmdSave->setEnabled(false);
@@ -267,7 +245,7 @@ void frmEntryMarkup::cmdFind_Click() {
     ui->txtDocCode->setText(found.doctorId);
     setPatInfo(3, u' ' + found.doctor);
     setPatInfo(7, found.company);
-    setPatInfo(5, markupSlipPreview(adm));
+    setPatInfo(5, PreviewChargeSlipNumber(adm));
     isSaved_ = isPrinted_ = false;
     ui->cmdFind->setEnabled(false);
     grid()->setEnabled(true);
@@ -278,23 +256,7 @@ void frmEntryMarkup::cmdFind_Click() {
 }
 
 void frmEntryMarkup::cmdDocCode_Click() {
-    if (!mdlMain.gDoctor) return;
-    libDoctor::Doctor& doctor = *mdlMain.gDoctor;
-    QString code;
-    if (doctor.Search(ui->txtDocCode->text())) code = ui->txtDocCode->text();
-    else if (mdlMain.gDoctorList) code = mdlMain.gDoctorList->ShowList(ui->txtDocCode->text());
-    if (code.trimmed().isEmpty()) {
-        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
-        return;
-    }
-    if (doctor.Search(code)) {
-        ui->txtDocCode->setText(doctor.DoctorCode);
-        setPatInfo(3, QStringLiteral(" DR. ") + doctor.DoctorName);
-        if (grid()->isEnabled()) grid()->setFocus();
-    } else {
-        MsgBox(QStringLiteral("Doctor's code is not found."), vbExclamation);
-        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
-    }
+    lookUpDoctor(*ui->txtDocCode, [this](const QString& name) { setPatInfo(3, QStringLiteral(" DR. ") + name); }, grid());
 }
 
 // ---- Lines.
@@ -424,23 +386,16 @@ bool frmEntryMarkup::commitQuantity(int row, const QString& text) {
     QString choice;
     bool accepted = true;
     if (check.askOverStock) {
-        const frmOverStock::Answer answer = frmOverStock::Ask(this);
-        choice = answer.LogChoice;
-        if (answer.Choice == QLatin1String("X")) {
-            accepted = false;
-        } else if (answer.Choice == QLatin1String("2")) {
-            auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-            const QString code = picker ? picker->ShowList().trimmed() : QString();
-            if (code.isEmpty()) {
+        const OverStockReply reply = askOverStock(this);
+        choice = reply.logChoice;
+        accepted = !reply.stopped();
+        if (accepted && reply.substitute) {
+            const FoundItem item = searchInPatientItem(reply.substituteCode, mdlMain.gLocationID, QString());
+            if (!item.found) {
+                MsgBox(QStringLiteral("Drug code not found!"), vbExclamation);
                 accepted = false;
             } else {
-                const FoundItem item = searchInPatientItem(code, mdlMain.gLocationID, QString());
-                if (!item.found) {
-                    MsgBox(QStringLiteral("Drug code not found!"), vbExclamation);
-                    accepted = false;
-                } else {
-                    priceItem(row, item);
-                }
+                priceItem(row, item);
             }
         }
     }
@@ -486,12 +441,7 @@ void frmEntryMarkup::grdItemList_DblClick() {
         frmPriceInOut::Ask(l.description, vb::CInt(l.quantity), vb::Val(extra_.at(static_cast<size_t>(row)).firstUnit),
                            vb::Val(l.unitText), l.amount.toDouble(), this);
     if (!r.proceeded) return;
-    const ShownMoney amount = showMoney(r.TotalAmount, QStringLiteral("#######0.00"));
-    const ShownMoney unit = showMoney(r.ItemPrice, QStringLiteral("#######0.00"));
-    l.amount = amount.value;
-    l.amountText = amount.text;
-    l.unitPrice = unit.value;
-    l.unitText = unit.text;
+    takeNewPrice(l, r);
     entry_->redraw(row);
     refreshTotal();
 }
@@ -512,13 +462,7 @@ void frmEntryMarkup::refreshButtons() {
     ui->cmdClearRow->setEnabled(grid()->isEnabled() && row >= 1 && row <= entry_->lineCount() && !entry_->blankRow(row));
 }
 
-void frmEntryMarkup::cmdPosted_Click() {
-    if (!windowAvailable(QStringLiteral("frmListPosted"))) {
-        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
-        return;
-    }
-    openWindow(QStringLiteral("frmListPosted"), {{QStringLiteral("IDNum"), ui->txtFind->text().trimmed()}});
-}
+void frmEntryMarkup::cmdPosted_Click() { openPostedList(ui->txtFind->text().trimmed()); }
 
 // ---- Saving and printing.
 
@@ -566,57 +510,13 @@ frmEntryMarkup::SaveResult frmEntryMarkup::Save() {
         m.MarkUp = vb::Val(markup);
         m.ListCost = listCost;
         InsertCompanyMeds(m);
-        if (!line.overStockChoice.isEmpty())
-            SessionConnection().call(QStringLiteral("sp_Pharma_LogChoice"),
-                                     {line.overStockChoice, line.card.ItemID, plain(line.card.Quantity), plain(line.stockOnHand),
-                                      line.card.UserID});
+        logOverStockChoice(line);
     };
     PostingDocument doc;
     doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? adm : QString();
     doc.approver = approver_;
     doc.stagingOwner = mdlMain.gHostID;
-    QStringList missing;
-    for (int r = 1; r <= entry_->lineCount(); ++r) {
-        if (!entry_->canSaveRow(r)) continue;
-        const ChargeLine& l = entry_->line(r);
-        const FoundItem item = searchInPatientItem(l.itemId.trimmed(), mdlMain.gLocationID, QString());
-        if (!item.found) {
-            missing << l.itemId.trimmed();
-            continue;
-        }
-        PostingLine line;
-        StockCardEntry& e = line.card;
-        e.HospNum = patient_.hospitalNumber;
-        e.IdNum = patient_.admission;
-        e.ItemID = l.itemId.trimmed();
-        e.Quantity = l.quantity;
-        e.QuantityRec = 0;
-        e.Amount = l.amount > Currency() ? l.amount : item.sellingPriceIn * l.quantity;
-        e.UserID = mdlMain.gEmployeeCode;
-        e.DosageID = l.dosageId;
-        e.RequestByID = doctor;
-        e.LocationID = mdlMain.gLocationID;
-        e.RoomID = patient_.roomNumber;
-        e.Shift = frmShift::Shift();
-        e.Remark = l.remark;
-        e.DispenserCode = 0;
-        e.Sequence = mdlMain.gHostID;
-        line.overStockChoice = l.overStockChoice;
-        line.stockOnHand = l.stockOnHand;
-        line.print.Description = l.description;
-        line.print.Quantity = plain(l.quantity);
-        line.print.Amount = e.Amount;
-        line.print.UnitPrice = l.unitPrice;
-        line.print.Dosage = l.dosageId;
-        doc.lines.push_back(line);
-    }
-    // A line the stock no longer knows would be dropped from the slip unseen: nothing is posted instead.
-    if (!missing.isEmpty()) {
-        MsgBox(QStringLiteral("Item ") + missing.join(QStringLiteral(", ")) +
-                   QStringLiteral(" is no longer found in the stock of this location. Nothing was saved."),
-               vbExclamation);
-        return SaveResult::Refused;
-    }
+    if (!inPatientPostingLines(*entry_, patient_, doctor, QString(), doc.lines)) return SaveResult::Refused;
     ui->cmdSave->setEnabled(false);
     const PostingResult result = DocumentPoster(policy).post(doc);
     if (!result.posted) return SaveResult::Refused;
@@ -739,8 +639,7 @@ void frmEntryMarkup::reject() {
 }
 
 void frmEntryMarkup::closeEvent(QCloseEvent* e) {
-    if (!closing_ && canSave() &&
-        MsgBox(QStringLiteral("You have unsaved entry.  Do you wish to exit?"), vbYesNo + vbInformation) == vbNo) {
+    if (!closing_ && canSave() && stayForUnsavedEntry()) {
         e->ignore();
         return;
     }

@@ -28,6 +28,7 @@
 #include "components/libOPD.h"
 #include "components/libOPDList.h"
 #include "components/libOPDListBare.h"
+#include "entrykit/ChargeForm.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
@@ -294,14 +295,9 @@ void frmEntryOP::buildControls() {
 
 FlexGrid* frmEntryOP::grid() const { return &entry_->grid(); }
 
-QString frmEntryOP::patInfo(int index) const {
-    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
-    return l ? l->text() : QString();
-}
+QString frmEntryOP::patInfo(int index) const { return patInfoText(*this, index); }
 
-void frmEntryOP::setPatInfo(int index, const QString& text) {
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
-}
+void frmEntryOP::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
 
 QString frmEntryOP::cell(int row, int col) const { return grid()->TextMatrix(row, col); }
 
@@ -835,13 +831,7 @@ void frmEntryOP::cmdClearRow_Click() {
     grid()->setCol(colCode);
 }
 
-void frmEntryOP::cmdPosted_Click() {
-    if (!windowAvailable(QStringLiteral("frmListPostedOP"))) {
-        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
-        return;
-    }
-    openWindow(QStringLiteral("frmListPostedOP"), {{QStringLiteral("IDNum"), txtIDNum_->text().trimmed()}});
-}
+void frmEntryOP::cmdPosted_Click() { openPostedList(txtIDNum_->text().trimmed(), QStringLiteral("frmListPostedOP")); }
 
 // ---- Validation and posting.
 
@@ -894,12 +884,7 @@ bool frmEntryOP::Save(int mode) {
     policy.lineSteps = {Step::StockCard, Step::VerifyId};
     if (clientIs("NOXEL")) policy.lineSteps.push_back(Step::DirectTransaction);
     policy.lineSteps.push_back(Step::Custom);
-    policy.custom = [](const PostingLine& line, const QString&) {
-        if (!line.overStockChoice.isEmpty())
-            SessionConnection().call(QStringLiteral("sp_Pharma_LogChoice"),
-                                     {line.overStockChoice, line.card.ItemID, plain(line.card.Quantity), plain(line.stockOnHand),
-                                      line.card.UserID});
-    };
+    policy.custom = [](const PostingLine& line, const QString&) { logOverStockChoice(line); };
     PostingDocument doc;
     doc.seriesKey = seriesKey();
     doc.approver = approver_;
@@ -1123,8 +1108,7 @@ void frmEntryOP::PrintManualChargeSlip() {
 
 bool frmEntryOP::queryUnload() {
     if (unloading_) return true;
-    if (canSave() && MsgBox(QStringLiteral("You have unsaved entry.  Do you wish to exit?"), vbInformation + vbYesNo) == vbNo)
-        return false;
+    if (canSave() && stayForUnsavedEntry()) return false;
     unloading_ = true;
     return true;
 }

@@ -23,6 +23,7 @@
 #include "components/libOPD.h"
 #include "components/libOPDListBare.h"
 #include "components/PickList.h"
+#include "entrykit/ChargeForm.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmOverQty.h"
@@ -335,14 +336,9 @@ void frmEntryOPMarkUp::buildControls() {
 
 FlexGrid* frmEntryOPMarkUp::grid() const { return &entry_->grid(); }
 
-QString frmEntryOPMarkUp::patInfo(int index) const {
-    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
-    return l ? l->text() : QString();
-}
+QString frmEntryOPMarkUp::patInfo(int index) const { return patInfoText(*this, index); }
 
-void frmEntryOPMarkUp::setPatInfo(int index, const QString& text) {
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
-}
+void frmEntryOPMarkUp::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
 
 QString frmEntryOPMarkUp::cell(int row, int col) const { return rows_[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
 
@@ -888,13 +884,7 @@ void frmEntryOPMarkUp::cmdClearRow_Click() {
     lblNet_->setText(u' ' + vb::Format(vb::Val(lblGross_->text()) - vb::Val(lblDiscount_->text()), QStringLiteral("###000.00")));
 }
 
-void frmEntryOPMarkUp::cmdPosted_Click() {
-    if (!windowAvailable(QStringLiteral("frmListPostedOP"))) {
-        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
-        return;
-    }
-    openWindow(QStringLiteral("frmListPostedOP"), {{QStringLiteral("IDNum"), txtHospNum_->text().trimmed()}});
-}
+void frmEntryOPMarkUp::cmdPosted_Click() { openPostedList(txtHospNum_->text().trimmed(), QStringLiteral("frmListPostedOP")); }
 
 bool frmEntryOPMarkUp::zeroValued() {
     for (int r = 1; r <= 30; ++r) {
@@ -989,10 +979,7 @@ bool frmEntryOPMarkUp::save() {
         CompanyMedsLine m = meds.at(line.card.ItemID);
         m.ChargeSlip = number;
         InsertCompanyMeds(m);
-        if (!line.overStockChoice.isEmpty())
-            SessionConnection().call(QStringLiteral("sp_Pharma_LogChoice"),
-                                     {line.overStockChoice, line.card.ItemID, plain(line.card.Quantity), plain(line.stockOnHand),
-                                      line.card.UserID});
+        logOverStockChoice(line);
     };
     PostingResult result;
     try {
@@ -1127,8 +1114,7 @@ void frmEntryOPMarkUp::ClearAll() {
 
 bool frmEntryOPMarkUp::queryUnload() {
     if (unloading_) return true;
-    if (canSave() && MsgBox(QStringLiteral("You have unsaved entry.  Do you wish to exit?"), vbInformation + vbYesNo) == vbNo)
-        return false;
+    if (canSave() && stayForUnsavedEntry()) return false;
     unloading_ = true;
     return true;
 }

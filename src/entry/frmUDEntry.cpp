@@ -13,6 +13,8 @@
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
 #include "components/libPatient.h"
+#include "entrykit/ChargeForm.h"
+#include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmOverQty.h"
 #include "entrykit/frmOverStock.h"
@@ -105,14 +107,9 @@ frmUDEntry::~frmUDEntry() = default;
 FlexGrid* frmUDEntry::grid() const { return ui->flexMSEntry; }
 FlexGrid* frmUDEntry::previous() const { return ui->flexMSHPrevious; }
 
-QString frmUDEntry::patInfo(int index) const {
-    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
-    return l ? l->text() : QString();
-}
+QString frmUDEntry::patInfo(int index) const { return patInfoText(*this, index); }
 
-void frmUDEntry::setPatInfo(int index, const QString& text) {
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
-}
+void frmUDEntry::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
 
 libDrug::DrugObject& frmUDEntry::drug() const {
     if (!mdlMain.gDrug) throw AppError(91, kObject, QStringLiteral("Object variable or With block variable not set"));
@@ -290,12 +287,7 @@ QString frmUDEntry::TotalCharges() const {
 
 void frmUDEntry::refreshTotal() { setPatInfo(6, TotalCharges()); }
 
-bool frmUDEntry::BlankRow(int row) const {
-    const FlexGrid& g = *grid();
-    for (int c = 1; c < g.Cols(); ++c)
-        if (!g.TextMatrix(row, c).trimmed().isEmpty()) return false;
-    return true;
-}
+bool frmUDEntry::BlankRow(int row) const { return requestRowBlank(*grid(), row); }
 
 bool frmUDEntry::CanSaveRow(int row) const {
     const FlexGrid& g = *grid();
@@ -458,9 +450,9 @@ bool frmUDEntry::commitQuantity() {
     const double qty = vb::Val(text);
     bool pass = true;
     if (vb::Val(g.TextMatrix(row, colStock)) < qty) {
-        const frmOverStock::Answer answer = frmOverStock::Ask(this);
-        if (answer.Choice == QLatin1String("2")) pass = substitute(row);
-        if (answer.Choice == QLatin1String("X")) pass = false;
+        const OverStockReply reply = askOverStock(this);
+        if (reply.substitute) pass = !reply.substituteCode.isEmpty() && substitute(row, reply.substituteCode);
+        if (reply.cancelled) pass = false;
     }
     const Currency price = Currency::fromString(g.TextMatrix(row, colPrice).trimmed());
     if (isLargeQuantity(qty, price, QuantityOptions()) &&
@@ -474,10 +466,7 @@ bool frmUDEntry::commitQuantity() {
 }
 
 // A substitute chosen at the over-stock question takes the line through the same checks as a typed code.
-bool frmUDEntry::substitute(int row) {
-    auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-    QString code = picker ? picker->ShowList().trimmed() : QString();
-    if (code.isEmpty()) return false;
+bool frmUDEntry::substitute(int row, const QString& code) {
     libDrug::DrugObject& d = drug();
     if (!d.SearchDrug(code, mdlMain.gLocationID)) {
         MsgBox(QStringLiteral("Drug not found!"), vbInformation);
@@ -606,25 +595,9 @@ void frmUDEntry::cmdDiscontinue_Click() {
     updateButtons(false);
 }
 
-void frmUDEntry::cmdDrugProfile_Click() {
-    frmView& view = frmView::Instance();
-    view.WhatReport = 16;
-    view.PatientName = patInfo(2).trimmed();
-    view.Doctor = patInfo(3).trimmed();
-    view.AdmNum = patInfo(7).trimmed();
-    view.Room = patInfo(4).trimmed();
-    view.HospNum = patInfo(0).trimmed();
-    view.Station = patInfo(1).trimmed();
-    view.Show(true);
-}
+void frmUDEntry::cmdDrugProfile_Click() { showDrugProfile(*this); }
 
-void frmUDEntry::cmdPosted_Click() {
-    if (!windowAvailable(QStringLiteral("frmListPosted"))) {
-        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
-        return;
-    }
-    openWindow(QStringLiteral("frmListPosted"), {{QStringLiteral("IDNum"), patInfo(7).trimmed()}});
-}
+void frmUDEntry::cmdPosted_Click() { openPostedList(patInfo(7).trimmed()); }
 
 bool frmUDEntry::hasEdits() const { return edited_; }
 

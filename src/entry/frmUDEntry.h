@@ -95,7 +95,7 @@ private:
     bool commitQuantity();
     bool lookUpItem(QString& text);
     bool lookUpDosage(QString& text);
-    bool substitute(int row);
+    bool substitute(int row, const QString& code);
     bool hasEdits() const;
     // Posts the savable lines in one transaction; false when the save was refused or failed (told).
     bool Save();
