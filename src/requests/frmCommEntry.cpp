@@ -39,6 +39,8 @@
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
+#include "entrykit/ChargeForm.h"
+#include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
 #include "entrykit/frmOverQty.h"
@@ -158,14 +160,9 @@ FlexGrid* frmCommEntry::grid() const { return ui->grdItemList; }
 
 QWidget* frmCommEntry::ctl(const char* name) const { return findChild<QWidget*>(QString::fromLatin1(name)); }
 
-QString frmCommEntry::patInfo(int index) const {
-    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
-    return l ? l->text() : QString();
-}
+QString frmCommEntry::patInfo(int index) const { return patInfoText(*this, index); }
 
-void frmCommEntry::setPatInfo(int index, const QString& text) {
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
-}
+void frmCommEntry::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
 
 void frmCommEntry::PatientInitial() {
     Load();
@@ -185,21 +182,9 @@ RequestItem frmCommEntry::searchItem(const QString& code, const QString& locatio
     RequestItem item;
     libDrug::DrugObject& d = drug();
     const bool withPatient = GetInvSwitch(QStringLiteral("89"));
-    item.found = withPatient ? d.SearchDrug(code, locationId, idNum_.trimmed()) : d.SearchDrug(code, locationId);
-    if (!item.found) return item;
-    item.DrugCode = d.DrugCode;
-    item.DrugName = d.DrugName;
-    item.Description = d.Description;
-    item.GenericName = d.GenericName;
-    item.Barcode = d.Invent().Barcode;
-    item.inactive = d.Status;
-    item.StockOnHand = d.Invent().StockOnHand;
-    item.SellingPriceIn = d.Invent().SellingPriceIn;
-    item.SellingPriceOut = d.Invent().SellingPriceOut;
-    item.AverageCost = d.Invent().AverageCost;
-    item.RateA = d.Invent().RateA.toDouble();
-    item.RateB = d.Invent().RateB.toDouble();
-    item.MarkupIn = d.Invent().MarkupIn;
+    if (!(withPatient ? d.SearchDrug(code, locationId, idNum_.trimmed()) : d.SearchDrug(code, locationId))) return item;
+    item = RequestItemOf(d);
+    item.found = true;
     return item;
 }
 
@@ -287,12 +272,7 @@ void frmCommEntry::Form_Load() {
         setPatInfo(10, patient->Sex.left(1));
 
         if (IsPharmaSwitchOn(QStringLiteral("18"))) ui->cmdPrintBarCode->show();
-        if (mdlMain.gClientCode == QLatin1String("KQV")) {
-            setPatInfo(5, NextChargeSlipNumber());
-        } else if (mdlMain.gDrug) {
-            const QString key = IsPharmaSwitchOn(QStringLiteral("22")) ? adm.trimmed() : QString();
-            setPatInfo(5, mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(key));
-        }
+        setPatInfo(5, PreviewChargeSlipNumber(adm));
         if (mdlMain.gSocializePricing) {
             const db::Recordset rc = SessionConnection().call(QStringLiteral("Pharma_GetRoomClassAndMarkUp"), {adm});
             if (!rc.empty()) {
@@ -350,14 +330,7 @@ void frmCommEntry::Form_Load() {
     senior_ = senior;
 
     if (mdlMain.gShowColorAntibioticClass) {
-        ui->fraFontColor->show();
-        const ColorCoding cc = GetColorCoding();
-        if (cc.found) {
-            ui->lblRed->setText(QStringLiteral("- ") + cc.Red);
-            ui->lblBlue->setText(QStringLiteral("- ") + cc.Blue);
-            ui->lblGreen->setText(QStringLiteral("- ") + cc.Green);
-            ui->lblOrange->setText(QStringLiteral("- ") + cc.Orange);
-        }
+        showAntibioticLegend(*ui->fraFontColor, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
         MarkAntiBiotic();
     }
     ui->cmdCancel->setEnabled(!senior);
@@ -465,21 +438,9 @@ void frmCommEntry::priceLoadedLine(int row, const QString& code, double qty) {
     if (r.mdrp) g.matrix()->setCellBackColor(row, colCode, kPink);
 }
 
-void frmCommEntry::Mark_FixedPrice() {
-    FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r)
-        if (vb::Val(g.TextMatrix(r, colFixedCharge)) != 0)
-            for (int c = 1; c <= 23; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(255));
-}
+void frmCommEntry::Mark_FixedPrice() { markFixedPrices(*grid(), colFixedCharge); }
 
-void frmCommEntry::MarkAntiBiotic() {
-    FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString colour = GetAntibioticClassColor(g.TextMatrix(r, colCode));
-        if (colour.isEmpty()) continue;
-        for (int c = 1; c <= 3; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(colour.toUInt()));
-    }
-}
+void frmCommEntry::MarkAntiBiotic() { markAntibiotics(*grid(), colCode, 3); }
 
 void frmCommEntry::MarkMedicare() {
     FlexGrid& g = *grid();
@@ -533,12 +494,7 @@ void frmCommEntry::WidenForm() {
 
 // ---- Row tests and totals.
 
-bool frmCommEntry::BlankRow(int row) const {
-    const FlexGrid& g = *grid();
-    for (int c = 1; c < g.Cols(); ++c)
-        if (!g.TextMatrix(row, c).trimmed().isEmpty()) return false;
-    return true;
-}
+bool frmCommEntry::BlankRow(int row) const { return requestRowBlank(*grid(), row); }
 
 bool frmCommEntry::CanSaveRow(int row) const {
     if (BlankRow(row)) return false;
@@ -551,21 +507,10 @@ bool frmCommEntry::CanSaveRow(int row) const {
 }
 
 bool frmCommEntry::canSave() const {
-    const FlexGrid& g = *grid();
-    bool any = false;
-    for (int r = 1; r < g.Rows() && !any; ++r) any = !BlankRow(r);
-    if (!any) return true;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!CanSaveRow(r)) return false;
-    return true;
+    return requestGridSaveable(*grid(), [this](int row) { return CanSaveRow(row); });
 }
 
-QString frmCommEntry::TotalCharges() const {
-    const FlexGrid& g = *grid();
-    double sum = 0;
-    for (int r = 1; r < g.Rows(); ++r) sum += vb::Val(g.TextMatrix(r, colAmount));
-    return vb::Format(sum, QStringLiteral("###0.00"));
-}
+QString frmCommEntry::TotalCharges() const { return requestGridTotal(*grid(), colAmount); }
 
 void frmCommEntry::refreshTotal() { setPatInfo(6, plainTotal(SumGridColumn(*grid(), colAmount, 1))); }
 
@@ -656,23 +601,7 @@ void frmCommEntry::cmdEntry_Click() {
 }
 
 void frmCommEntry::cmdDocCode_Click() {
-    if (!mdlMain.gDoctor) return;
-    libDoctor::Doctor& doctor = *mdlMain.gDoctor;
-    QString code;
-    if (doctor.Search(ui->txtDocCode->text())) code = ui->txtDocCode->text();
-    else if (mdlMain.gDoctorList) code = mdlMain.gDoctorList->ShowList(ui->txtDocCode->text());
-    if (code.trimmed().isEmpty()) {
-        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
-        return;
-    }
-    if (doctor.Search(code)) {
-        ui->txtDocCode->setText(doctor.DoctorCode);
-        setPatInfo(3, QStringLiteral(" DR. ") + doctor.DoctorName);
-        grid()->setFocus();
-    } else {
-        MsgBox(QStringLiteral("Doctor's code is not found."), vbExclamation);
-        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
-    }
+    lookUpDoctor(*ui->txtDocCode, [this](const QString& name) { setPatInfo(3, QStringLiteral(" DR. ") + name); }, grid());
 }
 
 bool frmCommEntry::enterItem(bool scanned) {
@@ -731,30 +660,26 @@ void frmCommEntry::checkScan() {
     const int row = g.Row();
     if (ScanRow < 1) ScanRow = row;
     g.setTextMatrix(row, colScanned, QString());
-    const QString scanned = editor_->text().trimmed();
-    const QString barcode = g.TextMatrix(row, colBarCode).trimmed();
-    if (scanned == barcode || barcode.isEmpty()) {
+    switch (judgeScan(editor_->text().trimmed(), g.TextMatrix(row, colBarCode).trimmed(), this)) {
+    case ScanVerdict::Matches:
         g.setTextMatrix(row, colScanned, QStringLiteral("1"));
         return advanceScan();
-    }
-    frmMessageBoxBarCode box(this);
-    const int answer = ShowModal(box);
-    // Closing the box without an answer is a new scan: nothing is verified by leaving it.
-    if (mdlMain.gBarcodeRetryScan || answer != QDialog::Accepted) {
+    case ScanVerdict::ScanAgain:
         g.setTextMatrix(row, colScanned, QStringLiteral("0"));
         g.setTextMatrix(row, colNo, kWrong);
         g.setCol(colCode);
         g.setRow(ScanRow);
         editor_->setText(g.TextMatrix(ScanRow, colCode));
         return;
-    }
-    if (mdlMain.gBarcodeCancelRequest) {
+    case ScanVerdict::CancelLine: {
         cmdCancel_Click();
         // Only a line really cancelled counts as handled.
         const bool cancelled = g.TextMatrix(row, colDosage) == kCancelled;
         g.setTextMatrix(row, colScanned, cancelled ? QStringLiteral("1") : QStringLiteral("0"));
         if (cancelled) advanceScan();
         return;
+    }
+    case ScanVerdict::TakeScanned: break;
     }
     // Change the line to the scanned item; a refused item leaves the line unverified.
     if (enterItem(true)) {
@@ -780,44 +705,13 @@ void frmCommEntry::advanceScan() {
 void frmCommEntry::txtEntry_Navigate(int key) {
     FlexGrid& g = *grid();
     int row = g.Row(), col = g.Col();
-    const int last = g.Rows() - 1;
-    if (last < 1) return;
-    switch (key) {
-    case Qt::Key_End: {
-        int c = col + 1;
-        while (c <= colQty && ExcemptCol(c)) ++c;
-        if (col < colQty && c <= colQty) {
-            col = c;
-        } else {
-            if (row < last) ++row;
-            col = colCode;
-        }
-        break;
-    }
-    case Qt::Key_Home: {
-        int c = col - 1;
-        while (c > colCode && ExcemptCol(c)) --c;
-        if (c >= colCode) col = c;
-        break;
-    }
-    case Qt::Key_Up: if (row > 1) --row; break;
-    case Qt::Key_Down: if (row < last) ++row; break;
-    case Qt::Key_PageUp: row = std::max(1, row - 10); break;
-    case Qt::Key_PageDown: row = std::min(last, row + 10); break;
-    default: return;
-    }
+    if (!moveEntryCell(g, key, colCode, colQty, [this](int c) { return ExcemptCol(c); }, row, col)) return;
     g.setRow(row);
     g.setCol(col);
     PutTextBox(row, col);
 }
 
-void frmCommEntry::UpDown_Change(bool up) {
-    if (!editor_->isOpen()) return;
-    const double v = vb::Val(editor_->text());
-    const qint16 w = vb::CInt(std::min(v, 32766.0));
-    if (up) editor_->setText(QString::number(w + 1));
-    else if (w > 0) editor_->setText(plain(v - 1));
-}
+void frmCommEntry::UpDown_Change(bool up) { spinQuantity(*editor_, up); }
 
 bool frmCommEntry::checkLarge(double quantity, double unitPrice) const {
     return isLargeQuantity(quantity, Currency::fromDouble(unitPrice), QuantityOptions());
@@ -867,22 +761,15 @@ bool frmCommEntry::commitQuantity(const QString& text) {
     QString choice;
     bool cancelled = false;
     if (check.askOverStock) {
-        const frmOverStock::Answer answer = frmOverStock::Ask(this);
-        choice = answer.LogChoice;
-        if (answer.Choice == QLatin1String("X")) {
-            cancelled = true;
-        } else if (answer.Choice == QLatin1String("2")) {
-            // A substitute for the line; a code not found refuses the commit instead of issuing the
-            // requested item unasked.
-            auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-            const QString code = picker ? picker->ShowList().trimmed() : QString();
-            if (code.isEmpty()) {
-                cancelled = true;
-            } else if (!substituteItem(row, code)) {
-                MsgBox(QStringLiteral("Drug code not found!"), vbExclamation);
-                g.setTextMatrix(row, colChoice, choice);
-                return false;
-            }
+        const OverStockReply reply = askOverStock(this);
+        choice = reply.logChoice;
+        cancelled = reply.stopped();
+        // A substitute for the line; a code not found refuses the commit instead of issuing the requested
+        // item unasked.
+        if (!cancelled && reply.substitute && !substituteItem(row, reply.substituteCode)) {
+            MsgBox(QStringLiteral("Drug code not found!"), vbExclamation);
+            g.setTextMatrix(row, colChoice, choice);
+            return false;
         }
     }
     const double unit = vb::Val(g.TextMatrix(row, variant_.unitCol));
@@ -945,15 +832,7 @@ void frmCommEntry::grdItemList_DblClick(int col) {
     refreshTotal();
 }
 
-void frmCommEntry::timerB_Timer() {
-    const QColor now = ui->lblVIP->palette().color(QPalette::Window);
-    const quint32 c = toWinColor(now);
-    const quint32 next = c == 12632319 ? 255 : c == 255 ? 192 : c == 192 ? 128 : 12632319;
-    QPalette pal = ui->lblVIP->palette();
-    pal.setColor(QPalette::Window, fromWinColor(next));
-    ui->lblVIP->setAutoFillBackground(true);
-    ui->lblVIP->setPalette(pal);
-}
+void frmCommEntry::timerB_Timer() { blinkVip(*ui->lblVIP); }
 
 // ---- Line actions.
 
@@ -1033,48 +912,13 @@ void frmCommEntry::cmdClose_Click() {
     close();
 }
 
-void frmCommEntry::cmdPosted_Click() {
-    if (!windowAvailable(variant_.postedList)) {
-        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
-        return;
-    }
-    openWindow(variant_.postedList, {{QStringLiteral("IDNum"), patInfo(7)}});
-}
+void frmCommEntry::cmdPosted_Click() { openPostedList(patInfo(7), variant_.postedList); }
 
 // ---- Prescription and drug profile.
 
-void frmCommEntry::cmdPrintPrescription_Click() {
-    db::Recordset rs = DocPrescription(patInfo(7), ui->txtDocCode->text());
-    if (rs.empty()) {
-        MsgBox(QStringLiteral("No Prescription for this Patient."), vbOKOnly);
-        return;
-    }
-    if (IsPharmaSwitchOn(QStringLiteral("16"))) {
-        frmView& view = frmView::Instance();
-        view.WhatReport = 102;
-        view.PatientName = rs.text(QStringLiteral("PatientName")).trimmed();
-        view.AdmNum = patInfo(7);
-        view.isHM = rs.text(QStringLiteral("isHomeMeds")).trimmed();
-        view.DocCode = rs.text(QStringLiteral("DoctorID")).trimmed();
-        view.vlRefnum = rs.text(QStringLiteral("refnum")).trimmed();
-        view.Show(true);
-    } else {
-        SetDocPrescriptionReport(QString(), patInfo(7), rs.text(QStringLiteral("isHomeMeds")).trimmed(),
-                                 rs.text(QStringLiteral("DoctorID")).trimmed(), rs.text(QStringLiteral("refnum")).trimmed());
-    }
-}
+void frmCommEntry::cmdPrintPrescription_Click() { printPrescription(patInfo(7), ui->txtDocCode->text(), false); }
 
-void frmCommEntry::cmdDrugProfile_Click() {
-    frmView& view = frmView::Instance();
-    view.WhatReport = 16;
-    view.PatientName = patInfo(2).trimmed();
-    view.Doctor = patInfo(3).trimmed();
-    view.AdmNum = patInfo(7).trimmed();
-    view.Room = patInfo(4).trimmed();
-    view.HospNum = patInfo(0).trimmed();
-    view.Station = patInfo(1).trimmed();
-    view.Show(true);
-}
+void frmCommEntry::cmdDrugProfile_Click() { showDrugProfile(*this); }
 
 // ---- Medicine labels.
 
@@ -1361,10 +1205,7 @@ bool frmCommEntry::saveRows(QString& slip) {
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::RequestStamp, Step::Custom, Step::VerifyId};
     policy.custom = [brantle](const PostingLine& line, const QString& number) {
-        if (!line.overStockChoice.isEmpty())
-            SessionConnection().call(QStringLiteral("sp_Pharma_LogChoice"),
-                                     {line.overStockChoice, line.card.ItemID, QString::number(line.card.Quantity),
-                                      QString::number(line.stockOnHand), line.card.UserID});
+        logOverStockChoice(line);
         SetRequestReference(line.card.IdNum, line.requestItemId, number, brantle);
     };
     PostingDocument doc;

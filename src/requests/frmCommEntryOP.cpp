@@ -9,6 +9,7 @@
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
 #include "components/libOPD.h"
+#include "entrykit/ChargeForm.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -170,13 +171,7 @@ void frmCommEntryOP::Form_Load() {
         setPatInfo(9, opd->Age);
         setPatInfo(10, opd->Sex.left(1));
 
-        const QString id = patInfo(7).trimmed();
-        if (mdlMain.gClientCode == QLatin1String("KQV")) {
-            setPatInfo(5, NextChargeSlipNumber());
-        } else if (mdlMain.gDrug) {
-            const QString key = IsPharmaSwitchOn(QStringLiteral("22")) ? id : QString();
-            setPatInfo(5, mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(key));
-        }
+        setPatInfo(5, PreviewChargeSlipNumber(patInfo(7)));
         // The senior mark is this out-patient's own; it fills the discount the line toggle applies and
         // never locks the lines.
         if (opd->SeniorCitizen) {
@@ -224,14 +219,7 @@ void frmCommEntryOP::Form_Load() {
     }
 
     if (mdlMain.gShowColorAntibioticClass) {
-        ui->fraFontColor->show();
-        const ColorCoding cc = GetColorCoding();
-        if (cc.found) {
-            ui->lblRed->setText(QStringLiteral("- ") + cc.Red);
-            ui->lblBlue->setText(QStringLiteral("- ") + cc.Blue);
-            ui->lblGreen->setText(QStringLiteral("- ") + cc.Green);
-            ui->lblOrange->setText(QStringLiteral("- ") + cc.Orange);
-        }
+        showAntibioticLegend(*ui->fraFontColor, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
         MarkAntiBiotic();
     }
     g.setEnabled(true);

@@ -22,6 +22,8 @@
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
 #include "components/libPatient.h"
+#include "entrykit/ChargeForm.h"
+#include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
 #include "entrykit/frmOverQty.h"
@@ -121,14 +123,9 @@ frmCommEntryPres::~frmCommEntryPres() = default;
 
 FlexGrid* frmCommEntryPres::grid() const { return ui->flexMSEntry; }
 
-QString frmCommEntryPres::patInfo(int index) const {
-    auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
-    return l ? l->text() : QString();
-}
+QString frmCommEntryPres::patInfo(int index) const { return patInfoText(*this, index); }
 
-void frmCommEntryPres::setPatInfo(int index, const QString& text) {
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index))) l->setText(text);
-}
+void frmCommEntryPres::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
 
 // ---- Loading.
 
@@ -136,19 +133,10 @@ RequestItem frmCommEntryPres::searchItem(const QString& code, const QString& loc
     RequestItem item;
     if (!mdlMain.gDrug) throw AppError(91, kObject, QStringLiteral("Object variable or With block variable not set"));
     libDrug::DrugObject& d = mdlMain.gDrug->Drug();
-    item.found = d.SearchDrug(code, locationId);
-    mdlMain.gDrugFound = item.found;
-    if (!item.found) return item;
-    item.DrugCode = d.DrugCode;
-    item.DrugName = d.DrugName;
-    item.Description = d.Description;
-    item.GenericName = d.GenericName;
-    item.Barcode = d.Invent().Barcode;
-    item.inactive = d.Status;
-    item.StockOnHand = d.Invent().StockOnHand;
-    item.SellingPriceIn = d.Invent().SellingPriceIn;
-    item.SellingPriceOut = d.Invent().SellingPriceOut;
-    item.AverageCost = d.Invent().AverageCost;
+    mdlMain.gDrugFound = d.SearchDrug(code, locationId);
+    if (!mdlMain.gDrugFound) return item;
+    item = RequestItemOf(d);
+    item.found = true;
     return item;
 }
 
@@ -269,14 +257,7 @@ void frmCommEntryPres::Form_Load() {
         LoadListProfile(patInfo(7), g.TextMatrix(1, colCode), 1);
     }
     if (mdlMain.gShowColorAntibioticClass) {
-        ui->Frame4->show();
-        const ColorCoding cc = GetColorCoding();
-        if (cc.found) {
-            ui->lblRed->setText(QStringLiteral("- ") + cc.Red);
-            ui->lblBlue->setText(QStringLiteral("- ") + cc.Blue);
-            ui->lblGreen->setText(QStringLiteral("- ") + cc.Green);
-            ui->lblOrange->setText(QStringLiteral("- ") + cc.Orange);
-        }
+        showAntibioticLegend(*ui->Frame4, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
         MarkAntiBiotic();
     }
     ui->cmdCancel->setEnabled(!senior_);
@@ -327,21 +308,9 @@ void frmCommEntryPres::fillLine(int r, const db::Recordset& rs, const RequestIte
     Mark_FixedPrice();
 }
 
-void frmCommEntryPres::Mark_FixedPrice() {
-    FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r)
-        if (vb::Val(g.TextMatrix(r, colFixedCharge)) != 0)
-            for (int c = 1; c <= 23; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(255));
-}
+void frmCommEntryPres::Mark_FixedPrice() { markFixedPrices(*grid(), colFixedCharge); }
 
-void frmCommEntryPres::MarkAntiBiotic() {
-    FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString colour = GetAntibioticClassColor(g.TextMatrix(r, colCode));
-        if (colour.isEmpty()) continue;
-        for (int c = 1; c <= 2; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(colour.toUInt()));
-    }
-}
+void frmCommEntryPres::MarkAntiBiotic() { markAntibiotics(*grid(), colCode, 2); }
 
 void frmCommEntryPres::MarkMedicare() {
     FlexGrid& g = *grid();
@@ -364,12 +333,7 @@ void frmCommEntryPres::LoadListProfile(const QString& idNum, const QString& item
 
 // ---- Line tests and totals.
 
-bool frmCommEntryPres::BlankRow(int row) const {
-    const FlexGrid& g = *grid();
-    for (int c = 1; c < g.Cols(); ++c)
-        if (!g.TextMatrix(row, c).trimmed().isEmpty()) return false;
-    return true;
-}
+bool frmCommEntryPres::BlankRow(int row) const { return requestRowBlank(*grid(), row); }
 
 bool frmCommEntryPres::isClosed(int row) const {
     const QString state = grid()->TextMatrix(row, colDosage).trimmed();
@@ -388,13 +352,7 @@ bool frmCommEntryPres::CanSaveRow(int row) const {
 }
 
 bool frmCommEntryPres::canSave() const {
-    const FlexGrid& g = *grid();
-    bool any = false;
-    for (int r = 1; r < g.Rows() && !any; ++r) any = !BlankRow(r);
-    if (!any) return true;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!CanSaveRow(r)) return false;
-    return true;
+    return requestGridSaveable(*grid(), [this](int row) { return CanSaveRow(row); });
 }
 
 int frmCommEntryPres::InactiveDrugs() {
@@ -407,12 +365,7 @@ int frmCommEntryPres::InactiveDrugs() {
     return 0;
 }
 
-QString frmCommEntryPres::TotalCharges() const {
-    const FlexGrid& g = *grid();
-    double sum = 0;
-    for (int r = 1; r < g.Rows(); ++r) sum += vb::Val(g.TextMatrix(r, colAmount));
-    return vb::Format(sum, QStringLiteral("###0.00"));
-}
+QString frmCommEntryPres::TotalCharges() const { return requestGridTotal(*grid(), colAmount); }
 
 void frmCommEntryPres::refreshTotal() { setPatInfo(6, plainTotal(SumGridColumn(*grid(), colAmount, 1))); }
 
@@ -483,45 +436,14 @@ void frmCommEntryPres::txtEntry_Commit() {
 void frmCommEntryPres::txtEntry_Navigate(int key) {
     FlexGrid& g = *grid();
     int row = g.Row(), col = g.Col();
-    const int last = g.Rows() - 1;
-    if (last < 1) return;
-    switch (key) {
-    case Qt::Key_End: {
-        int c = col + 1;
-        while (c <= colIssued && ExcemptCol(c)) ++c;
-        if (col < colIssued && c <= colIssued) {
-            col = c;
-        } else {
-            if (row < last) ++row;
-            col = colCode;
-        }
-        break;
-    }
-    case Qt::Key_Home: {
-        int c = col - 1;
-        while (c > colCode && ExcemptCol(c)) --c;
-        if (c >= colCode) col = c;
-        break;
-    }
-    case Qt::Key_Up: if (row > 1) --row; break;
-    case Qt::Key_Down: if (row < last) ++row; break;
-    case Qt::Key_PageUp: row = std::max(1, row - 10); break;
-    case Qt::Key_PageDown: row = std::min(last, row + 10); break;
-    default: return;
-    }
+    if (!moveEntryCell(g, key, colCode, colIssued, [this](int c) { return ExcemptCol(c); }, row, col)) return;
     g.setRow(row);
     g.setCol(col);
     PutTextBox(row, col);
     updateSaveButtons();
 }
 
-void frmCommEntryPres::UpDown_Change(bool up) {
-    if (!editor_->isOpen()) return;
-    const double v = vb::Val(editor_->text());
-    const qint16 w = vb::CInt(std::min(v, 32766.0));
-    if (up) editor_->setText(QString::number(w + 1));
-    else if (w > 0) editor_->setText(plain(v - 1));
-}
+void frmCommEntryPres::UpDown_Change(bool up) { spinQuantity(*editor_, up); }
 
 bool frmCommEntryPres::commitQuantity(const QString& text) {
     FlexGrid& g = *grid();
@@ -553,15 +475,13 @@ bool frmCommEntryPres::commitQuantity(const QString& text) {
                    vbInformation, QStringLiteral("MESSAGE"));
             return false;
         }
-        const frmOverStock::Answer answer = frmOverStock::Ask(this);
-        choice = answer.LogChoice;
-        if (answer.Choice == QLatin1String("2")) {
-            auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-            const QString code = picker ? picker->ShowList().trimmed() : QString();
-            if (code.isEmpty()) proceed = false;
-            else substituteItem(row, code);
+        const OverStockReply reply = askOverStock(this);
+        choice = reply.logChoice;
+        if (reply.substitute) {
+            if (reply.substituteCode.isEmpty()) proceed = false;
+            else substituteItem(row, reply.substituteCode);
         }
-        if (answer.Choice == QLatin1String("X")) {
+        if (reply.cancelled) {
             proceed = false;
             overStockCancelled = true;
         }
@@ -685,27 +605,23 @@ void frmCommEntryPres::checkScan() {
     FlexGrid& g = *grid();
     const int row = g.Row();
     g.setTextMatrix(row, colScanned, QString());
-    const QString scanned = editor_->text().trimmed();
-    const QString barcode = g.TextMatrix(row, colBarCode).trimmed();
-    if (scanned == barcode || barcode.isEmpty()) {
+    switch (judgeScan(editor_->text().trimmed(), g.TextMatrix(row, colBarCode).trimmed(), this)) {
+    case ScanVerdict::Matches:
         g.setTextMatrix(row, colScanned, QStringLiteral("1"));
         return advanceScan();
-    }
-    frmMessageBoxBarCode box(this);
-    const int answer = ShowModal(box);
-    // Leaving the box without an answer is a new scan: nothing is verified by closing it.
-    if (mdlMain.gBarcodeRetryScan || answer != QDialog::Accepted) {
+    case ScanVerdict::ScanAgain:
         g.setTextMatrix(row, colScanned, QStringLiteral("0"));
         g.setTextMatrix(row, colNo, kWrong);
         editor_->setText(g.TextMatrix(row, colCode));
         return;
-    }
-    if (mdlMain.gBarcodeCancelRequest) {
+    case ScanVerdict::CancelLine: {
         cmdCancel_Click();
         const bool cancelled = g.TextMatrix(row, colDosage) == kCancelled;
         g.setTextMatrix(row, colScanned, cancelled ? QStringLiteral("1") : QStringLiteral("0"));
         if (cancelled) advanceScan();
         return;
+    }
+    case ScanVerdict::TakeScanned: break;
     }
     // The scan becomes the line's medicine; a refused item leaves the line unverified.
     if (enterItem(true)) {
@@ -765,14 +681,7 @@ void frmCommEntryPres::flexMSEntry_DblClick(int col) {
     }
 }
 
-void frmCommEntryPres::timerB_Timer() {
-    const quint32 c = toWinColor(ui->lblVIP->palette().color(QPalette::Window));
-    const quint32 next = c == 12632319 ? 255 : c == 255 ? 192 : c == 192 ? 128 : 12632319;
-    QPalette pal = ui->lblVIP->palette();
-    pal.setColor(QPalette::Window, fromWinColor(next));
-    ui->lblVIP->setAutoFillBackground(true);
-    ui->lblVIP->setPalette(pal);
-}
+void frmCommEntryPres::timerB_Timer() { blinkVip(*ui->lblVIP); }
 
 // ---- Line marks.
 
@@ -815,23 +724,7 @@ void frmCommEntryPres::cmdDelay_Click() {
 }
 
 void frmCommEntryPres::cmdDocCode_Click() {
-    if (!mdlMain.gDoctor) return;
-    libDoctor::Doctor& doctor = *mdlMain.gDoctor;
-    QString code;
-    if (doctor.Search(ui->txtDocCode->text())) code = ui->txtDocCode->text();
-    else if (mdlMain.gDoctorList) code = mdlMain.gDoctorList->ShowList(ui->txtDocCode->text());
-    if (code.trimmed().isEmpty()) {
-        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
-        return;
-    }
-    if (doctor.Search(code)) {
-        ui->txtDocCode->setText(doctor.DoctorCode);
-        setPatInfo(3, QStringLiteral(" DR. ") + doctor.DoctorName);
-        grid()->setFocus();
-    } else {
-        MsgBox(QStringLiteral("Doctor's code is not found."), vbExclamation);
-        if (ui->txtDocCode->isEnabled()) ui->txtDocCode->setFocus();
-    }
+    lookUpDoctor(*ui->txtDocCode, [this](const QString& name) { setPatInfo(3, QStringLiteral(" DR. ") + name); }, grid());
 }
 
 // ---- Closing.
@@ -1037,10 +930,7 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::VerifyId, Step::Custom};
     policy.custom = [adm](const PostingLine& line, const QString& number) {
-        if (!line.overStockChoice.isEmpty())
-            SessionConnection().call(QStringLiteral("sp_Pharma_LogChoice"),
-                                     {line.overStockChoice, line.card.ItemID, QString::number(line.card.Quantity),
-                                      QString::number(line.stockOnHand), line.card.UserID});
+        logOverStockChoice(line);
         StampHomeMedLine(adm, line.card.RequestNumber, line.requestItemId, number, line.card.Quantity);
     };
     const QString seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? adm : QString();
@@ -1188,33 +1078,10 @@ void frmCommEntryPres::cmdPrintBarCode_Click() {
 
 void frmCommEntryPres::cmdPrintPrescription_Click() {
     // Printing writes nothing: the station's request quantities stay as the station entered them.
-    db::Recordset rs = DocPrescription(patInfo(7), ui->txtDocCode->text(), true);
-    if (rs.empty()) {
-        MsgBox(QStringLiteral("No Prescription for this Patient."), vbOKOnly);
-        return;
-    }
-    if (IsPharmaSwitchOn(QStringLiteral("16"))) {
-        frmView& view = frmView::Instance();
-        view.WhatReport = 102;
-        view.PatientName = rs.text(QStringLiteral("PatientName")).trimmed();
-        view.AdmNum = patInfo(7);
-        view.isHM = rs.text(QStringLiteral("isHomeMeds")).trimmed();
-        view.DocCode = rs.text(QStringLiteral("DoctorID")).trimmed();
-        view.vlRefnum = rs.text(QStringLiteral("refnum")).trimmed();
-        view.Show(true);
-    } else {
-        SetDocPrescriptionReport(QString(), patInfo(7), rs.text(QStringLiteral("isHomeMeds")).trimmed(),
-                                 rs.text(QStringLiteral("DoctorID")).trimmed(), rs.text(QStringLiteral("refnum")).trimmed());
-    }
+    printPrescription(patInfo(7), ui->txtDocCode->text(), true);
 }
 
-void frmCommEntryPres::cmdPosted_Click() {
-    if (!windowAvailable(QStringLiteral("frmListPosted"))) {
-        MsgBox(QStringLiteral("The list of posted medicines is not available on this workstation."), vbInformation);
-        return;
-    }
-    openWindow(QStringLiteral("frmListPosted"), {{QStringLiteral("IDNum"), patInfo(7)}});
-}
+void frmCommEntryPres::cmdPosted_Click() { openPostedList(patInfo(7)); }
 
 }  // namespace rv
 
