@@ -63,6 +63,9 @@ void GridEditor::open(int row, int col, Companion companion, int maxLength) {
 }
 
 void GridEditor::close() {
+    // Hiding the focused box would pass the focus on as a Tab does, and the grid's Tab moves its
+    // current cell one to the right: the grid takes the focus first, its cell unmoved.
+    if (edit_->hasFocus()) grid_->setFocus(Qt::OtherFocusReason);
     edit_->hide();
     button_->hide();
     spinner_->hide();

@@ -66,6 +66,8 @@ protected:
         grid->setEnabled(true);
         grid->show();
         grid->activateWindow();
+        // An active window: the editor really holds the keyboard focus, as it does for the user.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
     }
     void go(int row, int col) {
         grid->setCurrentIndex(grid->matrix()->index(row - 1, col));
