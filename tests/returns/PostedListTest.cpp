@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 using namespace rv;
 
@@ -230,6 +231,38 @@ TEST_F(PostedListTest, FindingFromTheMenu) {
     w->cmdFind_Click();
     EXPECT_TRUE(find->text().isEmpty());
     EXPECT_EQ(w->grid()->Rows(), 2);
+}
+
+// Esc closes every member of the list from any of its controls, the grid and the find box included.
+TEST_F(PostedListTest, EscClosesTheListFromAnyControl) {
+    start();
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<PostedList>()> open;
+    } members[] = {
+        {"in-patient", [&] { return std::unique_ptr<PostedList>(list<frmListPosted>(QString())); }},
+        {"out-patient", [&] { return std::unique_ptr<PostedList>(list<frmListPostedOP>(QString())); }},
+        {"cash", [&] { return std::unique_ptr<PostedList>(list<frmListPostedCash>(QString())); }},
+        {"employee", [&] { return std::unique_ptr<PostedList>(list<frmListPostedEM>(QString())); }},
+    };
+    for (const auto& m : members) {
+        for (const char* control : {"flexMSHList", "txtFind", "cmdClose"}) {
+            SCOPED_TRACE(std::string(m.name) + " " + control);
+            auto w = m.open();
+            if (std::string(m.name) == "in-patient") {
+                w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("2026009001"));
+                w->cmdFind_Click();
+            }
+            w->show();
+            QWidget* focus = w->findChild<QWidget*>(QString::fromLatin1(control));
+            if (!focus->isVisible()) continue;
+            w->activateWindow();
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_EQ(w->result(), int(QDialog::Rejected));
+        }
+    }
 }
 
 // The reprinted charge slip of a slip posted by the request window prints the same lines and the same
