@@ -5,6 +5,15 @@
 #include "components/PickList.h"
 #include "components/libDoctor.h"
 #include "components/libDoctorList.h"
+#include "components/libDosage.h"
+#include "components/libDosageList.h"
+#include "components/libListDrugs.h"
+#include "components/libPatient.h"
+#include "common/PatientChecks.h"
+#include "platform/db/Connection.h"
+#include "common/clsPharmaSwitches.h"
+#include "entrykit/frmListDrugs.h"
+#include "platform/GridEditor.h"
 #include "entrykit/frmOverStock.h"
 #include "platform/MsgBox.h"
 #include "platform/WindowRegistry.h"
@@ -27,6 +36,35 @@ QString patInfoText(const QObject& form, int index) {
 
 void setPatInfoText(const QObject& form, int index, const QString& text) {
     if (QLabel* l = patInfoLabel(form, index)) l->setText(text);
+}
+
+void showExecutivePackage(const QString& admission, QLabel& label) {
+    const QString package = GetExecutivePackage(admission);
+    label.setVisible(!package.isEmpty());
+    if (!package.isEmpty()) label.setText(package);
+}
+
+void showRoomMarkup(const QString& admission, QLabel& markUp, QLabel& roomClass) {
+    if (!mdlMain.gSocializePricing) return;
+    const db::Recordset rc = SessionConnection().call(QStringLiteral("Pharma_GetRoomClassAndMarkUp"), {admission});
+    if (rc.empty()) return;
+    markUp.setText(rc.text(QStringLiteral("MarkUp")));
+    roomClass.setText(rc.text(QStringLiteral("RoomClass")));
+    markUp.show();
+    roomClass.show();
+}
+
+void showRequestHeader(const QObject& form, const libPatient::Patient& p, const QString& stationId, QLineEdit& doctorBox) {
+    setPatInfoText(form, 7, p.AdmissionNumber);
+    setPatInfoText(form, 0, p.HospitalNumber);
+    setPatInfoText(form, 1, p.StationID + QStringLiteral(" - ") + p.Station);
+    setPatInfoText(form, 2, p.PatientName);
+    doctorBox.setText(p.DoctorID);
+    setPatInfoText(form, 3, p.Doctor);
+    setPatInfoText(form, 4, stationId + QStringLiteral(" (") + p.RoomNumber + u')');
+    setPatInfoText(form, 8, p.Company);
+    setPatInfoText(form, 9, p.Age);
+    setPatInfoText(form, 10, p.Sex.left(1));
 }
 
 void showAntibioticLegend(QWidget& legend, QLabel& red, QLabel& blue, QLabel& green, QLabel& orange) {
@@ -87,6 +125,29 @@ void keepCapitals(QLineEdit& box) {
         box.setText(upper);
         box.setCursorPosition(at);
     });
+}
+
+void askItemLocation(QWidget* parent) {
+    if (!mdlMain.gPharmaSwitches->IsBrantleHospital()) return;
+    const QString location = frmListDrugs::Ask(parent);
+    if (!location.isEmpty()) mdlMain.gLocationID = location;
+}
+
+QString pickItemCode(const QString& start) {
+    auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
+    if (!picker) return QString();
+    auto* byLocation = dynamic_cast<libListDrugs::clsListDrugs*>(picker);
+    if (mdlMain.gByGeneric || !byLocation) return picker->ShowList();
+    return byLocation->ShowList(start, mdlMain.gLocationID);
+}
+
+bool lookUpDosage(GridEditor& editor) {
+    auto* dosage = mdlMain.gDosage.get();
+    if (!dosage) return false;
+    if (dosage->GetInfo(editor.text())) return true;
+    if (!mdlMain.gDosageList) return false;
+    editor.setText(mdlMain.gDosageList->ShowList());
+    return dosage->GetInfo(editor.text());
 }
 
 OverStockReply askOverStock(QWidget* parent) {

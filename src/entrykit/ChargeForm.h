@@ -11,11 +11,24 @@ class QWidget;
 
 namespace rv {
 
+namespace libPatient {
+class Patient;
+}
+class GridEditor;
+
 // Window-side pieces every charge window uses the same way.
 
 // The patient header labels lblPatInfo_0, lblPatInfo_1 ... of a charge window.
 QString patInfoText(const QObject& form, int index);
 void setPatInfoText(const QObject& form, int index, const QString& text);
+
+// The admission's executive package in its label, shown only when there is one.
+void showExecutivePackage(const QString& admission, QLabel& label);
+// Under socialized pricing, the admission's room class and its mark-up in their labels, shown when found.
+void showRoomMarkup(const QString& admission, QLabel& markUp, QLabel& roomClass);
+// The header of a request-serving window for an admitted patient: labels 0 to 4 and 7 to 10 and the
+// doctor box; the room label names the requesting station.
+void showRequestHeader(const QObject& form, const libPatient::Patient& patient, const QString& stationId, QLineEdit& doctorBox);
 
 // Shows the antibiotic colour legend with the hospital's caption of each colour.
 void showAntibioticLegend(QWidget& legend, QLabel& red, QLabel& blue, QLabel& green, QLabel& orange);
@@ -34,6 +47,15 @@ void openPostedList(const QString& idNum, const QString& role = QStringLiteral("
 
 // The box takes what is typed in capitals, the cursor staying where it was.
 void keepCapitals(QLineEdit& box);
+
+// At a hospital that issues from several locations, the user picks the location of this item first.
+void askItemLocation(QWidget* parent);
+// An item code picked from the drug list: by name or generic, or among the stock of the location
+// starting at start; "" when nothing was picked.
+QString pickItemCode(const QString& start);
+// The dosage typed in the editor, or picked from the dosage list when the text is none; true when the
+// dosage component holds it.
+bool lookUpDosage(GridEditor& editor);
 
 // The over-stock question of a quantity, and the pick of a substitute when the user asks for one.
 struct OverStockReply {

@@ -1,4 +1,5 @@
 #include "entrykit/RequestGrid.h"
+#include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/RequestServing.h"
 #include "common/clsPharmaSwitches.h"
@@ -52,6 +53,23 @@ void markAntibiotics(FlexGrid& g, int codeCol, int lastCol) {
     }
 }
 
+RequestItem requestItemFor(const FlexGrid& g, int codeCol, QString code, bool scanned,
+                           const std::function<RequestItem(const QString& code)>& search) {
+    if (IsValueInGridColumn(g, codeCol, code, 1)) {
+        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
+        return {};
+    }
+    if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
+    RequestItem item = search(code);
+    mdlMain.gDrugFound = item.found;
+    if (!item.found) return item;
+    if (item.inactive) {
+        MsgBox(QStringLiteral("The drug was set to inactive.  Please refer to pharmacy warehouse staff."), vbOKOnly);
+        item.found = false;
+    }
+    return item;
+}
+
 bool moveEntryCell(const FlexGrid& g, int key, int firstCol, int lastCol, const std::function<bool(int col)>& exempt,
                    int& row, int& col) {
     const int last = g.Rows() - 1;
@@ -98,6 +116,46 @@ ScanVerdict judgeScan(const QString& scanned, const QString& barcode, QWidget* p
     if (mdlMain.gBarcodeRetryScan || answer != QDialog::Accepted) return ScanVerdict::ScanAgain;
     if (mdlMain.gBarcodeCancelRequest) return ScanVerdict::CancelLine;
     return ScanVerdict::TakeScanned;
+}
+
+void checkLineScan(FlexGrid& g, int row, const QString& scanned, const ScanCells& cols, const ScanSteps& steps,
+                   QWidget* parent) {
+    const QString& wrong = cols.wrong;
+    g.setTextMatrix(row, cols.scanned, QString());
+    switch (judgeScan(scanned, g.TextMatrix(row, cols.barCode).trimmed(), parent)) {
+    case ScanVerdict::Matches:
+        g.setTextMatrix(row, cols.scanned, QStringLiteral("1"));
+        steps.advance();
+        return;
+    case ScanVerdict::ScanAgain:
+        g.setTextMatrix(row, cols.scanned, QStringLiteral("0"));
+        g.setTextMatrix(row, cols.no, wrong);
+        steps.scanAgain();
+        return;
+    case ScanVerdict::CancelLine: {
+        steps.cancelLine();
+        // Only a line really cancelled counts as handled.
+        const bool cancelled = g.TextMatrix(row, cols.dosage) == cols.cancelled;
+        g.setTextMatrix(row, cols.scanned, cancelled ? QStringLiteral("1") : QStringLiteral("0"));
+        if (cancelled) steps.advance();
+        return;
+    }
+    case ScanVerdict::TakeScanned:
+        // The scan becomes the line's medicine; a refused item leaves the line unverified.
+        if (steps.takeScanned()) {
+            g.setTextMatrix(row, cols.scanned, QStringLiteral("1"));
+            steps.advance();
+        } else {
+            g.setTextMatrix(row, cols.scanned, QStringLiteral("0"));
+            g.setTextMatrix(row, cols.no, wrong);
+        }
+        return;
+    }
+}
+
+int nextScanRow(FlexGrid& g, int scanRow, const ScanCells& cells) {
+    g.setTextMatrix(g.Row(), cells.no, cells.checked);
+    return scanRow < g.Rows() - 1 ? scanRow + 1 : scanRow;
 }
 
 void blinkVip(QLabel& label) {

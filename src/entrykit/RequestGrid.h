@@ -1,4 +1,5 @@
 #pragma once
+#include "common/RequestServing.h"
 #include <QString>
 #include <functional>
 
@@ -23,6 +24,12 @@ void markFixedPrices(FlexGrid& grid, int fixedChargeCol);
 // Each antibiotic's line takes its class colour in columns 1 to lastCol.
 void markAntibiotics(FlexGrid& grid, int codeCol, int lastCol);
 
+// The item typed for a line: refused when another line has it already ("The same medicine was already
+// requested"), a generic turned into its item when the list is by generic (not for a scan), looked up
+// by search, refused when inactive. found is false when the line may not take it.
+RequestItem requestItemFor(const FlexGrid& grid, int codeCol, QString code, bool scanned,
+                           const std::function<RequestItem(const QString& code)>& search);
+
 // The cell the editor moves to on End (the next entry column, after the last one column 1 of the next
 // line), Home (the entry column before), Up, Down, Page Up and Page Down (ten lines); false for any
 // other key. Exempt columns are skipped.
@@ -35,6 +42,22 @@ void spinQuantity(GridEditor& editor, bool up);
 // again, cancels the line, or takes the scanned item for the line.
 enum class ScanVerdict { Matches, ScanAgain, CancelLine, TakeScanned };
 ScanVerdict judgeScan(const QString& scanned, const QString& barcode, QWidget* parent);
+
+// The scan check of a line: the scan against the line's barcode, then the user's answer. The window's
+// steps put the cursor on the line again (scanAgain), cancel the line, take the scanned item for it
+// (true when the line took it) and move on to the next line to scan (advance).
+struct ScanCells {
+    int no, dosage, barCode, scanned;   // the columns
+    QString wrong, checked, cancelled;  // the marks of a line scanned wrong, scanned right, cancelled
+};
+struct ScanSteps {
+    std::function<void()> scanAgain, cancelLine, advance;
+    std::function<bool()> takeScanned;
+};
+void checkLineScan(FlexGrid& grid, int row, const QString& scanned, const ScanCells& cells, const ScanSteps& steps,
+                   QWidget* parent);
+// Marks the current line scanned and answers the next line to scan (the last line stays the last).
+int nextScanRow(FlexGrid& grid, int scanRow, const ScanCells& cells);
 
 // One step of the VIP mark's blinking background.
 void blinkVip(QLabel& label);

@@ -252,36 +252,17 @@ void frmCommEntry::Form_Load() {
         const PatientTags tags = GetPatientTags(adm);
         if (tags.PatientsMed)
             MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
-        const QString package = GetExecutivePackage(adm);
-        ui->lblExecPackage->setVisible(!package.isEmpty());
-        if (!package.isEmpty()) ui->lblExecPackage->setText(package);
+        showExecutivePackage(adm, *ui->lblExecPackage);
         if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
 
         hospNum_ = patient->HospitalNumber;
         idNum_ = adm;
         roomId_ = patient->RoomNumber;
-        setPatInfo(7, adm);
-        setPatInfo(0, patient->HospitalNumber);
-        setPatInfo(1, patient->StationID + QStringLiteral(" - ") + patient->Station);
-        setPatInfo(2, patient->PatientName);
-        ui->txtDocCode->setText(patient->DoctorID);
-        setPatInfo(3, patient->Doctor);
-        setPatInfo(4, RequestedStationID + QStringLiteral(" (") + patient->RoomNumber + u')');
-        setPatInfo(8, patient->Company);
-        setPatInfo(9, patient->Age);
-        setPatInfo(10, patient->Sex.left(1));
+        showRequestHeader(*this, *patient, RequestedStationID, *ui->txtDocCode);
 
         if (IsPharmaSwitchOn(QStringLiteral("18"))) ui->cmdPrintBarCode->show();
         setPatInfo(5, PreviewChargeSlipNumber(adm));
-        if (mdlMain.gSocializePricing) {
-            const db::Recordset rc = SessionConnection().call(QStringLiteral("Pharma_GetRoomClassAndMarkUp"), {adm});
-            if (!rc.empty()) {
-                ui->lblMarkUp->setText(rc.text(QStringLiteral("MarkUp")));
-                ui->lblRoomClass->setText(rc.text(QStringLiteral("RoomClass")));
-                ui->lblMarkUp->show();
-                ui->lblRoomClass->show();
-            }
-        }
+        showRoomMarkup(adm, *ui->lblMarkUp, *ui->lblRoomClass);
         priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
         senior = patient->SeniorCitizen;
         if (senior) {
@@ -554,16 +535,8 @@ void frmCommEntry::cmdEntry_Click() {
     const int row = g.Row(), col = g.Col();
     if (row < 1 || row >= g.Rows()) return;
     if (col == colDosage) {
-        bool entered = false;
-        auto* dosage = mdlMain.gDosage.get();
-        if (dosage) {
-            entered = dosage->GetInfo(editor_->text());
-            if (!entered && mdlMain.gDosageList) {
-                editor_->setText(mdlMain.gDosageList->ShowList());
-                entered = dosage->GetInfo(editor_->text());
-            }
-        }
-        if (!entered) return;
+        if (!lookUpDosage(*editor_)) return;
+        const auto* dosage = mdlMain.gDosage.get();
         g.setTextMatrix(row, colDosage, dosage->DosageID);
         if (vb::Val(g.TextMatrix(row, colRequested)) <= 0) g.setTextMatrix(row, colRequested, dosage->Frequency);
         editor_->close();
@@ -571,24 +544,14 @@ void frmCommEntry::cmdEntry_Click() {
         return;
     }
     if (col != colCode) return;
-    if (mdlMain.gPharmaSwitches->IsBrantleHospital()) {
-        const QString location = frmListDrugs::Ask(this);
-        if (!location.isEmpty()) mdlMain.gLocationID = location;
-    }
+    askItemLocation(this);
     // The code: typed, or chosen in the drug picker for a name or a generic request.
-    auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-    auto* byLocation = dynamic_cast<libListDrugs::clsListDrugs*>(picker);
-    auto pick = [&](const QString& start) {
-        if (!picker) return QString();
-        if (mdlMain.gByGeneric || !byLocation) return picker->ShowList();
-        return byLocation->ShowList(start, mdlMain.gLocationID);
-    };
     QString text = editor_->text().trimmed();
     if (!vb::IsNumeric(text)) {
-        text = pick(text).trimmed();
+        text = pickItemCode(text).trimmed();
         editor_->setText(text);
     } else if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
-        text = pick(QString()).trimmed();
+        text = pickItemCode(QString()).trimmed();
         if (text.isEmpty()) return;
         editor_->setText(text);
     }
@@ -607,19 +570,9 @@ void frmCommEntry::cmdDocCode_Click() {
 bool frmCommEntry::enterItem(bool scanned) {
     FlexGrid& g = *grid();
     const int row = g.Row();
-    QString code = editor_->text().trimmed();
-    if (IsValueInGridColumn(g, colCode, code, 1)) {
-        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
-        return false;
-    }
-    if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
-    const RequestItem item = searchItem(code, mdlMain.gLocationID);
-    mdlMain.gDrugFound = item.found;
+    const RequestItem item = requestItemFor(g, colCode, editor_->text().trimmed(), scanned,
+                                            [this](const QString& code) { return searchItem(code, mdlMain.gLocationID); });
     if (!item.found) return false;
-    if (item.inactive) {
-        MsgBox(QStringLiteral("The drug was set to inactive.  Please refer to pharmacy warehouse staff."), vbOKOnly);
-        return false;
-    }
     g.setTextMatrix(row, colDesc, item.DrugName + u' ' + item.Description);
     if (!scanned || variant_.scanFillsItemColumns) fillMasterColumns(row, item.DrugCode);
     g.setTextMatrix(row, colStock, plain(item.StockOnHand));
@@ -657,44 +610,24 @@ void frmCommEntry::priceEnteredLine(int row, const RequestItem& item, bool) {
 // The scanned code against the line's barcode.
 void frmCommEntry::checkScan() {
     FlexGrid& g = *grid();
-    const int row = g.Row();
-    if (ScanRow < 1) ScanRow = row;
-    g.setTextMatrix(row, colScanned, QString());
-    switch (judgeScan(editor_->text().trimmed(), g.TextMatrix(row, colBarCode).trimmed(), this)) {
-    case ScanVerdict::Matches:
-        g.setTextMatrix(row, colScanned, QStringLiteral("1"));
-        return advanceScan();
-    case ScanVerdict::ScanAgain:
-        g.setTextMatrix(row, colScanned, QStringLiteral("0"));
-        g.setTextMatrix(row, colNo, kWrong);
+    if (ScanRow < 1) ScanRow = g.Row();
+    ScanSteps steps;
+    steps.scanAgain = [&] {
         g.setCol(colCode);
         g.setRow(ScanRow);
         editor_->setText(g.TextMatrix(ScanRow, colCode));
-        return;
-    case ScanVerdict::CancelLine: {
-        cmdCancel_Click();
-        // Only a line really cancelled counts as handled.
-        const bool cancelled = g.TextMatrix(row, colDosage) == kCancelled;
-        g.setTextMatrix(row, colScanned, cancelled ? QStringLiteral("1") : QStringLiteral("0"));
-        if (cancelled) advanceScan();
-        return;
-    }
-    case ScanVerdict::TakeScanned: break;
-    }
-    // Change the line to the scanned item; a refused item leaves the line unverified.
-    if (enterItem(true)) {
-        g.setTextMatrix(row, colScanned, QStringLiteral("1"));
-        advanceScan();
-    } else {
-        g.setTextMatrix(row, colScanned, QStringLiteral("0"));
-        g.setTextMatrix(row, colNo, kWrong);
-    }
+    };
+    steps.cancelLine = [this] { cmdCancel_Click(); };
+    steps.takeScanned = [this] { return enterItem(true); };
+    steps.advance = [this] { advanceScan(); };
+    checkLineScan(g, g.Row(), editor_->text().trimmed(), scanCells(), steps, this);
 }
+
+ScanCells frmCommEntry::scanCells() const { return {colNo, colDosage, colBarCode, colScanned, kWrong, kChecked, kCancelled}; }
 
 void frmCommEntry::advanceScan() {
     FlexGrid& g = *grid();
-    g.setTextMatrix(g.Row(), colNo, kChecked);
-    if (ScanRow < g.Rows() - 1) ++ScanRow;
+    ScanRow = nextScanRow(g, ScanRow, scanCells());
     g.setCol(colCode);
     g.setRow(ScanRow);
     editor_->setText(g.TextMatrix(ScanRow, colCode));

@@ -18,6 +18,7 @@ class DrugObject;
 }
 class FlexGrid;
 class GridEditor;
+struct ScanCells;
 struct ChargeSlipArgs;
 
 // "Communication File Entry ( IN-PATIENT )": serves one nursing station's pending request for one admitted
@@ -163,6 +164,7 @@ protected:
     libDrug::DrugObject& drug() const;
     RequestItem searchItem(const QString& code, const QString& locationId) const;
     void checkScan();
+    ScanCells scanCells() const;
     void advanceScan();
     void saveAndClose(bool print);
     bool saveRows(QString& slip);

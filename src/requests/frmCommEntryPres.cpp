@@ -201,34 +201,15 @@ void frmCommEntryPres::Form_Load() {
         const QString adm = patient->AdmissionNumber.trimmed();
         if (GetPatientTags(adm).PatientsMed)
             MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
-        const QString package = GetExecutivePackage(adm);
-        ui->lblExecPackage->setVisible(!package.isEmpty());
-        if (!package.isEmpty()) ui->lblExecPackage->setText(package);
+        showExecutivePackage(adm, *ui->lblExecPackage);
         if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
         // The window keeps the patient it looked up: every posted row is written under it.
         hospNum_ = patient->HospitalNumber;
         idNum_ = patient->AdmissionNumber;
         roomId_ = patient->RoomNumber;
-        setPatInfo(7, patient->AdmissionNumber);
-        setPatInfo(0, patient->HospitalNumber);
-        setPatInfo(1, patient->StationID + QStringLiteral(" - ") + patient->Station);
-        setPatInfo(2, patient->PatientName);
-        setPatInfo(3, patient->Doctor);
-        setPatInfo(4, RequestedStationID + QStringLiteral(" (") + patient->RoomNumber + u')');
-        setPatInfo(8, patient->Company);
-        setPatInfo(9, patient->Age);
-        setPatInfo(10, patient->Sex.left(1));
-        ui->txtDocCode->setText(patient->DoctorID);
+        showRequestHeader(*this, *patient, RequestedStationID, *ui->txtDocCode);
         if (IsPharmaSwitchOn(QStringLiteral("18"))) ui->cmdPrintBarCode->hide();
-        if (mdlMain.gSocializePricing) {
-            const db::Recordset rc = SessionConnection().call(QStringLiteral("Pharma_GetRoomClassAndMarkUp"), {adm});
-            if (!rc.empty()) {
-                ui->lblMarkUp->setText(rc.text(QStringLiteral("MarkUp")));
-                ui->lblRoomClass->setText(rc.text(QStringLiteral("RoomClass")));
-                ui->lblMarkUp->show();
-                ui->lblRoomClass->show();
-            }
-        }
+        showRoomMarkup(adm, *ui->lblMarkUp, *ui->lblRoomClass);
         priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
         senior_ = patient->SeniorCitizen;
         if (senior_) {
@@ -539,31 +520,18 @@ void frmCommEntryPres::cmdEntry_Click() {
     const int row = g.Row(), col = g.Col();
     if (row < 1 || row >= g.Rows()) return;
     if (col == colDosage) {
-        auto* dosage = mdlMain.gDosage.get();
-        bool entered = false;
-        if (dosage) {
-            entered = dosage->GetInfo(editor_->text());
-            if (!entered && mdlMain.gDosageList) {
-                editor_->setText(mdlMain.gDosageList->ShowList());
-                entered = dosage->GetInfo(editor_->text());
-            }
-        }
-        if (!entered) return;
-        g.setTextMatrix(row, colDosage, dosage->DosageID);
+        if (!lookUpDosage(*editor_)) return;
+        g.setTextMatrix(row, colDosage, mdlMain.gDosage->DosageID);
         editor_->close();
         txtEntry_Navigate(Qt::Key_End);
         return;
     }
     if (col != colCode) return;
-    if (mdlMain.gPharmaSwitches->IsBrantleHospital()) {
-        const QString location = frmListDrugs::Ask(this);
-        if (!location.isEmpty()) mdlMain.gLocationID = location;
-    }
-    auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-    auto* byLocation = dynamic_cast<libListDrugs::clsListDrugs*>(picker);
+    askItemLocation(this);
     QString text = editor_->text().trimmed();
     if (!vb::IsNumeric(text)) {
-        if (picker) text = (mdlMain.gByGeneric || !byLocation) ? picker->ShowList() : byLocation->ShowList(text, mdlMain.gLocationID);
+        // Without a drug list the typed text stands.
+        if (dynamic_cast<clsPicker*>(mdlMain.gDrugList.get())) text = pickItemCode(text);
         text = text.trimmed();
         editor_->setText(text);
     }
@@ -578,18 +546,9 @@ void frmCommEntryPres::cmdEntry_Click() {
 bool frmCommEntryPres::enterItem(bool scanned) {
     FlexGrid& g = *grid();
     const int row = g.Row();
-    QString code = editor_->text().trimmed();
-    if (IsValueInGridColumn(g, colCode, code, 1)) {
-        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
-        return false;
-    }
-    if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
-    const RequestItem item = searchItem(code, mdlMain.gLocationID);
+    const RequestItem item = requestItemFor(g, colCode, editor_->text().trimmed(), scanned,
+                                            [this](const QString& code) { return searchItem(code, mdlMain.gLocationID); });
     if (!item.found) return false;
-    if (item.inactive) {
-        MsgBox(QStringLiteral("The drug was set to inactive.  Please refer to pharmacy warehouse staff."), vbOKOnly);
-        return false;
-    }
     substituteItem(row, item.DrugCode);
     priceEnteredLine(row);
     setPatInfo(6, TotalCharges());
@@ -604,39 +563,19 @@ bool frmCommEntryPres::enterItem(bool scanned) {
 void frmCommEntryPres::checkScan() {
     FlexGrid& g = *grid();
     const int row = g.Row();
-    g.setTextMatrix(row, colScanned, QString());
-    switch (judgeScan(editor_->text().trimmed(), g.TextMatrix(row, colBarCode).trimmed(), this)) {
-    case ScanVerdict::Matches:
-        g.setTextMatrix(row, colScanned, QStringLiteral("1"));
-        return advanceScan();
-    case ScanVerdict::ScanAgain:
-        g.setTextMatrix(row, colScanned, QStringLiteral("0"));
-        g.setTextMatrix(row, colNo, kWrong);
-        editor_->setText(g.TextMatrix(row, colCode));
-        return;
-    case ScanVerdict::CancelLine: {
-        cmdCancel_Click();
-        const bool cancelled = g.TextMatrix(row, colDosage) == kCancelled;
-        g.setTextMatrix(row, colScanned, cancelled ? QStringLiteral("1") : QStringLiteral("0"));
-        if (cancelled) advanceScan();
-        return;
-    }
-    case ScanVerdict::TakeScanned: break;
-    }
-    // The scan becomes the line's medicine; a refused item leaves the line unverified.
-    if (enterItem(true)) {
-        g.setTextMatrix(row, colScanned, QStringLiteral("1"));
-        advanceScan();
-    } else {
-        g.setTextMatrix(row, colScanned, QStringLiteral("0"));
-        g.setTextMatrix(row, colNo, kWrong);
-    }
+    ScanSteps steps;
+    steps.scanAgain = [&] { editor_->setText(g.TextMatrix(row, colCode)); };
+    steps.cancelLine = [this] { cmdCancel_Click(); };
+    steps.takeScanned = [this] { return enterItem(true); };
+    steps.advance = [this] { advanceScan(); };
+    checkLineScan(g, row, editor_->text().trimmed(), scanCells(), steps, this);
 }
+
+ScanCells frmCommEntryPres::scanCells() const { return {colNo, colDosage, colBarCode, colScanned, kWrong, kChecked, kCancelled}; }
 
 void frmCommEntryPres::advanceScan() {
     FlexGrid& g = *grid();
-    g.setTextMatrix(g.Row(), colNo, kChecked);
-    if (ScanRow < g.Rows() - 1) ++ScanRow;
+    ScanRow = nextScanRow(g, ScanRow, scanCells());
     g.setCol(colCode);
     g.setRow(ScanRow);
     editor_->setText(g.TextMatrix(ScanRow, colCode));

@@ -16,6 +16,7 @@ namespace rv {
 
 class FlexGrid;
 class GridEditor;
+struct ScanCells;
 
 // "Communication File Entry": serves one admitted patient's take-home medicine list. The console sets
 // isHomeMed, RequestedStationID and PatientID, shows it modally and reads CancelledForm afterwards
@@ -107,6 +108,7 @@ private:
     bool enterItem(bool scanned);
     bool substituteItem(int row, const QString& code);
     void checkScan();
+    ScanCells scanCells() const;
     void advanceScan();
     void markLine(int row, const QString& state);
     void refreshTotal();

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 #include "entrykit/RequestGrid.h"
+#include "common/mdlMain.h"
 #include "platform/FlexGrid.h"
+#include "printing/frmMessageBoxBarCode.h"
+#include <QDialog>
 
 using namespace rv;
 
@@ -68,6 +71,66 @@ TEST_F(RequestGridTest, SavingAsksEveryLineOfAListThatHasOne) {
     EXPECT_FALSE(requestGridSaveable(grid, [&](int row) { return rows << row, row != 2; }));
     EXPECT_EQ(rows, QList<int>({1, 2}));
     EXPECT_EQ(requestGridTotal(grid, 5), QStringLiteral("32.50"));
+}
+
+// The scan of a line against its barcode, and each answer of the barcode box: the line ends verified
+// ("1", moved on) or not ("0", marked wrong), by what the window's steps did.
+TEST_F(RequestGridTest, AScanVerifiesItsLineOnlyWhenItStands) {
+    enum Answer { None, Leave, Retry, Cancel, Change };
+    struct Case {
+        const char* name;
+        const char* scan;
+        Answer answer;
+        bool cancels, takes;  // what the window's cancel and take steps do
+        const char* verified;
+        const char* mark;
+        const char* steps;
+    } cases[] = {
+        {"its own barcode", "480001", None, false, false, "1", "1", "advance"},
+        {"the box left without an answer", "999", Leave, false, false, "0", "[X]", "again"},
+        {"scan again", "999", Retry, false, false, "0", "[X]", "again"},
+        {"the line cancelled", "999", Cancel, true, false, "1", "1", "cancel advance"},
+        {"the cancel declined", "999", Cancel, false, false, "0", "1", "cancel"},
+        {"the scanned item taken", "999", Change, false, true, "1", "1", "take advance"},
+        {"the scanned item refused", "999", Change, false, false, "0", "[X]", "take"},
+    };
+    const ScanCells cells{0, 3, 4, 5, QStringLiteral("[X]"), QStringLiteral("[x]"), QStringLiteral("CANCELLED")};
+    for (const Case& c : cases) {
+        rv::mdlMain.gBarcodeRetryScan = rv::mdlMain.gBarcodeCancelRequest = false;
+        line(1, "A1", "2", "25.00");
+        grid.setTextMatrix(1, 3, QStringLiteral("1X1"));
+        grid.setTextMatrix(1, 4, QStringLiteral("480001"));
+        rvtest::ScriptedModals modals;
+        rvtest::ScriptedMessages messages;
+        if (c.answer != None)
+            modals.next([&](QDialog& d) {
+                auto& box = dynamic_cast<frmMessageBoxBarCode&>(d);
+                if (c.answer == Leave) return int(QDialog::Rejected);
+                if (c.answer == Retry) box.cmdRetry_Click();
+                if (c.answer == Cancel) box.cmdCancel_Click();
+                if (c.answer == Change) box.cmdChange_Click();
+                return int(QDialog::Accepted);
+            });
+        QStringList done;
+        ScanSteps steps;
+        steps.scanAgain = [&] { done << QStringLiteral("again"); };
+        steps.cancelLine = [&] {
+            done << QStringLiteral("cancel");
+            if (c.cancels) grid.setTextMatrix(1, 3, QStringLiteral("CANCELLED"));
+        };
+        steps.takeScanned = [&] { return done << QStringLiteral("take"), c.takes; };
+        steps.advance = [&] { done << QStringLiteral("advance"); };
+        checkLineScan(grid, 1, QString::fromLatin1(c.scan), cells, steps, nullptr);
+        EXPECT_EQ(grid.TextMatrix(1, 5), QString::fromLatin1(c.verified)) << c.name;
+        EXPECT_EQ(grid.TextMatrix(1, 0), QString::fromLatin1(c.mark)) << c.name;
+        EXPECT_EQ(done.join(u' '), QString::fromLatin1(c.steps)) << c.name;
+    }
+    rv::mdlMain.gBarcodeRetryScan = rv::mdlMain.gBarcodeCancelRequest = rv::mdlMain.gBarcodeChangeRequest = false;
+    // The next line to scan: the line scanned is checked, the last line stays the last.
+    grid.setRow(2);
+    EXPECT_EQ(nextScanRow(grid, 2, cells), 3);
+    EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("[x]"));
+    EXPECT_EQ(nextScanRow(grid, 3, cells), 3);
 }
 
 }  // namespace
