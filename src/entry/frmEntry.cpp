@@ -121,6 +121,64 @@ void showPreviousOrders(FlexGrid& p, const QString& admission, const QString& it
     p.setEnabled(true);
 }
 
+void wirePatientFind(QLineEdit& box, QAbstractButton& find, EntryGrid& entry, const QString& object,
+                     const std::function<void()>& findPatient) {
+    QObject::connect(&box, &QLineEdit::returnPressed, &box, [&entry, object, findPatient] {
+        guardEvent(object, QStringLiteral("txtFind_KeyPress"), [&] {
+            findPatient();
+            if (entry.grid().isEnabled()) {
+                entry.grid().setFocus();
+                entry.openEditor();
+            }
+        });
+    });
+    keepCapitals(box);
+    QObject::connect(&box, &QLineEdit::textChanged, &find, [&find] { find.setEnabled(true); });
+}
+
+bool findAdmittedPatient(QLineEdit& box, const EntryGrid& entry, const QString& shownName, const std::function<void()>& clear,
+                         AdmittedPatient& found, bool& billed) {
+    QString text = box.text();
+    if (!vb::IsNumeric(text)) {
+        text = mdlMain.gAdmissionList ? mdlMain.gAdmissionList->ShowList(text) : QString();
+        box.setText(text);
+    }
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return false;
+    bool typedLines = false;
+    for (const ChargeLine& l : entry.lines()) typedLines = typedLines || !l.isBlank();
+    if (typedLines &&
+        MsgBox(QStringLiteral("The items entered for ") + shownName.trimmed() +
+                   QStringLiteral(" have not been saved. Do you want to discard them?"),
+               vbYesNo + vbQuestion, kMessage) != vbYes)
+        return false;
+    clear();
+    box.setText(text);
+    if (!loadAdmittedPatient(typed, found, billed)) {
+        MsgBox(QStringLiteral("Patient number not found!"), vbInformation);
+        box.setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool admitPatient(QLineEdit& box, const QString& admission, bool refused) {
+    if (GetPatientTags(admission).PatientsMed)
+        MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
+    if (!refused) return true;
+    box.clear();
+    if (box.isEnabled()) box.setFocus();
+    return false;
+}
+
+void startEntry(EntryGrid& entry, int codeCol) {
+    FlexGrid& g = entry.grid();
+    g.setEnabled(true);
+    g.setCurrentIndex(g.matrix()->index(0, codeCol));
+    g.setFocus();
+    entry.openEditor();
+}
+
 bool inPatientPostingLines(const EntryGrid& entry, const AdmittedPatient& patient, const QString& doctor,
                            const QString& searchAdmission, std::vector<PostingLine>& lines) {
     std::vector<PostingLine> found;
@@ -241,17 +299,7 @@ frmEntry::frmEntry(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::f
     on(ui->cmdPrintSave, &frmEntry::cmdPrintSave_Click, "cmdPrintSave_Click");
     on(ui->cmdPrintPreview, &frmEntry::cmdPrintPreview_Click, "cmdPrintPreview_Click");
     on(ui->cmdClose, &frmEntry::cmdClose_Click, "cmdClose_Click");
-    connect(ui->txtFind, &QLineEdit::returnPressed, this, [this] {
-        guardEvent(kObject, QStringLiteral("txtFind_KeyPress"), [&] {
-            cmdFind_Click();
-            if (grid()->isEnabled()) {
-                grid()->setFocus();
-                entry_->openEditor();
-            }
-        });
-    });
-    keepCapitals(*ui->txtFind);
-    connect(ui->txtFind, &QLineEdit::textChanged, this, [this] { ui->cmdFind->setEnabled(true); });
+    wirePatientFind(*ui->txtFind, *ui->cmdFind, *entry_, kObject, [this] { cmdFind_Click(); });
     connect(ui->txtDocCode, &QLineEdit::returnPressed, this,
             [this] { guardEvent(kObject, QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
 }
@@ -307,12 +355,6 @@ QString frmEntry::slipPreview() const { return PreviewChargeSlipNumber(ui->txtFi
 
 // ---- The patient look-up.
 
-bool frmEntry::hasTypedLines() const {
-    for (const ChargeLine& l : entry_->lines())
-        if (!l.isBlank()) return true;
-    return false;
-}
-
 // A new look-up starts from an empty window: no header, flags or lines of the previous patient stay.
 void frmEntry::clearPatient() {
     patient_ = AdmittedPatient();
@@ -330,28 +372,9 @@ void frmEntry::clearPatient() {
 }
 
 void frmEntry::cmdFind_Click() {
-    QString text = ui->txtFind->text();
-    if (!vb::IsNumeric(text)) {
-        text = mdlMain.gAdmissionList ? mdlMain.gAdmissionList->ShowList(text) : QString();
-        ui->txtFind->setText(text);
-    }
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) return;
-    if (hasTypedLines() &&
-        MsgBox(QStringLiteral("The items entered for ") + patient_.name.trimmed() +
-                   QStringLiteral(" have not been saved. Do you want to discard them?"),
-               vbYesNo + vbQuestion, kMessage) != vbYes)
-        return;
-    clearPatient();
-    ui->txtFind->setText(text);
-
     AdmittedPatient found;
     bool billed = false;
-    if (!loadAdmittedPatient(typed, found, billed)) {
-        MsgBox(QStringLiteral("Patient number not found!"), vbInformation);
-        ui->txtFind->setFocus();
-        return;
-    }
+    if (!findAdmittedPatient(*ui->txtFind, *entry_, patient_.name, [this] { clearPatient(); }, found, billed)) return;
     restrictedOnly_ = false;
     const QString adm = found.admission.trimmed();
     const bool switch1 = isOn("1");
@@ -389,37 +412,18 @@ void frmEntry::cmdFind_Click() {
         return;
     }
 
-    if (GetPatientTags(adm).PatientsMed)
-        MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
-    if (refused) {
-        ui->txtFind->clear();
-        if (ui->txtFind->isEnabled()) ui->txtFind->setFocus();
-        return;
-    }
+    if (!admitPatient(*ui->txtFind, adm, refused)) return;
 
     patient_ = found;
     fillHeader(found);
-    const QString package = GetExecutivePackage(adm);
-    ui->lblExecPackage->setVisible(!package.isEmpty());
-    if (!package.isEmpty()) ui->lblExecPackage->setText(package);
+    showExecutivePackage(adm, *ui->lblExecPackage);
     ui->lblSC->setVisible(found.senior);
-    if (mdlMain.gSocializePricing) {
-        const db::Recordset rc = SessionConnection().call(QStringLiteral("Pharma_GetRoomClassAndMarkUp"), {adm});
-        if (!rc.empty()) {
-            ui->lblMarkUp->setText(rc.text(QStringLiteral("MarkUp")));
-            ui->lblRoomClass->setText(rc.text(QStringLiteral("RoomClass")));
-            ui->lblMarkUp->show();
-            ui->lblRoomClass->show();
-        }
-    }
+    showRoomMarkup(adm, *ui->lblMarkUp, *ui->lblRoomClass);
     priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
     if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
 
     ui->cmdFind->setEnabled(false);
-    grid()->setEnabled(true);
-    grid()->setCurrentIndex(grid()->matrix()->index(0, colCode));
-    grid()->setFocus();
-    entry_->openEditor();
+    startEntry(*entry_, colCode);
     refreshTotal();
 }
 
@@ -462,17 +466,10 @@ bool frmEntry::enterItem(int row, QString code) {
     }
     GridEditor& editor = entry_->editor();
     code = GetItemIDByBarcode(code.trimmed());
-    if (mdlMain.gPharmaSwitches->IsBrantleHospital()) {
-        const QString location = frmListDrugs::Ask(this);
-        if (!location.isEmpty()) mdlMain.gLocationID = location;
-    }
+    askItemLocation(this);
     editor.setText(code);
     if (!vb::IsNumeric(code)) {
-        auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-        auto* byLocation = dynamic_cast<libListDrugs::clsListDrugs*>(picker);
-        if (picker) code = (mdlMain.gByGeneric || !byLocation) ? picker->ShowList() : byLocation->ShowList(code, mdlMain.gLocationID);
-        else code.clear();
-        code = code.trimmed();
+        code = pickItemCode(code).trimmed();
         editor.setText(code);
     }
     if (code.isEmpty()) return false;

@@ -5,7 +5,11 @@
 #include "entrykit/SlipPrinter.h"
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
+
+class QAbstractButton;
+class QLineEdit;
 
 namespace Ui {
 class frmEntry;
@@ -39,6 +43,22 @@ FoundItem searchInPatientItem(const QString& code, const QString& locationId, co
 bool loadAdmittedPatient(const QString& admission, AdmittedPatient& patient, bool& billed);
 // The patient's earlier orders of an item in the previous-orders grid (disabled when there are none).
 void showPreviousOrders(FlexGrid& grid, const QString& admission, const QString& itemCode);
+// The patient box of a manual in-patient window: Enter finds the patient and then puts the user in the
+// grid's editor; typing makes Find available again.
+void wirePatientFind(QLineEdit& box, QAbstractButton& find, EntryGrid& entry, const QString& object,
+                     const std::function<void()>& findPatient);
+// The start of a patient look-up from the patient box: a text that is no number is looked up in the
+// admission list first; lines typed for the patient shown are dropped only when the user agrees
+// (clear then empties the window). False when nothing is to be looked up, the user kept the lines or
+// the admission is not found (the user is told).
+bool findAdmittedPatient(QLineEdit& box, const EntryGrid& entry, const QString& shownName, const std::function<void()>& clear,
+                         AdmittedPatient& found, bool& billed);
+// After the chargeability checks: the patients-med tag is told, and a refused patient leaves the box
+// empty for the next one (false).
+bool admitPatient(QLineEdit& box, const QString& admission, bool refused);
+// Opens the grid for entry on the first line's code.
+void startEntry(EntryGrid& entry, int codeCol);
+
 // Appends the posting lines of an entry grid's saveable lines, charged to the patient under the doctor;
 // each item is looked up again at the location (with searchAdmission, see searchInPatientItem). An item
 // the stock no longer knows appends nothing and is told to the user: false.
@@ -119,7 +139,6 @@ private:
     void refreshButtons();
     void refreshTotal();
     void colourLine(int row);
-    bool hasTypedLines() const;
     bool saveAndClear(SaveMode mode);
     QString slipPreview() const;
 

@@ -118,17 +118,7 @@ frmEntryMarkup::frmEntryMarkup(QWidget* parent) : QDialog(parent), ui(std::make_
     on(ui->cmdSave, &frmEntryMarkup::cmdSave_Click, "cmdSave_Click");
     on(ui->cmdPrintSave, &frmEntryMarkup::cmdPrintSave_Click, "cmdPrintSave_Click");
     on(ui->cmdClose, &frmEntryMarkup::cmdClose_Click, "cmdClose_Click");
-    connect(ui->txtFind, &QLineEdit::returnPressed, this, [this] {
-        guardEvent(kObject, QStringLiteral("txtFind_KeyPress"), [&] {
-            cmdFind_Click();
-            if (grid()->isEnabled()) {
-                grid()->setFocus();
-                entry_->openEditor();
-            }
-        });
-    });
-    keepCapitals(*ui->txtFind);
-    connect(ui->txtFind, &QLineEdit::textChanged, this, [this] { ui->cmdFind->setEnabled(true); });
+    wirePatientFind(*ui->txtFind, *ui->cmdFind, *entry_, kObject, [this] { cmdFind_Click(); });
     connect(ui->txtDocCode, &QLineEdit::returnPressed, this,
             [this] { guardEvent(kObject, QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
     connect(ui->txtMarkUp, &QLineEdit::returnPressed, this, [this] {
@@ -189,30 +179,9 @@ void frmEntryMarkup::clearPatient() {
 }
 
 void frmEntryMarkup::cmdFind_Click() {
-    QString text = ui->txtFind->text();
-    if (!vb::IsNumeric(text)) {
-        text = mdlMain.gAdmissionList ? mdlMain.gAdmissionList->ShowList(text) : QString();
-        ui->txtFind->setText(text);
-    }
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) return;
-    bool typedLines = false;
-    for (const ChargeLine& l : entry_->lines()) typedLines = typedLines || !l.isBlank();
-    if (typedLines &&
-        MsgBox(QStringLiteral("The items entered for ") + patient_.name.trimmed() +
-                   QStringLiteral(" have not been saved. Do you want to discard them?"),
-               vbYesNo + vbQuestion, kMessage) != vbYes)
-        return;
-    clearPatient();
-    ui->txtFind->setText(text);
-
     AdmittedPatient found;
     bool billed = false;
-    if (!loadAdmittedPatient(typed, found, billed)) {
-        MsgBox(QStringLiteral("Patient number not found!"), vbInformation);
-        ui->txtFind->setFocus();
-        return;
-    }
+    if (!findAdmittedPatient(*ui->txtFind, *entry_, patient_.name, [this] { clearPatient(); }, found, billed)) return;
     const QString adm = found.admission.trimmed();
     bool refused = false;
     const Chargeability c = Chargeability::inPatient(adm, found.name, billed);
@@ -230,13 +199,7 @@ void frmEntryMarkup::cmdFind_Click() {
         MsgBox(c.message, vbInformation, c.title);
         return;
     }
-    if (GetPatientTags(adm).PatientsMed)
-        MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
-    if (refused) {
-        ui->txtFind->clear();
-        if (ui->txtFind->isEnabled()) ui->txtFind->setFocus();
-        return;
-    }
+    if (!admitPatient(*ui->txtFind, adm, refused)) return;
 
     patient_ = found;
     ui->txtFind->setText(u' ' + found.admission);
@@ -248,10 +211,7 @@ void frmEntryMarkup::cmdFind_Click() {
     setPatInfo(5, PreviewChargeSlipNumber(adm));
     isSaved_ = isPrinted_ = false;
     ui->cmdFind->setEnabled(false);
-    grid()->setEnabled(true);
-    grid()->setCurrentIndex(grid()->matrix()->index(0, colCode));
-    grid()->setFocus();
-    entry_->openEditor();
+    startEntry(*entry_, colCode);
     refreshTotal();
 }
 
