@@ -1,4 +1,5 @@
 #include "database/procedures/AllProcedures.h"
+#include "database/procedures/MonitorProcedures.h"
 #include "database/procedures/ProcHelpers.h"
 #include "platform/AppError.h"
 #include "platform/db/Procedures.h"
@@ -80,6 +81,8 @@ Recordset currentRefills(Connection& c) {
 }
 
 }  // namespace
+
+QString openRequestLineCondition() { return kOpenLine; }
 
 void registerMonitorProcedures() {
     // ---- Request monitors.

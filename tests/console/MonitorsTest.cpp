@@ -9,6 +9,7 @@
 #include "console/frmListPharmaCommunication.h"
 #include "console/frmRequestKVRT.h"
 #include "database/HospitalDatabase.h"
+#include "database/procedures/MonitorProcedures.h"
 #include "platform/AgentCharacter.h"
 #include "platform/FlexGrid.h"
 #include "platform/IdleTime.h"
@@ -171,6 +172,20 @@ TEST_F(MonitorsTest, ATickReadsAgainOnlyWhenTheRequestsChanged) {
     EXPECT_EQ(caption("lblCountInReq"), "1");
     EXPECT_EQ(reads, 4);
     other->close();
+}
+
+// The polls run every few seconds on every workstation over all open lines: the open-line test must be
+// answered from the open lines' index alone (a condition on a column the index lacks made a tick on a
+// large hospital take twice as long).
+TEST_F(MonitorsTest, OpenLinesAreFoundFromTheirIndexAlone) {
+    SKIP_ON_SERVER();  // the embedded planner's own report
+    db::Recordset plan = conn().query(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT DISTINCT c.IDNum FROM STATION..tbNurseCommunicationFile c WHERE ") +
+            database::procedures::openRequestLineCondition(),
+        {QStringLiteral("PH")});
+    QStringList steps;
+    for (; !plan.EOF_(); plan.MoveNext()) steps << plan.value(QStringLiteral("detail")).toString();
+    EXPECT_TRUE(steps.join(u'|').contains(QStringLiteral("COVERING INDEX ixNurseCommOpen"))) << steps.join(u'|').toStdString();
 }
 
 TEST_F(MonitorsTest, EmergencyRoomIndicatorLatchesOnlyWhenSeparateER) {
