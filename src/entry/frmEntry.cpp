@@ -206,6 +206,12 @@ bool inPatientPostingLines(const EntryGrid& entry, const AdmittedPatient& patien
         e.TargetLocationID = QString();
         e.RoomID = patient.roomNumber;
         e.Shift = frmShift::Shift();
+        // The drug component's own values for the positions these windows leave out: a pharmacy issue to
+        // an admitted patient (without them the stock is not taken and the line is not listed as posted).
+        e.SummaryCode = QStringLiteral("PH");
+        e.RevenueID = QStringLiteral("PH");
+        e.ItemType = QStringLiteral("D");
+        e.InOut = QStringLiteral("I");
         e.Remark = l.remark;
         e.DispenserCode = 0;
         e.Sequence = mdlMain.gHostID;

@@ -350,6 +350,53 @@ TEST_F(InPatientEntry, ChargingFromTheConsolePostsAndPrintsTheSlip) {
     EXPECT_TRUE(text.contains(QStringLiteral("117.00"))) << text.toStdString();
 }
 
+// A manual charge is a pharmacy issue like a served request: it takes the stock at the location and the
+// patient's list of posted medicines shows it.
+TEST_F(InPatientEntry, AManualChargeTakesTheStockAndListsAsPosted) {
+    const struct {
+        const char* name;
+        std::function<QString()> post;  // the slip posted with 4 of item 10001
+    } windows[] = {
+        {"manual posting",
+         [&] {
+             auto w = window<frmEntry>();
+             find(*w, kAdm);
+             line(*w, 1, "10001", "OD", "4");
+             w->cmdSave_Click();
+             return w->lastSlip();
+         }},
+        {"company medicines",
+         [&] {
+             auto w = window<frmEntryMarkup>();
+             find(*w, kAdm);
+             w->findChild<QLineEdit*>(QStringLiteral("txtMarkUp"))->setText(QStringLiteral("15"));
+             EXPECT_TRUE(type(*w, 1, frmEntryMarkup::colCode, QStringLiteral("10001")));
+             EXPECT_TRUE(type(*w, 1, frmEntryMarkup::colDosage, QStringLiteral("OD")));
+             EXPECT_TRUE(type(*w, 1, frmEntryMarkup::colQty, QStringLiteral("4")));
+             w->cmdSave_Click();
+             return w->lastSlip();
+         }},
+    };
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.name);
+        start();
+        auto onHand = [&] {
+            return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")).toDouble();
+        };
+        const double before = onHand();
+        const QString slip = c.post();
+        ASSERT_FALSE(slip.isEmpty());
+        EXPECT_EQ(onHand(), before - 4);
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Balance FROM tbInvStockCard WHERE RefNum = ? AND IdNum = ?"), {slip, kAdm}).toDouble(),
+                  before - 4);
+        db::Recordset posted = mdlMain.gDrug->Drug().ListPostedDrugs(kAdm, 2);
+        QStringList issued;
+        for (; !posted.EOF_(); posted.MoveNext())
+            if (posted.value(1).toString() == slip) issued << posted.value(5).toString();
+        EXPECT_EQ(issued, QStringList{QStringLiteral("Issued")});
+    }
+}
+
 // A failure in the middle of a save (the second line's stock row cannot be written) leaves nothing: no
 // stock row, no staging, no log line, the series where it was; the window keeps its lines and the program
 // goes on, so the pharmacist can save again once the fault is gone.
