@@ -110,14 +110,7 @@ void showPreviousOrders(FlexGrid& p, const QString& admission, const QString& it
     if (rs.empty()) return;
     p.setCols(static_cast<int>(rs.columns().size()));
     p.setHeaders(rs.columns());
-    std::vector<QStringList> rows;
-    for (int i = 0; i < rs.RecordCount(); ++i) {
-        rs.Move(i);
-        QStringList cells;
-        for (int c = 0; c < p.Cols(); ++c) cells << rs.value(c).toString();
-        rows.push_back(cells);
-    }
-    p.matrix()->setDataRows(std::move(rows));
+    fillRows(p, rs);
     p.setEnabled(true);
 }
 

@@ -395,6 +395,13 @@ TEST_F(InPatientEntry, AManualChargeTakesTheStockAndListsAsPosted) {
             if (posted.value(1).toString() == slip) issued << posted.value(5).toString();
         EXPECT_EQ(issued, QStringList{QStringLiteral("Issued")});
     }
+    // The previous orders of the item show the issue, its time as the other lists show times.
+    conn().execute(QStringLiteral("UPDATE tbInvStockCard SET TransDate = '2026-12-13 17:05:09' WHERE IdNum = ? AND ItemID = '10001'"),
+                   {kAdm});
+    FlexGrid previous;
+    showPreviousOrders(previous, kAdm, QStringLiteral("10001"));
+    ASSERT_EQ(previous.Rows(), 2);
+    EXPECT_EQ(previous.TextMatrix(1, 0), QStringLiteral("12/13/2026 05:05:09 PM"));
 }
 
 // A failure in the middle of a save (the second line's stock row cannot be written) leaves nothing: no
