@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "LookupFixture.h"
 #include "common/clsCardInfo.h"
 #include "common/frmLookup.h"
 #include "common/mdlMain.h"
@@ -17,17 +17,9 @@ INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES
  ('01', 'DRUGSTORE', 1), ('02', 'DRY GOODS', 0), ('03', 'DRUG DISTRIBUTOR', 1);
 )SQL";
 
-class CardInfo : public rvtest::SessionTest {
+class CardInfo : public rvtest::LookupWindowTest {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        frmLookup::ReleaseDefault();
-        openHospital(QString::fromUtf8(kCards));
-    }
-    void TearDown() override {
-        frmLookup::ReleaseDefault();
-        SessionTest::TearDown();
-    }
+    CardInfo() : LookupWindowTest(QString::fromUtf8(kCards)) {}
     // The user picks the given row of the look-up list.
     void pickRow(int row) {
         modals->next([row](QDialog& d) {

@@ -30,16 +30,6 @@ protected:
         EXPECT_TRUE(c->InitConnection(hospital->connectionString()));
         return c;
     }
-    // Answers the next picker: types the text, then OK (or Esc when cancel).
-    void answerPicker(const QString& typed, bool cancel = false) {
-        modals->next([typed, cancel](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(typed);
-            static_cast<frmPickList&>(d).search();
-            if (cancel) return static_cast<int>(QDialog::Rejected);
-            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-            return d.result();
-        });
-    }
 };
 
 TEST_F(Components, DrugSearchLoadsTheItemAtTheLocationAndForgetsAFailedOne) {

@@ -57,6 +57,13 @@ protected:
         for (int r = 1; r < grid().Rows(); ++r) cells << grid().TextMatrix(r, c);
         return cells;
     }
+    // The last list row whose column `c` reads `text` (blanks trimmed), or 0 when none does.
+    int rowWith(int c, const QString& text) {
+        int row = 0;
+        for (int r = 1; r < grid().Rows(); ++r)
+            if (grid().TextMatrix(r, c).trimmed() == text) row = r;
+        return row;
+    }
     bool enabled(const char* entry) { return console->menuEntry(QString::fromLatin1(entry))->isEnabled(); }
     bool visible(const char* entry) { return console->menuEntry(QString::fromLatin1(entry))->isVisible(); }
     int logLines(const QString& text) {

@@ -9,7 +9,6 @@
 #include "components/libOPD.h"
 #include "components/libOPDList.h"
 #include "components/libOPDListBare.h"
-#include "components/PickList.h"
 #include "entry/EntryWindows.h"
 #include "entry/frmEntryOP.h"
 #include "entry/frmEntryOPMarkUp.h"
@@ -67,16 +66,6 @@ protected:
     void lookUp(frmEntryOPMarkUp& w, const QString& id) {
         box(w, "txtHospNum")->setText(id);
         w.cmdHospNum_Click();
-    }
-    // Answers the next picker: types the text, then OK (or Esc when cancel).
-    void answerPicker(const QString& typed, bool cancel = false) {
-        modals->next([typed, cancel](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(typed);
-            static_cast<frmPickList&>(d).search();
-            if (cancel) return static_cast<int>(QDialog::Rejected);
-            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-            return d.result();
-        });
     }
     // Types into a cell as the pharmacist does: the editor opens on the cell and Enter commits.
     template <class W>

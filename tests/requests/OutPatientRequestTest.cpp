@@ -64,8 +64,6 @@ public:
         w.cmdEntry_Click();
     }
 
-protected:
-
 };
 
 }  // namespace
@@ -76,9 +74,7 @@ protected:
 TEST_F(OutPatientRequestTest, ServingFromTheConsolePostsTheLinesAndPrintsTheSlip) {
     start();
     console->selectNode(QStringLiteral("_2.1"));
-    int row = 0;
-    for (int r = 1; r < grid().Rows(); ++r)
-        if (grid().TextMatrix(r, 1).trimmed() == QLatin1String("521001B")) row = r;
+    const int row = rowWith(1, QStringLiteral("521001B"));
     ASSERT_GT(row, 0);
     grid().setRow(row);
 

@@ -51,9 +51,7 @@ protected:
 TEST_F(RequestTest, ServingFromTheConsolePostsStampsStagesAndPrints) {
     start();
     console->selectNode(QStringLiteral("@02"));
-    int row = 0;
-    for (int r = 1; r < grid().Rows(); ++r)
-        if (grid().TextMatrix(r, 1).trimmed() == QLatin1String("2026000103")) row = r;
+    const int row = rowWith(1, QStringLiteral("2026000103"));
     ASSERT_GT(row, 0);
     grid().setRow(row);
 

@@ -313,9 +313,7 @@ TEST_F(TakeHomeTest, CancelledLinesCloseTheirOwnTakeHomeLineOnly) {
 TEST_F(TakeHomeTest, ServedFromTheConsoleToThePostedRowsAndSlip) {
     start(QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 1;"));
     console->selectNode(QStringLiteral("_5.1.1"));
-    int row = 0;
-    for (int r = 1; r < grid().Rows(); ++r)
-        if (grid().TextMatrix(r, 1).trimmed() == QLatin1String("2026000102")) row = r;
+    const int row = rowWith(1, QStringLiteral("2026000102"));
     ASSERT_GT(row, 0);
     grid().setRow(row);
     QStringList slips;

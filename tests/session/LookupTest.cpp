@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "LookupFixture.h"
 #include "common/frmLookup.h"
 #include "common/mdlMain.h"
 #include "platform/FlexGrid.h"
@@ -27,17 +27,9 @@ INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES 
 INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES ('03', 'DRUG DISTRIBUTOR', 1);
 )";
 
-class LookupTest : public rvtest::SessionTest {
+class LookupTest : public rvtest::LookupWindowTest {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        frmLookup::ReleaseDefault();
-        openHospital(QString::fromUtf8(kCards));
-    }
-    void TearDown() override {
-        frmLookup::ReleaseDefault();
-        SessionTest::TearDown();
-    }
+    LookupTest() : LookupWindowTest(QString::fromUtf8(kCards)) {}
     static QStringList codes(frmLookup& f) {
         QStringList out;
         for (int r = 1; r < f.grid()->Rows(); ++r) out << f.grid()->TextMatrix(r, 1);

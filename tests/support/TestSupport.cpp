@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "common/mdlMain.h"
 #include "components/Component.h"
+#include "components/PickList.h"
 #include "components/clsCurrentUser.h"
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
@@ -12,6 +13,8 @@
 #include "platform/db/PasswordVerifier.h"
 #include "platform/db/Postgres.h"
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace rvtest {
 
@@ -142,6 +145,16 @@ void SessionTest::openHospital(const QString& fixtureSql, bool demo, const QStri
     rv::mdlMain.gEmployeeCode = code;
     rv::mdlMain.gEmployeeName = name;
     rv::mdlMain.gHostID = QStringLiteral("WS-TEST");
+}
+
+void SessionTest::answerPicker(const QString& typed, bool cancel) {
+    modals->next([typed, cancel](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(typed);
+        static_cast<rv::frmPickList&>(d).search();
+        if (cancel) return static_cast<int>(QDialog::Rejected);
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return d.result();
+    });
 }
 
 void failInserts(rv::db::Connection& c, const QString& schema, const QString& table, const QString& message,

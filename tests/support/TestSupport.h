@@ -84,6 +84,8 @@ protected:
     void openHospital(const QString& fixtureSql = {}, bool demo = false, const QString& code = QStringLiteral("1001"),
                       const QString& name = QStringLiteral("TEST USER"));
     rv::db::Connection& conn() { return hospital->conn(); }
+    // Answers the next item or patient picker: types the text and searches, then OK (or Esc when cancel).
+    void answerPicker(const QString& typed, bool cancel = false);
 
     std::unique_ptr<TempHospital> hospital;
     std::unique_ptr<ScriptedMessages> messages;
