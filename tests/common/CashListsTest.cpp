@@ -41,13 +41,9 @@ INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID,
  ('1002', 'H2', 'PH', 'A1', 30, NULL, 'D1', 'ST1', '2026-03-10 08:00:00', NULL, 0);
 )SQL";
 
-class CashLists : public rvtest::SessionTest {
+class CashLists : public rvtest::FixedClockHospitalTest {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        db::setServerClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 30)); });
-        openHospital(QString::fromUtf8(kCash));
-    }
+    CashLists() : FixedClockHospitalTest(QString::fromUtf8(kCash), QDateTime(QDate(2026, 3, 10), QTime(9, 30))) {}
     static QStringList column(const db::Recordset& rs, int col) {
         QStringList out;
         for (int r = 0; r < rs.RecordCount(); ++r) out << rs.rows()[static_cast<size_t>(r)].at(col).toString();

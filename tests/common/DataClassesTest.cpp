@@ -29,13 +29,9 @@ INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOu
  ('A1', '20', 12, 5, 4.5, 2), ('B1', '20', 0, NULL, 1, 1);
 )SQL";
 
-class DataClasses : public rvtest::SessionTest {
+class DataClasses : public rvtest::FixedClockHospitalTest {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        db::setServerClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0)); });
-        openHospital(QString::fromUtf8(kData));
-    }
+    DataClasses() : FixedClockHospitalTest(QString::fromUtf8(kData), QDateTime(QDate(2026, 3, 10), QTime(9, 0))) {}
 };
 
 TEST_F(DataClasses, PatientRecordAndAdmissionChecks) {

@@ -45,12 +45,11 @@ INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, AccountNum) VALUES ('1001', 
 INSERT INTO PATIENT_DATA.tbOutPatient (IDNum, HospNum, AccountNum) VALUES ('501B', 'H1', 'VA'), ('502B', 'H2', 'C01');
 )SQL";
 
-class Lookups : public rvtest::SessionTest {
+class Lookups : public rvtest::FixedClockHospitalTest {
 protected:
+    Lookups() : FixedClockHospitalTest(QString::fromUtf8(kItems), QDateTime(QDate(2026, 3, 10), QTime(9, 30))) {}
     void SetUp() override {
-        SessionTest::SetUp();
-        db::setServerClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 30)); });
-        openHospital(QString::fromUtf8(kItems));
+        FixedClockHospitalTest::SetUp();
         mdlMain.gLocationID = QStringLiteral("20");
     }
 };

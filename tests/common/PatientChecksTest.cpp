@@ -30,13 +30,9 @@ INSERT INTO tbInvStockCard (RefNum, IdNum, ItemID, SummaryCode, Amount, AcctNum)
  ('0000007', '1001', 'X', 'PH', 100, 'S01'), ('0000007', '1001', 'Y', 'PH', 50, 'S01'), ('0000008', NULL, 'X', 'PC', 30, 'S01');
 )SQL";
 
-class PatientChecks : public rvtest::SessionTest {
+class PatientChecks : public rvtest::FixedClockHospitalTest {
 protected:
-    void SetUp() override {
-        SessionTest::SetUp();
-        db::setServerClock([] { return QDateTime(QDate(2026, 3, 10), QTime(9, 30)); });
-        openHospital(QString::fromUtf8(kPatients));
-    }
+    PatientChecks() : FixedClockHospitalTest(QString::fromUtf8(kPatients), QDateTime(QDate(2026, 3, 10), QTime(9, 30))) {}
 };
 
 TEST_F(PatientChecks, AdmittedPatientStates) {

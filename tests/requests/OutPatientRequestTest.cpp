@@ -51,13 +51,7 @@ protected:
 public:
     // Gives the generic line (row 1) an item: on a generic line the code is chosen in the drug picker.
     void serveGeneric(W& w, const char* code) {
-        modals->next([code](QDialog& d) {
-            auto* list = d.findChild<FlexGrid*>(QStringLiteral("grdList"));
-            for (int r = 1; r < list->Rows(); ++r)
-                if (list->TextMatrix(r, 0) == QLatin1String(code)) list->setRow(r);
-            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-            return int(QDialog::Accepted);
-        });
+        pickItem(code);
         w.grid()->setRow(1);
         w.grid()->setCol(W::colCode);
         w.editor()->setText(QStringLiteral("1"));
@@ -280,10 +274,7 @@ TEST_F(OutPatientRequestTest, PrescriptionAndPostedMedicines) {
               10.0);
 
     QVariantMap asked;
-    registerWindow(QStringLiteral("frmListPostedOP"), [&](const QVariantMap& p) {
-        asked = p;
-        return WindowResult{};
-    });
+    standIn(QStringLiteral("frmListPostedOP"), asked);
     w->cmdPosted_Click();
     EXPECT_EQ(asked.value(QStringLiteral("IDNum")), QStringLiteral("521001B"));
 }

@@ -498,24 +498,15 @@ TEST_F(RequestTest, ACodeTypedOnALineSubstitutesItsItem) {
         w->txtEntry_DblClick();
     };
     // On a generic line the code is chosen in the drug picker, even for a typed number.
-    auto pickNext = [&](const char* code) {
-        modals->next([code](QDialog& d) {
-            auto* list = d.findChild<FlexGrid*>(QStringLiteral("grdList"));
-            for (int r = 1; r < list->Rows(); ++r)
-                if (list->TextMatrix(r, 0) == QLatin1String(code)) list->setRow(r);
-            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-            return int(QDialog::Accepted);
-        });
-    };
     modals->next([](QDialog&) { return int(QDialog::Rejected); });
     type(1, "10001");
     EXPECT_EQ(modals->shown().last(), QStringLiteral("frmPickList"));
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("G001"));  // nothing picked: unchanged
-    pickNext("10005");  // held by line 2
+    pickItem("10005");  // held by line 2
     type(1, "1");
     EXPECT_TRUE(messages->shown(QStringLiteral("The same medicine was already requested")));
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("G001"));
-    pickNext("10001");
+    pickItem("10001");
     type(1, "1");
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("10001"));
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colNo), QStringLiteral("1"));
@@ -686,13 +677,7 @@ TEST_F(RequestTest, OverStockAndLargeQuantityAnswersDecideTheCommit) {
 
     // Substitute: the picker's item takes the line.
     modals->next([](QDialog& d) { dynamic_cast<frmOverStock&>(d).imgFind_Click(); return int(QDialog::Accepted); });
-    modals->next([](QDialog& d) {
-        auto* list = d.findChild<FlexGrid*>(QStringLiteral("grdList"));
-        for (int r = 1; r < list->Rows(); ++r)
-            if (list->TextMatrix(r, 0) == QLatin1String("10004")) list->setRow(r);
-        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        return int(QDialog::Accepted);
-    });
+    pickItem("10004");
     g.setTextMatrix(1, frmCommEntry::colStock, QStringLiteral("5"));
     g.setRow(1);
     EXPECT_TRUE(w->commitQuantity(QStringLiteral("7")));
@@ -764,10 +749,7 @@ TEST_F(RequestTest, PrescriptionAndPostedList) {
     again->cmdPosted_Click();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("The list of posted medicines is not available on this workstation.")});
     QVariantMap asked;
-    registerWindow(QStringLiteral("frmListPosted"), [&](const QVariantMap& p) {
-        asked = p;
-        return WindowResult{};
-    });
+    standIn(QStringLiteral("frmListPosted"), asked);
     again->cmdPosted_Click();
     EXPECT_EQ(asked.value(QStringLiteral("IDNum")), QStringLiteral("2026000101"));
 }

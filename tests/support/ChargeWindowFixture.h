@@ -10,6 +10,7 @@
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
 #include "platform/FlexGrid.h"
+#include <QPushButton>
 
 class ChargeWindowTest : public rvtest::PdfWorkstationTest<ConsoleTest> {
 protected:
@@ -31,6 +32,24 @@ protected:
     void useDoctorLookUps() {
         rv::mdlMain.gDoctor = component<rv::libDoctor::Doctor>();
         rv::mdlMain.gDoctorList = component<rv::libDoctorList::clsDoctorList>();
+    }
+
+    // Answers the next drug picker: the row of the item's code, then OK.
+    void pickItem(const char* code) {
+        modals->next([code](QDialog& d) {
+            auto* list = d.findChild<rv::FlexGrid*>(QStringLiteral("grdList"));
+            for (int r = 1; r < list->Rows(); ++r)
+                if (list->TextMatrix(r, 0) == QLatin1String(code)) list->setRow(r);
+            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            return int(QDialog::Accepted);
+        });
+    }
+    // Stands in for the window `name`, keeping in `asked` what it was opened with.
+    static void standIn(const QString& name, QVariantMap& asked) {
+        rv::registerWindow(name, [&asked](const QVariantMap& p) {
+            asked = p;
+            return rv::WindowResult{};
+        });
     }
 
     int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }

@@ -147,6 +147,12 @@ void SessionTest::openHospital(const QString& fixtureSql, bool demo, const QStri
     rv::mdlMain.gHostID = QStringLiteral("WS-TEST");
 }
 
+void FixedClockHospitalTest::SetUp() {
+    SessionTest::SetUp();
+    rv::db::setServerClock([now = now_] { return now; });
+    openHospital(rows_);
+}
+
 void SessionTest::answerPicker(const QString& typed, bool cancel) {
     modals->next([typed, cancel](QDialog& d) {
         d.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(typed);

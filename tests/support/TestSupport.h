@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
+#include <QDateTime>
 #include <QDialog>
 #include <QTemporaryDir>
 #include <deque>
@@ -92,6 +93,17 @@ protected:
     std::unique_ptr<ScriptedModals> modals;
     int endRequests = 0;
     QTemporaryDir settingsDir;
+};
+
+// A session on a hospital of the test's own rows (no demo data) whose server clock stands still at `now`.
+class FixedClockHospitalTest : public SessionTest {
+protected:
+    FixedClockHospitalTest(QString rows, QDateTime now) : rows_(std::move(rows)), now_(std::move(now)) {}
+    void SetUp() override;
+
+private:
+    QString rows_;
+    QDateTime now_;
 };
 
 // Makes every insert into `table` (of the named database `schema`) fail with `message`, or only those of
