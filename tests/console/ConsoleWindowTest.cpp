@@ -1,5 +1,6 @@
 // The console window: load per client, rights, tree, closing.
 #include "ConsoleFixture.h"
+#include "RawConnection.h"
 #include "platform/AppError.h"
 #include <QDir>
 #include <QImage>
@@ -257,13 +258,10 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
     QApplication::processEvents();
     auto& c = conn();
     c.setCommandTimeout(1);
-    const QString name = QStringLiteral("other-workstation");
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        other.setDatabaseName(QDir(hospital->folder()).filePath(QStringLiteral("STATION.db")));
-        ASSERT_TRUE(other.open());
-        QSqlQuery q(other);
-        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        rvtest::RawConnection other(QDir(hospital->folder()).filePath(QStringLiteral("STATION.db")));
+        ASSERT_TRUE(other.db.isOpen());
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
         QString during;
         QImage painted;
         QTimer::singleShot(600, console.get(), [&] {
@@ -280,10 +278,8 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
         EXPECT_EQ(during, db::lockWaitText());
         EXPECT_FALSE(painted.isNull());
         EXPECT_TRUE(console->StatusMessage()->text().isEmpty());
-        q.exec(QStringLiteral("ROLLBACK"));
-        other.close();
+        other.exec(QStringLiteral("ROLLBACK"));
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "RawConnection.h"
 #include "TestSupport.h"
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
@@ -22,31 +23,7 @@ namespace {
 
 QString dbFile(const QString& folder, const char* name) { return QDir(folder).filePath(QString::fromLatin1(name) + ".db"); }
 
-// A raw SQLite connection of "another program" on one file.
-struct RawConnection {
-    explicit RawConnection(const QString& file) : name(QStringLiteral("raw-%1").arg(++counter())) {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        EXPECT_TRUE(db.open());
-    }
-    ~RawConnection() {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-    bool exec(const QString& sql) {
-        QSqlQuery q(db);
-        const bool ok = q.exec(sql);
-        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return ok;
-    }
-    static int& counter() {
-        static int c = 0;
-        return c;
-    }
-    QString name;
-    QSqlDatabase db;
-};
+using rvtest::RawConnection;
 
 // Names and contents of every file in the folder: what a refused start must leave exactly as it was.
 QMap<QString, QByteArray> snapshot(const QString& folder) {

@@ -1,3 +1,4 @@
+#include "RawConnection.h"
 #include "TestSupport.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
@@ -320,13 +321,10 @@ TEST_F(StartupTest, ALogOnThatWaitsForAnotherWorkstationSaysSoAndFailsClearly) {
     SKIP_ON_SERVER();  // holds an embedded file's lock; the server's driver waits inside its own call
     prepare();
     conn().setCommandTimeout(1);
-    const QString name = QStringLiteral("other-workstation");
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        other.setDatabaseName(QDir(hospital->folder()).filePath(QStringLiteral("PASSWORD.db")));
-        ASSERT_TRUE(other.open());
-        QSqlQuery q(other);
-        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        rvtest::RawConnection other(QDir(hospital->folder()).filePath(QStringLiteral("PASSWORD.db")));
+        ASSERT_TRUE(other.db.isOpen());
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         Volmar_User::clsCurrentUser user;
         Volmar_User::frmLogin dlg(user);
         auto* message = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"));
@@ -339,8 +337,6 @@ TEST_F(StartupTest, ALogOnThatWaitsForAnotherWorkstationSaysSoAndFailsClearly) {
         EXPECT_TRUE(message->text().contains(QStringLiteral("Another workstation"))) << message->text().toStdString();
         EXPECT_NE(dlg.result(), int(QDialog::Accepted));
         EXPECT_FALSE(user.Connected());
-        q.exec(QStringLiteral("ROLLBACK"));
-        other.close();
+        other.exec(QStringLiteral("ROLLBACK"));
     }
-    QSqlDatabase::removeDatabase(name);
 }
