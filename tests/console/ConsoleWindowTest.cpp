@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTimer>
 

@@ -57,7 +57,6 @@ public:
         w.editor()->setText(QStringLiteral("1"));
         w.cmdEntry_Click();
     }
-
 };
 
 }  // namespace
