@@ -16,6 +16,7 @@
 #include "platform/GridEditor.h"
 #include "entrykit/frmOverStock.h"
 #include "platform/MsgBox.h"
+#include "platform/Vb.h"
 #include "platform/WindowRegistry.h"
 #include "printing/frmView.h"
 #include <QLabel>
@@ -65,6 +66,27 @@ void showRequestHeader(const QObject& form, const libPatient::Patient& p, const 
     setPatInfoText(form, 8, p.Company);
     setPatInfoText(form, 9, p.Age);
     setPatInfoText(form, 10, p.Sex.left(1));
+}
+
+ChargeSlipArgs requestSlipArgs(const QObject& form, const QString& slip, const QString& issuedBy, const QString& inputUser) {
+    ChargeSlipArgs a;
+    a.PatientName = patInfoText(form, 2).trimmed();
+    a.PatientID = patInfoText(form, 7).trimmed();
+    a.HospNum = patInfoText(form, 0).trimmed();
+    a.Room = patInfoText(form, 4).trimmed();
+    a.Encoder = mdlMain.gEmployeeName;
+    a.IssuedBy = issuedBy;
+    a.TransType = QStringLiteral("CF");
+    a.InputUser = inputUser;
+    a.RefNum = slip;
+    a.Doctor = patInfoText(form, 3).trimmed();
+    a.Company = SearchAccount(a.PatientID);
+    a.Age = patInfoText(form, 9).trimmed();
+    a.Sex = patInfoText(form, 10).trimmed();
+    a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
+    a.Package = GetExecutivePackage(a.PatientID);
+    a.Position = mdlMain.gPosition;
+    return a;
 }
 
 void showAntibioticLegend(QWidget& legend, QLabel& red, QLabel& blue, QLabel& green, QLabel& orange) {

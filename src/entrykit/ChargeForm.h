@@ -1,6 +1,7 @@
 #pragma once
 #include "charging/ChargeLine.h"
 #include "entrykit/frmPriceInOut.h"
+#include "printing/DocumentSetup.h"
 #include <QString>
 #include <functional>
 
@@ -29,6 +30,10 @@ void showRoomMarkup(const QString& admission, QLabel& markUp, QLabel& roomClass)
 // The header of a request-serving window for an admitted patient: labels 0 to 4 and 7 to 10 and the
 // doctor box; the room label names the requesting station.
 void showRequestHeader(const QObject& form, const libPatient::Patient& patient, const QString& stationId, QLineEdit& doctorBox);
+
+// The charge slip of a served request ("CF"), from the header labels: name 2, admission 7, hospital
+// number 0, room 4, doctor 3, age 9, sex 10; the patient's company and package, the server's time.
+ChargeSlipArgs requestSlipArgs(const QObject& form, const QString& slip, const QString& issuedBy, const QString& inputUser);
 
 // Shows the antibiotic colour legend with the hospital's caption of each colour.
 void showAntibioticLegend(QWidget& legend, QLabel& red, QLabel& blue, QLabel& green, QLabel& orange);

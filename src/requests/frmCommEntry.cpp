@@ -1278,23 +1278,7 @@ void printOrPdf(ReportObject& report, int copies, const QString& stem) {
 void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QString& stagingUser) {
     try {
         const FlexGrid& g = *grid();
-        ChargeSlipArgs a;
-        a.PatientName = patInfo(2).trimmed();
-        a.PatientID = patInfo(7).trimmed();
-        a.HospNum = patInfo(0).trimmed();
-        a.Room = patInfo(4).trimmed();
-        a.Encoder = mdlMain.gEmployeeName;
-        a.IssuedBy = g.Rows() > 1 ? g.TextMatrix(1, colNurse) : QString();
-        a.TransType = QStringLiteral("CF");
-        a.InputUser = stagingUser;
-        a.RefNum = slip;
-        a.Doctor = patInfo(3).trimmed();
-        a.Company = SearchAccount(a.PatientID);
-        a.Age = patInfo(9).trimmed();
-        a.Sex = patInfo(10).trimmed();
-        a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
-        a.Package = GetExecutivePackage(a.PatientID);
-        a.Position = mdlMain.gPosition;
+        ChargeSlipArgs a = requestSlipArgs(*this, slip, g.Rows() > 1 ? g.TextMatrix(1, colNurse) : QString(), stagingUser);
         // Switch 211: the copies of the setting; otherwise switch 16: the report window (one copy first
         // under switch 28). A print that produced nothing is told.
         fillSlipArgs(a);

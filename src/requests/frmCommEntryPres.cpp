@@ -985,24 +985,8 @@ void frmCommEntryPres::cmdPinrtPresSave_Click() {
 // One committed slip, straight to the printer (a PDF in the PDF folder on a workstation without one).
 void frmCommEntryPres::PrintChargeSlip(const QString& slip, bool barcode) {
     const FlexGrid& g = *grid();
-    ChargeSlipArgs a;
-    a.PatientName = patInfo(2).trimmed();
-    a.PatientID = patInfo(7).trimmed();
-    a.HospNum = patInfo(0).trimmed();
-    a.Room = patInfo(4).trimmed();
-    a.Encoder = mdlMain.gEmployeeName;
-    a.IssuedBy = g.Rows() > 1 ? g.TextMatrix(1, colNurse).trimmed() : QString();
-    a.TransType = QStringLiteral("CF");
-    a.InputUser = mdlMain.gHostID;
-    a.RefNum = slip;
-    a.Doctor = patInfo(3).trimmed();
-    a.Company = SearchAccount(a.PatientID);
-    a.Age = patInfo(9).trimmed();
-    a.Sex = patInfo(10).trimmed();
-    a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
-    a.Package = GetExecutivePackage(a.PatientID);
-    a.Position = mdlMain.gPosition;
-    a.IsHomeMeds = false;
+    ChargeSlipArgs a =
+        requestSlipArgs(*this, slip, g.Rows() > 1 ? g.TextMatrix(1, colNurse).trimmed() : QString(), mdlMain.gHostID);
     SlipPrintPolicy policy;
     policy.reportFile = barcode ? QStringLiteral("ChargeSlip_BarCode.rpt") : QStringLiteral("ChargeSlip.rpt");
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
