@@ -815,7 +815,10 @@ TEST_F(MonitorsOnConsoleTest, ReturnButtonOpensThePostReturnsNodeWhenStationsRet
 
 TEST(MonitorPollCost, EachPollTakesAFewMillisecondsOnTheLargeDemo) {
     rvtest::TempHospital h;
-    database::fillDemo(h.conn(), {2000, 20000});
+    database::DemoOptions large;
+    large.extraAdmittedPatients = 2000;
+    large.extraPendingRequestLines = 20000;
+    database::fillDemo(h.conn(), large);
     const QStringList polls{"PharmaCsr_Check_Communication_In", "PharmaCsr_Check_Communication_In_Count",
                             "PharmaCsr_Check_Communication_Out", "PharmaCsr_Check_Communication_Out_Count",
                             "PharmaCsr_Check_Communication_Out_ER", "PharmaCsr_Check_Communication_Out_Count_ER",

@@ -55,7 +55,7 @@ TEST_F(OutPatientEntryTest, PatientLookUpRoads) {
         EXPECT_EQ(w->newPatient(), c.newPatient);
         if (c.message) EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
         else EXPECT_TRUE(messages->boxes().empty()) << messages->texts().join(u'|').toStdString();
-        if (c.gridEnabled) EXPECT_FALSE(label(*w, "lblChargeSlip").isEmpty());
+        if (c.gridEnabled) { EXPECT_FALSE(label(*w, "lblChargeSlip").isEmpty()); }
         w.reset();
         TearDown();
         SetUp();
@@ -162,7 +162,7 @@ TEST_F(OutPatientEntryTest, QuantityChecks) {
                 return int(QDialog::Accepted);
             });
         EXPECT_EQ(type(*w, 1, frmEntryOP::colQty, QString::fromLatin1(c.qty)), c.accepted);
-        if (c.message) EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
+        if (c.message) { EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString(); }
     }
     EXPECT_EQ(w->cell(1, frmEntryOP::colQty), QStringLiteral("20"));
     EXPECT_EQ(w->cell(1, frmEntryOP::colAmount), QStringLiteral("3400.00"));

@@ -110,7 +110,7 @@ TEST_F(CopiesDialogs, SettingsModeShowsAndStoresTheCount) {
         EXPECT_EQ(r.values.value(QStringLiteral("NumCopies")).toInt(), 0) << c.name;
         EXPECT_EQ(shownAtLoad, QString::fromLatin1(c.shown)) << c.name;
         const QString expectedAfter = QString::fromLatin1(c.after);
-        if (c.pressOk || c.before.isValid()) EXPECT_EQ(stored().toString(), expectedAfter) << c.name;
+        if (c.pressOk || c.before.isValid()) { EXPECT_EQ(stored().toString(), expectedAfter) << c.name; }
     }
 }
 

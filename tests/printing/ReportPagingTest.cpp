@@ -116,7 +116,7 @@ TEST_F(ReportTest, PagedRenderingKeepsTotalsSubtotalsAndGroupsExactAcrossPageBre
         bool sawSubtotal = false;
         for (const QString& t : pages[static_cast<size_t>(p)]) {
             const QStringList f = t.split(u'|');
-            if (f[0] == u"BF") EXPECT_EQ(f[1], money(carried)) << "page " << p + 1;
+            if (f[0] == u"BF") { EXPECT_EQ(f[1], money(carried)) << "page " << p + 1; }
             if (f[0] == u"PH") currentPatient = f[1];
             if (f[0] == u"D") {
                 ++details;
@@ -133,7 +133,7 @@ TEST_F(ReportTest, PagedRenderingKeepsTotalsSubtotalsAndGroupsExactAcrossPageBre
                 EXPECT_EQ(f[2], money(byItem[f[1]].first)) << t.toStdString();
                 EXPECT_EQ(f[3].toInt(), byItem[f[1]].second) << t.toStdString();
             }
-            if (f[0] == u"GH") EXPECT_EQ(f[2].toInt(), byItem[f[1]].second) << t.toStdString();
+            if (f[0] == u"GH") { EXPECT_EQ(f[2].toInt(), byItem[f[1]].second) << t.toStdString(); }
             if (f[0] == u"ST") {
                 sawSubtotal = true;
                 EXPECT_EQ(f[1], money(onPage)) << "page " << p + 1;

@@ -154,7 +154,7 @@ TEST_F(TakeHomeTest, QuantityCommitRefusesAsksAndPrices) {
         messages->clear();
         if (c.answer) messages->answer(c.answer);
         EXPECT_EQ(issue(*w, 1, QString::fromLatin1(c.text)), c.accepted);
-        if (c.message) EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
+        if (c.message) { EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString(); }
     }
     EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colIssued), QStringLiteral("10"));
     EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colAmount), QStringLiteral("127.50"));
@@ -373,7 +373,7 @@ TEST_F(TakeHomeTest, RefillWindowListsOpenLinesAndValidatesTheRefill) {
         w->grid()->setRow(1);
         w->grid()->setCol(frmRefill::colRefill);
         EXPECT_EQ(w->grdRefill_ValidateEdit(QString::fromLatin1(c.text)), c.ok);
-        if (c.message) EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(c.message)});
+        if (c.message) { EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(c.message)}); }
     }
 
     // A complete request opens read-only, priced by what was issued.
