@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs every Debian package the build and the tests need; does nothing when they are present.
 set -e
-PKGS="build-essential cmake ninja-build pkg-config \
+PKGS="build-essential cmake ninja-build ccache lld pkg-config \
 qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql postgresql-15 qt6-svg-dev qt6-l10n-tools \
 libgl-dev libsqlite3-dev libqrcodegencpp-dev libzint-dev libxlsxwriter-dev libsodium-dev \
 libgtest-dev libgmock-dev googletest libbenchmark-dev \

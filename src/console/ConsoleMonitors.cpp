@@ -14,6 +14,7 @@
 #include "platform/Modal.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
+#include <QAbstractButton>
 #include <QEvent>
 #include <algorithm>
 #include <QLabel>

@@ -38,7 +38,7 @@ struct ConsoleList {
     ConsoleListView view;
     std::function<void(frmPharma&, const ConsoleList&, const QString& key)> click;
     // None: the search box lists nothing new there.
-    std::function<void(frmPharma&, const ConsoleList&, const QString& key, const QString& text)> search;
+    std::function<void(frmPharma&, const ConsoleList&, const QString& key, const QString& text)> search = {};
 };
 
 // The main console. It stays open for the whole session: the category tree on the left, the list of the

@@ -28,6 +28,7 @@
 #include "platform/db/Connection.h"
 #include "printing/DocumentSetup.h"
 #include "printing/PdfPrinting.h"
+#include <QToolButton>
 #include "printing/PrinterObject.h"
 #include "printing/frmView.h"
 #include "session/frmShift.h"

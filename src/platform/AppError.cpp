@@ -1,6 +1,7 @@
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include <QApplication>
+#include <QWidget>
 #include <cstdlib>
 
 namespace rv {

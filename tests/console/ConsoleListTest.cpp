@@ -1,4 +1,5 @@
 // The console's lists: layouts per category, loaders, search, opening a row, refresh, speed.
+#include <QLabel>
 #include "ConsoleFixture.h"
 #include "database/HospitalDatabase.h"
 #include <QElapsedTimer>

@@ -1,4 +1,5 @@
 // The console window: load per client, rights, tree, closing.
+#include <QApplication>
 #include "ConsoleFixture.h"
 #include "RawConnection.h"
 #include "platform/AppError.h"

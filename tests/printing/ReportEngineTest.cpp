@@ -1,3 +1,4 @@
+#include <QPainter>
 #include "ReportFixture.h"
 #include "platform/AppError.h"
 #include "platform/report/ReportViewer.h"

@@ -1,3 +1,4 @@
+#include <QToolButton>
 #include "ReportFixture.h"
 #include "common/clsPharmaSwitches.h"
 #include "platform/AppError.h"

@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include "ChargeWindowFixture.h"
 #include "components/libOPD.h"
 #include "printing/PdfPrinting.h"

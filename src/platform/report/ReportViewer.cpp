@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>

@@ -3,6 +3,7 @@
 #include <memory>
 
 class QComboBox;
+class QSpacerItem;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -54,7 +55,7 @@ private:
     QComboBox* zoomBox_ = nullptr;
     QToolButton *first_ = nullptr, *prev_ = nullptr, *next_ = nullptr, *last_ = nullptr, *print_ = nullptr;
     QToolButton* treeButton_ = nullptr;
-    class QSpacerItem* indent_ = nullptr;
+    QSpacerItem* indent_ = nullptr;
     int page_ = 0;
     double zoom_ = 1.0;
     bool groupTreeEnabled_ = true;
