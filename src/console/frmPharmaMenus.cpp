@@ -108,7 +108,7 @@ const MenuCommand kMenus[] = {
     {"mnuReport", "&Reports", nullptr, Submenu | Rule, nullptr, R::ViewReport, nullptr, nullptr, nullptr},
     {"mnuStockCard", "Stock Card", "mnuReport", 0, nullptr, kNoRight, "frmStockCard", nullptr, nullptr},
     {"mnuAdmissionList", "&Admission List", "mnuReport", 0, nullptr, kNoRight, "Report:mnuAdmissionList", nullptr, nullptr},
-    {"mnuAdmissionListDateRange", "&Admission List By Date Range", "mnuReport", 0, nullptr, kNoRight, "Report:mnuAdmissionListDateRange", nullptr, nullptr},
+    {"mnuAdmissionListDateRange", "&Admission List By Date Range", "mnuReport", Hidden, nullptr, kNoRight, "Report:mnuAdmissionListDateRange", nullptr, nullptr},
     {"mnuCensusStation", "Census By Station", "mnuReport", 0, nullptr, kNoRight, "frmStationDate", nullptr, nullptr},
     {"mnuDischarge", "Da&ily Discharge Report", "mnuReport", 0, nullptr, kNoRight, "Report:mnuDischarge", nullptr, nullptr},
     {"mnuUnitDoseList", "Patient's &Unit Dose Report", "mnuReport", 0, nullptr, kNoRight, "Report:mnuUnitDoseList", nullptr, nullptr},
