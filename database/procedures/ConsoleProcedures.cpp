@@ -143,6 +143,33 @@ void registerConsoleProcedures() {
         return c.query(sql, {a.text(0).trimmed()});
     });
 
+    // Admitted patients with served pharmacy request lines, whose labels can be printed again: by
+    // admission or hospital number, or the start of the name.
+    add("Pharma_BarReprint", {text("@Search", 60)}, [](Connection& c, ProcArgs& a) {
+        QVariantList params;
+        QString sql = QStringLiteral(
+                          "SELECT COALESCE(m.HospNum, '') AS HospNum, x.IDNum AS IDNum, %1 AS PatientName, "
+                          "COALESCE(p.RoomID, '') AS Room, COALESCE(s.Station, '') AS Station, "
+                          "COALESCE(x.StationID, '') AS StationID, x.LastIssued AS LastIssued, "
+                          "x.ChargeSlip AS ChargeSlip, x.Lines AS Lines FROM (SELECT c.IDNum AS IDNum, "
+                          "MAX(c.StationID) AS StationID, MAX(c.IssuedDate) AS LastIssued, MAX(c.ChargeSlip) AS "
+                          "ChargeSlip, COUNT(*) AS Lines FROM STATION..tbNurseCommunicationFile c WHERE c.RevenueID = "
+                          "'PH' AND COALESCE(c.ChargeSlip, '') <> '' AND COALESCE(c.RecordStatus, '') NOT IN ('X', "
+                          "'C') GROUP BY c.IDNum) x JOIN PATIENT_DATA..tbPatient p ON p.IDNum = x.IDNum "
+                          "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum "
+                          "LEFT JOIN BUILD_FILE..tbCoStation s ON s.StationID = x.StationID")
+                          .arg(kFullName);
+        const QString search = a.text(0).trimmed();
+        if (!search.isEmpty()) {
+            sql += QStringLiteral(" WHERE x.IDNum LIKE ? ESCAPE '\\' OR COALESCE(m.HospNum, '') LIKE ? ESCAPE '\\' "
+                                  "OR %1 LIKE ? ESCAPE '\\'")
+                       .arg(kFullName);
+            params << db::likeContains(search) << db::likeContains(search) << db::likePrefix(search);
+        }
+        sql += QStringLiteral(" ORDER BY PatientName, x.IDNum");
+        return c.query(sql, params);
+    });
+
     add("Pharma_RxOn", {text("@strIdNum", 10)}, [](Connection& c, ProcArgs& a) {
         c.execute(QStringLiteral("INSERT INTO tbPharmaRxPatient (IDNum, MarkedDate) SELECT ?, GETDATE() "
                                  "WHERE NOT EXISTS (SELECT 1 FROM tbPharmaRxPatient WHERE IDNum = ?)"),

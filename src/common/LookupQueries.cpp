@@ -83,3 +83,11 @@ qint64 ConsoleIdleLimit() {
 }
 
 }  // namespace rv
+
+namespace rv {
+
+db::Recordset BarcodeReprintPatients(const QString& search) {
+    return SessionConnection().call(QStringLiteral("Pharma_BarReprint"), {search});
+}
+
+}  // namespace rv

@@ -27,4 +27,8 @@ bool HasCriticalStock(const QString& locationId);
 // The hospital's idle limit of the pharmacy console in seconds; 59 when unset or without a hospital row.
 qint64 ConsoleIdleLimit();
 
+// Admitted patients whose request labels can be printed again (Pharma_BarReprint): hospital #, admission #,
+// name, room, station, station id, last issue, slip, lines.
+db::Recordset BarcodeReprintPatients(const QString& search);
+
 }  // namespace rv

@@ -216,22 +216,8 @@ void frmPharma::keyPressEvent(QKeyEvent* e) {
 void frmPharma::Form_Load() {
     guardEvent(kObject, QStringLiteral("Form_Load"), [&](int& line) {
         line = 100;
-        const bool cashStandAlone = mdlMain.gPharmaSwitches->PharmacyCashStandAlone();
-        setEntryVisible(QStringLiteral("mnuSI"), cashStandAlone);
-        setEntryVisible(QStringLiteral("mnuListOfCorrectedItems"), clientIs("QURA"));
-        setEntryVisible(QStringLiteral("mnuMonthlyperItem"), IsPharmaSwitchOn(QStringLiteral("32")));
-        line = 102;
         SaveUserLog(QStringLiteral("Login User : ") + mdlMain.gEmployeeName);
-        setEntryVisible(QStringLiteral("mnuBarcodeSettings"), true);
-        if (!clientIs("ZOT")) setEntryVisible(QStringLiteral("mnuSurcharge"), false);
         setServerLabel();
-        setEntryVisible(QStringLiteral("mnuChargeSlip"), true);
-        setEntryVisible(QStringLiteral("mnuStockCard"),
-                        clientIs("KELSY") || clientIs("WOXEN") || clientIs("ZOT") || clientIs("ZUMI"));
-        if (clientIs("KELSY"))
-            for (const char* n : {"mnuCensus", "mnuPHICList", "mnuEmployeeMedicines", "mnuCardTransactions",
-                                  "mnuSeniorCash", "mnuDCSRep"})
-                setEntryVisible(QString::fromLatin1(n), false);
         line = 104;
         mCurrentRow = 1;
         mdlMain.gRefreshOnActivate = false;
@@ -241,42 +227,12 @@ void frmPharma::Form_Load() {
         mLockEntered = true;
         frmLogOff::setEntered(true);  // the log-on at start-up counts as passing the lock screen
         line = 108;
-        LoadUserSettings(mdlMain.gEmployeeCode);
+        // The menu and toolbar rules in their order; the rights matrix is one of them.
+        applyLoadRules();
         line = 110;
         setLocationLabels();
-        if (!clientIs("KQV")) setEntryVisible(QStringLiteral("mnuIncomeTransdate"), false);
-        if (!clientIs("FAYR")) setEntryVisible(QStringLiteral("mnuSOAL"), false);
-        setEntryEnabled(QStringLiteral("mnuPending"), false);
-        setButtonEnabled(1, false);
-        if (mdlMain.gPharmaSwitches->IsBrantleHospital()) setButtonVisible(16, false);
-        if (!clientIs("KELSY")) setEntryVisible(QStringLiteral("mnuAutoDispense"), false);
-        setButtonVisible(2, false);
-        menuEntry(QStringLiteral("mnuFIFO"))->setChecked(false);
-        setEntryEnabled(QStringLiteral("mnuProcessTranscription"), false);
-        setButtonEnabled(14, false);
-        setEntryVisible(QStringLiteral("mnuCompany"), mdlMain.gCompanyMarkup);
-        if (!mdlMain.gShowColorAntibioticClass) setEntryVisible(QStringLiteral("mnuAntibiotic"), false);
         line = 112;
-        if (clientIs("NOXEL"))
-            for (const char* n : {"mnuDIRIP", "mnuInSummary", "mnuDIROut", "mnuDCSRep"})
-                setEntryVisible(QString::fromLatin1(n), true);
-        if (clientIs("BEXTAL")) {
-            for (const char* n : {"mnuIPDOPD", "mnuConsumption1", "mnuTotalDailyOutPut", "mnuSummReturns",
-                                  "mnuFirstDoseReport", "mnuPackageRequest", "sep103", "mnuAdmissionListDateRange"})
-                setEntryVisible(QString::fromLatin1(n), true);
-            setEntryVisible(QStringLiteral("mnuAdmissionList"), false);
-            menuEntry(QStringLiteral("mnuDischarge"))->setText(QStringLiteral("Discharge List Report"));
-        }
-        if (clientIs("XEB")) menuEntry(QStringLiteral("mnuEmployeesMeds"))->setText(QStringLiteral("Sister's Medicines"));
-        if (clientIs("TIRO") || clientIs("XEB")) setEntryVisible(QStringLiteral("mnuMonCash"), true);
-        if (clientIs("WOXEN") || clientIs("ZOT")) {
-            setEntryVisible(QStringLiteral("mnuFastClassification"), false);
-            setEntryVisible(QStringLiteral("mnuNotFastMovingClassification"), false);
-        }
-        setEntryVisible(QStringLiteral("mnuTabulatedIncomeReport"), clientIs("ZOT"));
-        setEntryVisible(QStringLiteral("mnuDIRCashSalesSIRange"), cashStandAlone);
         ui->pctRefill->setVisible(mdlMain.gPharmaSwitches->IsBrantleHospital());
-        setEntryVisible(QStringLiteral("mnuPopUp2"), false);
         applyWindowAvailability();
         line = 114;
         createMonitors();
@@ -470,36 +426,13 @@ void frmPharma::rescaleColumns(double ratio) {
 void frmPharma::LoadUserSettings(const QString& employeeCode) {
     guardEvent(kObject, QStringLiteral("LoadUserSettings"), [&](int& line) {
         line = 100;
-        const UserRights rights = UserRights::load(SessionConnection(), employeeCode);
+        rights_ = UserRights::load(SessionConnection(), employeeCode);
+        const UserRights& rights = rights_;
         line = 102;
-        using R = UserRights;
-        const bool process = rights.has(R::ProcessRequest), unitDose = rights.has(R::UnitDose),
-                   manual = rights.has(R::ManualPosting), returned = rights.has(R::Returned),
-                   correction = rights.has(R::Correction), posted = rights.has(R::ViewPostedMeds),
-                   inquiry = rights.has(R::DrugInquiry), verification = rights.has(R::Verification),
-                   report = rights.has(R::ViewReport);
-        setEntryEnabled(QStringLiteral("mnuPending"), process);
-        setEntryEnabled(QStringLiteral("mnuAutoDispense"), unitDose);
-        setEntryEnabled(QStringLiteral("mnuManualPosting"), manual);
-        setButtonEnabled(4, manual);
-        setButtonEnabled(5, manual);
-        setEntryEnabled(QStringLiteral("mnuPostReturnedMedicines"), returned);
-        setButtonEnabled(7, returned);
-        setEntryEnabled(QStringLiteral("mnuAdjustment"), correction);
-        setButtonEnabled(8, correction);
-        setEntryEnabled(QStringLiteral("mnuListOfMedicinesPosted"), posted);
-        setButtonEnabled(10, posted);
-        setEntryEnabled(QStringLiteral("mnuDrugsInquiry"), inquiry);
-        setButtonEnabled(11, inquiry);
-        setEntryEnabled(QStringLiteral("mnuVerification"), verification);
-        setEntryEnabled(QStringLiteral("mnuReport"), report);
-        mdlMain.gCanProcessRequest = process;
-        mdlMain.gCanUnitDose = unitDose;
-        mCanReturned = returned;
-        // The rights window and the audit trail follow the current employee's own flag.
-        const bool userSettings = mdlMain.gUser && mdlMain.gUser->checkusersettings();
-        setEntryEnabled(QStringLiteral("mnuUserSetting"), userSettings);
-        setEntryEnabled(QStringLiteral("mnuAuditTrail"), userSettings);
+        applyRights();
+        mdlMain.gCanProcessRequest = rights.has(UserRights::ProcessRequest);
+        mdlMain.gCanUnitDose = rights.has(UserRights::UnitDose);
+        mCanReturned = rights.has(UserRights::Returned);
         if (!rights.found) return;
         line = 104;
         if (clientIs("KELSY")) {

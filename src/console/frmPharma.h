@@ -1,4 +1,5 @@
 #pragma once
+#include "common/UserRights.h"
 #include "platform/WindowRegistry.h"
 #include "platform/db/Recordset.h"
 #include <QHash>
@@ -143,8 +144,13 @@ public:
     void tbrPharma_ButtonMenuClick(int buttonIndex, int entryIndex);
     // Runs the command of a menu entry by its name, as choosing it does (disabled entries included).
     void runMenuCommand(const QString& name);
-    // The window a menu entry opens ("" for the console's own commands).
+    // The window a menu entry opens: its role in the window registry ("Report:<entry>" for a report
+    // command, "" for the console's own commands and entries without a command).
     static QString windowOfEntry(const QString& name);
+    // Every menu entry and menu of the command table, in table order (separators left out).
+    static QStringList commandNames();
+    // The current employee holds the rights of the entry and of the menus above it.
+    bool commandAllowed(const QString& name) const;
 
     void mnuAutoDispense_Click();
     void mnuProcessTranscription_Click();
@@ -166,6 +172,20 @@ public:
     void mnuOptions_Click();
     void mnuConfirmMeds_Click();
     void cmdCommunication_Click();
+    void mnuPrinterSetup_Click();
+    void mnuAssessment_Click();
+    void mnuCashReprint_Click();
+    void mnuAuditTrail_Click();
+    void mnuReprint_Click();
+    void mnuReprintAssess_Click();
+    void mnuRevokeAssess_Click();
+    // Revokes an unpaid assessment after the user confirms; needs the revoke right. An empty number does
+    // nothing.
+    void RevokeAssessment(const QString& refNum);
+    // Prints one assessment slip (kind 1 the in-patient slip, 2 the ordinary one).
+    void ReprintPrintAssessSlip(const QString& name, const QString& encoder, const QString& refNum, int kind,
+                                const QString& idNum);
+    QString mDoctor;  // the doctor of the last reprinted assessment that had lines
 
     // ---- State shared between the console's parts.
     int mCurrentRow = 1;
@@ -204,13 +224,16 @@ private:
     void setButtonEnabled(int index, bool enabled);
     void setButtonVisible(int index, bool visible);
     void applyWindowAvailability();
+    void applyLoadRules();
+    void applyRights();
+    bool entryAvailable(const QString& name) const;
+    bool rightHeld(int right) const;
     void setCaptionByShift(int shift);
     void setLocationLabels();
     void setServerLabel();
     // Opens a window; `after` reads its result before the console is re-activated.
     WindowResult openWindow(const QString& role, const QVariantMap& properties = {},
                             const std::function<void(const WindowResult&)>& after = {});
-    void openEntryWindow(const QString& name);
     QString cell(int col) const;  // the current row's cell, as text
     QString parentKeyOfSelected() const;
     void addNode(const QString& key, const QString& text, const QString& parentKey, const QString& image);
@@ -224,6 +247,7 @@ private:
     void rescaleColumns(double ratio);
 
     std::unique_ptr<Ui::frmPharma> ui;
+    UserRights rights_;  // the current employee's, as the rights matrix last applied them
     ctlIndicators* indicators_ = nullptr;
     std::unique_ptr<ConsoleMonitors> monitors_;
     void createMonitors();
