@@ -77,7 +77,7 @@ Recordset clearIncomeSummary(Connection& c, bool cashOnly) {
     return Recordset();
 }
 
-const char* const kCashRow = "(s.IdNum = 'CASH' OR s.ClinicID = '*')";
+const char* const kCashRow = "(COALESCE(s.IdNum, '') = 'CASH' OR COALESCE(s.ClinicID, '') = '*')";
 
 // Fills this workstation's income summary for the period: the in- and out-patient part, or the cash part.
 Recordset loadIncomeSummary(Connection& c, ProcArgs& a, bool cash) {
