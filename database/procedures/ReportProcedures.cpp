@@ -93,7 +93,7 @@ Recordset loadIncomeSummary(Connection& c, ProcArgs& a, bool cash) {
                   "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Discount, 0) ELSE COALESCE(s.Discount, 0) END), "
                   "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.NetAmount, 0) ELSE COALESCE(s.NetAmount, 0) END) "
                   "FROM tbInvStockCard s WHERE s.TransDate >= ? AND s.TransDate < ? AND s.SummaryCode IN ('PH', 'PC') "
-                  "AND %2 GROUP BY %1, COALESCE(s.RevenueID, ''), s.ItemID")
+                  "AND %2 GROUP BY 4, 5, 6")
                   .arg(section, which),
               {a.text(0), a.text(1), r.from, r.to});
     return Recordset();
