@@ -13,6 +13,7 @@ void registerAll() {
     registerPostedListProcedures();
     registerTakeHomeProcedures();
     registerUnitDoseProcedures();
+    registerReportProcedures();
 }
 
 }  // namespace rv::database::procedures

@@ -15,5 +15,6 @@ void registerRequestProcedures();  // the in-patient request window's lines, ite
 void registerPostedListProcedures();  // posted lists and reprints: credit memos, cash sales, patient category
 void registerTakeHomeProcedures();  // take-home lines, refills, saved out-patient prescriptions
 void registerUnitDoseProcedures();  // unit-dose discontinues, station and pharmacy side
+void registerReportProcedures();  // stock card, audit trail and the report work tables
 
 }  // namespace rv::database::procedures

@@ -59,7 +59,8 @@ CREATE TABLE tbPharmaDocumentCounter (
 );
 
 CREATE TABLE tbInvLocation (
-    LocationID TEXT COLLATE HOSPTEXT PRIMARY KEY, Location TEXT
+    LocationID TEXT COLLATE HOSPTEXT PRIMARY KEY, Location TEXT,
+    isWarehouse INTEGER DEFAULT 0, isDispensingArea INTEGER DEFAULT 1, Status TEXT, inventorytype TEXT
 );
 
 CREATE TABLE tbInvUnitOfMeasure (
@@ -67,7 +68,8 @@ CREATE TABLE tbInvUnitOfMeasure (
 );
 
 CREATE TABLE tbInvClassification (
-    ItemClassificationID TEXT COLLATE HOSPTEXT PRIMARY KEY, ItemClassificationName TEXT COLLATE HOSPTEXT
+    ItemClassificationID TEXT COLLATE HOSPTEXT PRIMARY KEY, ItemClassificationName TEXT COLLATE HOSPTEXT,
+    Status TEXT DEFAULT 'A', classificationtype TEXT DEFAULT 'D'
 );
 
 CREATE TABLE tbForGeneric (
@@ -97,6 +99,7 @@ CREATE TABLE tbInvent (
     MarkupIn REAL, MarkupOut REAL, RateA REAL, RateB REAL,
     FixedPrice DECIMAL(19,4), FixedCharge DECIMAL(19,4),
     HMOMarkupInPrice DECIMAL(19,4), HMOMarkupOutPrice DECIMAL(19,4),
+    Packing TEXT, LastInventoryCount REAL,
     PRIMARY KEY (ItemID, LocationID)
 );
 
@@ -301,3 +304,19 @@ CREATE TABLE tbPharmaUnitDose (
     ItemID TEXT COLLATE HOSPTEXT NOT NULL, RecordStatus TEXT COLLATE HOSPTEXT, UserID TEXT, DiscDate TEXT
 );
 CREATE INDEX ixPharmaUnitDose ON tbPharmaUnitDose (IDNum, ItemID);
+
+-- Report work tables, filled before a report reads them. Each workstation (SessionKey, its host id)
+-- clears and fills only its own rows, so two workstations preparing different periods never mix.
+CREATE TABLE tbPharmaIncomeSummary (
+    SessionKey TEXT COLLATE HOSPTEXT NOT NULL, PeriodStart TEXT, PeriodEnd TEXT, Section TEXT,
+    RevenueID TEXT COLLATE HOSPTEXT, ItemID TEXT COLLATE HOSPTEXT, Quantity REAL,
+    Amount DECIMAL(19,4), Discount DECIMAL(19,4), NetAmount DECIMAL(19,4)
+);
+CREATE INDEX ixIncomeSummarySession ON tbPharmaIncomeSummary (SessionKey, Section);
+
+CREATE TABLE Pharma_IncomeCash (
+    SessionKey TEXT COLLATE HOSPTEXT NOT NULL, ReportDate TEXT, RefNum TEXT COLLATE HOSPTEXT,
+    ItemID TEXT COLLATE HOSPTEXT, Quantity REAL, Amount DECIMAL(19,4), Discount DECIMAL(19,4),
+    NetAmount DECIMAL(19,4), UserID TEXT COLLATE HOSPTEXT, Shift INTEGER, CashName TEXT
+);
+CREATE INDEX ixIncomeCashSession ON Pharma_IncomeCash (SessionKey);

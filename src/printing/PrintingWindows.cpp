@@ -34,9 +34,11 @@ void setReportProperties(frmView& v, const QVariantMap& p) {
         {"HospNum", &frmView::HospNum},           {"PatientName", &frmView::PatientName},
         {"Doctor", &frmView::Doctor},             {"Room", &frmView::Room},
         {"vlRefnum", &frmView::vlRefnum},         {"DocCode", &frmView::DocCode},
+        {"OnHand", &frmView::OnHand},             {"ItemClassificationID", &frmView::ItemClassificationID},
     };
     for (const auto& [name, member] : texts)
         if (p.contains(QLatin1String(name))) v.*member = p.value(QLatin1String(name)).toString();
+    if (p.contains(QStringLiteral("Checked"))) v.Checked = p.value(QStringLiteral("Checked")).toBool();
     if (p.contains(QStringLiteral("ReportDate"))) v.ReportDate = p.value(QStringLiteral("ReportDate")).toDate();
     if (p.contains(QStringLiteral("ReportType")))
         v.ReportType = static_cast<qint16>(p.value(QStringLiteral("ReportType")).toInt());
