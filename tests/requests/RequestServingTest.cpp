@@ -1,4 +1,5 @@
 #include "ChargeWindowFixture.h"
+#include "database/HospitalDatabase.h"
 #include "platform/report/ReportObject.h"
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 
 using namespace rv;
 
@@ -188,6 +190,36 @@ TEST_F(RequestTest, LoadingServesTheFirstDoctorsLinesAndLaysTheGridOut) {
     EXPECT_TRUE(w->patInfo(3).startsWith(QStringLiteral(" DR. O'CONNELL")));
     // An antibiotic line takes its class colour.
     EXPECT_EQ(w->grid()->matrix()->cellForeColor(2, 1), fromWinColor(16711935));
+}
+
+// The large demo's patients are requests a ward would send: distinct items with a dosage and a quantity,
+// served at once with the stock the demo holds.
+TEST_F(RequestTest, TheLargeDemosRequestsCanBeServed) {
+    start();
+    database::DemoOptions large;
+    large.extraAdmittedPatients = 30;
+    large.extraPendingRequestLines = 300;
+    database::addLargeDemo(conn(), large);
+    for (const char* patient : {"2025000000", "2025000017"}) {
+        SCOPED_TRACE(patient);
+        const QString station = conn().scalar(QStringLiteral("SELECT StationID FROM PATIENT_DATA..tbPatient WHERE IDNum = ?"),
+                                              {QString::fromLatin1(patient)}).toString();
+        auto w = window(QString::fromLatin1(patient), station);
+        const QStringList codes = col(*w, frmCommEntry::colCode);
+        ASSERT_EQ(codes.size(), 10);
+        for (int r = 1; r <= 10; ++r) {
+            EXPECT_FALSE(w->grid()->TextMatrix(r, frmCommEntry::colDosage).trimmed().isEmpty()) << r;
+            EXPECT_GT(vb::Val(w->grid()->TextMatrix(r, frmCommEntry::colQty)), 0) << r;
+        }
+        // One request's items are distinct.
+        const QStringList morning = codes.mid(0, 5);
+        EXPECT_EQ(QSet<QString>(morning.begin(), morning.end()).size(), 5);
+        ASSERT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->isEnabled());
+        ASSERT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+        w->cmdSave_Click();
+        EXPECT_FALSE(w->CancelledForm) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ?"), {QString::fromLatin1(patient)}), 10);
+    }
 }
 
 TEST_F(RequestTest, AClosedBillLoadsNothing) {
