@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <iostream>
+#include <algorithm>
+#include <QElapsedTimer>
 
 using namespace rv;
 
@@ -220,6 +223,57 @@ TEST_F(RequestTest, TheLargeDemosRequestsCanBeServed) {
         EXPECT_FALSE(w->CancelledForm) << messages->texts().join(u'|').toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ?"), {QString::fromLatin1(patient)}), 10);
     }
+}
+
+// Figures, not checks: on the large demo, the console's In-Patient > All list switched to and painted (the
+// first switch beside the next ones) and a 30-line request window opened and painted.
+TEST_F(RequestTest, LargeDemoListAndRequestWindowTimings) {
+    start();
+    database::DemoOptions large;
+    large.extraAdmittedPatients = 2000;
+    large.extraPendingRequestLines = 20000;
+    large.extraItems = 30;
+    database::addLargeDemo(conn(), large);
+    for (int i = 0; i < 20; ++i)
+        conn().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, "
+                                      "Quantity, RequestNum, StationID, DoctorID, DosageID, Frequency, RequestDate, UserID, "
+                                      "RecordStatus) VALUES ('2025000000', 'HX000000', 'PH', ?, 2, 'RX000000C', '01', "
+                                      "'D001', '', 'BID', '2026-12-12 21:00:00', 'N01', 'R')"),
+                       {QStringLiteral("3%1").arg(i, 6, 10, QChar(u'0'))});
+    console->resize(1200, 700);
+    console->show();
+    QElapsedTimer t;
+    auto painted = [&](QWidget& w, const std::function<void()>& step) {
+        t.start();
+        step();
+        w.repaint();
+        return t.nsecsElapsed() / 1e6;
+    };
+    const double first = painted(*console, [&] { console->selectNode(QStringLiteral("_1.1")); });
+    EXPECT_EQ(grid().Rows() - 1, 2003);
+    std::vector<double> next;
+    for (int i = 0; i < 5; ++i) {
+        console->selectNode(QStringLiteral("@02"));
+        next.push_back(painted(*console, [&] { console->selectNode(QStringLiteral("_1.1")); }));
+    }
+    std::sort(next.begin(), next.end());
+    std::cout << "[ timing ] In-Patient > All painted: first " << first << " ms, next median " << next[next.size() / 2]
+              << " ms" << std::endl;
+
+    std::vector<double> opens;
+    for (int i = 0; i < 5; ++i) {
+        std::unique_ptr<frmCommEntry> w;
+        opens.push_back(painted(*console, [&] {
+            w = window(QStringLiteral("2025000000"), QStringLiteral("01"));
+            w->show();
+            w->repaint();
+        }));
+        ASSERT_EQ(w->grid()->Rows() - 1, 30);
+    }
+    const double firstOpen = opens.front();
+    std::sort(opens.begin(), opens.end());
+    std::cout << "[ timing ] 30-line request window painted: first " << firstOpen << " ms, median " << opens[opens.size() / 2]
+              << " ms" << std::endl;
 }
 
 TEST_F(RequestTest, AClosedBillLoadsNothing) {
