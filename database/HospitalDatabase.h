@@ -40,5 +40,7 @@ struct DemoOptions {
     bool brantle = false;              // a hospital that serves take-home medicines and refills from the console
 };
 void fillDemo(db::Connection& c, const DemoOptions& options = {});
+// The larger data set alone, over a hospital that already holds the demo (fillDemo adds it itself).
+void addLargeDemo(db::Connection& c, const DemoOptions& options);
 
 }  // namespace rv::database

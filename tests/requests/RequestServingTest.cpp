@@ -1,4 +1,5 @@
 #include "ChargeWindowFixture.h"
+#include "database/HospitalDatabase.h"
 #include "platform/report/ReportObject.h"
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
@@ -16,6 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <iostream>
+#include <algorithm>
+#include <QElapsedTimer>
 
 using namespace rv;
 
@@ -188,6 +193,87 @@ TEST_F(RequestTest, LoadingServesTheFirstDoctorsLinesAndLaysTheGridOut) {
     EXPECT_TRUE(w->patInfo(3).startsWith(QStringLiteral(" DR. O'CONNELL")));
     // An antibiotic line takes its class colour.
     EXPECT_EQ(w->grid()->matrix()->cellForeColor(2, 1), fromWinColor(16711935));
+}
+
+// The large demo's patients are requests a ward would send: distinct items with a dosage and a quantity,
+// served at once with the stock the demo holds.
+TEST_F(RequestTest, TheLargeDemosRequestsCanBeServed) {
+    start();
+    database::DemoOptions large;
+    large.extraAdmittedPatients = 30;
+    large.extraPendingRequestLines = 300;
+    database::addLargeDemo(conn(), large);
+    for (const char* patient : {"2025000000", "2025000017"}) {
+        SCOPED_TRACE(patient);
+        const QString station = conn().scalar(QStringLiteral("SELECT StationID FROM PATIENT_DATA..tbPatient WHERE IDNum = ?"),
+                                              {QString::fromLatin1(patient)}).toString();
+        auto w = window(QString::fromLatin1(patient), station);
+        const QStringList codes = col(*w, frmCommEntry::colCode);
+        ASSERT_EQ(codes.size(), 10);
+        for (int r = 1; r <= 10; ++r) {
+            EXPECT_FALSE(w->grid()->TextMatrix(r, frmCommEntry::colDosage).trimmed().isEmpty()) << r;
+            EXPECT_GT(vb::Val(w->grid()->TextMatrix(r, frmCommEntry::colQty)), 0) << r;
+        }
+        // One request's items are distinct.
+        const QStringList morning = codes.mid(0, 5);
+        EXPECT_EQ(QSet<QString>(morning.begin(), morning.end()).size(), 5);
+        ASSERT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->isEnabled());
+        ASSERT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+        w->cmdSave_Click();
+        EXPECT_FALSE(w->CancelledForm) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ?"), {QString::fromLatin1(patient)}), 10);
+    }
+}
+
+// Figures, not checks: on the large demo, the console's In-Patient > All list switched to and painted (the
+// first switch beside the next ones) and a 30-line request window opened and painted.
+TEST_F(RequestTest, LargeDemoListAndRequestWindowTimings) {
+    start();
+    database::DemoOptions large;
+    large.extraAdmittedPatients = 2000;
+    large.extraPendingRequestLines = 20000;
+    large.extraItems = 30;
+    database::addLargeDemo(conn(), large);
+    for (int i = 0; i < 20; ++i)
+        conn().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, "
+                                      "Quantity, RequestNum, StationID, DoctorID, DosageID, Frequency, RequestDate, UserID, "
+                                      "RecordStatus) VALUES ('2025000000', 'HX000000', 'PH', ?, 2, 'RX000000C', '01', "
+                                      "'D001', '', 'BID', '2026-12-12 21:00:00', 'N01', 'R')"),
+                       {QStringLiteral("3%1").arg(i, 6, 10, QChar(u'0'))});
+    console->resize(1200, 700);
+    console->show();
+    QElapsedTimer t;
+    auto painted = [&](QWidget& w, const std::function<void()>& step) {
+        t.start();
+        step();
+        w.repaint();
+        return t.nsecsElapsed() / 1e6;
+    };
+    const double first = painted(*console, [&] { console->selectNode(QStringLiteral("_1.1")); });
+    EXPECT_EQ(grid().Rows() - 1, 2003);
+    std::vector<double> next;
+    for (int i = 0; i < 5; ++i) {
+        console->selectNode(QStringLiteral("@02"));
+        next.push_back(painted(*console, [&] { console->selectNode(QStringLiteral("_1.1")); }));
+    }
+    std::sort(next.begin(), next.end());
+    std::cout << "[ timing ] In-Patient > All painted: first " << first << " ms, next median " << next[next.size() / 2]
+              << " ms" << std::endl;
+
+    std::vector<double> opens;
+    for (int i = 0; i < 5; ++i) {
+        std::unique_ptr<frmCommEntry> w;
+        opens.push_back(painted(*console, [&] {
+            w = window(QStringLiteral("2025000000"), QStringLiteral("01"));
+            w->show();
+            w->repaint();
+        }));
+        ASSERT_EQ(w->grid()->Rows() - 1, 30);
+    }
+    const double firstOpen = opens.front();
+    std::sort(opens.begin(), opens.end());
+    std::cout << "[ timing ] 30-line request window painted: first " << firstOpen << " ms, median " << opens[opens.size() / 2]
+              << " ms" << std::endl;
 }
 
 TEST_F(RequestTest, AClosedBillLoadsNothing) {
