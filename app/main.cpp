@@ -8,6 +8,7 @@
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
 #include "printing/PrintingWindows.h"
+#include "reports/ReportCatalogue.h"
 #include "requests/frmCommEntry.h"
 #include "returns/ReturnsWindows.h"
 #include "session/SessionWindows.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     rv::registerEntryWindows();
     rv::registerRequestWindows();
     rv::registerReturnsWindows();
+    rv::registerReportCatalogue();
 
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;
