@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "printing/PrintingWindows.h"
 #include "reports/ReportCatalogue.h"
+#include "reports/ReportCommands.h"
 #include "requests/frmCommEntry.h"
 #include "returns/ReturnsWindows.h"
 #include "session/SessionWindows.h"
@@ -40,6 +41,8 @@ int main(int argc, char* argv[]) {
     rv::registerRequestWindows();
     rv::registerReturnsWindows();
     rv::registerReportCatalogue();
+    // Last: the report commands that need a selector are registered only when its window is.
+    rv::registerReportCommands();
 
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;
