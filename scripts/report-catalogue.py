@@ -33,7 +33,7 @@ TABLES = {
     'doctors': ('BUILD_FILE.dbo.tbCoDoctor', True),
     'companies': ('BUILD_FILE.dbo.tbCoCompany', True),
     'notices': ('STATION.dbo.tbNurseDischargeNotice', True),
-    'assessment': ('BILLING.dbo.tbCashAssessment', False),
+    'assessment': ('BILLING.dbo.tbCashAssessment', True),
     'employees': ('PASSWORD.dbo.tbpasswordmain', True),
 }
 

@@ -2,6 +2,7 @@
 #include "common/clsPharmaSwitches.h"
 #include "platform/db/Connection.h"
 #include "platform/Vb.h"
+#include "database/HospitalDatabase.h"
 #include "printing/frmView.h"
 #include "reports/ReportCatalogue.h"
 #include <QElapsedTimer>
@@ -327,7 +328,10 @@ protected:
     void SetUp() override {
         CatalogueTest::SetUp();
         registerReportCatalogue();
-        openHospital(QString(), true);
+        openHospital();
+        database::DemoOptions demo;
+        demo.reportPostings = true;
+        database::fillDemo(conn(), demo);
         setProgramFolder(rvtest::sourcePath(QString()));
         mdlMain.gCompanyName = QStringLiteral("SAN ISIDRO RIVERSIDE HOSPITAL");
         mdlMain.gCompanyAddress = QStringLiteral("14 Mabini Street, Riverside");
