@@ -8,6 +8,8 @@
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
 #include "printing/PrintingWindows.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportCommands.h"
 #include "reports/ReportDialogWindows.h"
 #include "requests/frmCommEntry.h"
 #include "returns/ReturnsWindows.h"
@@ -39,7 +41,10 @@ int main(int argc, char* argv[]) {
     rv::registerEntryWindows();
     rv::registerRequestWindows();
     rv::registerReturnsWindows();
+    rv::registerReportCatalogue();
     rv::registerReportDialogWindows();
+    // Last: the report commands that need a selector are registered only when its window is.
+    rv::registerReportCommands();
 
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;

@@ -160,7 +160,7 @@ void createServerHospital(const QString& connectionString, bool withDemo) {
     }
 }
 
-void createHospital(const QString& folder, bool withDemo) {
+void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
     registerProcedures();
     const QFileInfo target(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const QString targetPath = target.absoluteFilePath();
@@ -186,7 +186,9 @@ void createHospital(const QString& folder, bool withDemo) {
         const QString cs = db::Connection::sqliteConnectionString(workPath);
         try {
             auto c = db::Connection::open(cs);
-            fillDemo(*c, demoOptions());
+            DemoOptions options = demoOptions();
+            options.reportPostings = reportPostings;
+            fillDemo(*c, options);
             c->close();
         } catch (const std::exception& e) {
             if (auto c = db::Connection::find(cs)) c->close();
@@ -239,7 +241,7 @@ QString ensureDemoHospital(const QString& folder) {
     // Only a folder with no database file at all becomes a new hospital; one with a file missing is
     // refused when it is opened, naming the file.
     if (!anyDatabaseFile(folder)) {
-        createHospital(folder, true);
+        createHospital(folder, true, true);
         return cs;
     }
     tightenOwnedFolder(folder);
