@@ -834,7 +834,8 @@ TEST(MonitorPollCost, EachPollTakesAFewMillisecondsOnTheLargeDemo) {
                 h.conn().call(p, {QStringLiteral("PH")});
             best = std::min(best, t.nsecsElapsed() / 1000);
         }
-        EXPECT_LT(best, 60'000) << p.toStdString() << " took " << best << " us";
+        // Generous for a loaded test machine: a poll that scans without its index takes seconds.
+        EXPECT_LT(best, 250'000) << p.toStdString() << " took " << best << " us";
     }
     EXPECT_EQ(h.conn().call("PharmaCsr_Check_Communication_In_Count", {QStringLiteral("PH")}).number("reqCount"),
               2000 + 3);  // the demo's own admissions with requests too
