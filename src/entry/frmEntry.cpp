@@ -62,7 +62,7 @@ using C = GridEditor::Companion;
 const QColor kFixedCharge = fromWinColor(0xC0FFC0);
 const QColor kMdrp = fromWinColor(0xFF80FF);
 
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 
 bool isOn(const char* key) { return IsPharmaSwitchOn(QString::fromLatin1(key)); }
 

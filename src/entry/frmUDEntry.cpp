@@ -49,7 +49,7 @@ const QString kUnitDoseOnly = QStringLiteral("O");
 enum EditorKind { kTextOnly = 0, kWithButton = 1, kWithSpinner = 2 };
 
 // A number as plain text: no fixed decimals, no grouping.
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 
 // Money of a line: quantity x unit price, exactly.
 QString lineAmount(double quantity, Currency unitPrice) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Vb.h"
 #include <QDateTime>
 #include <QString>
 #include <QVariant>

@@ -71,7 +71,7 @@ const QString kDelayed = QStringLiteral("DELAYED");
 const QString kXXX = QStringLiteral("XXX");
 
 // A number as plain text: no fixed decimals, no grouping.
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 // The same with one leading blank before a value of zero or more (the total label's form).
 QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
 

@@ -31,7 +31,7 @@ namespace {
 
 const QString kObject = QStringLiteral("frmCommEntryOP");
 
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
 
 const char* const kHeaders[] = {"#",         "Code",          "Generic Name",   "Product Description", "Brand Name",

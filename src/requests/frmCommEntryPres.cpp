@@ -61,7 +61,7 @@ const QString kCancelled = QStringLiteral("CANCELLED");
 const QString kDelayed = QStringLiteral("DELAYED");
 const QString kXXX = QStringLiteral("XXX");
 
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
 
 const QColor kNonMedicare = fromWinColor(0xC0E0FF);
