@@ -9,7 +9,7 @@
 #include "platform/db/Connection.h"
 #include "printing/PrintingWindows.h"
 #include "requests/frmCommEntry.h"
-#include "returns/ReturnsWindows.h"
+#include "posted/PostedWindows.h"
 #include "session/SessionWindows.h"
 #include "session/Startup.h"
 #include <QApplication>
@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     rv::registerConsoleWindows();
     rv::registerEntryWindows();
     rv::registerRequestWindows();
-    rv::registerReturnsWindows();
+    rv::registerPostedWindows();
 
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;
