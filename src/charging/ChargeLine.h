@@ -23,6 +23,7 @@ struct ChargeLine {
     Currency gross;             // amount before a type A/B discount
     Currency discount;
     Currency amount;            // what the line charges
+    QString quantityText;       // the quantity as typed (or the dosage's frequency)
     QString unitText, amountText;
     bool mdrpPrice = false;     // priced at the MDRP price (shown pink)
     bool discounted = false;    // a type A/B discount is on the line
