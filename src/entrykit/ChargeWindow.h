@@ -51,8 +51,10 @@ struct ChargeWindowSpec {
 //   2. Override the hooks the window needs: partyReady() (the look-up was made), priceContext(),
 //      renderLine(), showTotals(), validateExtra(), preparePosting(), printSlip(), clearHeader();
 //      the header look-ups (cmdHospNum_Click ...) fill party() and call partyChanged().
-//   3. Register it in src/<feature>/<Feature>Windows.cpp (registerWindow with its role name) and add a
-//      row for it to the window table of tests/entry/ChargeWindowTest.cpp plus tests of its own rules.
+//   3. Register it in src/<feature>/<Feature>Windows.cpp (registerWindow with its role name; the console's
+//      command table names the role) and test its own rules and one road from the look-up to the slip
+//      (tests/entry/OutPatientEntryTest.cpp shows the shape: a fixture, type() and addRow(), Save).
+// frmEntryOP (src/entry) is the worked example: a spec function, its header, eleven small hooks.
 // A window never reads a price or an amount back from a cell: the lines (ChargeLine) hold them.
 class ChargeWindow : public FormDialog {
     Q_OBJECT
