@@ -119,6 +119,17 @@ void ChargeWindow::Form_Load() {
     if (formLoaded_) return;
     formLoaded_ = true;
     loadWindow();
+    // The header comes first in the tab order and takes the focus: the pharmacist starts with the look-up.
+    QWidget* previous = nullptr;
+    QWidget* first = nullptr;
+    for (QWidget* w : header_->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (previous) setTabOrder(previous, w);
+        else first = w;
+        previous = w;
+    }
+    if (previous) setTabOrder(previous, grid());
+    if (first) first->setFocus();
     cmdPrintSave_->setEnabled(false);
     cmdSave_->setEnabled(false);
     cmdClearRow_->setEnabled(false);
