@@ -1,0 +1,52 @@
+#include "cash/CashWindows.h"
+#include "cash/frmBuildDiscount.h"
+#include "cash/frmChangeInvoiceNumber.h"
+#include "cash/frmSICancellation.h"
+#include "cash/frmSISequence.h"
+#include "platform/AppError.h"
+#include "platform/Modal.h"
+#include "platform/WindowRegistry.h"
+
+namespace rv {
+
+namespace {
+
+WindowResult resultOf(const FormDialog& w) {
+    WindowResult r;
+    r.opened = true;
+    r.cancelledForm = w.CancelledForm;
+    r.entrySaved = w.EntrySaved;
+    return r;
+}
+
+template <class Window>
+WindowResult showPlain(const QVariantMap&) {
+    Window w;
+    ShowModal(w);
+    return resultOf(w);
+}
+
+}  // namespace
+
+void registerCashWindows() {
+    registerWindow(QStringLiteral("frmBuildDiscount"), showPlain<frmBuildDiscount>);
+    registerWindow(QStringLiteral("frmSICancellation"), showPlain<frmSICancellation>);
+    registerWindow(QStringLiteral("frmChangeInvoiceNumber"), [](const QVariantMap& p) {
+        frmChangeInvoiceNumber w;
+        w.SlipNumber = p.value(QLatin1String(frmChangeInvoiceNumber::Property::SlipNumber)).toString().trimmed();
+        ShowModal(w);
+        WindowResult r = resultOf(w);
+        r.values.insert(QLatin1String(frmChangeInvoiceNumber::Property::SlipNumber), w.SlipNumber);
+        return r;
+    });
+    registerWindow(QStringLiteral("frmSISequence"), [](const QVariantMap& p) {
+        frmSISequence w;
+        w.FromCashEntry = p.value(QLatin1String(frmSISequence::Property::FromCashEntry)).toBool();
+        ShowModal(w);
+        WindowResult r = resultOf(w);
+        r.values.insert(QLatin1String(frmSISequence::Property::SISequenceNumber), frmSISequence::SISequenceNumber());
+        return r;
+    });
+}
+
+}  // namespace rv
