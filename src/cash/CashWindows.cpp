@@ -3,6 +3,7 @@
 #include "cash/frmChangeInvoiceNumber.h"
 #include "cash/frmSICancellation.h"
 #include "cash/frmSISequence.h"
+#include "cash/frmSurcharge.h"
 #include "platform/AppError.h"
 #include "platform/Modal.h"
 #include "platform/WindowRegistry.h"
@@ -31,6 +32,7 @@ WindowResult showPlain(const QVariantMap&) {
 void registerCashWindows() {
     registerWindow(QStringLiteral("frmBuildDiscount"), showPlain<frmBuildDiscount>);
     registerWindow(QStringLiteral("frmSICancellation"), showPlain<frmSICancellation>);
+    registerWindow(QStringLiteral("frmSurcharge"), showPlain<frmSurcharge>);
     registerWindow(QStringLiteral("frmChangeInvoiceNumber"), [](const QVariantMap& p) {
         frmChangeInvoiceNumber w;
         w.SlipNumber = p.value(QLatin1String(frmChangeInvoiceNumber::Property::SlipNumber)).toString().trimmed();
