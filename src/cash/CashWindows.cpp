@@ -1,5 +1,6 @@
 #include "cash/CashWindows.h"
 #include "cash/frmBuildDiscount.h"
+#include "cash/frmCardMaster.h"
 #include "cash/frmChangeInvoiceNumber.h"
 #include "cash/frmSICancellation.h"
 #include "cash/frmSISequence.h"
@@ -33,6 +34,21 @@ void registerCashWindows() {
     registerWindow(QStringLiteral("frmBuildDiscount"), showPlain<frmBuildDiscount>);
     registerWindow(QStringLiteral("frmSICancellation"), showPlain<frmSICancellation>);
     registerWindow(QStringLiteral("frmSurcharge"), showPlain<frmSurcharge>);
+    registerWindow(QStringLiteral("frmCardTransactions"), showPlain<frmCardTransactions>);
+    registerWindow(QStringLiteral("frmCardMaster"), [](const QVariantMap& p) {
+        frmCardMaster w;
+        w.setCard(p.value(QLatin1String(frmCardMaster::Property::CardNum)).toString(),
+                  p.value(QLatin1String(frmCardMaster::Property::CardTypeID)).toString());
+        ShowModal(w);
+        WindowResult r = resultOf(w);
+        if (w.CardSaved) {
+            r.values.insert(QLatin1String(frmCardMaster::Property::CardNum), w.SavedCardNum);
+            r.values.insert(QLatin1String(frmCardMaster::Property::CardHolder), w.SavedHolder);
+            r.values.insert(QLatin1String(frmCardMaster::Property::CardTypeID), w.SavedTypeID);
+            r.values.insert(QLatin1String(frmCardMaster::Property::CardType), w.SavedTypeName);
+        }
+        return r;
+    });
     registerWindow(QStringLiteral("frmChangeInvoiceNumber"), [](const QVariantMap& p) {
         frmChangeInvoiceNumber w;
         w.SlipNumber = p.value(QLatin1String(frmChangeInvoiceNumber::Property::SlipNumber)).toString().trimmed();
