@@ -1,8 +1,8 @@
 -- Cash counter: a discount card, a VAT-exempt item, two sales invoices (a walk-in and a senior citizen
 -- with an ID) with their stock-card lines, a senior citizen's assessment and an unpaid surcharge.
-INSERT INTO tbPharmaCardType (CardTypeID, CardTypeName, Status) VALUES (1, 'MARVO CARD', 'A');
+INSERT INTO tbPharmaCardType (CardTypeID, CardTypeName, Status) VALUES (4, 'MARVO CARD', 'A');
 INSERT INTO tbPharmaCardMaster (CardNum, LastName, FirstName, MiddleName, CardTypeID, Status, ExpiryDate)
-VALUES ('MC-0001', 'REYES', 'CARMEN', 'LIM', 1, 'A', '2027-12-31');
+VALUES ('MC-0001', 'REYES', 'CARMEN', 'LIM', 4, 'A', '2027-12-31');
 
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
