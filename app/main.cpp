@@ -1,3 +1,4 @@
+#include "cash/CashWindows.h"
 #include "common/mdlMain.h"
 #include "console/ConsoleWindows.h"
 #include "console/frmPharma.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     rv::registerEntryWindows();
     rv::registerRequestWindows();
     rv::registerPostedWindows();
+    rv::registerCashWindows();
     rv::registerReportCatalogue();
     rv::registerReportDialogWindows();
     // Last: the report commands that need a selector are registered only when its window is.
