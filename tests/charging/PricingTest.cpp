@@ -231,7 +231,15 @@ TEST(QuantityCheck, RefusalsInOrderAndQuestions) {
         {"100", plain, 0, 1000, 50, "", "", false, false},     // exactly 5000
         {"100", plain, 0, 1000, 50.01, "", "", false, true},
         {"101", plain, 0, 1000, 0, "", "", false, true},
-        {"5abc", plain, 0, 10, 1, "", "", false, false},
+        // Only a plain number that a line can hold: what is shown is what is posted.
+        {"5abc", plain, 0, 10, 1, "Quantity is invalid.", "", false, false},
+        {"1,000", plain, 0, 10000, 1, "Quantity is invalid.", "", false, false},
+        {"99999999999999999999", plain, 0, 10, 1, "Quantity is invalid.", "", false, false},
+        {"1000000000000000", plain, 0, 10, 1, "Quantity is invalid.", "", false, false},
+        {"1e3", plain, 0, 10000, 1, "Quantity is invalid.", "", false, false},
+        {"99999", plain, 0, 100000, 1, "", "", false, true},
+        {"100000", plain, 0, 1000000, 1, "Quantity is invalid.", "", false, false},
+        {"50000", plain, 0, 100000, 900000000, "Quantity is invalid.", "", false, false},  // amount past Currency's exact range
     };
     for (const Case& c : cases) {
         QuantityInput in;
@@ -245,6 +253,9 @@ TEST(QuantityCheck, RefusalsInOrderAndQuestions) {
         EXPECT_EQ(r.accepted, !*c.message) << c.text;
         EXPECT_EQ(r.askOverStock, c.overStock) << c.text;
         EXPECT_EQ(r.askLarge, c.large) << c.text;
+        if (r.accepted) {
+            EXPECT_EQ(vb::Val(r.text), r.quantity) << c.text;
+        }
     }
     QuantityInput in;
     in.text = QStringLiteral("2.5");
