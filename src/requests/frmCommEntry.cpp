@@ -1273,16 +1273,6 @@ QString frmCommEntry::GetChargePrint() {
     return user;
 }
 
-namespace {
-// Prints the prepared report; a workstation with no printer installed gets it as a PDF in its PDF folder.
-void printOrPdf(ReportObject& report, int copies, const QString& stem) {
-    if (!InstalledPrinters().isEmpty() || !report.PrinterName().isEmpty()) {
-        report.PrintOut(false, copies);
-        return;
-    }
-    PrintReportToPDF(stem);
-}
-}  // namespace
 
 void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QString& stagingUser) {
     try {
@@ -1304,7 +1294,7 @@ void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QS
 void frmCommEntry::PrintBarcodeReport(const QString& slip) {
     SetChargeSlipBarcodeReport(mdlMain.gReport, QStringLiteral("rptBarCode.rpt"), slip);
     if (!mdlMain.gReport || !IsPharmaSwitchOn(QStringLiteral("16"))) return;
-    if (IsPharmaSwitchOn(QStringLiteral("28"))) printOrPdf(*mdlMain.gReport, 1, QStringLiteral("BarCode_") + slip);
+    if (IsPharmaSwitchOn(QStringLiteral("28"))) PrintOrSavePdf(*mdlMain.gReport, QStringLiteral("BarCode_") + slip);
     frmView& view = frmView::Instance();
     view.LoadReport(mdlMain.gReport);
     view.Show(true);
