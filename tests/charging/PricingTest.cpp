@@ -54,6 +54,14 @@ TEST(Pricing, InPatientChargeWindow) {
          [](PriceContext& c, ItemPrices& i) { c.roomMarkup = 10; i.spi = money(80); }, 1, "80", "80.00"},
         {"mark-up group", inPatientEntry,
          [](PriceContext& c, ItemPrices& i) { c.markUpGroup = true; i.rateA = money(100); i.markupIn = 25; }, 1, "125.00", "125.00"},
+        // Both on: the socialized room mark-up comes first in the cascade.
+        {"room mark-up before the mark-up group", inPatientEntry,
+         [](PriceContext& c, ItemPrices& i) { c.socializePricing = true; c.roomMarkup = 10; c.markUpGroup = true; i.spi = money(80);
+                                               i.rateA = money(100); i.markupIn = 25; }, 1, "88.00", "88.00"},
+        // RateA plus mark-up has more than two decimals (11.26125): the unit price is rounded before the
+        // quantity multiplies it (8 x 11.26, not 8 x 11.26125 = 90.09).
+        {"mark-up group price rounded to the cent", inPatientEntry,
+         [](PriceContext& c, ItemPrices& i) { c.markUpGroup = true; i.rateA = money(10.01); i.markupIn = 12.5; }, 8, "11.26", "90.08"},
         {"FAYR without a company falls through to Torvena and standard", inPatientEntry,
          [](PriceContext& c, ItemPrices& i) { c.clientCode = QStringLiteral("FAYR"); c.torvenaPricing = true; i.spi = money(12.5);
                                                i.rateB = money(9); }, 2, "12.5", "25.00"},
