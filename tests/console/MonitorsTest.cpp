@@ -6,6 +6,7 @@
 #include "console/ctlIndicators.h"
 #include "console/frmClearPatient.h"
 #include "console/frmDischargeNotice.h"
+#include "console/ConsoleWindows.h"
 #include "console/frmListPharmaCommunication.h"
 #include "console/frmRequestKVRT.h"
 #include "database/HospitalDatabase.h"
@@ -661,6 +662,7 @@ protected:
             sql("INSERT INTO tbPharmaCommunication (IDNum, RevenueID, CreditMemo, ItemID, QtyIssued, QtyReturned, "
                 "RequestDate, RecordStatus) VALUES ('1001', 'PC', 'CM7', ?, 3, 1, '2026-12-12 07:00:00', '')",
                 {QString::fromLatin1(item)});
+        sql("INSERT INTO tbPharmaUserSettings (EmployeeID, canReturned) VALUES ('1001', 1)");
         registerWindow("frmView", [this](const QVariantMap& p) {
             reports << p.value("WhatReport").toString() + ":" + p.value("CreditMemo").toString();
             return WindowResult{};
@@ -692,6 +694,24 @@ TEST_F(ReturnsTest, ConfirmingStampsEveryRowOnceAndPrintsTheCreditMemo) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbPharmaCommunication WHERE RecordStatus = 'C' AND ProcessBy = '1001' "
                             "AND ProcessDate = '2026-12-12 10:00:00'").toInt(), 3);
     EXPECT_EQ(list.grid()->Rows(), 1);  // reloaded: nothing unconfirmed left
+}
+
+// An employee with no rights row (a take-over at the lock screen, the list left open) confirms nothing,
+// and the console's roads do not open the list for them.
+TEST_F(ReturnsTest, AnEmployeeWithoutRightsConfirmsNothing) {
+    frmListPharmaCommunication list;
+    list.grid()->setRow(1);
+    mdlMain.gEmployeeCode = "1099";
+    messages->answer(vbYes);
+    list.cmdConfirm_Click();
+    EXPECT_EQ(messages->texts().last(), "You are not allowed to confirm returned medicines.");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbPharmaCommunication WHERE RecordStatus = 'C'").toInt(), 0);
+    EXPECT_TRUE(reports.isEmpty());
+    registerConsoleWindows();
+    messages->clear();
+    openWindow("frmListPharmaCommunication");
+    EXPECT_EQ(messages->texts(), QStringList{"You are not allowed to confirm returned medicines."});
+    EXPECT_TRUE(modals->shown().isEmpty());
 }
 
 TEST_F(ReturnsTest, AnotherWorkstationConfirmingFirstIsReportedNotStampedAgain) {

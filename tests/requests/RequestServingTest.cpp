@@ -485,10 +485,28 @@ TEST_F(RequestTest, TwoWorkstationsServingOneRequestPostItOnce) {
     mdlMain.gHostID = QStringLiteral("WS-OTHER");
     second->cmdSave_Click();
     EXPECT_TRUE(second->CancelledForm);
-    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("no longer pending")));
+    // An expected answer, not an error: who served it, and the request shown as it is now (nothing left).
+    ASSERT_EQ(messages->boxes().size(), 1u);
+    EXPECT_NE(messages->boxes()[0].title, QStringLiteral("Application Error"));
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("no longer pending: it was served under ChargeSlip# ")));
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral(" by ")));
+    EXPECT_EQ(second->grid()->TextMatrix(1, frmCommEntry::colCode).trimmed(), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Sequence = 'WS-OTHER'")), 0);
+}
+
+// The save's log line commits with the document, not once the user closes the box: a program killed
+// with the box open leaves a served document with its log line.
+TEST_F(RequestTest, TheSaveLogLineCommitsWithTheDocument) {
+    start();
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    const QString slip = w->Save();
+    ASSERT_FALSE(slip.isEmpty());
+    EXPECT_TRUE(messages->boxes().empty());
+    EXPECT_EQ(logLines(QStringLiteral("Saved Request Under Patient : ") + w->patInfo(2).trimmed() +
+                       QStringLiteral(" |  ChargeSlip# : ") + slip),
+              1);
 }
 
 struct QuantityCase {
@@ -508,6 +526,11 @@ TEST_F(RequestTest, IssuedQuantityIsCheckedAndRepricedWhenCommitted) {
          "Quantity issued is greater then quantity requested. Transaction terminated.", "35.00"},
         {"10", "INSERT INTO tbInvSwitch (IDKey, KeyValue) VALUES ('110', 1);", "", "35.00"},
         {"4", "UPDATE tbInvent SET FixedCharge = 2 WHERE ItemID = '10001';", "", "8.00"},
+        // Digits only pass the key filter; a pasted text may hold anything. Neither posts another value.
+        {"99999999999999999999", "", "Quantity is invalid.", "35.00"},
+        {"1000000000000000", "", "Quantity is invalid.", "35.00"},
+        {"1,000", "", "Quantity is invalid.", "35.00"},
+        {"two", "", "Quantity is invalid.", "35.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -804,7 +827,11 @@ TEST_F(RequestTest, SavesWithoutIssuedLinesPrintNoSlip) {
                                    "AND RecordStatus = 'X'")),
               1);
     EXPECT_TRUE(QDir(PdfFolder()).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(messages->texts().join(u'|').startsWith(QStringLiteral("Saved Request Under Patient : O'BRIEN, PATRICK J")));
+    // No number was drawn, so none is named: the next save's slip is named once only.
+    EXPECT_EQ(messages->texts().join(u'|'), QStringLiteral("Saved Request Under Patient : O'BRIEN, PATRICK J |  ChargeSlip# : "));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText = 'Saved Request Under Patient : O''BRIEN, "
+                                   "PATRICK J |  ChargeSlip# : '")),
+              1);
 
     auto empty = window(QStringLiteral("2026000102"), QStringLiteral("01"));
     messages->clear();
