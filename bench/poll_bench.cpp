@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     {
         auto builder = db::Connection::open(cs);
         database::fillDemo(*builder, {2000, 20000});
+        // The server plans from its statistics, which its autovacuum gathers soon after a bulk load.
+        if (!server.isEmpty()) builder->execute(QStringLiteral("ANALYZE"));
         builder->close();
     }
     // The console's connection opens on the filled hospital, as the program does at start.
