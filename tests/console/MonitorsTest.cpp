@@ -297,6 +297,7 @@ TEST_F(MonitorsTest, DatabaseOutageKeepsEveryIndicatorAndRetriesNextTick) {
 
     // The tables the polls read are gone (the database cannot answer).
     sql("ALTER TABLE STATION..tbNurseCommunicationFile RENAME TO tbGone");
+    sql("ALTER TABLE STATION..tbNurseCommOpenLines RENAME TO tbGone5");
     sql("ALTER TABLE STATION..tbNurseDischargeNotice RENAME TO tbGone2");
     sql("ALTER TABLE tbPharmaCommunication RENAME TO tbGone3");
     sql("ALTER TABLE tbPharmaPackageRequest RENAME TO tbGone4");
@@ -330,6 +331,7 @@ TEST_F(MonitorsTest, DatabaseOutageKeepsEveryIndicatorAndRetriesNextTick) {
     EXPECT_TRUE(messages->boxes().empty());
 
     sql("ALTER TABLE STATION..tbGone RENAME TO tbNurseCommunicationFile");
+    sql("ALTER TABLE STATION..tbGone5 RENAME TO tbNurseCommOpenLines");
     monitors().timerDetect_Timer();
     EXPECT_TRUE(visible("lblPendingBlackIn"));
     EXPECT_EQ(statusTexts.last(), QString());
@@ -338,6 +340,7 @@ TEST_F(MonitorsTest, DatabaseOutageKeepsEveryIndicatorAndRetriesNextTick) {
 
 TEST_F(MonitorsTest, EveryFailedTickSaysAgainThatTheDatabaseCannotBeReached) {
     sql("ALTER TABLE STATION..tbNurseCommunicationFile RENAME TO tbGone");
+    sql("ALTER TABLE STATION..tbNurseCommOpenLines RENAME TO tbGone2");
     monitors().timerDetect_Timer();
     ASSERT_EQ(statusTexts, QStringList{ConsoleMonitors::kUnreachable});
     // Something else wrote over the status bar (a menu's tip); the next failed tick puts the message back.
@@ -346,6 +349,7 @@ TEST_F(MonitorsTest, EveryFailedTickSaysAgainThatTheDatabaseCannotBeReached) {
     EXPECT_EQ(statusTexts, QStringList{ConsoleMonitors::kUnreachable});
 
     sql("ALTER TABLE STATION..tbGone RENAME TO tbNurseCommunicationFile");
+    sql("ALTER TABLE STATION..tbGone2 RENAME TO tbNurseCommOpenLines");
     statusTexts.clear();
     monitors().timerDetect_Timer();
     monitors().TimerOut_Timer();
@@ -817,6 +821,77 @@ TEST_F(MonitorsTest, BlinkingKeepsTheIndicatorsTextColour) {
 // ---- The monitors on the console itself.
 
 class MonitorsOnConsoleTest : public ConsoleTest {};
+
+// The in-patient count read straight from the open lines, as the count is defined.
+int countFromLines(db::Connection& c) {
+    return static_cast<int>(
+        c.query(QStringLiteral("SELECT COUNT(*) AS n FROM (SELECT DISTINCT c.IDNum AS IDNum FROM STATION..tbNurseCommunicationFile c "
+                               "WHERE ") +
+                    database::procedures::openRequestLineCondition() +
+                    QStringLiteral(") x JOIN PATIENT_DATA..tbPatient p ON p.IDNum = x.IDNum"),
+                {QStringLiteral("PH")})
+            .number("n"));
+}
+int inCount(db::Connection& c) {
+    return static_cast<int>(c.call(QStringLiteral("PharmaCsr_Check_Communication_In_Count"), {QStringLiteral("PH")}).number("reqCount"));
+}
+
+TEST_F(MonitorsTest, InPatientCountFollowsEveryWriteThatOpensOrClosesALine) {
+    addLine(conn(), "1001");
+    const struct {
+        const char* write;
+        int expected;
+    } steps[] = {
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID, RecordStatus) VALUES ('1001', 'PH', 'B', 'R')", 1},
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID, RecordStatus) VALUES ('1002 ', 'ph', 'A', 'R')", 2},
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID) VALUES ('1002', 'XR', 'C')", 2},
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID) VALUES ('1002', NULL, 'D')", 2},
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID) VALUES ('500A', 'PH', 'E')", 2},
+        {"UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = '2026-12-12 09:00:00' WHERE IDNum = '1001'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = NULL WHERE IDNum = '1001' AND ItemID = 'B'", 2},
+        {"UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = 'CS1' WHERE ItemID = 'B'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X' WHERE ItemID = 'A'", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RevenueID = 'PH' WHERE ItemID = 'C'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET IDNum = '500A' WHERE ItemID = 'C'", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET IDNum = '1001' WHERE ItemID = 'C'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET isRefill = 1 WHERE ItemID = 'C'", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET isRefill = 0, Quantity = 3 WHERE ItemID = 'C'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RevenueID = 'PH' WHERE ItemID = 'D'", 2},
+        {"DELETE FROM STATION..tbNurseCommunicationFile WHERE ItemID IN ('C', 'D')", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'C', ChargeSlip = NULL WHERE ItemID = 'B'", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = NULL WHERE ItemID = 'B'", 1},
+    };
+    for (const auto& step : steps) {
+        sql(QString::fromLatin1(step.write));
+        EXPECT_EQ(inCount(conn()), step.expected) << step.write;
+        EXPECT_EQ(inCount(conn()), countFromLines(conn())) << step.write;
+    }
+    // One row per department and patient: served patients leave no row behind.
+    EXPECT_EQ(conn().query(QStringLiteral("SELECT COUNT(*) AS n FROM STATION..tbNurseCommOpenLines")).number("n"), 2);
+}
+
+TEST_F(MonitorsTest, AHospitalFromBeforeTheOpenLineCountsGetsThemFilledWhenOpened) {
+    addLine(conn(), "1001");
+    addLine(conn(), "1002", QStringLiteral("20002"));
+    if (rvtest::onServer()) {
+        sql("DROP TRIGGER trnursecommopenlines ON STATION..tbNurseCommunicationFile");
+    } else {
+        for (const char* t : {"Insert", "Delete", "UpdateOld", "UpdateNew"})
+            sql(QStringLiteral("DROP TRIGGER STATION..trNurseCommOpen%1").arg(QString::fromLatin1(t)));
+    }
+    sql("DROP TABLE STATION..tbNurseCommOpenLines");
+    sql("UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = '2026-12-12 09:00:00' WHERE IDNum = '1002'");
+    addLine(conn(), "1002", QStringLiteral("20003"));
+    addLine(conn(), "500A");
+
+    auto later = db::Connection::open(hospital->connectionString() + QStringLiteral(";Workstation=LATER"));
+    EXPECT_EQ(inCount(*later), 2);
+    // And kept from then on, whoever writes.
+    sql("UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = '2026-12-12 09:00:00' WHERE IDNum = '1001'");
+    EXPECT_EQ(inCount(*later), 1);
+    EXPECT_EQ(inCount(*later), countFromLines(*later));
+    later->close();
+}
 
 TEST_F(MonitorsOnConsoleTest, ReturnButtonOpensThePostReturnsNodeWhenStationsReturnThroughIt) {
     open(QStringLiteral("SIRH"), QStringLiteral("UPDATE STATION.tbNurseSetup SET Value = '1' WHERE FIELD = 'NoDirectReturnSupplies';"));

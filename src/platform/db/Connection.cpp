@@ -1,4 +1,5 @@
 #include "platform/db/Connection.h"
+#include "platform/db/OpenHook.h"
 #include "platform/AppError.h"
 #include "platform/Currency.h"
 #include "platform/Vb.h"
@@ -49,6 +50,11 @@ ServerClock& serverClock() {
 HostIdSource& hostIdSource() {
     static HostIdSource s;
     return s;
+}
+
+OpenHook& openHook() {
+    static OpenHook h;
+    return h;
 }
 
 QHash<QString, QStringList>& schemaTables() {
@@ -236,6 +242,7 @@ void registerNameSpellings(const QString& schemaText) {
     }
 }
 
+void setOpenHook(OpenHook hook) { openHook() = std::move(hook); }
 void setServerClock(ServerClock clock) { serverClock() = std::move(clock); }
 QDateTime serverClockNow() {
     if (serverClock()) return serverClock()();
@@ -288,6 +295,7 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString) {
         std::shared_ptr<Connection> c(new Connection);
         c->connectionString_ = connectionString;
         c->openPostgres(connectionString);
+        if (openHook()) openHook()(*c);
         openConnections()[connectionString] = c;
         return c;
     }
@@ -297,6 +305,7 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString) {
     std::shared_ptr<Connection> c(new Connection);
     c->connectionString_ = connectionString;
     c->openSqlite(kv.value(QStringLiteral("data source")));
+    if (openHook()) openHook()(*c);
     openConnections()[connectionString] = c;
     return c;
 }
