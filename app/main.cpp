@@ -1,3 +1,4 @@
+#include "cash/CashWindows.h"
 #include "common/mdlMain.h"
 #include "console/ConsoleWindows.h"
 #include "console/frmPharma.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     rv::registerEntryWindows();
     rv::registerRequestWindows();
     rv::registerReturnsWindows();
+    rv::registerCashWindows();
 
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;
