@@ -10,7 +10,7 @@
 #include "platform/db/Connection.h"
 #include "printing/PrintingWindows.h"
 #include "requests/frmCommEntry.h"
-#include "returns/ReturnsWindows.h"
+#include "posted/PostedWindows.h"
 #include "session/SessionWindows.h"
 #include "session/Startup.h"
 #include <QApplication>
@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
     rv::registerConsoleWindows();
     rv::registerEntryWindows();
     rv::registerRequestWindows();
-    rv::registerReturnsWindows();
+    rv::registerPostedWindows();
     rv::registerCashWindows();
 
     rv::setConsoleFactory([]() -> QWidget* {

@@ -29,6 +29,9 @@ struct ChargeLine {
     QString dosageId, remark, requestNumber, doctorId, nurse;
     QString overStockChoice;    // the over-stock answer logged with the line; empty when none was asked
     State state = State::Open;
+    bool posted = false;        // saved under an earlier slip of this window; never posted again
+
+    bool isOpen() const { return state == State::Open; }
 
     bool isBlank() const { return itemId.trimmed().isEmpty(); }
 };

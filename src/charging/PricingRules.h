@@ -123,11 +123,11 @@ const pricing::RuleList& takeHomeQuantity();          // take-home medicines: is
 const pricing::RuleList& cashAssessmentEntry();       // cash assessment: item entered (unit price; reference = price in)
 }  // namespace PricingRules
 
-// A number as the display patterns show it: two decimals, half away from zero; "" keeps it plain.
+// An amount as the display patterns show it: two decimals, half away from zero; "" keeps it exact.
 struct ShownMoney {
     Currency value;
     QString text;
 };
-ShownMoney showMoney(double value, const QString& pattern);
+ShownMoney showMoney(Currency value, const QString& pattern);
 
 }  // namespace rv

@@ -28,7 +28,8 @@
 #include "components/libOPD.h"
 #include "components/libOPDList.h"
 #include "components/libOPDListBare.h"
-#include "entrykit/ChargeForm.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
@@ -74,7 +75,7 @@ const QColor kFixedCharge = fromWinColor(0xC0FFC0);
 const QColor kMdrp = fromWinColor(0xFF80FF);
 const QString kEmployee = QStringLiteral("Pls. post medicine to employee`s entry.");
 
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 
 libDrug::DrugObject& drug() {
     if (!mdlMain.gDrug) throw AppError(91, kObject, QStringLiteral("Object variable or With block variable not set"));
@@ -802,10 +803,7 @@ void frmEntryOP::grdItemList_DblClick() {
                            vb::Val(l.amountText), this);
     if (!r.proceeded) return;
     const QString oldPrice = l.unitText;
-    l.amountText = vb::Format(r.TotalAmount, QStringLiteral("#######0.00"));
-    l.amount = Currency::fromDouble(vb::Val(l.amountText));
-    l.unitText = vb::Format(r.ItemPrice, QStringLiteral("#######0.00"));
-    l.unitPrice = Currency::fromDouble(vb::Val(l.unitText));
+    takeNewPrice(l, r);
     t.gross = l.amountText;
     entry_->redraw(row);
     SaveUserLog(QStringLiteral("Changed Price ItemID# : ") + l.itemId.trimmed() + QStringLiteral(" from ") + oldPrice +
