@@ -2,6 +2,12 @@
 #include "charging/CashAssessment.h"
 #include "charging/Counters.h"
 #include "common/mdlMain.h"
+#include "components/clsCurrentUser.h"
+#include "database/HospitalDatabase.h"
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSet>
+#include <cstdio>
 #include "platform/AppError.h"
 #include <functional>
 
@@ -293,6 +299,68 @@ TEST_F(CashPosting, SalesInvoiceWritesStockCardAndHeaderAndSkipsUsedNumbers) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvSalesInvoice WHERE SINumber = 'SI000123' AND Amount = 80 AND DiscountType = 'CF'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment")), 0);
     EXPECT_EQ(counters::StoredSISequence(QStringLiteral("1001")), 123);
+}
+
+// Run as a separate process by the test below: saves RIVANTA_CASH_SAVES assessments and prints their numbers.
+TEST(CashPostingChild, Run) {
+    if (qEnvironmentVariableIsEmpty("RIVANTA_CASH_CHILD")) return;
+    ResetSessionState();
+    database::registerProcedures();
+    auto c = db::Connection::open(qEnvironmentVariable("RIVANTA_CASH_DB"));
+    c->setCommandTimeout(120);
+    auto user = std::make_shared<Volmar_User::clsCurrentUser>();
+    const QString employee = qEnvironmentVariable("RIVANTA_CASH_EMPLOYEE");
+    user->setSession(c, employee, QStringLiteral("ASSESSOR"), QStringLiteral("Pharmacist"), false);
+    mdlMain.gUser = user;
+    mdlMain.gEmployeeCode = employee;
+    AssessmentHeader h;
+    h.name = QStringLiteral("WALK-IN");
+    h.idNum = QStringLiteral("ASSESS");
+    h.hospNum = QStringLiteral("CASH");
+    AssessmentLine l;
+    l.itemId = QStringLiteral("10001");
+    l.quantity = 1;
+    l.quantityText = QStringLiteral("1");
+    l.amount = Amount::fromText(QStringLiteral("3.25"));
+    AssessmentSave how;
+    how.stage = true;
+    how.postingUser = how.encoder = employee;
+    const int saves = qEnvironmentVariableIntValue("RIVANTA_CASH_SAVES");
+    for (int i = 0; i < saves; ++i) {
+        std::printf("SAVED %s\n", SaveAssessment(h, {l}, how).number.toUtf8().constData());
+        std::fflush(stdout);
+    }
+    ResetSessionState();
+}
+
+TEST(CashPostingConcurrency, TwoWorkstationsSavingAtOnceGetDistinctNumbers) {
+    rvtest::TempHospital hospital;
+    const int saves = 15;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const char* employee : {"1001", "1002"}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("RIVANTA_CASH_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("RIVANTA_CASH_DB"), hospital.connectionString());
+        env.insert(QStringLiteral("RIVANTA_CASH_EMPLOYEE"), QString::fromLatin1(employee));
+        env.insert(QStringLiteral("RIVANTA_CASH_SAVES"), QString::number(saves));
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CashPostingChild.Run")});
+        children.push_back(std::move(p));
+    }
+    QStringList all;
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(180000));
+        const QByteArray out = p->readAllStandardOutput();
+        EXPECT_EQ(p->exitCode(), 0) << out.right(2000).toStdString() << p->readAllStandardError().right(2000).toStdString();
+        for (const QByteArray& line : out.split('\n'))
+            if (line.startsWith("SAVED ")) all << QString::fromUtf8(line.mid(6)).trimmed();
+    }
+    EXPECT_EQ(all.size(), 2 * saves);
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
+    auto& c = hospital.conn();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM BILLING..tbCashAssessment")).toInt(), 2 * saves);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment")).toInt(), 2 * saves);
 }
 
 }  // namespace
