@@ -146,18 +146,22 @@ void registerProcedures() {
         db::registerNameSpellings(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)));
 }
 
-void createServerHospital(const QString& connectionString, bool withDemo) {
+bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles) {
     registerProcedures();
     db::pg::createDatabase(connectionString);
-    if (db::pg::hospitalExists(connectionString))
-        throw AppError(QStringLiteral("The server database already holds a hospital; it is left as it is."));
-    db::pg::createHospital(connectionString, [](const QString& name) {
-        return readResource(QStringLiteral(":/database/schema/%1.sql").arg(name));
-    });
+    // A hospital that is there is left as it is; only the workstation role's rights are brought up to date.
+    if (db::pg::hospitalExists(connectionString)) {
+        db::pg::grantWorkstationRights(connectionString, roles);
+        return false;
+    }
+    db::pg::createHospital(
+        connectionString, [](const QString& name) { return readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)); },
+        roles);
     if (withDemo) {
         auto c = db::Connection::open(connectionString);
         fillDemo(*c, demoOptions());
     }
+    return true;
 }
 
 void createHospital(const QString& folder, bool withDemo) {

@@ -27,6 +27,7 @@ QString describe(const std::exception& e) {
 }
 
 void reRaise(const QString& object, const QString& procedure, int line, const std::exception& e) {
+    if (isServerConnectionLost(e)) throw static_cast<const AppError&>(e);
     throw AppError(kReRaiseNumber, QStringLiteral("prjRivanta.%1.%2").arg(object, procedure),
                    describe(e) + QStringLiteral("\r\n") + locationText(object, procedure, line));
 }
@@ -57,6 +58,10 @@ bool guardEvent(const QString& object, const QString& procedure, const std::func
         body(line);
         return true;
     } catch (const std::exception& e) {
+        if (isServerConnectionLost(e)) {
+            MsgBox(describe(e), vbExclamation);
+            return false;
+        }
         showApplicationError(object, procedure, line, e);
     }
     EndProgram();
