@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -229,4 +230,32 @@ TEST(ServerSession, AnIdleTransactionIsEndedByTheServerWithinItsBound) {
     EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = 'A1'")).toDouble(), 8);
     frozen->close();
     other->close();
+}
+
+// The workstation role reads and writes rows and runs the server functions, but cannot change, drop or
+// truncate a table or create one.
+TEST(ServerRoles, TheWorkstationRoleHasRowRightsOnly) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A');\n"));
+    const QString login = QStringLiteral("rivanta_ws_%1").arg(QCoreApplication::applicationPid());
+    h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+    h.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE rivanta_workstation").arg(login));
+    QString cs = h.connectionString();
+    cs.replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + login);
+    ASSERT_TRUE(cs.contains(login));
+    {
+        auto ws = db::Connection::open(cs);
+        EXPECT_EQ(ws->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 1);
+        EXPECT_NO_THROW(ws->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('2', 'B')")));
+        EXPECT_NO_THROW(ws->execute(QStringLiteral("UPDATE tbInvLocation SET Location = 'C' WHERE LocationID = '2'")));
+        EXPECT_NO_THROW(ws->execute(QStringLiteral("INSERT INTO tbInvStockCard (ItemID, Balance) VALUES ('X', 1)")));
+        EXPECT_FALSE(ws->scalar(QStringLiteral("SELECT GETDATE()")).toString().isEmpty());
+        for (const char* ddl : {"ALTER TABLE tbInvLocation ADD COLUMN x INTEGER", "DROP TABLE tbInvLocation",
+                                "TRUNCATE tbInvLocation", "CREATE TABLE inventory.tbNew (x INTEGER)",
+                                "CREATE TABLE public.tbNew (x INTEGER)", "ALTER TABLE PASSWORD..tbpasswordmain OWNER TO CURRENT_USER"})
+            EXPECT_THROW(ws->execute(QString::fromLatin1(ddl)), AppError) << ddl;
+        ws->close();
+    }
+    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 2);
+    h.exec(QStringLiteral("DROP ROLE %1").arg(login));
 }
