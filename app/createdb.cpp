@@ -1,5 +1,6 @@
-// Creates the hospital database on a PostgreSQL server: the database itself when it is missing, a
-// schema per named database, and with --demo the demo hospital.
+// Creates the hospital database on a PostgreSQL server: the database itself when it is missing, the
+// owner and workstation roles, a schema per named database, and with --demo the demo hospital. Run again
+// on a ready hospital it changes nothing but the workstation role's rights, and succeeds.
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/db/Postgres.h"
@@ -7,20 +8,47 @@
 #include <QStringList>
 #include <cstdio>
 
+namespace {
+
+// Takes "--name value" out of the arguments; false when the value is missing.
+bool takeOption(QStringList& args, const QString& name, QString& value) {
+    const int i = args.indexOf(name);
+    if (i < 0) return true;
+    if (i + 1 >= args.size()) return false;
+    value = args.at(i + 1);
+    args.remove(i, 2);
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
-    if (args.size() != 1 || !rv::db::pg::isServerConnectionString(args.first())) {
+    rv::db::pg::HospitalRoles roles;
+    const bool optionsOk = takeOption(args, QStringLiteral("--owner"), roles.owner) &&
+                           takeOption(args, QStringLiteral("--workstation-role"), roles.workstation);
+    if (!optionsOk || args.size() != 1 || !rv::db::pg::isServerConnectionString(args.first()) || roles.owner.isEmpty() ||
+        roles.workstation.isEmpty() || roles.owner == roles.workstation) {
         std::fprintf(stderr,
-                     "usage: rivanta-createdb [--demo] \"Provider=PostgreSQL;Host=<server>;Port=5432;"
-                     "Database=<name>;User=<user>\"\n"
+                     "usage: rivanta-createdb [--demo] [--owner <role>] [--workstation-role <role>] "
+                     "\"Provider=PostgreSQL;Host=<server>;Port=5432;Database=<name>;User=<administrator>\"\n"
+                     "The schemas belong to the owner role (default rivanta_owner); the workstations log on as "
+                     "members of the workstation role (default rivanta_workstation), which may read and write rows "
+                     "only. Missing roles are created without log-on.\n"
                      "The password comes from PGPASSWORD, the user's password file or the server's own "
                      "authentication.\n");
         return 2;
     }
     try {
-        rv::database::createServerHospital(args.first(), demo);
+        const bool created = rv::database::createServerHospital(args.first(), demo, roles);
+        if (!created) {
+            std::printf("The hospital database is already there and was left as it is; the rights of %s were "
+                        "given again.\n",
+                        roles.workstation.toLocal8Bit().constData());
+            return 0;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", rv::describe(e).toLocal8Bit().constData());
         return 1;

@@ -2,15 +2,23 @@
 // SQLite inserts on the same files with the same durability (rollback journal, synchronous FULL).
 // The two run in pairs, alternating which goes first; the result is the median of the pairs' ratios.
 // An optional argument sets the number of pairs (default 21).
+//
+// Server mode: bench_posting --server "Provider=PostgreSQL;Host=...;User=..." [seconds] builds a hospital in
+// the database rivanta_bench (dropped first) and runs 1, 4 and 16 posting processes for `seconds` each
+// (default 10), each posting 10-line charge slips for its own patient (per-patient series) and items;
+// it prints documents per second for each and the server's durability settings.
 #include "charging/DocumentPoster.h"
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
 #include "components/libDrug.h"
 #include "database/HospitalDatabase.h"
+#include "platform/AppError.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Postgres.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -176,10 +184,112 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+constexpr int kServerLines = 10;
+
+QString benchDatabase(const QString& server) { return server + QStringLiteral(";Database=rivanta_bench"); }
+
+// One poster: its own patient and items, charge slips for `seconds`; prints the documents it posted.
+int runPoster(const QString& cs, int index, int seconds) {
+    database::registerProcedures();
+    auto conn = db::Connection::open(cs);
+    auto user = std::make_shared<Volmar_User::clsCurrentUser>();
+    user->setSession(conn, QStringLiteral("1001"), QStringLiteral("BENCH"), QStringLiteral("Pharmacist"), false);
+    mdlMain.gUser = user;
+    mdlMain.gEmployeeCode = QStringLiteral("1001");
+    mdlMain.gHostID = QStringLiteral("WS-%1").arg(index);
+    mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
+    mdlMain.gDrug->InitConnection(cs);
+    const QString patient = QStringLiteral("P%1").arg(index);
+    std::vector<PostingLine> lines;
+    for (int i = 0; i < kServerLines; ++i) {
+        PostingLine l;
+        l.card.HospNum = QStringLiteral("H") + patient;
+        l.card.IdNum = patient;
+        l.card.ItemID = QStringLiteral("I%1_%2").arg(index).arg(i);
+        l.card.Quantity = 1;
+        l.card.Amount = Currency::fromDouble(12.5);
+        l.card.LocationID = QStringLiteral("20");
+        l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
+        l.print.Description = QStringLiteral("ITEM %1").arg(i);
+        l.print.Quantity = QStringLiteral("1");
+        l.print.Amount = l.card.Amount;
+        lines.push_back(l);
+    }
+    QElapsedTimer t;
+    t.start();
+    int posted = 0;
+    while (t.elapsed() < seconds * 1000LL) {
+        PostingDocument doc;
+        doc.seriesKey = patient;
+        doc.stagingOwner = mdlMain.gHostID;
+        doc.lines = lines;
+        doc.logText = [](const QString& slip) { return QStringLiteral("Saved charge slip ") + slip; };
+        DocumentPoster(PostingPolicy()).post(std::move(doc));
+        ++posted;
+    }
+    std::printf("%d\n", posted);
+    ResetSessionState();
+    conn->close();
+    return 0;
+}
+
+int runServer(const QString& server, int seconds) {
+    const QString cs = benchDatabase(server);
+    db::pg::dropDatabase(cs);
+    database::createServerHospital(cs, false);
+    {
+        auto conn = db::Connection::open(cs);
+        db::Transaction t(*conn);
+        for (int p = 0; p < 16; ++p)
+            for (int i = 0; i < kServerLines; ++i)
+                conn->execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES (?, '20', 1000000)"),
+                              {QStringLiteral("I%1_%2").arg(p).arg(i)});
+        // Each patient's charge slips are numbered in a series of its own.
+        conn->execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('22', 1)"));
+        t.commit();
+        std::printf("server: fsync %s, synchronous_commit %s\n",
+                    qPrintable(conn->scalar(QStringLiteral("SHOW fsync")).toString()),
+                    qPrintable(conn->scalar(QStringLiteral("SHOW synchronous_commit")).toString()));
+        conn->close();
+    }
+    double one = 0;
+    for (const int n : {1, 4, 16}) {
+        std::vector<std::unique_ptr<QProcess>> posters;
+        for (int i = 0; i < n; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--poster"), cs, QString::number(i), QString::number(seconds)});
+            posters.push_back(std::move(p));
+        }
+        long total = 0;
+        for (auto& p : posters) {
+            p->waitForFinished(-1);
+            total += QString::fromLatin1(p->readAllStandardOutput()).trimmed().toLong();
+        }
+        const double rate = double(total) / seconds;
+        if (n == 1) one = rate;
+        std::printf("%2d posters: %ld documents in %d s, %.1f documents/s (%.2fx one poster)\n", n, total, seconds, rate,
+                    one > 0 ? rate / one : 0.0);
+        std::fflush(stdout);
+    }
+    db::pg::dropDatabase(cs);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    try {
+        if (args.size() >= 5 && args[1] == QStringLiteral("--poster")) return runPoster(args[2], args[3].toInt(), args[4].toInt());
+        if (args.size() >= 3 && args[1] == QStringLiteral("--server"))
+            return runServer(args[2], args.size() > 3 ? std::max(1, args[3].toInt()) : 10);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(describe(e)));
+        return 1;
+    }
     const int pairs = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
     Hospital h;
     PlainPoster plain(h.folder);

@@ -230,15 +230,25 @@ void registerProcedures() {
         db::registerNameSpellings(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)));
 }
 
-void createServerHospital(const QString& connectionString, bool withDemo) {
+bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles) {
     registerProcedures();
     db::pg::createDatabase(connectionString);
-    if (db::pg::hospitalExists(connectionString))
-        throw AppError(QStringLiteral("The server database already holds a hospital; it is left as it is."));
-    db::pg::createHospital(connectionString, serverSchemaScript);
-    // Opened once as the owner who built it, so that its triggers are in place before anyone works.
-    auto c = db::Connection::open(connectionString);
-    if (withDemo) fillDemo(*c, demoOptions());
+    // A hospital that is there is left as it is; it is opened once so that anything an older hospital
+    // lacks (the open-line counts) is added, and the workstation role's rights are brought up to date.
+    if (db::pg::hospitalExists(connectionString)) {
+        db::Connection::open(connectionString);
+        db::pg::grantWorkstationRights(connectionString, roles);
+        return false;
+    }
+    db::pg::createHospital(connectionString, serverSchemaScript, roles);
+    // Opened once as the one who built it, so that its triggers are in place before anyone works; then the
+    // workstation role is given its rights on what that added.
+    {
+        auto c = db::Connection::open(connectionString);
+        if (withDemo) fillDemo(*c, demoOptions());
+    }
+    db::pg::grantWorkstationRights(connectionString, roles);
+    return true;
 }
 
 void createHospital(const QString& folder, bool withDemo, bool reportPostings) {

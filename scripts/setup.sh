@@ -2,7 +2,7 @@
 # Installs every Debian package the build and the tests need; does nothing when they are present.
 set -e
 PKGS="build-essential cmake ninja-build ccache lld pkg-config \
-qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql postgresql-15 qt6-svg-dev qt6-l10n-tools \
+qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql-15 qt6-svg-dev qt6-l10n-tools \
 libgl-dev libsqlite3-dev libqrcodegencpp-dev libzint-dev libxlsxwriter-dev libsodium-dev \
 libgtest-dev libgmock-dev googletest libbenchmark-dev \
 zbar-tools libzbar-dev xvfb xauth fonts-dejavu-core poppler-utils unzip"

@@ -7,12 +7,30 @@
 #include "platform/AppError.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
+#include <algorithm>
 
 namespace rv {
 
 namespace {
 
 db::Connection& conn() { return SessionConnection(); }
+
+// Writers of one item's stock take its row in the same order (item, then location), so that two
+// documents sharing items queue instead of deadlocking, and documents without one in common pass.
+void lockStock(const std::vector<PostingLine>& lines) {
+    std::vector<std::pair<QString, QString>> keys;
+    for (const PostingLine& l : lines) keys.emplace_back(l.card.ItemID.trimmed().toUpper(), l.card.LocationID.trimmed().toUpper());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QStringList where;
+    QVariantList params;
+    for (const auto& [item, location] : keys) {
+        where << QStringLiteral("(ItemID = ? AND LocationID = ?)");
+        params << item << location;
+    }
+    conn().lockRows(QStringLiteral("SELECT ItemID FROM tbInvent WHERE %1 ORDER BY ItemID, LocationID").arg(where.join(QStringLiteral(" OR "))),
+                    params);
+}
 
 bool isReturn(PostingPolicy::Series s) {
     return s == PostingPolicy::Series::CreditMemo || s == PostingPolicy::Series::AdjustmentSlip;
@@ -58,6 +76,9 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         policy_.right ? policy_.right
                       : (policy_.series == PostingPolicy::Series::DispensingSlip ? std::optional(UserRights::UnitDose) : std::nullopt);
     if (right) UserRights::require(conn(), mdlMain.gEmployeeCode, *right);
+    if (!doc.lines.empty() &&
+        std::find(policy_.lineSteps.begin(), policy_.lineSteps.end(), PostingPolicy::Step::StockCard) != policy_.lineSteps.end())
+        lockStock(doc.lines);
     if (doc.preface) doc.preface();
     if (doc.lines.empty()) {
         t.commit();

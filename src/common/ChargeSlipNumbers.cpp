@@ -77,6 +77,8 @@ bool IsCreditMemoUsed(const QString& creditMemo) {
 QString DrawChargeSlipNumber(const QString& patientId) {
     db::Transaction t(conn());
     const QString key = seriesKey(patientId);
+    if (isKqv()) conn().lockRows(QStringLiteral("SELECT ChargeSlip FROM tbChargeSlipTerminal WHERE UserID = ?"), {mdlMain.gEmployeeCode});
+    else drugSeries().LockDispensingChargeSlip(key);
     auto candidate = [&] { return isKqv() ? NextChargeSlipNumber() : drugSeries().CurrentDispensingChargeSlip(key); };
     auto advance = [&] { isKqv() ? UpdateChargeSlipPerUser() : drugSeries().UpdateDispensingChargeSlip(key); };
     QString n = candidate();
@@ -106,6 +108,7 @@ QString PreviewChargeSlipNumber(const QString& patientId) {
 QString DrawDispensingSlipNumber() {
     db::Transaction t(conn());
     auto& s = drugSeries();
+    s.LockDispensingChargeSlip();
     QString n = s.CurrentDispensingChargeSlip();
     int tries = 0;
     while (IsChargeSlipUsed(n) || reserved(kChargeSlips, n)) {
@@ -124,6 +127,7 @@ QString DrawReturnNumber(ReturnDocument kind) {
     db::Transaction t(conn());
     auto& s = drugSeries();
     const bool memo = kind == ReturnDocument::CreditMemo;
+    memo ? s.LockCreditMemo() : s.LockAdjustmentSlip();
     auto candidate = [&] { return memo ? s.CurrentCreditMemo() : s.CurrentAdjustmentSlip(); };
     QString n = candidate();
     int tries = 0;

@@ -27,6 +27,13 @@ void advance(db::Connection& c, const QString& series) {
               {series});
 }
 
+// A series without a row gets one at 1 (the same as none), so that there is a row to hold.
+void lock(db::Connection& c, const QString& series) {
+    c.execute(QStringLiteral("INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES (?, 1) ON CONFLICT(Series) DO NOTHING"),
+              {series});
+    c.lockRows(QStringLiteral("SELECT Counter FROM tbPharmaDocumentCounter WHERE Series = ?"), {series});
+}
+
 QString padded(qint64 n, int width) { return QStringLiteral("%1").arg(n, width, 10, QChar(u'0')); }
 
 }  // namespace
@@ -52,6 +59,11 @@ QString clsChargeslip::CurrentAdjustmentSlip() const {
     return formatAdjustmentSlip(current(owner_.connection(), kAdjustment));
 }
 void clsChargeslip::UpdateAdjustmentSlip() { advance(owner_.connection(), kAdjustment); }
+void clsChargeslip::LockDispensingChargeSlip(const QString& patientKey) {
+    lock(owner_.connection(), dispensingSeries(patientKey));
+}
+void clsChargeslip::LockCreditMemo() { lock(owner_.connection(), kCreditMemo); }
+void clsChargeslip::LockAdjustmentSlip() { lock(owner_.connection(), kAdjustment); }
 
 DrugObject::DrugObject(clsDrug& owner) : owner_(owner), chargeslip_(owner), generic_(owner) {}
 

@@ -67,6 +67,11 @@ public:
     void UpdateCreditMemo();
     QString CurrentAdjustmentSlip() const;
     void UpdateAdjustmentSlip();
+    // Inside the drawing transaction: holds the series' counter row until it ends, so that two
+    // workstations drawing from one series take turns while other series draw side by side.
+    void LockDispensingChargeSlip(const QString& patientKey = QString());
+    void LockCreditMemo();
+    void LockAdjustmentSlip();
 
 private:
     const clsDrug& owner_;

@@ -28,6 +28,7 @@ QString describe(const std::exception& e) {
 
 void reRaise(const QString& object, const QString& procedure, int line, const std::exception& e) {
     if (auto* r = dynamic_cast<const Refusal*>(&e)) r->raise();
+    if (isServerConnectionLost(e)) throw static_cast<const AppError&>(e);
     throw AppError(kReRaiseNumber, QStringLiteral("prjRivanta.%1.%2").arg(object, procedure),
                    describe(e) + QStringLiteral("\r\n") + locationText(object, procedure, line));
 }
@@ -63,6 +64,10 @@ bool guardEvent(const QString& object, const QString& procedure, const std::func
         showRefusal(r);
         return false;
     } catch (const std::exception& e) {
+        if (isServerConnectionLost(e)) {
+            MsgBox(describe(e), vbExclamation);
+            return false;
+        }
         showApplicationError(object, procedure, line, e);
     }
     EndProgram();

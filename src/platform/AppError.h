@@ -9,6 +9,10 @@ namespace rv {
 // The runtime's vbObjectError; called procedures re-raise as vbObjectError + 100.
 constexpr qint32 vbObjectError = static_cast<qint32>(0x80040000u);
 constexpr qint32 kReRaiseNumber = static_cast<qint32>(0x80040064u);
+// The server connection was lost: not an unexpected error. It passes through re-raises unchanged and
+// its box leaves the program running; what was being written was rolled back whole.
+constexpr qint32 kServerConnectionLost = 3709;
+inline bool isServerConnectionLost(const std::exception& e);
 
 // An error carried up to the event handler that started the work.
 class AppError : public std::exception {
@@ -38,6 +42,11 @@ public:
     [[noreturn]] virtual void raise() const { throw *this; }
 };
 
+inline bool isServerConnectionLost(const std::exception& e) {
+    auto* a = dynamic_cast<const AppError*>(&e);
+    return a && a->Number == kServerConnectionLost;
+}
+
 // Error 91, "Object variable or With block variable not set": a needed object is missing.
 AppError objectNotSet(const QString& source);
 // The object a pointer (raw or smart) holds; error 91 from `source` when it holds none.
@@ -63,8 +72,8 @@ void setEndProgramHandler(EndProgramHandler handler);  // empty handler restores
 void EndProgram();
 
 // Event-procedure convention: run the body; on any error show the "Application Error" box with the
-// description and location, then end the program. A Refusal is told and the program goes on. Answers true
-// when the body completed.
+// description and location, then end the program. A Refusal or a lost server connection is told and the
+// program goes on. Answers true when the body completed.
 bool guardEvent(const QString& object, const QString& procedure, const std::function<void(int& line)>& body);
 inline bool guardEvent(const QString& object, const QString& procedure, const std::function<void()>& body) {
     return guardEvent(object, procedure, [&](int&) { body(); });

@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QSet>
+#include <QElapsedTimer>
+#include <csignal>
 #include <cstdio>
 #include <tuple>
 
@@ -24,8 +26,14 @@ const char* kItems = R"SQL(
 INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES ('A1', '20', 1000), ('B1', '20', 1000), ('C1', '20', 1000);
 )SQL";
 
+// The child's items: RIVANTA_CHILD_ITEMS ("D1,E1,F1") or A1, B1 and C1.
 std::vector<rvtest::PostedLine> documentLines() {
-    return {{QStringLiteral("A1"), 1, 10}, {QStringLiteral("B1"), 2, 20}, {QStringLiteral("C1"), 3, 30}};
+    const QStringList items = qEnvironmentVariableIsEmpty("RIVANTA_CHILD_ITEMS")
+                                  ? QStringList{QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1")}
+                                  : qEnvironmentVariable("RIVANTA_CHILD_ITEMS").split(u',');
+    std::vector<rvtest::PostedLine> lines;
+    for (int i = 0; i < items.size(); ++i) lines.push_back({items[i], double(i + 1), 10.0 * (i + 1)});
+    return lines;
 }
 
 // One document spanning three files: its stock-card, staging and log rows in INVENTORY, the request
@@ -57,6 +65,7 @@ TEST(ChildPoster, Run) {
     const QString tag = qEnvironmentVariable("RIVANTA_CHILD_TAG");
     ResetSessionState();
     database::registerProcedures();
+    if (!qEnvironmentVariableIsEmpty("RIVANTA_CHILD_IDLE")) db::setIdleTransactionTimeout(qEnvironmentVariableIntValue("RIVANTA_CHILD_IDLE"));
     auto c = db::Connection::open(cs);
     c->setCommandTimeout(120);
     auto user = std::make_shared<Volmar_User::clsCurrentUser>();
@@ -74,6 +83,28 @@ TEST(ChildPoster, Run) {
         std::printf("READY\n");
         std::fflush(stdout);
     }
+    // RIVANTA_CHILD_HOLD: one document (serving RIVANTA_CHILD_REQUEST when set) whose transaction is held
+    // open after its rows are written: "stop" suspends the process there, a number of milliseconds waits
+    // before the commit. Prints HELD, then SERVED or REFUSED.
+    if (!qEnvironmentVariableIsEmpty("RIVANTA_CHILD_HOLD")) {
+        const QString hold = qEnvironmentVariable("RIVANTA_CHILD_HOLD");
+        try {
+            db::Transaction t(*c);
+            rvtest::postDocument(static_cast<Family>(family), QStringLiteral("1001"), documentLines(), tag,
+                                 qEnvironmentVariable("RIVANTA_CHILD_REQUEST"));
+            std::printf("HELD\n");
+            std::fflush(stdout);
+            if (hold == QStringLiteral("stop")) std::raise(SIGSTOP);
+            else QThread::msleep(hold.toULong());
+            t.commit();
+            std::printf("SERVED\n");
+        } catch (const std::exception& e) {
+            std::printf("REFUSED %s\n", e.what());
+        }
+        std::fflush(stdout);
+        ResetSessionState();
+        return;
+    }
     for (int i = 0; docs == 0 || i < docs; ++i) {
         const QString docTag = QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(kFamilyNames[family]), tag).arg(i);
         if (!ack) {
@@ -87,9 +118,11 @@ TEST(ChildPoster, Run) {
     ResetSessionState();
 }
 
-std::unique_ptr<QProcess> startChild(const QString& cs, int family, int docs, const QString& tag, bool ack = false) {
+std::unique_ptr<QProcess> startChild(const QString& cs, int family, int docs, const QString& tag, bool ack = false,
+                                     const QList<QPair<QString, QString>>& extra = {}) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [k, v] : extra) env.insert(k, v);
     env.insert(QStringLiteral("RIVANTA_CHILD_POSTER"), QStringLiteral("1"));
     env.insert(QStringLiteral("RIVANTA_CHILD_DB"), cs);
     env.insert(QStringLiteral("RIVANTA_CHILD_FAMILY"), QString::number(family));
@@ -315,3 +348,77 @@ TEST(Concurrency, PostersKilledAtRandomMomentsLeaveEveryDocumentWholeInEveryFile
 }
 
 }  // namespace
+
+namespace {
+
+bool waitForLine(QProcess& p, const QByteArray& line, int ms) {
+    QElapsedTimer t;
+    t.start();
+    QByteArray seen;
+    while (t.elapsed() < ms) {
+        p.waitForReadyRead(100);
+        seen += p.readAll();
+        if (seen.contains(line)) return true;
+        if (p.state() == QProcess::NotRunning) return false;
+    }
+    return false;
+}
+
+const char* kMoreItems = "INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES ('D1', '20', 1000), ('E1', '20', 1000), ('F1', '20', 1000);\n";
+
+}  // namespace
+
+// Writers wait only for the rows they touch: while one workstation is suspended inside a charge slip,
+// another posts credit memos of other items at once, and one posting the same items and series waits
+// only until the server ends the suspended session, then posts; the suspended document is not saved.
+TEST(Concurrency, ASuspendedPosterHoldsOnlyItsRowsAndOnlyUntilTheServerEndsIt) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "the embedded files take one writer at a time";
+    rvtest::TempHospital h(QString::fromUtf8(kItems) + QString::fromLatin1(kMoreItems));
+    const QString cs = h.connectionString();
+    const int idle = 6;
+    auto holder = startChild(cs, 0, 1, QStringLiteral("HOLD"), false,
+                             {{QStringLiteral("RIVANTA_CHILD_HOLD"), QStringLiteral("stop")},
+                              {QStringLiteral("RIVANTA_CHILD_IDLE"), QString::number(idle)}});
+    ASSERT_TRUE(waitForLine(*holder, "HELD", 30000));
+    QElapsedTimer since;
+    since.start();
+    auto other = startChild(cs, 2, 2, QStringLiteral("OTHER"), false, {{QStringLiteral("RIVANTA_CHILD_ITEMS"), QStringLiteral("D1,E1,F1")}});
+    ASSERT_TRUE(other->waitForFinished(30000));
+    EXPECT_EQ(other->exitCode(), 0) << other->readAll().right(2000).toStdString();
+    EXPECT_LT(since.elapsed(), idle * 1000) << "a poster of other rows waited for the suspended one";
+    auto same = startChild(cs, 0, 1, QStringLiteral("SAME"));
+    ASSERT_TRUE(same->waitForFinished(60000));
+    EXPECT_EQ(same->exitCode(), 0) << same->readAll().right(2000).toStdString();
+    EXPECT_LT(since.elapsed(), 30000);
+    ::kill(static_cast<pid_t>(holder->processId()), SIGKILL);
+    holder->waitForFinished(10000);
+    auto& c = h.conn();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks LIKE 'HOLD%'")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard WHERE Remarks LIKE 'CS|SAME%'")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT CreditMemoNum) FROM tbInvStockCard WHERE Remarks LIKE 'CM|OTHER%'")).toInt(), 2);
+    checkConsistency(c);
+}
+
+// Two processes serve the same open request line at once: one posts it, the other is refused and
+// writes nothing.
+TEST(Concurrency, TwoProcessesServingOneRequestPostItOnce) {
+    rvtest::TempHospital h(QString::fromUtf8(kItems) + QString::fromLatin1(kMoreItems) +
+                           QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (IDNum, ItemID, Quantity, RecordStatus, RequestNum) "
+                                          "VALUES ('1001', 'A1', 1, 'P', 'R-77');\n"));
+    const QString cs = h.connectionString();
+    const QList<QPair<QString, QString>> serve{{QStringLiteral("RIVANTA_CHILD_HOLD"), QStringLiteral("700")},
+                                               {QStringLiteral("RIVANTA_CHILD_REQUEST"), QStringLiteral("R-77")},
+                                               {QStringLiteral("RIVANTA_CHILD_ITEMS"), QStringLiteral("A1")}};
+    auto first = startChild(cs, 0, 1, QStringLiteral("ONE"), false, serve);
+    ASSERT_TRUE(waitForLine(*first, "HELD", 30000));
+    auto second = startChild(cs, 0, 1, QStringLiteral("TWO"), false, serve);
+    ASSERT_TRUE(first->waitForFinished(60000));
+    ASSERT_TRUE(second->waitForFinished(60000));
+    const QByteArray a = first->readAll(), b = second->readAll();
+    EXPECT_TRUE(a.contains("SERVED")) << a.right(2000).toStdString();
+    EXPECT_TRUE(b.contains("REFUSED") && b.contains("no longer pending")) << b.right(2000).toStdString();
+    auto& c = h.conn();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RequestNumber = 'R-77'")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = 'TWO'")).toInt(), 0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = 'A1'")).toDouble(), 999);
+}

@@ -20,12 +20,16 @@ struct PostedLine {
     double amount = 10;
 };
 
-inline QString postDocument(Family family, const QString& idNum, const std::vector<PostedLine>& lines, const QString& tag) {
+// With `requestNum` each line also closes the open request line of its item under that request number.
+inline QString postDocument(Family family, const QString& idNum, const std::vector<PostedLine>& lines, const QString& tag,
+                            const QString& requestNum = {}) {
     using namespace rv;
     const bool ret = family == Family::CreditMemo || family == Family::AdjustmentSlip;
     PostingPolicy policy;
     policy.series = !ret ? PostingPolicy::Series::ChargeSlip
                          : family == Family::CreditMemo ? PostingPolicy::Series::CreditMemo : PostingPolicy::Series::AdjustmentSlip;
+    if (!requestNum.isEmpty())
+        policy.lineSteps = {PostingPolicy::Step::StockCard, PostingPolicy::Step::RequestStamp, PostingPolicy::Step::Staging};
     PostingDocument doc;
     doc.seriesKey = idNum;
     doc.stagingOwner = mdlMain.gEmployeeCode;
@@ -46,6 +50,7 @@ inline QString postDocument(Family family, const QString& idNum, const std::vect
         e.RevenueID = e.SummaryCode = ret ? QStringLiteral("PC") : QStringLiteral("PH");
         e.ItemType = ret ? QStringLiteral("C") : QStringLiteral("D");
         e.Remark = tag;
+        e.RequestNumber = requestNum;
         e.InOut = QStringLiteral("I");
         e.Communication = 1;
         e.PostOrReturn = ret ? 2 : 1;

@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace rv;
+using rvtest::SessionTest;
 using rvtest::TempHospital;
 
 TEST(ServerDialect, QualifiedNamesBecomeSchemasAndLikeIgnoresCase) {
@@ -71,20 +75,21 @@ TEST(ServerDialect, NamesComeBackAsTheSchemaWritesThem) {
     EXPECT_EQ(some.columns(), (QStringList{QStringLiteral("theName"), QStringLiteral("N")}));
 }
 
-// A workstation that finds another one writing waits for it, at most the command time-out, and then
-// fails with nothing written.
+// A workstation that finds another one writing the same record waits for it, at most the command
+// time-out, and then fails with nothing written.
 TEST(ServerDialect, WritersWaitForEachOtherUpToTheCommandTimeout) {
-    TempHospital h;
+    TempHospital h(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A');\n"));
     auto other = db::Connection::open(h.connectionString() + u';');
     ASSERT_NE(other.get(), &h.conn());
     other->setCommandTimeout(1);
     {
         db::Transaction first(h.conn());
-        h.exec(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A')"));
+        h.exec(QStringLiteral("UPDATE tbInvLocation SET Location = 'A2' WHERE LocationID = '1'"));
         QString told;
         try {
             db::Transaction second(*other);
             other->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('2', 'B')"));
+            other->execute(QStringLiteral("UPDATE tbInvLocation SET Location = 'A3' WHERE LocationID = '1'"));
             second.commit();
         } catch (const AppError& e) {
             told = e.Description;
@@ -99,4 +104,158 @@ TEST(ServerDialect, WritersWaitForEachOtherUpToTheCommandTimeout) {
     }
     EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 2);
     other->close();
+}
+
+// A lost server connection is told in its own sentence, passes re-raises unchanged and leaves the
+// program running; any other error still ends it.
+TEST_F(SessionTest, ALostServerConnectionIsToldAndTheProgramGoesOn) {
+    const AppError lost(kServerConnectionLost, QStringLiteral("Connection"),
+                        QStringLiteral("The connection to the server was lost and nothing was saved; save again when the server is back."));
+    EXPECT_FALSE(guardEvent(QStringLiteral("frmEntry"), QStringLiteral("cmdSave_Click"), [&] {
+        try {
+            throw lost;
+        } catch (const std::exception& e) {
+            reRaise(QStringLiteral("mdlMain"), QStringLiteral("Pharma_AppendCharge"), 100, e);
+        }
+    }));
+    EXPECT_EQ(endRequests, 0);
+    EXPECT_EQ(messages->texts(), QStringList{lost.Description});
+    EXPECT_TRUE(rvtest::endsProgram([] {
+        guardEvent(QStringLiteral("frmEntry"), QStringLiteral("cmdSave_Click"), [] { throw AppError(QStringLiteral("boom")); });
+    }));
+}
+
+namespace {
+
+// Ends a session from the server's side, as a restart or an administrator does, and waits until it is gone.
+void endServerSession(db::Connection& admin, qint64 pid) {
+    admin.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+    for (int i = 0; i < 200 && admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
+        QThread::msleep(10);
+}
+
+qint32 errorNumber(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.Number;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A session the server ended while it sat idle is opened again by the next statement, read or write,
+// without an error.
+TEST(ServerSession, ALostIdleSessionReopensOnTheNextStatement) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    auto admin = db::Connection::open(h.connectionString() + u';');
+    for (const char* next : {"SELECT COUNT(*) FROM tbInvLocation", "INSERT INTO tbInvLocation (LocationID, Location) VALUES ('9', 'Z')"}) {
+        const qint64 before = h.conn().serverProcessId();
+        endServerSession(*admin, before);
+        EXPECT_NO_THROW(h.conn().execute(QString::fromLatin1(next))) << next;
+        EXPECT_NE(h.conn().serverProcessId(), before);
+        EXPECT_EQ(h.conn().scalar(QStringLiteral("SHOW search_path")).toString(), QStringLiteral("inventory, public"));
+    }
+    EXPECT_EQ(admin->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation WHERE LocationID = '9'")).toInt(), 1);
+    // Lost under a transaction's first statement: the transaction begins on the reopened session.
+    endServerSession(*admin, h.conn().serverProcessId());
+    {
+        db::Transaction t(h.conn());
+        h.conn().execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('8', 'Y')"));
+        t.commit();
+    }
+    EXPECT_EQ(admin->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation WHERE LocationID = '8'")).toInt(), 1);
+    admin->close();
+}
+
+// Lost inside a transaction: the document is rolled back whole, the error says so, every further
+// statement of that transaction fails the same way, and the next transaction saves.
+TEST(ServerSession, ALostTransactionSavesNothingAndTheNextOneSaves) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    auto& c = h.conn();
+    auto admin = db::Connection::open(h.connectionString() + u';');
+    QString told;
+    try {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A')"));
+        endServerSession(*admin, c.serverProcessId());
+        EXPECT_EQ(errorNumber([&] { c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('2', 'B')")); }),
+                  kServerConnectionLost);
+        c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('3', 'C')"));
+        t.commit();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number, kServerConnectionLost);
+        told = e.Description;
+    }
+    EXPECT_EQ(told, QStringLiteral("The connection to the server was lost and nothing was saved; save again when the server is back."));
+    EXPECT_FALSE(c.inTransaction());
+    {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('4', 'D')"));
+        t.commit();
+    }
+    EXPECT_EQ(admin->query(QStringLiteral("SELECT LocationID FROM tbInvLocation ORDER BY LocationID")).rows().size(), 1u);
+    EXPECT_EQ(admin->scalar(QStringLiteral("SELECT LocationID FROM tbInvLocation")).toString(), QStringLiteral("4"));
+    admin->close();
+}
+
+// Every session bounds how long the server keeps a silent transaction's locks, and a transaction left
+// idle past it is ended by the server: another writer of the same row then goes on.
+TEST(ServerSession, AnIdleTransactionIsEndedByTheServerWithinItsBound) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES ('A1', '20', 10);\n"));
+    const QString bound = h.conn().scalar(QStringLiteral("SHOW idle_in_transaction_session_timeout")).toString();
+    EXPECT_EQ(bound, QStringLiteral("20s"));
+    const int before = db::idleTransactionTimeout();
+    db::setIdleTransactionTimeout(1);
+    auto frozen = db::Connection::open(h.connectionString() + u';');
+    auto other = db::Connection::open(h.connectionString() + QStringLiteral(";;"));
+    db::setIdleTransactionTimeout(before);
+    other->setCommandTimeout(20);
+    auto t = std::make_unique<db::Transaction>(*frozen);
+    frozen->execute(QStringLiteral("UPDATE tbInvent SET OnHand = OnHand - 1 WHERE ItemID = 'A1'"));
+    QElapsedTimer waited;
+    waited.start();
+    {
+        db::Transaction t2(*other);
+        other->execute(QStringLiteral("UPDATE tbInvent SET OnHand = OnHand - 2 WHERE ItemID = 'A1'"));
+        t2.commit();
+    }
+    EXPECT_LT(waited.elapsed(), 15000);
+    EXPECT_EQ(errorNumber([&] { t->commit(); }), kServerConnectionLost);
+    t.reset();
+    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = 'A1'")).toDouble(), 8);
+    frozen->close();
+    other->close();
+}
+
+// The workstation role reads and writes rows and runs the server functions, but cannot change, drop or
+// truncate a table or create one.
+TEST(ServerRoles, TheWorkstationRoleHasRowRightsOnly) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A');\n"));
+    const QString login = QStringLiteral("rivanta_ws_%1").arg(QCoreApplication::applicationPid());
+    h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+    h.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE rivanta_workstation").arg(login));
+    QString cs = h.connectionString();
+    cs.replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + login);
+    ASSERT_TRUE(cs.contains(login));
+    {
+        auto ws = db::Connection::open(cs);
+        EXPECT_EQ(ws->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 1);
+        EXPECT_NO_THROW(ws->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('2', 'B')")));
+        EXPECT_NO_THROW(ws->execute(QStringLiteral("UPDATE tbInvLocation SET Location = 'C' WHERE LocationID = '2'")));
+        EXPECT_NO_THROW(ws->execute(QStringLiteral("INSERT INTO tbInvStockCard (ItemID, Balance) VALUES ('X', 1)")));
+        EXPECT_FALSE(ws->scalar(QStringLiteral("SELECT GETDATE()")).toString().isEmpty());
+        for (const char* ddl : {"ALTER TABLE tbInvLocation ADD COLUMN x INTEGER", "DROP TABLE tbInvLocation",
+                                "TRUNCATE tbInvLocation", "CREATE TABLE inventory.tbNew (x INTEGER)",
+                                "CREATE TABLE public.tbNew (x INTEGER)", "ALTER TABLE PASSWORD..tbpasswordmain OWNER TO CURRENT_USER"})
+            EXPECT_THROW(ws->execute(QString::fromLatin1(ddl)), AppError) << ddl;
+        ws->close();
+    }
+    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 2);
+    h.exec(QStringLiteral("DROP ROLE %1").arg(login));
 }

@@ -29,6 +29,8 @@
 #include <optional>
 #include <utility>
 #include <sqlite3.h>
+#include <libpq-fe.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace rv::db {
@@ -128,9 +130,52 @@ QHash<QString, QString>& nameSpellings() {
     return h;
 }
 
-// The writers' lock on the server: like the embedded backend's reserved lock, one document is written
-// at a time, so read-then-write steps inside a transaction never meet another workstation's.
-constexpr qint64 kWriterLock = 0x52495641;
+int& idleTransactionSeconds() {
+    static int s = 20;
+    return s;
+}
+
+// The server session's handle, to ask the client library whether the session still stands.
+PGconn* serverHandle(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0)) return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+// The server ended the session itself and said so: the statement that met the message never ran.
+bool serverAnnouncedEnd(const QSqlError& e) {
+    static const QSet<QString> codes{QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
+                                     QStringLiteral("25P03")};
+    return codes.contains(e.nativeErrorCode());
+}
+
+// A statement that only reads: run again on a reopened session if the first one was lost under it.
+bool onlyReads(const QString& sql) {
+    static const QRegularExpression select(QStringLiteral(R"(^\s*\(*\s*SELECT\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression writes(QStringLiteral(R"(\b(INSERT|UPDATE|DELETE|FOR\s+UPDATE|set_config)\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+}
+
+AppError lostServerError(bool inTransaction) {
+    return AppError(kServerConnectionLost, QStringLiteral("Connection"),
+                    inTransaction ? QStringLiteral("The connection to the server was lost and nothing was saved; save "
+                                                   "again when the server is back.")
+                                  : QStringLiteral("The connection to the server was lost and the server cannot be "
+                                                   "reached now; try again in a moment."));
+}
+
+// Messages the server sends between statements. A FATAL one says that it ended the session (a restart,
+// an administrator, an idle transaction's time-out) before the connection itself closes.
+void serverNotice(void* arg, const PGresult* res) {
+    const char* severity = PQresultErrorField(res, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+        *static_cast<bool*>(arg) = true;
+}
+
+// Raised inside the data layer when a session was lost under a statement that may run again.
+struct RunAgain {};
 
 std::map<QString, std::weak_ptr<Connection>>& openConnections() {
     static std::map<QString, std::weak_ptr<Connection>> m;
@@ -243,6 +288,9 @@ void registerNameSpellings(const QString& schemaText) {
 }
 
 void setOpenHook(OpenHook hook) { openHook() = std::move(hook); }
+void setIdleTransactionTimeout(int seconds) { idleTransactionSeconds() = qMax(1, seconds); }
+int idleTransactionTimeout() { return idleTransactionSeconds(); }
+
 void setServerClock(ServerClock clock) { serverClock() = std::move(clock); }
 QDateTime serverClockNow() {
     if (serverClock()) return serverClock()();
@@ -536,13 +584,110 @@ void Connection::openPostgres(const QString& connectionString) {
         throw AppError(3705, QStringLiteral("Connection"),
                        QStringLiteral("Cannot open database \"INVENTORY\" requested by the login. The login failed."));
     }
-    q.exec(QStringLiteral("SET search_path = inventory, public"));
+    setUpServerSession();
+}
+
+void Connection::setUpServerSession() {
+    serverEnded_ = false;
+    if (PGconn* h = serverHandle(db_)) PQsetNoticeReceiver(h, &serverNotice, &serverEnded_);
+    QSqlQuery q(db_);
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    // Unqualified names are INVENTORY's; the server functions live in public.
+    if (!q.exec(QStringLiteral("SET search_path = inventory, public"))) failOnServer(q.lastError());
     setCommandTimeout(commandTimeout_);
+    // A workstation suspended or frozen inside a transaction has its session ended, and its locks
+    // released, after this long; one that vanished from the network is found by keepalives (on a TCP
+    // connection; a local socket needs none) and by a check of the client during a long statement.
+    // Settings the server does not know (an older server) are left at its own values.
+    const QStringList bounds{
+        QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(qMax(1, idleTransactionSeconds()) * 1000),
+        QStringLiteral("SET tcp_keepalives_idle = 10"),
+        QStringLiteral("SET tcp_keepalives_interval = 5"),
+        QStringLiteral("SET tcp_keepalives_count = 3"),
+        QStringLiteral("SET client_connection_check_interval = 5000"),
+    };
+    for (const QString& stmt : bounds) q.exec(stmt);
+}
+
+qint64 Connection::serverProcessId() {
+    if (backend_ != Backend::PostgreSQL) return 0;
+    return scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+}
+
+bool Connection::isLostConnection(const QSqlError& error) {
+    if (backend_ != Backend::PostgreSQL) return false;
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(QStringLiteral("08")) || serverAnnouncedEnd(error) || serverEnded_) return true;
+    if (error.type() == QSqlError::ConnectionError) return true;
+    PGconn* h = serverHandle(db_);
+    return h && PQstatus(h) == CONNECTION_BAD;
+}
+
+void Connection::loseServer(const QString& detail) {
+    lost_ = true;
+    sessionValuesSent_ = false;
+    const bool inTransaction = depth_ > 0;
+    if (inTransaction) {
+        aborted_ = true;
+        lostInTransaction_ = true;
+    }
+    endWait();
+    if (!detail.isEmpty()) qWarning("Server connection lost: %s", qPrintable(detail));
+    throw lostServerError(inTransaction);
+}
+
+void Connection::reconnectIfLost() {
+    if (backend_ != Backend::PostgreSQL || depth_ > 0 || !db_.isValid()) return;
+    // A session the server ended while it sat idle (a restart, a fail-over) has the news waiting on its
+    // socket: it is found here, before a statement is sent on it.
+    if (!lost_) {
+        PGconn* h = serverHandle(db_);
+        if (h && db_.isOpen()) {
+            // The server's last word comes first and its end of the connection after it: read while there
+            // is something to read, without waiting.
+            for (int i = 0; i < 4 && PQconsumeInput(h) == 1; ++i) {
+                pollfd p{PQsocket(h), POLLIN, 0};
+                if (p.fd < 0 || ::poll(&p, 1, 0) <= 0) break;
+            }
+            if (PQstatus(h) == CONNECTION_BAD || serverEnded_) lost_ = true;
+        }
+    }
+    if (lost_) reconnect();
+}
+
+void Connection::reconnect() {
+    // While the server stays away, statements fail at once instead of each waiting for a connection.
+    if (reconnectFailedMs_ != 0 && steadyMs() - reconnectFailedMs_ < 2000) loseServer(QString());
+    lost_ = true;
+    statements_.clear();
+    direct_.reset();
+    serverColumns_.clear();
+    sessionValuesSent_ = false;
+    db_.close();
+    if (!db_.open()) {
+        reconnectFailedMs_ = steadyMs();
+        loseServer(db_.lastError().text());
+    }
+    try {
+        lost_ = false;
+        setUpServerSession();
+    } catch (const std::exception&) {
+        lost_ = true;
+        reconnectFailedMs_ = steadyMs();
+        loseServer(QString());
+    }
+    reconnectFailedMs_ = 0;
+}
+
+void Connection::lockRows(const QString& select, const QVariantList& params) {
+    if (backend_ != Backend::PostgreSQL || depth_ == 0) return;
+    query(select + QStringLiteral(" FOR UPDATE"), params);
 }
 
 Connection::~Connection() { close(); }
 
-bool Connection::isOpen() const { return db_.isValid() && db_.isOpen(); }
+// A lost server session stays open to its holders: their next statement opens it again.
+bool Connection::isOpen() const { return db_.isValid() && (db_.isOpen() || lost_); }
 
 void Connection::close() {
     if (!db_.isValid()) return;
@@ -558,6 +703,7 @@ void Connection::close() {
     releaseWriterLock();
     if (writerLock_) sqlite3_close(writerLock_);
     writerLock_ = nullptr;
+    lost_ = lostInTransaction_ = false;
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(qtName_);
@@ -577,6 +723,18 @@ void Connection::setCommandTimeout(int seconds) {
 void Connection::failOnServer(const QSqlError& error) {
     // A failed statement ends the server's transaction; what the session had set goes with it.
     sessionValuesSent_ = false;
+    if (isLostConnection(error)) {
+        if (retryAllowed_ && depth_ == 0 && (retryReadOnly_ || serverAnnouncedEnd(error) || serverEnded_)) {
+            lost_ = true;
+            throw RunAgain{};
+        }
+        loseServer(error.text());
+    }
+    // Two writers that took the same rows in opposite orders: the server rolled one back whole.
+    if (error.nativeErrorCode() == QStringLiteral("40P01") || error.nativeErrorCode() == QStringLiteral("40001"))
+        throw AppError(-2147217871, QStringLiteral("Connection"),
+                       QStringLiteral("Another workstation was writing the same records at the same moment, so nothing "
+                                      "was written. Try again."));
     if (error.nativeErrorCode() == QStringLiteral("55P03"))
         throw AppError(-2147217871, QStringLiteral("Connection"),
                        QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
@@ -763,7 +921,7 @@ void Connection::sendSessionValues() {
     q.prepare(QStringLiteral("SELECT set_config('rivanta.clock', ?, false), set_config('rivanta.host_id', ?, false)"));
     q.addBindValue(clock);
     q.addBindValue(host);
-    if (!q.exec()) throw AppError(-2147217900, QStringLiteral("Connection"), q.lastError().text());
+    if (!q.exec()) failOnServer(q.lastError());
     sentClock_ = clock;
     sentHostId_ = host;
     sessionValuesSent_ = true;
@@ -794,16 +952,20 @@ QStringList Connection::serverColumnNames(const QString& sql, const QSqlRecord& 
 QSqlQuery& Connection::prepared(const QString& sql) {
     if (!isOpen()) throw AppError(3704, QStringLiteral("Connection"),
                                   QStringLiteral("Operation is not allowed when the object is closed."));
-    if (aborted_ && depth_ > 0)
+    if (aborted_ && depth_ > 0) {
+        if (lostInTransaction_) loseServer(QString());
         throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
+    }
     if (waitingForLock())
         throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
     std::shared_ptr<QSqlQuery> cached = statements_.value(sql);
     if (!cached) {
         auto q = std::make_shared<QSqlQuery>(db_);
         q->setForwardOnly(true);
-        if (!q->prepare(mapNames(backend_, sql)))
+        if (!q->prepare(mapNames(backend_, sql))) {
+            if (backend_ == Backend::PostgreSQL) failOnServer(q->lastError());
             throw AppError(-2147217900, QStringLiteral("Connection"), q->lastError().text());
+        }
         if (statements_.size() >= 256) statements_.clear();  // statement texts built per call stay bounded
         statements_.insert(sql, q);
         cached = std::move(q);
@@ -982,11 +1144,37 @@ std::optional<Recordset> Connection::readDirect(const QString& sql, const QVaria
 }
 
 QSqlQuery& Connection::run(const QString& sql, const QVariantList& params) {
+    if (backend_ == Backend::PostgreSQL) {
+        reconnectIfLost();
+        // Outside a transaction a statement lost under way runs once more on a reopened session when it
+        // only reads or the server said it had ended the session before running it.
+        if (depth_ == 0) {
+            retryAllowed_ = true;
+            retryReadOnly_ = onlyReads(sql);
+            try {
+                QSqlQuery& q = runOnce(sql, params);
+                retryAllowed_ = false;
+                return q;
+            } catch (const RunAgain&) {
+                retryAllowed_ = false;
+                reconnect();
+            } catch (...) {
+                retryAllowed_ = false;
+                throw;
+            }
+        }
+    }
+    return runOnce(sql, params);
+}
+
+QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) {
     if (backend_ == Backend::PostgreSQL && !pg::isPreparable(sql)) {
         if (!isOpen()) throw AppError(3704, QStringLiteral("Connection"),
                                       QStringLiteral("Operation is not allowed when the object is closed."));
-        if (aborted_ && depth_ > 0)
+        if (aborted_ && depth_ > 0) {
+            if (lostInTransaction_) loseServer(QString());
             throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
+        }
         // Schema statements run as they are; statements prepared before them are prepared again.
         if (!params.isEmpty())
             throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
@@ -1164,18 +1352,21 @@ void Connection::BeginTrans() {
     if (depth_ == 0) {
         refuseWritesIfDamaged();
         if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
+        reconnectIfLost();
         takeWriterLock();
         QSqlQuery q(db_);
-        const bool ok = q.exec(QStringLiteral("BEGIN"));
+        bool ok = q.exec(QStringLiteral("BEGIN"));
+        if (!ok && isLostConnection(q.lastError())) {
+            // Nothing was begun on a session found gone: begin on a reopened one.
+            lost_ = true;
+            reconnect();
+            q = QSqlQuery(db_);
+            ok = q.exec(QStringLiteral("BEGIN"));
+        }
         endWait();
         if (!ok) {
             releaseWriterLock();
             backend_ == Backend::PostgreSQL ? failOnServer(q.lastError()) : fail(q.lastError());
-        }
-        if (backend_ == Backend::PostgreSQL && !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriterLock))) {
-            const QSqlError err = q.lastError();
-            q.exec(QStringLiteral("ROLLBACK"));
-            failOnServer(err);
         }
         if (!checkNoFileMoved()) {
             q.exec(QStringLiteral("ROLLBACK"));
@@ -1192,7 +1383,9 @@ void Connection::CommitTrans() {
     if (depth_ == 0) throw AppError(QStringLiteral("No transaction is active."));
     --depth_;
     if (aborted_) {
-        if (depth_ == 0) aborted_ = false;
+        const bool lost = lostInTransaction_;
+        if (depth_ == 0) aborted_ = lostInTransaction_ = false;
+        if (lost) throw lostServerError(true);
         throw AppError(QStringLiteral("The transaction was rolled back."));
     }
     if (depth_ > 0) return;
@@ -1201,6 +1394,16 @@ void Connection::CommitTrans() {
     endWait();
     if (!ok) {
         const QSqlError err = q.lastError();
+        if (isLostConnection(err)) {
+            lost_ = true;
+            sessionValuesSent_ = false;
+            // Ended for sitting idle in the transaction: the commit never arrived. Otherwise whether the
+            // server committed before the session went is not known.
+            if (err.nativeErrorCode() == QStringLiteral("25P03")) throw lostServerError(true);
+            throw AppError(kServerConnectionLost, QStringLiteral("Connection"),
+                           QStringLiteral("The connection to the server was lost while saving; look in the posted "
+                                          "list whether it was saved before saving again."));
+        }
         q.exec(QStringLiteral("ROLLBACK"));
         releaseWriterLock();
         if (backend_ == Backend::PostgreSQL) failOnServer(err);
@@ -1214,13 +1417,13 @@ void Connection::CommitTrans() {
 void Connection::RollbackTrans() {
     if (depth_ == 0) return;
     if (!aborted_) {
-        QSqlQuery q(db_);
-        q.exec(QStringLiteral("ROLLBACK"));
+        // A lost session's transaction went with it.
+        if (!lost_) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
         releaseWriterLock();
         aborted_ = true;
         sessionValuesSent_ = false;
     }
-    if (--depth_ == 0) aborted_ = false;
+    if (--depth_ == 0) aborted_ = lostInTransaction_ = false;
 }
 
 Transaction::~Transaction() {

@@ -80,14 +80,25 @@ public:
     bool hasProcedure(const QString& procedure) const;
     std::vector<ParamDef> procedureParams(const QString& procedure) const;
 
-    // A transaction first takes the folder's writer lock, so that two writers wait for each other
-    // instead of failing, and then reserves only the files it writes: its commit syncs those alone.
-    // A writing statement outside a transaction runs in one of its own. Nested calls join the outer
-    // transaction: only the outermost commit ends it.
+    // On the embedded files a transaction first takes the folder's writer lock, so that two writers wait
+    // for each other instead of failing, and then reserves only the files it writes: its commit syncs those
+    // alone. On a server writers wait only for the rows they touch. A writing statement outside a
+    // transaction runs in one of its own. Nested calls join the outer transaction: only the outermost
+    // commit ends it.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
     bool inTransaction() const { return depth_ > 0; }
+    // Locks, until the transaction ends, the rows `select` (a SELECT of one table) finds, in its ORDER BY:
+    // writers that take the same rows in the same order queue instead of deadlocking. Nothing to do on the
+    // embedded files, whose transaction holds the folder's writer lock.
+    void lockRows(const QString& select, const QVariantList& params = {});
+
+    // A server session whose connection was lost (a server restart, a fail-over, the server ending an idle
+    // transaction) is opened again by the next statement outside a transaction.
+    bool serverConnectionLost() const { return lost_; }
+    // The server's backend process of this session; 0 on the embedded files.
+    qint64 serverProcessId();
 
     // Rewrites database-qualified names (PATIENT_DATA..tbPatient, Billing.dbo.x) for the backend.
     static QString mapNames(const QString& sql);
@@ -126,12 +137,23 @@ private:
     static int busyHandler(void* self, int count);
     void endWait();
     void openPostgres(const QString& connectionString);
+    // What every server session sets for itself: names, lock waits, and the bounds within which the server
+    // lets go of a suspended or vanished workstation's locks.
+    void setUpServerSession();
+    // Whether a failed statement means the session is gone.
+    bool isLostConnection(const class QSqlError& error);
+    // Marks the session gone and raises the error the user is told.
+    [[noreturn]] void loseServer(const QString& detail);
+    // Opens a lost session again (raising the lost-connection error when the server is still away).
+    void reconnect();
+    void reconnectIfLost();
     // The server reads the replaced clock and the workstation's host id from the session.
     void sendSessionValues();
     QStringList serverColumnNames(const QString& sql, const class QSqlRecord& rec);
     // Runs one statement on its prepared query, kept per statement text so that a posting's repeated
     // statements are parsed once; the caller reads the results and then finishes the query.
     class QSqlQuery& run(const QString& sql, const QVariantList& params);
+    class QSqlQuery& runOnce(const QString& sql, const QVariantList& params);
     class QSqlQuery& checkedStatement(const QString& sql, const QVariantList& params);
     int executeDirect(const QString& sql, const QVariantList& params);
     std::optional<Recordset> readDirect(const QString& sql, const QVariantList& params, int maxRows);
@@ -159,6 +181,12 @@ private:
     QString defaultDatabase_ = QStringLiteral("INVENTORY");
     int depth_ = 0;
     bool aborted_ = false;
+    bool lost_ = false;                // the server session is gone; reopened by the next statement
+    bool lostInTransaction_ = false;   // ... and the open transaction went with it
+    qint64 reconnectFailedMs_ = 0;
+    bool serverEnded_ = false;         // the server said it ended the session
+    bool retryAllowed_ = false;        // the statement under way may run again on a reopened session
+    bool retryReadOnly_ = false;
     qint64 lastInsertId_ = 0;
     QString folder_;
     QString damagedText_;
@@ -184,6 +212,12 @@ private:
     Connection& c_;
     bool done_ = false;
 };
+
+// Seconds a server session may sit inside a transaction without sending a statement before the server
+// ends it and releases its locks (a suspended or frozen workstation). Process-wide; read when a session
+// is set up.
+void setIdleTransactionTimeout(int seconds);
+int idleTransactionTimeout();
 
 // The server clock and the workstation's host id, as the database reports them; tests replace both.
 using ServerClock = std::function<QDateTime()>;

@@ -118,7 +118,11 @@ ServerAddress parseAddress(const QString& connectionString) {
     a.user = kv.value(QStringLiteral("user"), kv.value(QStringLiteral("user id")));
     if (a.database.isEmpty() || a.port <= 0)
         throw AppError(3706, QStringLiteral("Connection"),
-                       QStringLiteral("The connection string names no database on the server."));
+                       QStringLiteral("The connection string names no database on the server: it reads \"%1\". It needs "
+                                      "Provider, Host, Port, Database and User, for example \"Provider=PostgreSQL;"
+                                      "Host=db.hospital.lan;Port=5432;Database=rivanta;User=pharmacy\". In a settings "
+                                      "file the value must be written in double quotes, or it ends at the first \";\".")
+                           .arg(connectionString));
     return a;
 }
 
@@ -139,11 +143,19 @@ void openDriver(QSqlDatabase& db, const QString& qtName, const ServerAddress& a)
     db.setPort(a.port);
     db.setDatabaseName(a.database);
     if (!a.user.isEmpty()) db.setUserName(a.user);
-    db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=Rivanta"));
+    // Keepalives and a send time-out let the workstation notice a server that vanished from the network
+    // (the client library applies them to TCP connections only).
+    db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=Rivanta;keepalives=1;keepalives_idle=10;"
+                                        "keepalives_interval=5;keepalives_count=3;tcp_user_timeout=30000"));
     if (!db.open())
         throw AppError(3705, QStringLiteral("Connection"),
-                       QStringLiteral("Cannot open database \"%1\" on the server. %2")
-                           .arg(a.database, db.lastError().databaseText().trimmed()));
+                       QStringLiteral("Cannot open database \"%1\" on the server \"%2\", port %3, as user \"%4\". %5\n"
+                                      "Check the server's name and port, that the server is running and lets this "
+                                      "workstation in (pg_hba.conf), and the user's password (PGPASSWORD or ~/.pgpass).")
+                           .arg(a.database, a.host.isEmpty() ? QStringLiteral("localhost") : a.host)
+                           .arg(a.port)
+                           .arg(a.user.isEmpty() ? QStringLiteral("(the system user)") : a.user,
+                                db.lastError().databaseText().trimmed()));
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages = warning"));
 }
@@ -223,11 +235,55 @@ bool hospitalExists(const QString& cs) {
     });
 }
 
-void createHospital(const QString& cs, const std::function<QString(const QString&)>& script) {
+namespace {
+
+void ensureRole(QSqlQuery& q, const QString& role) {
+    q.prepare(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"));
+    q.addBindValue(role);
+    if (!q.exec()) throw AppError(queryError(q, QString()));
+    if (q.next()) return;
+    execOrThrow(q, QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quotedIdentifier(role)));
+}
+
+void grantRights(QSqlQuery& q, const QString& database, const HospitalRoles& roles) {
+    const QString ws = quotedIdentifier(roles.workstation);
+    execOrThrow(q, QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(quotedIdentifier(database), ws));
+    execOrThrow(q, QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(ws));
+    execOrThrow(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %1").arg(ws));
+    for (const QString& name : kNamedDatabases.split(u'|')) {
+        const QString schema = name.toLower();
+        execOrThrow(q, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, ws));
+        execOrThrow(q, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, ws));
+        execOrThrow(q, QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, ws));
+    }
+}
+
+}  // namespace
+
+void grantWorkstationRights(const QString& cs, const HospitalRoles& roles) {
     const ServerAddress a = parseAddress(cs);
     withDriver(a, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
         execOrThrow(q, QStringLiteral("BEGIN"));
+        ensureRole(q, roles.workstation);
+        grantRights(q, a.database, roles);
+        execOrThrow(q, QStringLiteral("COMMIT"));
+        return 0;
+    });
+}
+
+void createHospital(const QString& cs, const std::function<QString(const QString&)>& script, const HospitalRoles& roles) {
+    const ServerAddress a = parseAddress(cs);
+    withDriver(a, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        execOrThrow(q, QStringLiteral("BEGIN"));
+        ensureRole(q, roles.owner);
+        ensureRole(q, roles.workstation);
+        // Everything below is created as the owner role, which may create schemas and objects in public.
+        const QString owner = quotedIdentifier(roles.owner);
+        execOrThrow(q, QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(quotedIdentifier(a.database), owner));
+        execOrThrow(q, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(owner));
+        execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(owner));
         // Text keys compare as on the hospital server: without regard to case (a collation that sees
         // letters only at their base and accent level) and trailing blanks (the blank-padded type).
         const QStringList server{
@@ -251,6 +307,9 @@ void createHospital(const QString& cs, const std::function<QString(const QString
             execOrThrow(q, QStringLiteral("SET LOCAL search_path = %1, public").arg(schema));
             for (const QString& stmt : splitSqlScript(script(name))) execOrThrow(q, schemaScript(stmt));
         }
+        execOrThrow(q, QStringLiteral("SET LOCAL search_path = public"));
+        execOrThrow(q, QStringLiteral("RESET ROLE"));
+        grantRights(q, a.database, roles);
         execOrThrow(q, QStringLiteral("COMMIT"));
         return 0;
     });
@@ -258,6 +317,16 @@ void createHospital(const QString& cs, const std::function<QString(const QString
 
 void createDatabase(const QString& cs, const QString& templateName) {
     ServerAddress a = parseAddress(cs);
+    // A database that is there already is found by connecting to it: the maintenance database (which a
+    // hospital's server may not open to this user) is needed only to create one.
+    if (templateName.isEmpty()) {
+        try {
+            withDriver(a, [](QSqlDatabase&) { return 0; });
+            return;
+        } catch (const AppError& e) {
+            if (!e.Description.contains(QStringLiteral("does not exist"))) throw;
+        }
+    }
     const QString target = a.database;
     a.database = QStringLiteral("postgres");
     withDriver(a, [&](QSqlDatabase& db) {

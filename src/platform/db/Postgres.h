@@ -49,9 +49,23 @@ QString schemaScript(const QString& sqliteScript);
 // (empty for the server's own) and the workstation's host id.
 bool readsSessionValues(const QString& sql);
 
-// Builds the hospital on an empty server database: the text-key collation and type, the server
-// functions, and a schema per named database from `script(name)` (embedded dialect), all in one transaction.
-void createHospital(const QString& connectionString, const std::function<QString(const QString&)>& script);
+// The two roles of a hospital database: the owner of its schemas, tables and functions (the program
+// never logs on as it), and the workstations' role, which reads and writes rows and runs the functions
+// but cannot change, drop or take over any of them. Missing roles are created without log-on; the
+// pharmacists' log-on roles are made members of the workstation role.
+struct HospitalRoles {
+    QString owner = QStringLiteral("rivanta_owner");
+    QString workstation = QStringLiteral("rivanta_workstation");
+};
+
+// Builds the hospital on an empty server database: the roles, the text-key collation and type, the
+// server functions, and a schema per named database from `script(name)` (embedded dialect), owned by
+// the owner role, with the workstation role's rights, all in one transaction.
+void createHospital(const QString& connectionString, const std::function<QString(const QString&)>& script,
+                    const HospitalRoles& roles = {});
+// Gives the workstation role its rights on every schema, table and function of the hospital (again:
+// tables added since included).
+void grantWorkstationRights(const QString& connectionString, const HospitalRoles& roles = {});
 // True when the database already holds the hospital's schemas.
 bool hospitalExists(const QString& connectionString);
 // Creates the database the string names (from `templateName` when given) through the server's
