@@ -12,7 +12,7 @@
 #include "reports/ReportCommands.h"
 #include "reports/ReportDialogWindows.h"
 #include "requests/frmCommEntry.h"
-#include "returns/ReturnsWindows.h"
+#include "posted/PostedWindows.h"
 #include "session/SessionWindows.h"
 #include "session/Startup.h"
 #include <QApplication>
@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     rv::registerConsoleWindows();
     rv::registerEntryWindows();
     rv::registerRequestWindows();
-    rv::registerReturnsWindows();
+    rv::registerPostedWindows();
     rv::registerReportCatalogue();
     rv::registerReportDialogWindows();
     // Last: the report commands that need a selector are registered only when its window is.

@@ -1,11 +1,11 @@
-#include "returns/ReturnsWindows.h"
+#include "posted/PostedWindows.h"
 #include "common/mdlMain.h"
 #include "platform/AppError.h"
 #include "platform/Modal.h"
 #include "platform/WindowRegistry.h"
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
-#include "returns/PostedList.h"
+#include "posted/PostedList.h"
 
 namespace rv {
 
@@ -38,7 +38,7 @@ void openList(frmView& view, const QString& caption, const QString& file, const 
 
 }  // namespace
 
-void registerReturnsWindows() {
+void registerPostedWindows() {
     registerWindow(QStringLiteral("frmListPosted"), showList<frmListPosted>);
     registerWindow(QStringLiteral("frmListPostedOP"), showList<frmListPostedOP>);
     registerWindow(QStringLiteral("frmListPostedCash"), showList<frmListPostedCash>);
