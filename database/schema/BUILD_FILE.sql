@@ -2,7 +2,8 @@
 
 CREATE TABLE tbCoCompany (
     AccountNum TEXT COLLATE HOSPTEXT PRIMARY KEY, Company TEXT COLLATE HOSPTEXT, Class TEXT,
-    CreditLimit DECIMAL(19,4), Status TEXT DEFAULT 'A', OutPrice INTEGER DEFAULT 0
+    CreditLimit DECIMAL(19,4), Status TEXT DEFAULT 'A', OutPrice INTEGER DEFAULT 0, Address TEXT,
+    BusinessClass TEXT COLLATE HOSPTEXT
 );
 
 -- Dosage frequencies: the code typed on a line, its wording, and the doses a day.
@@ -43,3 +44,8 @@ CREATE TABLE tbCoTorvenaPatient (
 
 -- The mark-up of a room's class under socialized pricing.
 ALTER TABLE tbCoRoom ADD COLUMN MarkUp REAL DEFAULT 0;
+
+-- Revenue codes of billing: the name a billing discount line prints under.
+CREATE TABLE tbCoRevenueCode (
+    RevenueID TEXT COLLATE HOSPTEXT PRIMARY KEY, ItemName TEXT
+);

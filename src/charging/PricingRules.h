@@ -37,6 +37,11 @@ enum class When {
     Mdrp,            // the item is sold at its MDRP price
     VatExempt,       // VAT-exempt pricing on and a VAT-exempt item
     QiveHmoOrEr,     // client QIVE and an HMO or emergency-room patient
+    Kqv,             // client KQV
+    Tiro,            // client TIRO
+    SeniorDiscounted,// the item takes the senior-citizen discount
+    EmpOutPrice,     // employees pay the out-patient price
+    FixedEmployee,   // the item has a fixed employee price
 };
 
 enum class Price {
@@ -55,6 +60,13 @@ enum class Price {
     Va,
     Mdrp,
     UnitLessVat,     // the unit price without the 12% VAT (divided by 1.12)
+    SpiLessRate,     // selling price in less the employee rate percent of it (unrounded)
+    SpoLessRate,     // selling price out less the employee rate percent of it (unrounded)
+    EmpOutOrIn,      // selling price out when employees pay it, else selling price in
+    EmpOutOrInLessRate, // the same less the employee rate percent of it
+    RateA,
+    MarkupGroupUnit, // RateA without VAT, marked up by RateB percent, VAT added, rounded to two decimals
+    FixedEmployee,
 };
 
 struct UnitRule {
@@ -109,6 +121,9 @@ const pricing::RuleList& outPatientRequestScanChange(); // out-patient request s
 const pricing::RuleList& outPatientRequestQuantity(); // out-patient request serving: issued quantity committed
 const pricing::RuleList& takeHomeLoad();              // take-home medicines: line loaded
 const pricing::RuleList& takeHomeQuantity();          // take-home medicines: issued quantity committed or item entered
+const pricing::RuleList& employeeEntry();             // employee charge: item entered
+const pricing::RuleList& employeeQuantity();          // employee charge: quantity committed
+const pricing::RuleList& employeeSubstitute();        // employee charge: substitute taken at the over-stock question
 }  // namespace PricingRules
 
 // An amount as the display patterns show it: two decimals, half away from zero; "" keeps it exact.
