@@ -6,6 +6,22 @@
 namespace rv::database::procedures {
 
 void registerPatientProcedures() {
+    // Employees (patient records on an employee account of class "S") whose last or first name starts with
+    // the text, or whose hospital number is the text.
+    add("Pharma_CompanySearchEmp", {text("@strSearch", 60)}, [](Connection& c, ProcArgs& a) {
+        QString t = a.text(0).trimmed();
+        t.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        return c.query(QStringLiteral("SELECT m.HospNum AS HospNum, COALESCE(m.LastName, '') AS LastName, COALESCE(m.FirstName, '') AS FirstName, "
+                                      "COALESCE(m.MiddleName, '') AS MiddleName, m.AccountNum AS AccountNum "
+                                      "FROM PATIENT_DATA..tbMaster m JOIN BUILD_FILE..tbCoCompany k ON k.AccountNum = m.AccountNum "
+                                      "WHERE k.Class IN ('S', 'FB') AND (m.LastName LIKE ? ESCAPE '\\' OR m.FirstName LIKE ? ESCAPE '\\' "
+                                      "OR m.HospNum = ?) ORDER BY m.LastName, m.FirstName"),
+                       {t + u'%', t + u'%', a.text(0).trimmed()});
+    });
+    // The billing name and address of an account.
+    add("sp_Pars_GetAccountName", {text("@AccountNum", 15)}, [](Connection& c, ProcArgs& a) {
+        return c.query(QStringLiteral("SELECT Company, Address FROM BUILD_FILE..tbCoCompany WHERE AccountNum = ?"), {a[0]});
+    });
     add("Radiology_CheckIfHMO", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
         return c.query(QStringLiteral("SELECT Class FROM RADIOLOGY..tbHMOPatient WHERE IDNum = ?"), {a[0]});
     });

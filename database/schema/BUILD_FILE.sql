@@ -2,7 +2,8 @@
 
 CREATE TABLE tbCoCompany (
     AccountNum TEXT COLLATE HOSPTEXT PRIMARY KEY, Company TEXT COLLATE HOSPTEXT, Class TEXT,
-    CreditLimit DECIMAL(19,4), Status TEXT DEFAULT 'A', OutPrice INTEGER DEFAULT 0
+    CreditLimit DECIMAL(19,4), Status TEXT DEFAULT 'A', OutPrice INTEGER DEFAULT 0, Address TEXT,
+    BusinessClass TEXT COLLATE HOSPTEXT
 );
 
 -- Dosage frequencies: the code typed on a line, its wording, and the doses a day.

@@ -286,7 +286,8 @@ CREATE INDEX ixInvQRCodeSlip ON tbinvQRCode (Chargeslip);
 ALTER TABLE tbInvMaster ADD COLUMN ListCost DECIMAL(19,4);
 -- The rates offered for type A and type B line discounts.
 CREATE TABLE tbPharmaDiscounts (
-    DiscountID INTEGER PRIMARY KEY AUTOINCREMENT, Discount DECIMAL(9,4), TypeA INTEGER DEFAULT 0, TypeB INTEGER DEFAULT 0
+    DiscountID INTEGER PRIMARY KEY AUTOINCREMENT, Discount DECIMAL(9,4), TypeA INTEGER DEFAULT 0, TypeB INTEGER DEFAULT 0,
+    DiscountCode TEXT, DiscountName TEXT
 );
 -- Company medicines charged at list cost plus a mark-up: one row per posted line, beside its stock-card row.
 CREATE TABLE tbPharmaCompanyMeds (

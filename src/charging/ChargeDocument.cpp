@@ -64,10 +64,10 @@ PostingLine ChargeDocument::postingLine(const ChargeLine& l, const StockCardProf
     e.ItemID = l.itemId.trimmed();
     e.Quantity = l.quantity;
     e.QuantityRec = 0;
-    e.Amount = l.amount;
+    e.Amount = profile.grossOnCard && l.discounted ? l.gross : l.amount;
     e.UserID = s.employeeCode;
     e.DosageID = l.dosageId;
-    e.RequestByID = l.doctorId.isEmpty() ? party.doctorId : l.doctorId;
+    e.RequestByID = profile.accountAsRequester ? party.accountNumber.trimmed() : l.doctorId.isEmpty() ? party.doctorId : l.doctorId;
     e.LocationID = s.locationId;
     e.RoomID = profile.room.isEmpty() ? party.roomId : profile.room;
     e.Shift = s.shift;

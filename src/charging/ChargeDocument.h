@@ -46,6 +46,8 @@ struct StockCardProfile {
     bool accountOnCard = false;  // the party's account number goes into the row
     bool remarkOnCard = true;    // the line's remark goes into the row
     bool stagePrint = false;     // the line's printed row (description, quantity, price) is filled
+    bool grossOnCard = false;    // the row carries the amount before the line discount (billed apart)
+    bool accountAsRequester = false;  // the party's account number is the row's requester
 };
 
 // A charge document: one party, its lines, their totals and the rows that post them.

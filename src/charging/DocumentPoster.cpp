@@ -106,6 +106,7 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
             first = false;
         }
     }
+    if (doc.epilogue) doc.epilogue(number);
     if (doc.logText) SaveUserLog(doc.logText(number));
     t.commit();
     result.posted = true;

@@ -34,6 +34,9 @@ struct PostingDocument {
     // cancelled in the same save, with their log lines). They run in the document's transaction, also
     // when there is no line to post; then no number is drawn.
     std::function<void()> preface;
+    // The window's own writes after its lines, under the document's number (a billing line for the
+    // document's discount); they run in the same transaction, only when lines were posted.
+    std::function<void(const QString& number)> epilogue;
 };
 
 // A window's posting: which series numbers the document and what each line writes, in order.

@@ -65,6 +65,13 @@ ItemPrices ItemPrices::read(const QString& itemId, const QString& locationId, co
     }
     p.fixedCharge = GetFixedCharge(p.itemId);
     p.fixedPrice = GetFixedPrice(p.itemId);
+    const db::Recordset m = SessionConnection().query(
+        QStringLiteral("SELECT COALESCE(FixedEmp, 0) AS FixedEmp, COALESCE(isSeniorDiscounted, 0) AS Senior FROM tbInvMaster WHERE ItemID = ?"),
+        {p.itemId});
+    if (!m.empty()) {
+        p.fixedEmployee = Currency::fromVariant(m.valueOr(QStringLiteral("FixedEmp"), 0));
+        p.seniorDiscounted = m.valueOr(QStringLiteral("Senior"), 0).toInt() != 0;
+    }
     p.mdrp = IsMDRP(p.itemId) == 1;
     if (p.mdrp) p.mdrpPrice = GetMDRPDrugPrice(p.itemId);
     p.vatExempt = context.vatExemptPrices && IsVATExempt(p.itemId);

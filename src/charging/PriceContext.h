@@ -35,6 +35,10 @@ struct PriceContext {
     bool er = false;                // emergency-room patient
     bool outPriceAccount = false;   // the charged account takes out-patient prices
     QString accountClass;           // the out-patient's company class, "" when none
+    // The employee charge: the typed discount percent that lowers a senior-discounted item's price, and
+    // whether employees pay the out-patient price.
+    double employeeRate = 0;
+    bool empOutPrice = false;
 
     // The session's hospital options, no patient.
     static PriceContext fromSession();
@@ -56,6 +60,8 @@ struct ItemPrices {
     Currency fixedCharge, mdrpPrice, hmoPrice, vaPrice, torvenaPrice;
     Currency fixedPrice;  // the item's fixed selling price (any location); 0 when none
     bool mdrp = false, vatExempt = false;
+    Currency fixedEmployee;          // the item's fixed employee price, 0 when none
+    bool seniorDiscounted = false;   // the item takes the senior-citizen discount
 
     static ItemPrices read(const QString& itemId, const QString& locationId, const PriceContext& context);
 };

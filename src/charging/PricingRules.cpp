@@ -40,6 +40,11 @@ bool holds(When w, const PriceContext& c, const ItemPrices& item) {
     case When::DialysisTicked: return c.dialysisTicked;
     case When::InPatientTicked: return c.inPatientTicked;
     case When::VatExemptIn: return c.vatExemptPrices && c.vatExemptInPrice && item.vatExempt;
+    case When::Kqv: return client(c, "KQV");
+    case When::Tiro: return client(c, "TIRO");
+    case When::SeniorDiscounted: return item.seniorDiscounted;
+    case When::EmpOutPrice: return c.empOutPrice;
+    case When::FixedEmployee: return !item.fixedEmployee.isZero();
     }
     return false;
 }
@@ -70,6 +75,21 @@ Currency valueOf(Price p, const PriceContext& c, const ItemPrices& item, Currenc
     case Price::Torvena: return item.torvenaPrice;
     case Price::RateAMarkupInExact: return item.rateA + item.rateA * (item.markupIn / 100);
     case Price::RateAMarkupOutExact: return item.rateA + item.rateA * (item.markupOut / 100);
+    case Price::SpiLessRate: return item.spi - item.spi * (c.employeeRate / 100);
+    case Price::SpoLessRate: return item.spo - item.spo * (c.employeeRate / 100);
+    case Price::EmpOutOrIn: return c.empOutPrice ? item.spo : item.spi;
+    case Price::EmpOutOrInLessRate: {
+        const Currency p = c.empOutPrice ? item.spo : item.spi;
+        return p - p * (c.employeeRate / 100);
+    }
+    case Price::RateA: return item.rateA;
+    case Price::MarkupGroupUnit: {
+        // The base is read back from its text (15 significant digits), the result from "########0.00".
+        const double base = QString::number(item.rateA.toDouble() / 1.12, 'g', 15).toDouble();
+        const double marked = base + base * item.rateB.toDouble() / 100;
+        return Currency::fromDouble(marked + marked * 0.12).roundedHalfAwayFromZero(2);
+    }
+    case Price::FixedEmployee: return item.fixedEmployee;
     }
     return unit;
 }
@@ -109,6 +129,7 @@ PriceResult priceLine(const RuleList& rules, const PriceContext& c, const ItemPr
             r.amountText = a.text;
         }
         if (o.when == When::Mdrp) r.mdrp = true;
+        if (o.when == When::FixedEmployee) r.fixedCharge = true;
     }
     return r;
 }
@@ -373,6 +394,49 @@ const RuleList& cashAssessmentEntry() {
     return l;
 }
 
+
+// Employee charge, item entered: client KQV, the mark-up group, the item's senior discount (the typed
+// rate off its price), client TIRO's rate A, the employee out-patient price option. The reference price
+// is the mark-up group price (RateA marked up by MarkupOut) or the senior item's undiscounted price.
+// The fixed employee price sets the amount; the MDRP price wins over it, at entry and at every quantity.
+namespace {
+const std::vector<Override>& employeeAmounts() {
+    static const std::vector<Override> o{{A, Price::None, plain, Price::Unit, true, p6},
+                                         {When::FixedEmployee, Price::None, plain, Price::FixedEmployee, true, p6},
+                                         {When::Mdrp, Price::Mdrp, plain, Price::Unit, true, p6}};
+    return o;
+}
+}  // namespace
+
+const RuleList& employeeEntry() {
+    static const RuleList l{QStringLiteral("employeeEntry"),
+                            {{When::Kqv, When::MarkupGroup, Price::MarkupGroupUnit, plain, Price::RateAMarkupOut},
+                             {When::Kqv, When::SeniorDiscounted, Price::SpoLessRate, plain, Price::Spo},
+                             {When::Kqv, A, Price::Spo, plain, Price::Unit},
+                             {When::SeniorDiscounted, A, Price::SpiLessRate, plain, Price::Spi},
+                             {When::Tiro, A, Price::RateA, plain, Price::Unit},
+                             {When::EmpOutPrice, A, Price::Spo, plain, Price::Unit},
+                             {A, A, Price::Spi, plain, Price::Unit}},
+                            employeeAmounts()};
+    return l;
+}
+
+// The quantity keeps the line's unit price; the amount follows it (or the fixed or MDRP price).
+const RuleList& employeeQuantity() {
+    static const RuleList l{QStringLiteral("employeeQuantity"), {}, employeeAmounts()};
+    return l;
+}
+
+// A substitute looks at no client code: the mark-up group, else the employee price less the rate for a
+// senior-discounted item, else the employee price.
+const RuleList& employeeSubstitute() {
+    static const RuleList l{QStringLiteral("employeeSubstitute"),
+                            {{When::MarkupGroup, A, Price::MarkupGroupUnit, plain, Price::RateAMarkupOut},
+                             {When::SeniorDiscounted, A, Price::EmpOutOrInLessRate, plain, Price::EmpOutOrIn},
+                             {A, A, Price::EmpOutOrIn, plain, Price::Unit}},
+                            employeeAmounts()};
+    return l;
+}
 }  // namespace PricingRules
 
 }  // namespace rv

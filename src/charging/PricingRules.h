@@ -44,6 +44,11 @@ enum class When {
     DialysisTicked,  // Dialysis Patient / Senior Citizen ticked
     InPatientTicked,
     VatExemptIn,     // VAT-exempt pricing and switch 25 on, and a VAT-exempt item
+    Kqv,             // client KQV
+    Tiro,            // client TIRO
+    SeniorDiscounted,// the item takes the senior-citizen discount
+    EmpOutPrice,     // employees pay the out-patient price
+    FixedEmployee,   // the item has a fixed employee price
 };
 
 enum class Price {
@@ -66,6 +71,13 @@ enum class Price {
     Torvena,         // the Torvena price
     RateAMarkupInExact,   // RateA + RateA x MarkupIn / 100, not rounded
     RateAMarkupOutExact,  // RateA + RateA x MarkupOut / 100, not rounded
+    SpiLessRate,     // selling price in less the employee rate percent of it (unrounded)
+    SpoLessRate,     // selling price out less the employee rate percent of it (unrounded)
+    EmpOutOrIn,      // selling price out when employees pay it, else selling price in
+    EmpOutOrInLessRate, // the same less the employee rate percent of it
+    RateA,
+    MarkupGroupUnit, // RateA without VAT, marked up by RateB percent, VAT added, rounded to two decimals
+    FixedEmployee,
 };
 
 struct UnitRule {
@@ -121,6 +133,9 @@ const pricing::RuleList& outPatientRequestQuantity(); // out-patient request ser
 const pricing::RuleList& takeHomeLoad();              // take-home medicines: line loaded
 const pricing::RuleList& takeHomeQuantity();          // take-home medicines: issued quantity committed or item entered
 const pricing::RuleList& cashAssessmentEntry();       // cash assessment: item entered (unit price; reference = price in)
+const pricing::RuleList& employeeEntry();             // employee charge: item entered
+const pricing::RuleList& employeeQuantity();          // employee charge: quantity committed
+const pricing::RuleList& employeeSubstitute();        // employee charge: substitute taken at the over-stock question
 }  // namespace PricingRules
 
 // An amount as the display patterns show it: two decimals, half away from zero; "" keeps it exact.

@@ -39,6 +39,21 @@ bool libCompany::clsCompany::Search(const QString& accountCode) {
     return true;
 }
 
+bool libCompany::clsCompany::Search(const QString& accountCode, const QString& accountClass) {
+    CompanyCode.clear();
+    CompanyName.clear();
+    DateEmployed.clear();
+    const bool fringe = accountClass.trimmed() == QLatin1String("FB");
+    const db::Recordset rs = conn().query(
+        QStringLiteral("SELECT AccountNum, Company FROM BUILD_FILE..tbCoCompany WHERE AccountNum = ? AND ") +
+            (fringe ? QStringLiteral("Class = 'FB'") : QStringLiteral("COALESCE(Class, '') <> 'FB'")),
+        {accountCode.trimmed()});
+    if (rs.empty()) return false;
+    CompanyCode = rs.text(QStringLiteral("AccountNum"));
+    CompanyName = rs.text(QStringLiteral("Company"));
+    return true;
+}
+
 bool libDosage::clsDosage::GetInfo(const QString& text) {
     DosageID.clear();
     Dosage.clear();

@@ -8,7 +8,9 @@ class clsCompany : public clsComponent {
 public:
     clsCompany() : clsComponent(QStringLiteral("libCompany.clsCompany")) {}
     bool Search(const QString& accountCode);
-    QString CompanyCode, CompanyName;
+    // An account of a class: "FB" a fringe-benefit account, any other class any account that is not one.
+    bool Search(const QString& accountCode, const QString& accountClass);
+    QString CompanyCode, CompanyName, DateEmployed;
 };
 
 }  // namespace rv::libCompany

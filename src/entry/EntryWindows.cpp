@@ -1,6 +1,8 @@
 #include "entry/EntryWindows.h"
 #include "common/UserRights.h"
 #include "common/mdlMain.h"
+#include "entry/frmEmployee.h"
+#include "entry/frmEmployeeList.h"
 #include "entry/frmEntry.h"
 #include "entry/frmEntryMarkup.h"
 #include "entry/frmEntryOP.h"
@@ -49,6 +51,19 @@ void registerEntryWindows() {
     registerManualWindow<frmEntryMarkup>(QStringLiteral("frmEntryMarkup"), true);
     registerManualWindow<frmEntryOP>(QStringLiteral("frmEntryOP"), true);
     registerManualWindow<frmEntryOPMarkUp>(QStringLiteral("frmEntryOPMarkUp"), false);
+    registerManualWindow<frmEmployee>(QStringLiteral("frmEmployee"), true);
+    // The list hands back the visit it registered, "" when it registered none.
+    registerWindow(QStringLiteral("frmEmployeeList"), [](const QVariantMap& p) {
+        WindowResult r;
+        frmEmployeeList w(mdlMain.gMainConsole);
+        w.Search = p.value(QStringLiteral("Search")).toString();
+        w.Form_Load();
+        r.opened = true;
+        ShowModal(w);
+        r.values.insert(QStringLiteral("OPD_ID"), w.registeredId());
+        r.cancelledForm = w.registeredId().isEmpty();
+        return r;
+    });
     registerWindow(QStringLiteral("frmUDEntry"), [](const QVariantMap& p) {
         WindowResult r;
         if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::UnitDose)) {

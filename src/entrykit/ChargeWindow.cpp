@@ -423,6 +423,7 @@ void ChargeWindow::cmdPosted_Click() { openPostedList(party_.idNum.trimmed(), sp
 // ---- Validation and posting.
 
 bool ChargeWindow::Validate() {
+    if (!validateFirst()) return false;
     for (int r = 1; r <= entry_->lineCount(); ++r) {
         const ChargeLine& l = entry_->line(r);
         if (l.itemId.isEmpty()) continue;

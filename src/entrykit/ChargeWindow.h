@@ -111,6 +111,8 @@ protected:
     enum class TotalsStep { Item, Quantity, ClearRow };
     virtual void showTotals(TotalsStep step) { Q_UNUSED(step); }
     virtual bool validateExtra() { return true; }
+    // The window's checks that come before the lines' and the approver's (the account, the credit limit).
+    virtual bool validateFirst() { return true; }
     // The window's posting: the policy's steps for this save and the document's series, log text ...
     virtual void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) {
         Q_UNUSED(policy);

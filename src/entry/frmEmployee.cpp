@@ -1,0 +1,786 @@
+#include "entry/frmEmployee.h"
+#include "charging/EmployeeDiscounts.h"
+#include "common/ChargeSlipNumbers.h"
+#include "common/EmployeeCharges.h"
+#include "common/Helpers.h"
+#include "common/ItemLookups.h"
+#include "common/OutPatientCharges.h"
+#include "common/PatientChecks.h"
+#include "common/PostingLog.h"
+#include "common/Staging.h"
+#include "common/RequestServing.h"
+#include "common/clsPatient.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "components/libCompany.h"
+#include "components/libCompanyList.h"
+#include "components/libDrug.h"
+#include "components/libOPD.h"
+#include "components/libOPDListBare.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/EntryGrid.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include "platform/GridEditor.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "platform/WindowRegistry.h"
+#include "platform/db/Connection.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace rv {
+
+namespace {
+
+const QString kHeader = QStringLiteral(
+    "<# |<Code |<Product Description |<Brand Name  |<UOM |<Dosage Frq. |>Quantity |>Stock |>Amount |<Remarks");
+const QString k6 = QStringLiteral("######0.00");
+const QString k8 = QStringLiteral("########0.00");
+const QString kTotal = QStringLiteral("#####00.00");
+
+template <class T>
+T& component(const std::shared_ptr<T>& c) {
+    if (!c) throw AppError(91, QStringLiteral("frmEmployee"), QStringLiteral("Object variable or With block variable not set"));
+    return *c;
+}
+
+ChargeWindowSpec employeeSpec() {
+    ChargeWindowSpec s;
+    s.objectName = QStringLiteral("frmEmployee");
+    s.title = QStringLiteral("Employee Medicines");
+    s.party = ChargeParty::Kind::Employee;
+    const QStringList heads = kHeader.split(u'|');
+    for (int c = 0; c < frmEmployee::kCols; ++c) {
+        EntryColumn col;
+        col.header = c < heads.size() ? heads[c] : QString();
+        // Only the code, dosage, quantity and remarks are typed; the price columns are never edited.
+        col.editable = c == frmEmployee::ItemCode || c == frmEmployee::DosageFrequency || c == frmEmployee::Quantity ||
+                       c == frmEmployee::Remarks;
+        col.companion = c == frmEmployee::ItemCode ? GridEditor::Companion::Button : GridEditor::Companion::None;
+        col.numeric = c == frmEmployee::Quantity;
+        s.columns.push_back(col);
+    }
+    s.entryRules = &PricingRules::employeeEntry();
+    s.quantityRules = &PricingRules::employeeQuantity();
+    s.substituteRules = &PricingRules::employeeSubstitute();
+    s.stockCard.room = QStringLiteral("OPD");
+    s.stockCard.inOut = QStringLiteral("O");
+    s.stockCard.remarkOnCard = false;
+    s.stockCard.accountOnCard = true;
+    s.stockCard.accountAsRequester = true;
+    // The discount is billed as its own credit line, so the card carries the amount before it.
+    s.stockCard.grossOnCard = true;
+    s.gridCaption = QStringLiteral("&List of Requests");
+    s.postedCaption = QStringLiteral("&List of Posted Medicines");
+    s.postedListRole = QStringLiteral("frmListPostedOP");
+    return s;
+}
+
+QString money(Currency v, const QString& pattern) { return vb::moneyText(v, pattern); }
+
+}  // namespace
+
+frmEmployee::frmEmployee(QWidget* parent) : ChargeWindow(employeeSpec(), parent) {
+    buildHeader();
+    cmdPrintSave_->setText(QStringLiteral("Save and &Print"));
+}
+
+frmEmployee::~frmEmployee() = default;
+
+void frmEmployee::buildHeader() {
+    auto* slot = new QVBoxLayout(headerSlot());
+    slot->setContentsMargins(0, 0, 0, 0);
+    auto* fra = new QGroupBox(QStringLiteral("&Patient Information"), headerSlot());
+    fra->setObjectName(QStringLiteral("fraPatInfo"));
+    auto* g = new QGridLayout(fra);
+    auto label = [&](const QString& text, int r, int c, QWidget* buddy = nullptr) {
+        auto* l = new QLabel(text, fra);
+        if (buddy) l->setBuddy(buddy);
+        g->addWidget(l, r, c);
+        return l;
+    };
+    auto value = [&](const QString& name, int r, int c, int span = 1) {
+        auto* l = new QLabel(fra);
+        l->setObjectName(name);
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(110);
+        g->addWidget(l, r, c, 1, span);
+        return l;
+    };
+    auto button = [&](const char* name) {
+        auto* b = new QPushButton(QStringLiteral("..."), fra);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMaximumWidth(30);
+        b->setAutoDefault(false);
+        return b;
+    };
+    txtIDNum_ = new QLineEdit(fra);
+    txtIDNum_->setObjectName(QStringLiteral("txtIDNum"));
+    cmdHospNum_ = button("cmdHospNum");
+    label(QStringLiteral("&OPD No."), 0, 0, txtIDNum_);
+    g->addWidget(txtIDNum_, 0, 1);
+    g->addWidget(cmdHospNum_, 0, 2);
+    value(QStringLiteral("lblPatInfo_0"), 0, 3, 3);
+    label(QStringLiteral("Hospital No."), 1, 0);
+    value(QStringLiteral("lblPatInfo_1"), 1, 1);
+    label(QStringLiteral("Sex"), 1, 3);
+    value(QStringLiteral("lblPatInfo_2"), 1, 4);
+    label(QStringLiteral("Age"), 2, 3);
+    value(QStringLiteral("lblPatInfo_3"), 2, 4);
+    chkFringe_ = new QCheckBox(QStringLiteral("Fringe Benefit?"), fra);
+    chkFringe_->setObjectName(QStringLiteral("chkFringe"));
+    chkFringe_->setStyleSheet(QStringLiteral("color: red;"));
+    g->addWidget(chkFringe_, 2, 1);
+    txtAcctNum_ = new QLineEdit(fra);
+    txtAcctNum_->setObjectName(QStringLiteral("txtAcctNum"));
+    cmdAcctNum_ = button("cmdAcctNum");
+    label(QStringLiteral("&Account No."), 3, 0, txtAcctNum_);
+    g->addWidget(txtAcctNum_, 3, 1);
+    g->addWidget(cmdAcctNum_, 3, 2);
+    lblAccount0_ = value(QStringLiteral("lblAccount_0"), 3, 3, 3);
+    label(QStringLiteral("Date Employed"), 4, 0);
+    lblAccount1_ = value(QStringLiteral("lblAccount_1"), 4, 1);
+    label(QStringLiteral("Charge Slip"), 4, 3);
+    setChargeSlipLabel(value(QStringLiteral("lblAccount_2"), 4, 4));
+    const QString darkRed = QStringLiteral("color: #800000;");
+    lblCreditLimit_ = label(QStringLiteral("Credit Limit:"), 5, 0);
+    lblCreditLimit_->setObjectName(QStringLiteral("lblCreditLimit"));
+    lblCredit_ = value(QStringLiteral("lblCredit"), 5, 1);
+    lblCreditTotal_ = label(QStringLiteral("Total Medicine Charges:"), 5, 3);
+    lblCreditTotal_->setObjectName(QStringLiteral("lblCreditTotal"));
+    lblTotalCredit_ = value(QStringLiteral("lblTotalCredit"), 5, 4);
+    for (QLabel* l : {lblCreditLimit_, lblCredit_, lblCreditTotal_, lblTotalCredit_}) {
+        l->setStyleSheet(darkRed);
+        l->hide();
+    }
+    slot->addWidget(fra);
+
+    // Under the grid: the legend, the discounts and the totals.
+    auto* mdrp = new QLabel(QStringLiteral("MDRP"), this);
+    mdrp->setObjectName(QStringLiteral("lblMDRP"));
+    mdrp->setStyleSheet(QStringLiteral("background-color: #FF80FF;"));
+    mdrp->setMaximumWidth(60);
+    body()->insertWidget(1, mdrp);
+    auto* bottom = new QHBoxLayout;
+    typeA_ = new QGroupBox(this);
+    typeA_->setObjectName(QStringLiteral("TypeA"));
+    auto* ta = new QHBoxLayout(typeA_);
+    chkTypeA_ = new QCheckBox(QStringLiteral("Discount Type &A"), this);
+    chkTypeA_->setObjectName(QStringLiteral("chkTypeA"));
+    cmbA_ = new QComboBox(typeA_);
+    cmbA_->setObjectName(QStringLiteral("cmbA"));
+    cmbA_->setMinimumWidth(220);
+    cmdApplyA_ = new QPushButton(QStringLiteral("A&pply"), typeA_);
+    cmdApplyA_->setObjectName(QStringLiteral("cmdApplyA"));
+    cmdApplyA_->setAutoDefault(false);
+    ta->addWidget(cmbA_);
+    ta->addWidget(cmdApplyA_);
+    bottom->addWidget(chkTypeA_);
+    bottom->addWidget(typeA_);
+    auto* discLabel = new QLabel(QStringLiteral("Di&scount"), this);
+    discLabel->setObjectName(QStringLiteral("Label1_6"));
+    txtDiscount_ = new QLineEdit(QStringLiteral("0.00"), this);
+    txtDiscount_->setObjectName(QStringLiteral("txtDiscount"));
+    txtDiscount_->setMaximumWidth(70);
+    txtDiscount_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtDiscount_));
+    discLabel->setBuddy(txtDiscount_);
+    auto* pct = new QLabel(QStringLiteral("%"), this);
+    pct->setObjectName(QStringLiteral("Label1_12"));
+    bottom->addWidget(discLabel);
+    bottom->addWidget(txtDiscount_);
+    bottom->addWidget(pct);
+    bottom->addStretch(1);
+    auto total = [&](const QString& caption, const char* name) {
+        bottom->addWidget(new QLabel(caption, this));
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(90);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        bottom->addWidget(l);
+        return l;
+    };
+    lblGross_ = total(QStringLiteral("Gross "), "lblGross");
+    lblDiscount_ = total(QStringLiteral("Discount"), "lblDiscount");
+    lblNet_ = total(QStringLiteral("Net Amt."), "lblNet");
+    body()->insertLayout(2, bottom);
+
+    auto on = [this](auto* sender, auto signal, void (frmEmployee::*handler)(), const char* name) {
+        connect(sender, signal, this, [this, handler, name] { guardEvent(objectName(), QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+    };
+    on(cmdHospNum_, &QPushButton::clicked, &frmEmployee::cmdHospNum_Click, "cmdHospNum_Click");
+    on(txtIDNum_, &QLineEdit::returnPressed, &frmEmployee::cmdHospNum_Click, "txtIDNum_KeyPress");
+    on(cmdAcctNum_, &QPushButton::clicked, &frmEmployee::cmdAcctNum_Click, "cmdAcctNum_Click");
+    on(txtAcctNum_, &QLineEdit::returnPressed, &frmEmployee::txtAcctNum_KeyPress, "txtAcctNum_KeyPress");
+    on(chkFringe_, &QCheckBox::clicked, &frmEmployee::chkFringe_Click, "chkFringe_Click");
+    on(chkTypeA_, &QCheckBox::clicked, &frmEmployee::chkTypeA_Click, "chkTypeA_Click");
+    on(cmdApplyA_, &QPushButton::clicked, &frmEmployee::cmdApplyA_Click, "cmdApplyA_Click");
+    on(txtDiscount_, &QLineEdit::editingFinished, &frmEmployee::txtDiscount_LostFocus, "txtDiscount_LostFocus");
+    for (QLineEdit* box : {txtIDNum_, txtAcctNum_})
+        connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
+            if (t == t.toUpper()) return;
+            const int pos = box->cursorPosition();
+            box->setText(t.toUpper());
+            box->setCursorPosition(pos);
+        });
+}
+
+void frmEmployee::loadWindow() {
+    if (mdlMain.gShowColorAntibioticClass) {
+        const ColorCoding cc = GetColorCoding();
+        auto* legend = new QGroupBox(QStringLiteral("LEGEND: Grid Font Color"), this);
+        legend->setObjectName(QStringLiteral("Frame4"));
+        auto* h = new QHBoxLayout(legend);
+        const std::pair<const char*, quint32> words[] = {{"PINK", 0x00FF00FF}, {"BLUE", 0x00FF0000}, {"GREEN", 0x0000C000},
+                                                         {"ORANGE", 0x000080FF}};
+        const QString captions[] = {cc.Red, cc.Blue, cc.Green, cc.Orange};
+        const char* const names[] = {"lblRed", "lblBlue", "lblGreen", "lblOrange"};
+        for (int i = 0; i < 4; ++i) {
+            auto* w = new QLabel(QString::fromLatin1(words[i].first), legend);
+            w->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(fromWinColor(words[i].second).name()));
+            h->addWidget(w);
+            h->addWidget(new QLabel(cc.found ? QStringLiteral("- ") + captions[i] : QString(), legend));
+            h->itemAt(h->count() - 1)->widget()->setObjectName(QString::fromLatin1(names[i]));
+        }
+        body()->addWidget(legend);
+    }
+    setGrid();
+    grid()->setEnabled(false);
+    txtDiscount_->setEnabled(false);
+    typeA_->setEnabled(false);
+    cmdApplyA_->setEnabled(false);
+    cmbA_->addItem(QString());
+    cmbA_->addItems(EmployeeTypeAEntries());
+    cmbA_->setCurrentIndex(0);
+    txtDiscount_->setText(QStringLiteral("0.00"));
+    if (clientIs("KQV")) {
+        for (QWidget* w : std::initializer_list<QWidget*>{typeA_, chkTypeA_, txtDiscount_, findChild<QLabel*>(QStringLiteral("Label1_6")),
+                                                          findChild<QLabel*>(QStringLiteral("Label1_12"))})
+            w->hide();
+        for (QLabel* l : {lblCreditLimit_, lblCredit_, lblCreditTotal_, lblTotalCredit_}) l->show();
+    }
+}
+
+void frmEmployee::gridReset() {
+    FlexGrid& g = *grid();
+    const int w = g.width() * 15;
+    const int u = static_cast<int>(vb::Round(w / 23.0));
+    const int widths[kCols] = {300, 0, 5 * u, 4 * u, static_cast<int>(vb::Round(1.5 * u)), 2 * u, 2 * u, 2 * u, 2 * u, 5 * u,
+                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
+    g.setColWidth(ItemCode, static_cast<int>(vb::Round(w / 20.0 + 300)));
+    figures_.clear();
+    typeAApplied_ = false;
+    gross_ = discount_ = net_ = Currency();
+    if (lblGross_) {
+        lblGross_->clear();
+        lblDiscount_->clear();
+        lblNet_->clear();
+    }
+}
+
+QStringList frmEmployee::renderLine(const ChargeLine& l) const {
+    const bool item = !l.itemId.isEmpty();
+    const ItemFigures f = figures_.value(l.itemId);
+    const double q = vb::Val(l.quantityText);
+    QString mark;
+    if (l.discounted) mark = QStringLiteral("*");
+    else if (item && f.senior && l.referencePrice > l.unitPrice) mark = vb::plain((l.referencePrice - l.unitPrice).toDouble());
+    const Currency groupAmount = (f.markupGroupPrice * q).roundedHalfAwayFromZero(2);
+    return {l.itemId,
+            l.description,
+            l.brandName,
+            l.unitOfMeasure,
+            l.dosageId,
+            l.quantityText,
+            item ? vb::plain(l.stockOnHand) : QString(),
+            item ? money(l.amount, k6) : QString(),
+            l.remark,
+            item ? l.unitText : QString(),
+            mark,
+            l.discounted ? money(l.discount, k8) : QString(),
+            item ? money(l.discounted ? l.gross : l.amount, k6) : QString(),
+            item ? vb::plain(f.markupIn) : QString(),
+            item ? vb::plain(f.markupOut) : QString(),
+            l.overStockChoice,
+            item ? vb::plain(f.fixedEmployee.toDouble()) : QString(),
+            item ? vb::plain(f.rateA.toDouble()) : QString(),
+            item ? vb::plain(f.rateB.toDouble()) : QString(),
+            item ? money(f.markupGroupPrice, QStringLiteral("#######0.00")) : QString(),
+            item ? money(groupAmount, k6) : QString(),
+            item ? QString(f.mdrp ? QStringLiteral("1") : QStringLiteral("0")) : QString()};
+}
+
+// ---- Identification.
+
+void frmEmployee::showChargeSlip() {
+    if (clientIs("KQV")) chargeSlipLabel()->setText(NextChargeSlipNumber());
+    else if (IsPharmaSwitchOn(QStringLiteral("22")))
+        chargeSlipLabel()->setText(mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(txtIDNum_->text().trimmed()));
+    else chargeSlipLabel()->setText(mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip());
+}
+
+void frmEmployee::cmdHospNum_Click() {
+    if (!askToDropLines()) return;
+    newPatient_ = false;
+    libOPD::OPDPatient& opd = component(mdlMain.gOPDPatient);
+    const QString typed = txtIDNum_->text();
+    QString id;
+    bool picked = false;
+    if (opd.Search(typed)) {
+        id = typed;
+    } else {
+        id = component(mdlMain.gOPDListPrevious).ShowList(typed);
+        picked = !id.isEmpty();
+        if (id.isEmpty()) {
+            // The list hands back only the employee it registered now, never an earlier registration.
+            const WindowResult r = openWindow(QStringLiteral("frmEmployeeList"), {{QStringLiteral("Search"), typed}});
+            id = r.values.value(QStringLiteral("OPD_ID")).toString();
+        }
+    }
+    if (id.isEmpty()) return;
+    const bool master = picked && mdlMain.gOPDListPrevious->MasterOrRegistered;
+    if (!master) {
+        if (!opd.Search(id)) {
+            MsgBox(QStringLiteral("Hospital Number not found."), vbExclamation);
+            txtIDNum_->setFocus();
+            grid()->setEnabled(false);
+            return;
+        }
+        txtIDNum_->setText(opd.OPDNumber);
+        party_.idNum = opd.OPDNumber;
+        party_.hospitalNumber = opd.HospitalNumber;
+        party_.name = opd.PatientName;
+        setPatInfo(0, u' ' + opd.PatientName);
+        setPatInfo(1, u' ' + opd.HospitalNumber);
+        setPatInfo(2, u' ' + opd.Sex.left(1));
+        setPatInfo(3, u' ' + opd.Age);
+        if (txtAcctNum_->text().trimmed().isEmpty()) txtAcctNum_->setText(opd.AccountNumber);
+        showChargeSlip();
+        askFringe(true);
+        txtAcctNum_->setEnabled(true);
+        cmdAcctNum_->setEnabled(true);
+    } else {
+        clsPatient& patient = *mdlMain.gPatientInfo;
+        if (!patient.Search(id)) return;
+        txtIDNum_->setText(QStringLiteral("NEW"));
+        party_.idNum = QStringLiteral("NEWOPD");
+        party_.hospitalNumber = patient.HospitalNumber;
+        party_.name = patient.PatientName;
+        setPatInfo(0, u' ' + patient.PatientName);
+        setPatInfo(1, u' ' + patient.HospitalNumber);
+        setPatInfo(2, u' ' + patient.Sex.left(1));
+        setPatInfo(3, u' ' + patient.Age);
+        if (txtAcctNum_->text().trimmed().isEmpty()) txtAcctNum_->setText(patient.MasterAccountCode);
+        showChargeSlip();
+        askFringe(false);
+        newPatient_ = true;
+    }
+    txtIDNum_->setEnabled(false);
+    grid()->setEnabled(true);
+    txtDiscount_->setEnabled(true);
+    partyChanged();
+    if (txtAcctNum_->text().trimmed().isEmpty() && txtAcctNum_->isEnabled()) txtAcctNum_->setFocus();
+    else grid()->setFocus();
+}
+
+void frmEmployee::askFringe(bool thenLookUpAccount) {
+    const bool yes = MsgBox(QStringLiteral("Is this a fringe benefit?"), vbYesNo, QStringLiteral("IMPORTANT")) == vbYes;
+    setFringe(yes);
+    if (!yes && thenLookUpAccount) cmdAcctNum_Click();
+}
+
+// A change of the box runs its click rule; setting the state it has does nothing.
+void frmEmployee::setFringe(bool on) {
+    if (chkFringe_->isChecked() == on) return;
+    chkFringe_->setChecked(on);
+    chkFringe_Click();
+}
+
+void frmEmployee::chkFringe_Click() {
+    txtAcctNum_->clear();
+    lblAccount0_->clear();
+    cmdAcctNum_Click();
+}
+
+void frmEmployee::txtAcctNum_KeyPress() {
+    const bool yes = MsgBox(QStringLiteral("Is this a fringe benefit?"), vbYesNo, QStringLiteral("IMPORTANT")) == vbYes;
+    if (yes) {
+        setFringe(true);
+        return;
+    }
+    setFringe(false);
+    cmdAcctNum_Click();
+}
+
+void frmEmployee::cmdAcctNum_Click() {
+    libCompany::clsCompany& company = component(mdlMain.gCompany);
+    libCompanyList::clsCompanyList& list = component(mdlMain.gCompanyList);
+    const bool fringe = chkFringe_->isChecked();
+    const QString cls = fringe ? QStringLiteral("FB") : QStringLiteral("Y");
+    const QString typed = txtAcctNum_->text().trimmed();
+    QString code;
+    if (fringe) code = list.ShowList(typed, cls);
+    else code = company.Search(typed, cls) ? typed : list.ShowList(typed, cls);
+    if (code.isEmpty()) {
+        if (txtAcctNum_->isEnabled()) {
+            txtAcctNum_->clear();
+            lblAccount0_->clear();
+            txtAcctNum_->setFocus();
+        }
+        return;
+    }
+    if (!company.Search(code.trimmed(), cls)) {
+        ShowInfoMessage(QStringLiteral("Account code doesn't exists."));
+        if (txtAcctNum_->isEnabled()) txtAcctNum_->setFocus();
+        return;
+    }
+    txtAcctNum_->setText(company.CompanyCode);
+    lblAccount0_->setText(u' ' + company.CompanyName);
+    lblAccount1_->setText(u' ' + company.DateEmployed);
+    party_.accountNumber = company.CompanyCode;
+    party_.accountName = company.CompanyName;
+    loadCredit();
+    if (grid()->isEnabled()) grid()->setFocus();
+}
+
+bool frmEmployee::creditCheckApplies() const { return clientIs("KQV") || mdlMain.gEmpCreditLimit; }
+
+// The figures are read whenever the credit test will be made, not only when they are shown.
+void frmEmployee::loadCredit() {
+    const QString code = txtAcctNum_->text().trimmed();
+    creditLimit_ = GetCreditLimit(code);
+    chargesThisYear_ = GetChargesAccount(code, QString());
+    credit_ = true;
+    if (creditCheckApplies() || chkFringe_->isChecked()) {
+        lblCredit_->setText(money(creditLimit_, kTotal));
+        lblTotalCredit_->setText(money(chargesThisYear_, kTotal));
+    }
+}
+
+// ---- Entry and pricing.
+
+bool frmEmployee::partyReady() {
+    if (!txtIDNum_->text().trimmed().isEmpty() && party_.found()) return true;
+    MsgBox(QStringLiteral("Please enter patient's ID number."), vbInformation);
+    txtIDNum_->setFocus();
+    return false;
+}
+
+PriceContext frmEmployee::priceContext() const {
+    PriceContext c = PriceContext::forPatient(party_.idNum, txtAcctNum_->text().trimmed());
+    c.employeeRate = vb::Val(txtDiscount_->text().trimmed());
+    c.empOutPrice = mdlMain.gEmpOutPrice;
+    return c;
+}
+
+bool frmEmployee::findItem(const QString& code, ChargeLine& line) {
+    if (!ChargeWindow::findItem(code, line)) return false;
+    const ItemPrices p = ItemPrices::read(line.itemId, line.locationId.isEmpty() ? mdlMain.gLocationID : line.locationId, priceContext());
+    ItemFigures f;
+    f.fixedEmployee = p.fixedEmployee;
+    f.rateA = p.rateA;
+    f.rateB = p.rateB;
+    f.markupIn = p.markupIn;
+    f.markupOut = p.markupOut;
+    f.mdrp = p.mdrp;
+    f.mdrpPrice = p.mdrpPrice;
+    f.senior = p.seniorDiscounted;
+    if (mdlMain.gMarkUpGroup) f.markupGroupPrice = (p.rateA + p.rateA * (p.markupOut / 100)).roundedHalfAwayFromZero(2);
+    figures_.insert(line.itemId, f);
+    return true;
+}
+
+// ---- Discounts and totals.
+
+void frmEmployee::showTotals(TotalsStep step) {
+    if (step != TotalsStep::ClearRow) {
+        // The line just priced starts again from its new amount; its discount is taken again below.
+        const int row = entry().editor().row() >= 1 ? entry().editor().row() : grid()->Row();
+        if (row >= 1 && row <= entry().lineCount()) {
+            ChargeLine& l = entry().line(row);
+            l.discounted = false;
+            l.discount = Currency();
+            l.gross = l.amount;
+        }
+    }
+    if (clientIs("KQV")) applyKqv();
+    else if (typeAApplied_) applyTypeA(typeARate_);
+    else refreshTotals();
+}
+
+void frmEmployee::applyTypeA(double rate) {
+    const bool noxel = clientIs("NOXEL");
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        ChargeLine& l = entry().line(r);
+        if (l.itemId.isEmpty()) continue;
+        const Currency g = l.discounted ? l.gross : l.amount;
+        if (figures_.value(l.itemId).mdrp || g <= Currency()) continue;
+        const EmployeeDiscount d = employeeTypeA(g, rate, noxel);
+        l.gross = g;
+        l.discount = d.discount;
+        l.amount = d.amount;
+        l.amountText = money(d.amount, k8);
+        l.discounted = true;
+        entry().redraw(r);
+    }
+    refreshTotals();
+}
+
+void frmEmployee::applyKqv() {
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        ChargeLine& l = entry().line(r);
+        if (l.itemId.isEmpty()) continue;
+        const ItemFigures f = figures_.value(l.itemId);
+        if (!f.fixedEmployee.isZero()) continue;
+        const Currency g = l.discounted ? l.gross : l.amount;
+        if (g <= Currency()) continue;
+        if (mdlMain.gMarkUpGroup) {
+            const Currency groupAmount = (f.markupGroupPrice * vb::Val(l.quantityText)).roundedHalfAwayFromZero(2);
+            l.gross = g;
+            l.discount = groupAmount - g;
+            l.amount = g;
+        } else {
+            const EmployeeDiscount d = employeeKqv(g, f.markupOut, mdlMain.gEmployeeRate, mdlMain.gVATRate);
+            l.gross = g;
+            l.discount = d.discount;
+            l.amount = d.amount;
+        }
+        l.amountText = money(l.amount, k8);
+        l.discounted = true;
+        entry().redraw(r);
+    }
+    refreshTotals();
+}
+
+void frmEmployee::removeDiscounts() {
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        ChargeLine& l = entry().line(r);
+        if (!l.discounted) continue;
+        l.amount = l.gross;
+        l.amountText = money(l.gross, k6);
+        l.discount = Currency();
+        l.discounted = false;
+        entry().redraw(r);
+    }
+    typeAApplied_ = false;
+    refreshTotals();
+}
+
+// One routine gives the three totals from the lines that will post: what the labels show is what
+// billing receives. Without a line discount the typed percent is taken off the gross.
+void frmEmployee::refreshTotals() {
+    Currency gross, lineDiscount, net;
+    bool anyDiscounted = false;
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        if (!CanSaveRow(r)) continue;
+        const ChargeLine& l = entry().line(r);
+        if (l.discounted) {
+            anyDiscounted = true;
+            gross += l.gross;
+            lineDiscount += l.discount;
+        } else {
+            gross += l.amount;
+        }
+        net += l.amount;
+    }
+    if (anyDiscounted) {
+        discount_ = lineDiscount;
+        if (clientIs("KQV") && mdlMain.gMarkUpGroup) gross = net + lineDiscount;
+    } else {
+        discount_ = ChargeDocument::windowDiscount(gross, vb::Val(txtDiscount_->text().trimmed()), 100);
+        net = gross - discount_;
+    }
+    gross_ = gross;
+    net_ = net;
+    lblGross_->setText(u' ' + money(gross_, kTotal));
+    lblDiscount_->setText(u' ' + money(discount_, kTotal));
+    lblNet_->setText(u' ' + money(net_, kTotal));
+}
+
+void frmEmployee::chkTypeA_Click() {
+    const bool on = chkTypeA_->isChecked();
+    typeA_->setEnabled(on);
+    cmdApplyA_->setEnabled(on);
+    if (on) return;
+    removeDiscounts();
+    cmbA_->setCurrentIndex(0);
+    txtDiscount_->setText(QStringLiteral("0"));
+    refreshTotals();
+}
+
+void frmEmployee::cmdApplyA_Click() {
+    typeARate_ = rateFromText(cmbA_->currentText());
+    typeAApplied_ = true;
+    applyTypeA(typeARate_);
+    txtDiscount_->setText(vb::plain(typeARate_));
+}
+
+void frmEmployee::txtDiscount_LostFocus() {
+    if (vb::Val(txtDiscount_->text()) > 100) {
+        txtDiscount_->setFocus();
+        return;
+    }
+    refreshTotals();
+}
+
+QString frmEmployee::GetDiscountCode() const {
+    const QString t = cmbA_->currentText();
+    if (t.isEmpty()) return QString();
+    const QStringList parts = t.split(u'|');
+    return parts.size() > 1 ? parts[1].trimmed() : QString();
+}
+
+// ---- Validation and posting.
+
+bool frmEmployee::validateFirst() {
+    if (txtAcctNum_->text().trimmed().isEmpty()) {
+        ShowInfoMessage(QStringLiteral("Invalid Account Number."));
+        txtAcctNum_->setFocus();
+        return false;
+    }
+    if (clientIs("KQV"))
+        for (QLabel* l : {lblCreditLimit_, lblCredit_, lblCreditTotal_, lblTotalCredit_}) l->show();
+    if (creditCheckApplies()) {
+        if (!credit_) loadCredit();
+        refreshTotals();
+        if (!withinCreditLimit(creditLimit_, chargesThisYear_, net_)) {
+            MsgBox(QStringLiteral("The Total Medicine Charges (incurred for the current year) + Total Amount of Current Transaction "
+                                  "already exceeds the Total Credit Limit of the Employee Account."),
+                   vbOKOnly, QStringLiteral("MESSAGE"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void frmEmployee::preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) {
+    refreshTotals();
+    party_.hospitalNumber = patInfo(1).trimmed();
+    party_.name = patInfo(0).trimmed();
+    party_.accountNumber = txtAcctNum_->text().trimmed();
+    if (newPatient_) party_.idNum = QStringLiteral("NEWOPD");
+    using Step = PostingPolicy::Step;
+    policy.lineSteps = {Step::StockCard, Step::VerifyId, Step::Custom};
+    policy.custom = [](const PostingLine& line, const QString&) { logOverStockChoice(line); };
+    doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? txtIDNum_->text().trimmed() : QString();
+    const QString name = party_.name;
+    doc.logText = [name](const QString& slip) {
+        return QStringLiteral("Saved Request under Patient : ") + name + QStringLiteral(" |  Reference# : ") + slip;
+    };
+    const Currency discount = discount_;
+    if (!discount.isZero()) {
+        const QString id = party_.idNum, hosp = party_.hospitalNumber, code = GetDiscountCode();
+        const bool fromMaster = newPatient_;
+        doc.epilogue = [=](const QString& slip) {
+            const QString idNum = fromMaster ? LookupIdNumByRefNum(SessionConnection(), slip) : id;
+            SaveBillingDiscountLine(idNum, hosp, slip, code, discount, mdlMain.gEmployeeCode, QStringLiteral("OPD"));
+        };
+    }
+    Q_UNUSED(mode);
+}
+
+void frmEmployee::printSlip() { PrintSave(); }
+
+// The slip's lines are staged again from its posted rows, then the slip prints with its copies.
+void frmEmployee::PrintSave() {
+    try {
+        cmdPrintSave_->setEnabled(false);
+        const QString slip = chargeSlipLabel()->text().trimmed();
+        QString id = txtIDNum_->text().trimmed();
+        if (id == QLatin1String("NEW") || !postedIdNum().isEmpty()) id = postedIdNum() == QLatin1String("NEWOPD") ? GetIdNumByRefNum(slip) : postedIdNum();
+        const QString account = txtAcctNum_->text().trimmed();
+        db::Recordset rs = GetChargePrintLines(id, slip);
+        QString user;
+        if (!rs.empty()) {
+            user = rs.text(QStringLiteral("UserID"));
+            db::Transaction t(SessionConnection());
+            ClearChargePrint(user, id, rs.text(QStringLiteral("refnum")), false);
+            for (; !rs.EOF_(); rs.MoveNext()) {
+                const QString itemId = rs.text(QStringLiteral("ItemID"));
+                ChargePrintLine line;
+                ChargeLine probe;
+                if (!ChargeWindow::findItem(itemId, probe)) {
+                    line.Description = GetDiscountName(itemId);
+                } else {
+                    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
+                    if (clientIs("KQV") || d.GenericName.trimmed().isEmpty())
+                        line.Description = d.DrugName.trimmed() + u' ' + d.Description.trimmed();
+                    else
+                        line.Description = d.GenericName.trimmed() + u' ' + d.Description.trimmed() + QStringLiteral(" (") +
+                                           d.DrugName.trimmed() + u')';
+                }
+                line.OwnerKey = rs.text(QStringLiteral("UserID"));
+                line.RefNum = rs.text(QStringLiteral("refnum"));
+                line.Quantity = rs.text(QStringLiteral("Quantity"));
+                line.Amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
+                line.UnitPrice = Currency::fromVariant(rs.value(QStringLiteral("UnitPrice")));
+                line.IdNum = id;
+                line.ItemID = itemId;
+                line.Dosage = account;
+                PostChargeLine(line);
+            }
+            t.commit();
+        }
+        ChargeSlipArgs a;
+        a.PatientName = patInfo(0).trimmed();
+        a.PatientID = id;
+        a.HospNum = patInfo(1).trimmed();
+        a.Room = QString();
+        a.Encoder = mdlMain.gEmployeeName;
+        a.TransType = QStringLiteral("MP");
+        a.Account = u'(' + account + u')' + lblAccount0_->text().trimmed();
+        a.InputUser = user;
+        a.RefNum = slip;
+        a.Age = patInfo(3).trimmed();
+        a.Sex = patInfo(2).trimmed();
+        a.Position = mdlMain.gPosition;
+        SlipPrintPolicy policy;
+        policy.reportFile = QStringLiteral("OPDChargeSlip_Emp.rpt");
+        policy.road = SlipPrintPolicy::Road::ViewerThenCopies;
+        if (clientIs("ZOT"))
+            policy.askCopies = [] {
+                const WindowResult r = openWindow(QStringLiteral("frmChargeSlipCopies"));
+                return r.values.value(QStringLiteral("NumCopies")).toInt();
+            };
+        policy.pdfPrefix = QStringLiteral("EmployeeSlip_");
+        SlipPrinter(policy).print(a);
+        SaveUserLog(QStringLiteral("Saved and Print Request under Patient : ") + a.PatientName + QStringLiteral("  | Reference# : ") + slip);
+    } catch (const std::exception& e) {
+        reRaise(objectName(), QStringLiteral("PrintSave"), 0, e);
+    }
+}
+
+void frmEmployee::clearHeader() {
+    for (int i = 0; i < 4; ++i) setPatInfo(i, QString());
+    txtIDNum_->clear();
+    txtIDNum_->setEnabled(true);
+    txtAcctNum_->clear();
+    txtDiscount_->setText(QStringLiteral("0"));
+    txtDiscount_->setEnabled(false);
+    lblAccount0_->clear();
+    lblAccount1_->clear();
+    chkTypeA_->setChecked(false);
+    typeA_->setEnabled(false);
+    cmdApplyA_->setEnabled(false);
+    cmbA_->setCurrentIndex(0);
+    newPatient_ = false;
+    credit_ = false;
+}
+
+void frmEmployee::afterSave() {
+    MsgBox(QStringLiteral("Saving completed successfully."), vbInformation);
+    grid()->setEnabled(false);
+    if (txtIDNum_->isEnabled()) txtIDNum_->setFocus();
+}
+
+}  // namespace rv
