@@ -15,9 +15,9 @@ INSERT INTO BUILD_FILE.tbCoDiscountRates (DiscountCode, RevenueID, Rate, ChargeA
 INSERT INTO BUILD_FILE.tbCoDiscountRates (DiscountCode, RevenueID, Rate, ChargeAtCost) VALUES ('AC', 'PH', 0, 1);
 
 INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, Address, AccountNum)
-VALUES ('H0020', 'SANTOS', 'LOLITA', 'M', 'F', '1949-03-08', 'Riverside', NULL);
+VALUES ('H0030', 'SANTOS', 'LOLITA', 'M', 'F', '1949-03-08', 'Riverside', NULL);
 INSERT INTO PATIENT_DATA.tbOutPatient (IDNum, HospNum, AccountNum, AdmDate, ERNum, PatientType, DoctorID)
-VALUES ('500020B', 'H0020', NULL, '2026-12-12 09:30:00', 0, 'O', 'D001');
+VALUES ('500030B', 'H0030', NULL, '2026-12-12 09:30:00', 0, 'O', 'D001');
 
 INSERT INTO tbPharmaCardMaster (CardNum, LastName, FirstName, MiddleName, CardTypeID, Status)
 VALUES ('SC-0001949', 'SANTOS', 'LOLITA', 'M', 1, 'A');
