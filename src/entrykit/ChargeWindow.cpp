@@ -492,6 +492,11 @@ void ChargeWindow::saveAndClear(int mode) {
     bool posted = false;
     try {
         posted = Save(mode);
+    } catch (const Refusal& r) {
+        // A refusal (a right the employee at the keyboard lacks) is an answer, not a fault.
+        showRefusal(r);
+        cmdSave_->setEnabled(canSave());
+        return;
     } catch (const std::exception& e) {
         // Nothing was written: the window keeps its rows, so the user can try again.
         MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
