@@ -492,14 +492,9 @@ void ChargeWindow::saveAndClear(int mode) {
     bool posted = false;
     try {
         posted = Save(mode);
-    } catch (const Refusal& r) {
-        // A refusal (a right the employee at the keyboard lacks) is an answer, not a fault.
-        showRefusal(r);
-        cmdSave_->setEnabled(canSave());
-        return;
     } catch (const std::exception& e) {
         // Nothing was written: the window keeps its rows, so the user can try again.
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        tellFailure(e);
         cmdSave_->setEnabled(canSave());
         return;
     }
@@ -512,7 +507,7 @@ void ChargeWindow::saveAndClear(int mode) {
         try {
             printSlip();
         } catch (const std::exception& e) {
-            MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+            tellFailure(e);
         }
     }
     ClearAll();
