@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace rv;
 
@@ -471,6 +472,45 @@ TEST_F(InPatientEntry, ASaveAfterATakeOverChecksTheNewEmployeesRight) {
         ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colDosage, QStringLiteral("TID")));
         ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colQty, QStringLiteral("3")));
         refused(*w);
+    }
+}
+
+// Esc is the close box: with a line not yet saved it asks first, from the cell editor or the grid; No keeps
+// the window and its line.
+TEST_F(InPatientEntry, EscWithAnUnsavedLineAsks) {
+    start();
+    auto esc = [&](auto& w) {
+        w.show();
+        w.activateWindow();
+        w.entry().openEditor();
+        const std::pair<const char*, QWidget*> places[] = {{"cell editor", w.entry().editor().textBox()}, {"grid", w.grid()}};
+        for (const auto& [name, target] : places) {
+            SCOPED_TRACE(name);
+            messages->clear();
+            messages->answer(vbNo);
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_TRUE(messages->shown(QStringLiteral("You have unsaved entry.  Do you wish to exit?")))
+                << messages->texts().join(u'|').toStdString();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.entry().line(1).itemId, QStringLiteral("10001"));
+        }
+    };
+    {
+        SCOPED_TRACE("in-patient medicines");
+        auto w = window<frmEntry>();
+        find(*w, kAdm);
+        line(*w, 1, "10001", "TID", "6");
+        esc(*w);
+    }
+    {
+        SCOPED_TRACE("company medicines");
+        auto w = window<frmEntryMarkup>();
+        find(*w, kAdm);
+        w->findChild<QLineEdit*>(QStringLiteral("txtMarkUp"))->setText(QStringLiteral("15"));
+        ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colDosage, QStringLiteral("TID")));
+        ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colQty, QStringLiteral("3")));
+        esc(*w);
     }
 }
 

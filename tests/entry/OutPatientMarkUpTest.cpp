@@ -207,4 +207,15 @@ TEST_F(MarkUpTest, ClosingAsksOnlyWithASaveableLine) {
     EXPECT_TRUE(messages->shown(QStringLiteral("You have unsaved entry.  Do you wish to exit?")));
     EXPECT_TRUE(again->isVisible());
     EXPECT_FALSE(again->BlankRow(1));
+
+    // Esc asks the same, from the cell editor as from the grid.
+    again->activateWindow();
+    again->entry().openEditor();
+    for (QWidget* target : {static_cast<QWidget*>(again->entry().editor().textBox()), static_cast<QWidget*>(again->grid())}) {
+        messages->clear();
+        messages->answer(vbNo);
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_TRUE(messages->shown(QStringLiteral("You have unsaved entry.  Do you wish to exit?")));
+        EXPECT_TRUE(again->isVisible());
+    }
 }
