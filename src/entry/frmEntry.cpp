@@ -712,6 +712,7 @@ bool frmEntry::Save(SaveMode mode) {
     }
 
     PostingPolicy policy;
+    policy.right = UserRights::ManualPosting;
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::VerifyId};
     if (mdlMain.gClientCode == QLatin1String("NOXEL")) policy.lineSteps.push_back(Step::DirectTransaction);
@@ -740,7 +741,7 @@ bool frmEntry::Save(SaveMode mode) {
         try {
             PrintChargeSlip();
         } catch (const std::exception& e) {
-            MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+            tellFailure(e);
         }
     }
     return true;
@@ -780,7 +781,7 @@ bool frmEntry::saveAndClear(SaveMode mode) {
     try {
         posted = Save(mode);
     } catch (const std::exception& e) {
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        tellFailure(e);
         return false;
     }
     if (!posted) return false;

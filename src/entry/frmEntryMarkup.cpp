@@ -450,6 +450,7 @@ frmEntryMarkup::SaveResult frmEntryMarkup::Save() {
     const QString doctor = ui->txtDocCode->text().trimmed();
 
     PostingPolicy policy;
+    policy.right = UserRights::ManualPosting;
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::Custom, Step::VerifyId};
     if (isPrintSave_) policy.lineSteps.push_back(Step::Staging);
@@ -497,7 +498,7 @@ void frmEntryMarkup::cmdSave_Click() {
         Save();
     } catch (const std::exception& e) {
         // Nothing was written: the window keeps its lines, so the user can try again.
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        tellFailure(e);
         refreshButtons();
     }
 }
@@ -521,7 +522,7 @@ void frmEntryMarkup::cmdPrintSave_Click() {
         saved = Save();
     } catch (const std::exception& e) {
         isPrintSave_ = false;
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        tellFailure(e);
         refreshButtons();
         return;
     }
@@ -534,7 +535,7 @@ void frmEntryMarkup::cmdPrintSave_Click() {
     try {
         PrintChargeSlip();
     } catch (const std::exception& e) {
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        tellFailure(e);
     }
     ClearAll();
     if (ui->txtFind->isEnabled()) ui->txtFind->setFocus();

@@ -104,6 +104,7 @@ ChargeWindowSpec outPatientSpec() {
     s.stockCard.creditMemo = StockCardProfile::CreditMemo::LineDiscount;
     s.stockCard.remarkOnCard = false;
     s.postedListRole = QStringLiteral("frmListPostedOP");
+    s.posting.right = UserRights::ManualPosting;
     return s;
 }
 

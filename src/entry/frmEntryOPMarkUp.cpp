@@ -922,6 +922,7 @@ bool frmEntryOPMarkUp::save() {
     const QString hospNum = patInfo(1).trimmed();
 
     PostingPolicy policy;
+    policy.right = UserRights::ManualPosting;
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::Custom, Step::VerifyId};
     std::map<QString, CompanyMedsLine> meds;
@@ -987,7 +988,7 @@ bool frmEntryOPMarkUp::save() {
         result = DocumentPoster(policy).post(doc);
     } catch (const std::exception& e) {
         // Nothing was written: the window keeps its lines, so the user can try again.
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        tellFailure(e);
         cmdSave_->setEnabled(canSave());
         return false;
     }
@@ -1033,7 +1034,7 @@ void frmEntryOPMarkUp::cmdPrintSave_Click() {
         stageAndPrint(station);
     } catch (const std::exception& e) {
         // The lines are posted: a printing failure is told, and the window still clears as saved.
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        tellFailure(e);
     }
     ClearAll();
     grid()->setEnabled(false);

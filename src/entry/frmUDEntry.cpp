@@ -176,8 +176,6 @@ void frmUDEntry::Form_Load() {
     }
     ui->Option2->setChecked(true);
     LoadUnitDoseList(kUnitDoseOnly);
-    ui->cmdSave->setEnabled(false);
-    ui->cmdPrintSave->setEnabled(false);
     if (clientIs("BEXTAL")) ui->lblTorvena->setVisible(true);
 }
 
@@ -234,6 +232,8 @@ void frmUDEntry::LoadUnitDoseList(const QString& filter) {
         g.setRow(1);
         g.setCol(colCode);
     }
+    // A list that can be saved as loaded needs no click on a line first.
+    updateButtons(false);
 }
 
 void frmUDEntry::LoadListProfile(const QString& idNum, const QString& itemId, int row) {
@@ -744,13 +744,14 @@ bool frmUDEntry::Save() {
         };
     PostingPolicy policy;
     policy.series = PostingPolicy::Series::DispensingSlip;
+    policy.right = UserRights::UnitDose;
     policy.lineSteps = {PostingPolicy::Step::StockCard};
     PostingResult result;
     try {
         result = DocumentPoster(policy).post(doc);
     } catch (const std::exception& e) {
         // Nothing was written: the window keeps its lines, so the user can try again.
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        tellFailure(e);
         return false;
     }
     if (result.posted) {
@@ -804,7 +805,7 @@ void frmUDEntry::cmdPrintSave_Click() {
                 printSlip(postedSlip_);
             } catch (const std::exception& e) {
                 // The lines are posted: a printing failure is told and the window still closes as saved.
-                MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+                tellFailure(e);
             }
         }
         mdlMain.gReport.reset();

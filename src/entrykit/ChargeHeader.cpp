@@ -15,6 +15,7 @@
 #include "entrykit/frmListDrugs.h"
 #include "platform/GridEditor.h"
 #include "entrykit/frmOverStock.h"
+#include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/WindowRegistry.h"
@@ -151,6 +152,11 @@ void keepCapitals(QLineEdit& box) {
 
 bool stayForUnsavedEntry() {
     return MsgBox(QStringLiteral("You have unsaved entry.  Do you wish to exit?"), vbYesNo + vbInformation) == vbNo;
+}
+
+void tellFailure(const std::exception& e) {
+    if (auto* r = dynamic_cast<const Refusal*>(&e)) showRefusal(*r);
+    else MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
 }
 
 }  // namespace rv

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include "charging/ChargeLine.h"
 #include "printing/DocumentSetup.h"
 #include <QString>
@@ -54,5 +55,9 @@ void keepCapitals(QLineEdit& box);
 
 // Asked on closing a window with lines not saved; true when the user chose to stay.
 bool stayForUnsavedEntry();
+
+// A save or print that failed, told: a refusal (a right the employee lacks, a folder not theirs) as
+// information, any other fault as an application error.
+void tellFailure(const std::exception& e);
 
 }  // namespace rv

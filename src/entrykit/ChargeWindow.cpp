@@ -495,7 +495,7 @@ void ChargeWindow::saveAndClear(int mode) {
         posted = Save(mode);
     } catch (const std::exception& e) {
         // Nothing was written: the window keeps its rows, so the user can try again.
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        tellFailure(e);
         cmdSave_->setEnabled(canSave());
         return;
     }
@@ -508,7 +508,7 @@ void ChargeWindow::saveAndClear(int mode) {
         try {
             printSlip();
         } catch (const std::exception& e) {
-            MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+            tellFailure(e);
         }
     }
     ClearAll();

@@ -4,27 +4,9 @@
 #include "common/mdlMain.h"
 #include "platform/MsgBox.h"
 #include "printing/PdfPrinting.h"
-#include "printing/PrinterObject.h"
 #include "printing/frmView.h"
-#include <QDir>
 
 namespace rv {
-
-namespace {
-
-void printOrPdf(ReportObject& report, int copies, const QString& stem) {
-    if (copies < 1) return;
-    if (!InstalledPrinters().isEmpty() || !report.PrinterName().isEmpty()) {
-        for (int i = 0; i < copies; ++i) report.PrintOut(false, 1);
-        return;
-    }
-    QDir().mkpath(PdfFolder());
-    const QString path = QDir(PdfFolder()).filePath(stem + QStringLiteral(".pdf"));
-    report.writePdf(path);
-    MsgBox(QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(path), vbInformation);
-}
-
-}  // namespace
 
 int SlipPrinter::copies() const {
     if (policy_.oneCopy) return 1;
@@ -69,7 +51,7 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
     if (policy_.road == Road::CopiesOrViewer28) {
         if (IsPharmaSwitchOn(QStringLiteral("28"))) {
             r.copies = copies();
-            printOrPdf(report, r.copies, stem);
+            PrintOrSavePdf(report, stem, r.copies);
         } else {
             showViewer();
         }
@@ -80,7 +62,7 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
                             (policy_.road == Road::CopiesOrViewer && IsPharmaSwitchOn(QStringLiteral("211")));
     if (!copiesRoad && on16) {
         if (IsPharmaSwitchOn(QStringLiteral("28"))) {
-            printOrPdf(report, 1, stem);
+            PrintOrSavePdf(report, stem, 1);
             ++r.copies;
         }
         showViewer();
@@ -89,7 +71,7 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
                              policy_.road == Road::ViewerThenCopies;
     if (copiesAfter && !r.printedFromViewer) {
         const int n = copies();
-        printOrPdf(report, n, stem);
+        PrintOrSavePdf(report, stem, n);
         r.copies += n;
     }
     // A save the user asked to print never ends silently without paper.

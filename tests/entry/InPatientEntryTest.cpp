@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace rv;
 
@@ -437,6 +438,80 @@ TEST_F(InPatientEntry, AFailureInTheMiddleOfASaveLeavesNothing) {
     w->cmdSave_Click();
     EXPECT_EQ(w->lastSlip(), preview);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ? AND RefNum = ?"), {kAdm, preview}), 2);
+}
+
+// The right to post by hand is the employee's at the keyboard when Save is pressed: after a take-over by
+// one without it, both in-patient windows tell the refusal as information, write nothing and keep the line.
+TEST_F(InPatientEntry, ASaveAfterATakeOverChecksTheNewEmployeesRight) {
+    start();
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canManualPosting = 0 WHERE EmployeeID = '1002'"));
+    auto refused = [&](auto& w) {
+        mdlMain.gEmployeeCode = QStringLiteral("1002");
+        messages->clear();
+        w.cmdSave_Click();
+        mdlMain.gEmployeeCode = QStringLiteral("1001");
+        ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("You are not allowed to post charges manually."));
+        EXPECT_EQ(messages->boxes()[0].icon(), int(vbInformation));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+        EXPECT_EQ(w.entry().line(1).itemId, QStringLiteral("10001"));
+    };
+    {
+        SCOPED_TRACE("in-patient medicines");
+        auto w = window<frmEntry>();
+        find(*w, kAdm);
+        line(*w, 1, "10001", "TID", "6");
+        refused(*w);
+    }
+    {
+        SCOPED_TRACE("company medicines");
+        auto w = window<frmEntryMarkup>();
+        find(*w, kAdm);
+        w->findChild<QLineEdit*>(QStringLiteral("txtMarkUp"))->setText(QStringLiteral("15"));
+        ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colDosage, QStringLiteral("TID")));
+        ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colQty, QStringLiteral("3")));
+        refused(*w);
+    }
+}
+
+// Esc is the close box: with a line not yet saved it asks first, from the cell editor or the grid; No keeps
+// the window and its line.
+TEST_F(InPatientEntry, EscWithAnUnsavedLineAsks) {
+    start();
+    auto esc = [&](auto& w) {
+        w.show();
+        w.activateWindow();
+        w.entry().openEditor();
+        const std::pair<const char*, QWidget*> places[] = {{"cell editor", w.entry().editor().textBox()}, {"grid", w.grid()}};
+        for (const auto& [name, target] : places) {
+            SCOPED_TRACE(name);
+            messages->clear();
+            messages->answer(vbNo);
+            QTest::keyClick(target, Qt::Key_Escape);
+            EXPECT_TRUE(messages->shown(QStringLiteral("You have unsaved entry.  Do you wish to exit?")))
+                << messages->texts().join(u'|').toStdString();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.entry().line(1).itemId, QStringLiteral("10001"));
+        }
+    };
+    {
+        SCOPED_TRACE("in-patient medicines");
+        auto w = window<frmEntry>();
+        find(*w, kAdm);
+        line(*w, 1, "10001", "TID", "6");
+        esc(*w);
+    }
+    {
+        SCOPED_TRACE("company medicines");
+        auto w = window<frmEntryMarkup>();
+        find(*w, kAdm);
+        w->findChild<QLineEdit*>(QStringLiteral("txtMarkUp"))->setText(QStringLiteral("15"));
+        ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colDosage, QStringLiteral("TID")));
+        ASSERT_TRUE(type(*w, 1, frmEntryMarkup::colQty, QStringLiteral("3")));
+        esc(*w);
+    }
 }
 
 // Which copies the slip gets: the report window under switch 16 (one copy first under 28), the copies of

@@ -300,6 +300,49 @@ TEST_F(OutPatientEntryTest, ValidationRefusesIncompleteOrUnapprovedSaves) {
     EXPECT_FALSE(w->BlankRow(2));
 }
 
+// The right to post by hand is the employee's at the keyboard when Save is pressed: after a take-over by
+// one without it the save is told as information, nothing is posted and the rows stay for the next try.
+TEST_F(OutPatientEntryTest, ASaveAfterATakeOverChecksTheNewEmployeesRight) {
+    start();
+    auto w = window();
+    lookUp(*w, QStringLiteral("500001B"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("4"));
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canManualPosting = 0 WHERE EmployeeID = ?"), {mdlMain.gEmployeeCode});
+    messages->clear();
+    w->cmdSave_Click();
+    ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("You are not allowed to post charges manually."));
+    EXPECT_EQ(messages->boxes()[0].icon(), int(vbInformation));
+    EXPECT_NE(messages->boxes()[0].title, QStringLiteral("Application Error"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_FALSE(w->BlankRow(1));
+    EXPECT_TRUE(button(*w, "cmdSave")->isEnabled());
+}
+
+// Esc is the close box: with a line not yet saved it asks first, wherever the focus is (the cell editor,
+// the grid, the header); No keeps the window and its lines.
+TEST_F(OutPatientEntryTest, EscWithAnUnsavedLineAsks) {
+    start();
+    auto w = window();
+    w->activateWindow();
+    lookUp(*w, QStringLiteral("500001B"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("4"));
+    w->entry().openEditor();
+    ASSERT_TRUE(w->entry().editor().isOpen());
+    const std::pair<const char*, QWidget*> places[] = {
+        {"cell editor", w->entry().editor().textBox()}, {"grid", w->grid()}, {"header", box(*w, "txtIDNum")}};
+    for (const auto& [name, target] : places) {
+        SCOPED_TRACE(name);
+        messages->clear();
+        messages->answer(vbNo);
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_TRUE(messages->shown(QStringLiteral("You have unsaved entry.  Do you wish to exit?")))
+            << messages->texts().join(u'|').toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->BlankRow(1));
+    }
+}
+
 // A click on a cell of an entry column opens the editor there; typing an item and Enter enters it.
 TEST_F(OutPatientEntryTest, AClickOnACellOpensTheEditor) {
     start();

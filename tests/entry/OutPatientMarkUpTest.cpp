@@ -164,6 +164,25 @@ TEST_F(MarkUpTest, PrintPostsTheCompanyMedicinesAndPrintsTheSlip) {
     EXPECT_TRUE(w->BlankRow(1));
 }
 
+// The right to post by hand is the employee's at the keyboard when Save is pressed: after a take-over by
+// one without it the save is told as information, nothing is written and the lines stay.
+TEST_F(MarkUpTest, ASaveAfterATakeOverChecksTheNewEmployeesRight) {
+    start();
+    auto w = markUpWindow();
+    lookUp(*w, QStringLiteral("500003B"));
+    markUp(*w)->setText(QStringLiteral("10"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("TID"), QStringLiteral("10"));
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canManualPosting = 0 WHERE EmployeeID = ?"), {mdlMain.gEmployeeCode});
+    messages->clear();
+    w->cmdSave_Click();
+    ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("You are not allowed to post charges manually."));
+    EXPECT_EQ(messages->boxes()[0].icon(), int(vbInformation));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCompanyMeds")), 0);
+    EXPECT_FALSE(w->BlankRow(1));
+}
+
 // Closing asks only while a line could be saved; No keeps the window and its lines.
 TEST_F(MarkUpTest, ClosingAsksOnlyWithASaveableLine) {
     start();
@@ -188,4 +207,15 @@ TEST_F(MarkUpTest, ClosingAsksOnlyWithASaveableLine) {
     EXPECT_TRUE(messages->shown(QStringLiteral("You have unsaved entry.  Do you wish to exit?")));
     EXPECT_TRUE(again->isVisible());
     EXPECT_FALSE(again->BlankRow(1));
+
+    // Esc asks the same, from the cell editor as from the grid.
+    again->activateWindow();
+    again->entry().openEditor();
+    for (QWidget* target : {static_cast<QWidget*>(again->entry().editor().textBox()), static_cast<QWidget*>(again->grid())}) {
+        messages->clear();
+        messages->answer(vbNo);
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_TRUE(messages->shown(QStringLiteral("You have unsaved entry.  Do you wish to exit?")));
+        EXPECT_TRUE(again->isVisible());
+    }
 }

@@ -1,4 +1,5 @@
 #include "ChargeWindowFixture.h"
+#include "common/UserRights.h"
 #include "entry/EntryWindows.h"
 #include "entry/frmUDEntry.h"
 #include "entrykit/frmOverQty.h"
@@ -78,9 +79,8 @@ TEST_F(UnitDoseTest, DispensingFromTheConsolePostsTheLinesAndPrintsTheSlip) {
         w.findChild<QRadioButton*>(QStringLiteral("Option1"))->click();
         all = col(w, frmUDEntry::colCode);
         w.findChild<QRadioButton*>(QStringLiteral("Option2"))->click();
-        EXPECT_FALSE(button(w, "cmdPrintSave")->isEnabled()) << "until the list is entered";
-        w.flexMSEntry_GotFocus();
-        EXPECT_TRUE(button(w, "cmdPrintSave")->isEnabled());
+        EXPECT_TRUE(button(w, "cmdPrintSave")->isEnabled()) << "a complete list is saved without a click on a line";
+        EXPECT_TRUE(button(w, "cmdSave")->isEnabled());
         button(w, "cmdPrintSave")->click();
         return int(QDialog::Accepted);
     });
@@ -264,6 +264,22 @@ TEST_F(UnitDoseTest, RefusedSavesWriteNothingAndLeaveSaveWorking) {
     unknown->cmdSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("The patient's admission could not be loaded. Nothing was saved.")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum <> '2026000101'")), 0);
+}
+
+// The unit-dose right is the employee's at the keyboard when Save is pressed: after a take-over by one
+// without it the save is told as information, nothing is written and the list stays to be saved.
+TEST_F(UnitDoseTest, ASaveAfterATakeOverChecksTheNewEmployeesRight) {
+    start();
+    auto w = window();
+    mdlMain.gEmployeeCode = QStringLiteral("1002");
+    messages->clear();
+    w->cmdSave_Click();
+    ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->boxes()[0].text, UserRights::refusalText(UserRights::UnitDose));
+    EXPECT_EQ(messages->boxes()[0].icon(), int(vbInformation));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+    EXPECT_FALSE(w->posted());
+    EXPECT_TRUE(button(*w, "cmdSave")->isEnabled());
 }
 
 // The editor visits the columns 1, 3, 5, 8 and then column 1 of the next line; on the last line it goes
