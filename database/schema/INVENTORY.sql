@@ -320,3 +320,6 @@ CREATE TABLE Pharma_IncomeCash (
     NetAmount DECIMAL(19,4), UserID TEXT COLLATE HOSPTEXT, Shift INTEGER, CashName TEXT
 );
 CREATE INDEX ixIncomeCashSession ON Pharma_IncomeCash (SessionKey);
+
+-- The remarks a station writes on its return request.
+ALTER TABLE tbPharmaCommunication ADD COLUMN Remarks TEXT;

@@ -24,16 +24,17 @@ ReturnDocument returnKind(PostingPolicy::Series s) {
 
 PostingResult DocumentPoster::post(PostingDocument doc) const {
     PostingResult result;
-    if (doc.lines.empty() && !doc.preface) return result;
+    if (doc.lines.empty() && !doc.preface && !doc.settle) return result;
     db::Transaction t(conn());
     if (doc.preface) doc.preface();
+    if (doc.settle) doc.settle(doc.lines);
     if (doc.lines.empty()) {
         t.commit();
         return result;
     }
     const bool ret = isReturn(policy_.series);
     const bool dispensing = policy_.series == PostingPolicy::Series::DispensingSlip;
-    const QString number = ret          ? DrawReturnNumber(returnKind(policy_.series))
+    const QString number = ret          ? DrawReturnNumber(returnKind(policy_.series), doc.preferredNumber)
                            : dispensing ? DrawDispensingSlipNumber()
                                         : DrawChargeSlipNumber(doc.seriesKey);
     const QString now = vb::FormatDate(conn().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));

@@ -22,6 +22,7 @@ struct PostingLine {
 // The rows of one document, ready to post.
 struct PostingDocument {
     QString seriesKey;            // the patient id of a per-patient charge-slip series
+    QString preferredNumber;      // a credit memo's own number, used when still free (else the series')
     std::vector<PostingLine> lines;
     QString approver;             // the VerifyId step's employee; "" stamps nothing
     bool directTransaction = false;
@@ -31,6 +32,9 @@ struct PostingDocument {
     // cancelled in the same save, with their log lines). They run in the document's transaction, also
     // when there is no line to post; then no number is drawn.
     std::function<void()> preface;
+    // Settles the lines inside the transaction, after the preface and before the number is drawn: a
+    // window checks them against the data as it stands now, fills what follows from it, or drops lines.
+    std::function<void(std::vector<PostingLine>& lines)> settle;
 };
 
 // A window's posting: which series numbers the document and what each line writes, in order.
