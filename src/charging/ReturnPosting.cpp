@@ -232,7 +232,9 @@ bool IsOpenForLateCharges(const QString& idNum, bool inPatient) {
                   : QStringLiteral("SELECT LateCharges, DCRDate FROM PATIENT_DATA..tbOutPatient WHERE IDNum = ? LIMIT 1"),
         {vb::Trim(idNum)});
     if (rs.empty()) return true;
-    if (rs.text(QStringLiteral("DCRDate")).trimmed().isEmpty()) return true;
+    // No discharge date, or the no-date value of 01/01/1900: not discharged.
+    const QString discharged = rs.text(QStringLiteral("DCRDate")).trimmed();
+    if (discharged.isEmpty() || discharged.startsWith(QStringLiteral("1900-01-01"))) return true;
     return rs.number(QStringLiteral("LateCharges")) != 0;
 }
 

@@ -334,11 +334,13 @@ TEST_F(ReturnRequests, ARequestFailingMidwayOrPostedElsewhereLeavesItPending) {
 
 TEST_F(ReturnRequests, LateChargeAccountsAreReadSafely) {
     conn().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient (IDNum, HospNum, DCRDate, LateCharges) VALUES "
-                                  "('1003', 'H4', '2026-01-02 10:00:00', NULL), ('1004', 'H5', '2026-01-02 10:00:00', 0)"));
+                                  "('1003', 'H4', '2026-01-02 10:00:00', NULL), ('1004', 'H5', '2026-01-02 10:00:00', 0), "
+                                  "('1005', 'H6', '1900-01-01 00:00:00', 0)"));
     EXPECT_TRUE(IsOpenForLateCharges(QStringLiteral("1001"), true));    // not discharged
     EXPECT_TRUE(IsOpenForLateCharges(QStringLiteral("1002"), true));    // opened for late charges
     EXPECT_FALSE(IsOpenForLateCharges(QStringLiteral("1003"), true));   // a Null flag counts as closed
     EXPECT_FALSE(IsOpenForLateCharges(QStringLiteral("1004"), true));
+    EXPECT_TRUE(IsOpenForLateCharges(QStringLiteral("1005"), true));    // the no-date value is no discharge
     EXPECT_TRUE(IsOpenForLateCharges(QStringLiteral("NOBODY"), true));
     EXPECT_TRUE(IsOpenForLateCharges(QStringLiteral("900A"), false));
 }
