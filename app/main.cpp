@@ -10,6 +10,7 @@
 #include "printing/PrintingWindows.h"
 #include "reports/ReportDialogWindows.h"
 #include "requests/frmCommEntry.h"
+#include "posted/PostedWindows.h"
 #include "returns/ReturnsWindows.h"
 #include "session/SessionWindows.h"
 #include "session/Startup.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     rv::registerConsoleWindows();
     rv::registerEntryWindows();
     rv::registerRequestWindows();
+    rv::registerPostedWindows();
     rv::registerReturnsWindows();
     rv::registerReportDialogWindows();
 

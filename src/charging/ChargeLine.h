@@ -23,12 +23,16 @@ struct ChargeLine {
     Currency gross;             // amount before a type A/B discount
     Currency discount;
     Currency amount;            // what the line charges
+    QString quantityText;       // the quantity as typed (or the dosage's frequency)
     QString unitText, amountText;
     bool mdrpPrice = false;     // priced at the MDRP price (shown pink)
     bool discounted = false;    // a type A/B discount is on the line
     QString dosageId, remark, requestNumber, doctorId, nurse;
     QString overStockChoice;    // the over-stock answer logged with the line; empty when none was asked
     State state = State::Open;
+    bool posted = false;        // saved under an earlier slip of this window; never posted again
+
+    bool isOpen() const { return state == State::Open; }
 
     bool isBlank() const { return itemId.trimmed().isEmpty(); }
 };

@@ -3,14 +3,14 @@
 
 namespace rv {
 
-double discountOf(double a, const LineDiscount& d) {
+Currency discountOf(Currency a, const LineDiscount& d) {
     if (d.type == LineDiscount::Type::A) {
-        if (d.rate == 20) return d.rate / 100 * a;
-        if (d.rate == 0) return 0;  // the division rule has no answer for a zero rate
+        if (d.rate == 20) return a * (d.rate / 100);
+        if (d.rate == 0) return Currency();  // the division rule has no answer for a zero rate
         return a - a / d.rate;
     }
-    const double first = d.rate / 100 * a;
-    const double second = (a - first) * (vb::Round(d.secondRate) / 100);
+    const Currency first = a * (d.rate / 100);
+    const Currency second = (a - first) * (vb::Round(d.secondRate) / 100);
     return second + first;
 }
 
@@ -18,8 +18,7 @@ DiscountedAmount applyDiscount(Currency gross, const LineDiscount& d) {
     DiscountedAmount r;
     r.gross = r.net = gross;
     if (gross <= Currency()) return r;
-    const QString shown = vb::Format(discountOf(gross.toDouble(), d), QStringLiteral("#####0.00"));
-    r.discount = Currency::fromDouble(vb::Val(shown));
+    r.discount = discountOf(gross, d).roundedHalfAwayFromZero(2);
     r.net = gross - r.discount;
     r.applied = true;
     return r;
@@ -27,6 +26,6 @@ DiscountedAmount applyDiscount(Currency gross, const LineDiscount& d) {
 
 double rateFromText(const QString& listText) { return vb::Val(QString(listText).remove(u'%')); }
 
-Currency amountLessDiscount(double amount, double percent) { return Currency::fromDouble(amount - percent / 100 * amount); }
+Currency amountLessDiscount(Currency amount, double percent) { return amount - amount * (percent / 100); }
 
 }  // namespace rv

@@ -13,8 +13,8 @@ struct LineDiscount {
     double secondRate = 0;  // type B; taken to a whole number, a half going to the even neighbour
 };
 
-// The unrounded discount of an amount.
-double discountOf(double amount, const LineDiscount& d);
+// The discount of an amount, to the ten-thousandth.
+Currency discountOf(Currency amount, const LineDiscount& d);
 
 // A gross amount with the discount applied as the windows show it: the discount rounded to two
 // decimals ("#####0.00") and the net is the gross less that rounded discount. A gross of 0 or less
@@ -29,6 +29,6 @@ DiscountedAmount applyDiscount(Currency gross, const LineDiscount& d);
 double rateFromText(const QString& listText);
 
 // The amount less the window discount percent (amount - percent/100 x amount), as money.
-Currency amountLessDiscount(double amount, double percent);
+Currency amountLessDiscount(Currency amount, double percent);
 
 }  // namespace rv

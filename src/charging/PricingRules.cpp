@@ -5,10 +5,10 @@ namespace rv {
 
 using namespace pricing;
 
-ShownMoney showMoney(double value, const QString& pattern) {
-    if (pattern.isEmpty()) return {Currency::fromDouble(value), QString::number(value, 'g', 15)};
-    const QString text = vb::Format(value, pattern);
-    return {Currency::fromDouble(vb::Val(text)), text};
+ShownMoney showMoney(Currency value, const QString& pattern) {
+    if (pattern.isEmpty()) return {value, vb::plain(value.toDouble())};
+    const Currency shown = value.roundedHalfAwayFromZero(2);
+    return {shown, vb::moneyText(value, pattern)};
 }
 
 namespace {
@@ -37,30 +37,27 @@ bool holds(When w, const PriceContext& c, const ItemPrices& item) {
     return false;
 }
 
-double markedUp(Currency base, double percent) {
-    const double b = base.toDouble();
-    return vb::Val(vb::Format(b + b * percent / 100, QStringLiteral("#######0.00")));
-}
+Currency markedUp(Currency base, double percent) { return (base + base * (percent / 100)).roundedHalfAwayFromZero(2); }
 
-double valueOf(Price p, const PriceContext& c, const ItemPrices& item, double unit) {
+Currency valueOf(Price p, const PriceContext& c, const ItemPrices& item, Currency unit) {
     switch (p) {
     case Price::None:
     case Price::Unit: return unit;
     case Price::RoomMarkup: {
-        const double base = (client(c, "ZOT") ? item.averageCost : item.spi).toDouble();
+        const Currency base = client(c, "ZOT") ? item.averageCost : item.spi;
         return base * (c.roomMarkup / 100) + base;
     }
     case Price::RateAMarkupIn: return markedUp(item.rateA, item.markupIn);
     case Price::RateAMarkupOut: return markedUp(item.rateA, item.markupOut);
-    case Price::RateB: return item.rateB.toDouble();
-    case Price::Spi: return item.spi.toDouble();
-    case Price::Spo: return item.spo.toDouble();
-    case Price::TorvenaOrSpi: return (c.torvena ? item.torvenaPrice : item.spi).toDouble();
-    case Price::TorvenaOrSpo: return (c.torvena ? item.torvenaPrice : item.spo).toDouble();
-    case Price::Fixed: return item.fixedCharge.toDouble();
-    case Price::Hmo: return item.hmoPrice.toDouble();
-    case Price::Va: return item.vaPrice.toDouble();
-    case Price::Mdrp: return item.mdrpPrice.toDouble();
+    case Price::RateB: return item.rateB;
+    case Price::Spi: return item.spi;
+    case Price::Spo: return item.spo;
+    case Price::TorvenaOrSpi: return c.torvena ? item.torvenaPrice : item.spi;
+    case Price::TorvenaOrSpo: return c.torvena ? item.torvenaPrice : item.spo;
+    case Price::Fixed: return item.fixedCharge;
+    case Price::Hmo: return item.hmoPrice;
+    case Price::Va: return item.vaPrice;
+    case Price::Mdrp: return item.mdrpPrice;
     case Price::UnitLessVat: return unit / 1.12;
     }
     return unit;
@@ -71,13 +68,13 @@ double valueOf(Price p, const PriceContext& c, const ItemPrices& item, double un
 PriceResult priceLine(const RuleList& rules, const PriceContext& c, const ItemPrices& item, double quantity, Currency currentUnit) {
     PriceResult r;
     // The value later steps read is the one the window shows: a patterned price is read back rounded.
-    double unit = currentUnit.toDouble();
+    Currency unit = currentUnit;
     r.unit = currentUnit;
     r.unitText = currentUnit.toString();
     for (const UnitRule& rule : rules.cascade) {
         if (!holds(rule.when, c, item) || !holds(rule.also, c, item)) continue;
         const ShownMoney u = showMoney(valueOf(rule.unit, c, item, unit), rule.pattern);
-        unit = rule.pattern.isEmpty() ? valueOf(rule.unit, c, item, unit) : u.value.toDouble();
+        unit = u.value;
         r.unit = u.value;
         r.unitText = u.text;
         const ShownMoney ref = rule.reference == Price::Unit ? u : showMoney(valueOf(rule.reference, c, item, unit), QString());
@@ -89,15 +86,14 @@ PriceResult priceLine(const RuleList& rules, const PriceContext& c, const ItemPr
     for (const Override& o : rules.overrides) {
         if (!holds(o.when, c, item)) continue;
         if (o.unit != Price::None) {
-            const double v = valueOf(o.unit, c, item, unit);
-            const ShownMoney u = showMoney(v, o.unitPattern);
-            unit = o.unitPattern.isEmpty() ? v : u.value.toDouble();
+            const ShownMoney u = showMoney(valueOf(o.unit, c, item, unit), o.unitPattern);
+            unit = u.value;
             r.unit = u.value;
             r.unitText = u.text;
         }
         if (o.amount != Price::None) {
-            const double v = valueOf(o.amount, c, item, unit);
-            const ShownMoney a = showMoney(o.timesQuantity ? quantity * v : v, o.amountPattern);
+            const Currency v = valueOf(o.amount, c, item, unit);
+            const ShownMoney a = showMoney(o.timesQuantity ? v * quantity : v, o.amountPattern);
             r.amount = a.value;
             r.amountText = a.text;
         }

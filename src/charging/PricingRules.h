@@ -111,11 +111,11 @@ const pricing::RuleList& takeHomeLoad();              // take-home medicines: li
 const pricing::RuleList& takeHomeQuantity();          // take-home medicines: issued quantity committed or item entered
 }  // namespace PricingRules
 
-// A number as the display patterns show it: two decimals, half away from zero; "" keeps it plain.
+// An amount as the display patterns show it: two decimals, half away from zero; "" keeps it exact.
 struct ShownMoney {
     Currency value;
     QString text;
 };
-ShownMoney showMoney(double value, const QString& pattern);
+ShownMoney showMoney(Currency value, const QString& pattern);
 
 }  // namespace rv

@@ -1,4 +1,6 @@
 #include "entry/frmEntry.h"
+#include "charging/ChargeDocument.h"
+#include "session/CurrentSession.h"
 #include "ui_frmEntry.h"
 #include "charging/Chargeability.h"
 #include "charging/DocumentPoster.h"
@@ -25,7 +27,8 @@
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
 #include "components/libPatient.h"
-#include "entrykit/ChargeForm.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
@@ -60,7 +63,7 @@ using C = GridEditor::Companion;
 const QColor kFixedCharge = fromWinColor(0xC0FFC0);
 const QColor kMdrp = fromWinColor(0xFF80FF);
 
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 
 bool isOn(const char* key) { return IsPharmaSwitchOn(QString::fromLatin1(key)); }
 
@@ -176,6 +179,16 @@ bool inPatientPostingLines(const EntryGrid& entry, const AdmittedPatient& patien
                            const QString& searchAdmission, std::vector<PostingLine>& lines) {
     std::vector<PostingLine> found;
     QStringList missing;
+    // A pharmacy issue to an admitted patient: without these constants the stock is not taken and the
+    // line is not listed as posted.
+    StockCardProfile profile;
+    profile.stagePrint = true;
+    ChargeDocument doc;
+    doc.party.idNum = patient.admission;
+    doc.party.hospitalNumber = patient.hospitalNumber;
+    doc.party.roomId = patient.roomNumber;
+    doc.party.doctorId = doctor;
+    const SessionContext session = currentSession();
     for (int r = 1; r <= entry.lineCount(); ++r) {
         if (!entry.canSaveRow(r)) continue;
         const ChargeLine& l = entry.line(r);
@@ -184,40 +197,9 @@ bool inPatientPostingLines(const EntryGrid& entry, const AdmittedPatient& patien
             missing << l.itemId.trimmed();
             continue;
         }
-        PostingLine line;
-        StockCardEntry& e = line.card;
-        e.HospNum = patient.hospitalNumber;
-        e.IdNum = patient.admission;
-        e.ItemID = l.itemId.trimmed();
-        e.Quantity = l.quantity;
-        e.QuantityRec = 0;
-        e.Amount = l.amount > Currency() ? l.amount : item.sellingPriceIn * l.quantity;
-        e.UserID = mdlMain.gEmployeeCode;
-        e.DosageID = l.dosageId;
-        e.RequestByID = doctor;
-        e.LocationID = mdlMain.gLocationID;
-        e.TargetLocationID = QString();
-        e.RoomID = patient.roomNumber;
-        e.Shift = frmShift::Shift();
-        // The drug component's own values for the positions these windows leave out: a pharmacy issue to
-        // an admitted patient (without them the stock is not taken and the line is not listed as posted).
-        e.SummaryCode = QStringLiteral("PH");
-        e.RevenueID = QStringLiteral("PH");
-        e.ItemType = QStringLiteral("D");
-        e.InOut = QStringLiteral("I");
-        e.Remark = l.remark;
-        e.DispenserCode = 0;
-        e.Sequence = mdlMain.gHostID;
-        line.overStockChoice = l.overStockChoice;
-        line.stockOnHand = l.stockOnHand;
-        ChargePrintLine& p = line.print;
-        p.Description = l.description;
-        p.Quantity = plain(l.quantity);
-        p.Amount = e.Amount;
-        p.UnitPrice = l.unitPrice;
-        p.Dosage = l.dosageId;
-        p.MDRP = l.mdrpPrice ? 1 : 0;
-        found.push_back(line);
+        ChargeLine priced = l;
+        if (priced.amount <= Currency()) priced.amount = item.sellingPriceIn * l.quantity;
+        found.push_back(doc.postingLine(priced, profile, session));
     }
     // A line the stock no longer knows would be dropped from the slip unseen: nothing is posted instead.
     if (!missing.isEmpty()) {

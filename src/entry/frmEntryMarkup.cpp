@@ -20,7 +20,8 @@
 #include "components/libDosageList.h"
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
-#include "entrykit/ChargeForm.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmOverQty.h"
@@ -50,7 +51,7 @@ const QString kMessage = QStringLiteral("MESSAGE");
 
 using C = GridEditor::Companion;
 
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 
 }  // namespace
 
@@ -264,7 +265,7 @@ void frmEntryMarkup::priceItem(int row, const FoundItem& item) {
     x.markup = plain(m);
     x.listCost = plain(cost);
     if (l.quantity > 0) {
-        const ShownMoney a = showMoney(l.quantity * unit, QStringLiteral("######0.00"));
+        const ShownMoney a = showMoney(Currency::fromDouble(unit) * l.quantity, QStringLiteral("######0.00"));
         l.amount = a.value;
         l.amountText = a.text;
     }
@@ -319,7 +320,7 @@ bool frmEntryMarkup::enterDosage(int row, const QString& text) {
     l.quantity = vb::Val(dosage->Frequency);
     // The frequency becomes the quantity: the amount follows it, so the posted amount is quantity x price.
     if (!l.isBlank()) {
-        const ShownMoney a = showMoney(l.quantity * vb::Val(l.unitText), QStringLiteral("###0.00"));
+        const ShownMoney a = showMoney(Currency::fromDouble(vb::Val(l.unitText)) * l.quantity, QStringLiteral("###0.00"));
         l.amount = a.value;
         l.amountText = a.text;
     }
@@ -368,7 +369,7 @@ bool frmEntryMarkup::commitQuantity(int row, const QString& text) {
     l.overStockChoice = choice;
     if (accepted) {
         l.quantity = check.quantity;
-        const ShownMoney a = showMoney(price * check.quantity, QStringLiteral("###0.00"));
+        const ShownMoney a = showMoney(Currency::fromDouble(price) * check.quantity, QStringLiteral("###0.00"));
         l.amount = a.value;
         l.amountText = a.text;
     }

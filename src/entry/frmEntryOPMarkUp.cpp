@@ -23,7 +23,8 @@
 #include "components/libOPD.h"
 #include "components/libOPDListBare.h"
 #include "components/PickList.h"
-#include "entrykit/ChargeForm.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmOverQty.h"
@@ -64,7 +65,7 @@ const QString kObject = QStringLiteral("frmEntryOPMarkUp");
 const QString kFormat = QStringLiteral("<# |<Code |<Product Description |<Dosage Frq. |>Quantity |>Stock |>Amount |<Remarks");
 const QString kZeroValue = QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!");
 
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 
 libDrug::DrugObject& drug() {
     if (!mdlMain.gDrug) throw AppError(91, kObject, QStringLiteral("Object variable or With block variable not set"));
@@ -798,7 +799,7 @@ double frmEntryOPMarkUp::ComputeDiscount(double amount) const {
         d.rate = rateFromText(cmbB1_->currentText());
         d.secondRate = rateFromText(cmbB2_->currentText());
     }
-    return discountOf(amount, d);
+    return discountOf(Currency::fromDouble(amount), d).toDouble();
 }
 
 void frmEntryOPMarkUp::ComputeAllDiscounts() {

@@ -13,7 +13,8 @@
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
 #include "components/libPatient.h"
-#include "entrykit/ChargeForm.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmOverQty.h"
@@ -49,7 +50,7 @@ const QString kUnitDoseOnly = QStringLiteral("O");
 enum EditorKind { kTextOnly = 0, kWithButton = 1, kWithSpinner = 2 };
 
 // A number as plain text: no fixed decimals, no grouping.
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 
 // Money of a line: quantity x unit price, exactly.
 QString lineAmount(double quantity, Currency unitPrice) {

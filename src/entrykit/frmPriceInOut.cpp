@@ -21,8 +21,8 @@ frmPriceInOut::frmPriceInOut(const QString& itemDesc, qint16 itemQuantity, doubl
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(size());
-    result_.ItemPrice = itemPrice;
-    result_.TotalAmount = totalAmount;
+    result_.ItemPrice = Currency::fromDouble(itemPrice);
+    result_.TotalAmount = Currency::fromDouble(totalAmount);
     ui->lblCaption->setText(QStringLiteral("Change In-Patient Price"));
     ui->lblDesc->setText(itemDesc);
     ui->lblOldPrice->setText(vb::Format(itemPrice, QStringLiteral("######00.00")));
@@ -68,9 +68,9 @@ bool frmPriceInOut::txtNewPrice_Validate() {
 
 void frmPriceInOut::imgProceed_Click() {
     if (!txtNewPrice_Validate()) return;
-    const double price = vb::Val(ui->txtNewPrice->text());
-    const double amount = vb::Val(ui->lblQuantity->text()) * price;
-    ui->txtTotalAmount->setText(QString::number(amount, 'g', 15));
+    const Currency price = Currency::fromDouble(vb::Val(ui->txtNewPrice->text()));
+    const Currency amount = price * vb::Val(ui->lblQuantity->text());
+    ui->txtTotalAmount->setText(amount.toString());
     result_ = {true, price, amount};
     accept();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Currency.h"
 #include <QDialog>
 #include <memory>
 
@@ -15,8 +16,8 @@ class frmPriceInOut : public QDialog {
 public:
     struct Result {
         bool proceeded = false;
-        double ItemPrice = 0;    // the new unit price (the actual price when not proceeded)
-        double TotalAmount = 0;  // the new amount (the amount passed in when not proceeded)
+        Currency ItemPrice;    // the new unit price (the actual price when not proceeded)
+        Currency TotalAmount;  // the new amount (the amount passed in when not proceeded)
     };
     static Result Ask(const QString& itemDesc, qint16 itemQuantity, double itemPrice, double newItemPrice, double totalAmount,
                       QWidget* parent = nullptr);

@@ -24,11 +24,12 @@ QVariant TextMatrixModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: return text(r, c);
     case Qt::BackgroundRole: {
         auto it = back_.find(key(r, c));
-        return it == back_.end() ? QVariant() : QVariant(it->second);
+        // A colour taken off (an invalid colour) shows the grid's own, not black.
+        return it == back_.end() || !it->second.isValid() ? QVariant() : QVariant(it->second);
     }
     case Qt::ForegroundRole: {
         auto it = fore_.find(key(r, c));
-        return it == fore_.end() ? QVariant() : QVariant(it->second);
+        return it == fore_.end() || !it->second.isValid() ? QVariant() : QVariant(it->second);
     }
     default: return {};
     }

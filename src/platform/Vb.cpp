@@ -219,6 +219,10 @@ QString Format(double v, const QString& pattern) {
     return shapeNumber(roundDecimal(v, p.decimals, Rounding::HalfAwayFromZero), p);
 }
 
+QString moneyText(const Currency& v, const QString& pattern) { return pattern.isEmpty() ? v.toString() : Format(v, pattern); }
+
+QString plain(double v) { return QString::number(v, 'g', 15); }
+
 QString Format(const Currency& v, const QString& pattern) {
     const NumberPattern p(pattern);
     const Currency r = v.roundedHalfAwayFromZero(p.decimals);

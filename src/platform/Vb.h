@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Vb.h"
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -43,6 +44,11 @@ bool CBool(const QVariant& v, bool nullValue = false);
 QString Format(double v, const QString& pattern);
 // The same patterns for money: the exact amount rounds half away from zero to the pattern's decimals.
 QString Format(const Currency& v, const QString& pattern);
+// Money on screen: the amount in the window's pattern, or its shortest exact decimal text when the
+// pattern is "" (the plain number a window shows without a pattern).
+QString moneyText(const Currency& v, const QString& pattern = QString());
+// A number as a window shows it without a pattern: up to 15 significant digits, no trailing zeros.
+QString plain(double v);
 // Date formats in the program's own pattern letters ("mm/dd/yyyy hh:mm:ss", "hh:mm", "yyyy.MM.dd.hh.mm.ss").
 QString FormatDate(const QDateTime& dt, const QString& pattern);
 

@@ -39,7 +39,8 @@
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
-#include "entrykit/ChargeForm.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
@@ -71,7 +72,7 @@ const QString kDelayed = QStringLiteral("DELAYED");
 const QString kXXX = QStringLiteral("XXX");
 
 // A number as plain text: no fixed decimals, no grouping.
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 // The same with one leading blank before a value of zero or more (the total label's form).
 QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
 

@@ -9,7 +9,8 @@
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
 #include "components/libOPD.h"
-#include "entrykit/ChargeForm.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -31,7 +32,7 @@ namespace {
 
 const QString kObject = QStringLiteral("frmCommEntryOP");
 
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
 
 const char* const kHeaders[] = {"#",         "Code",          "Generic Name",   "Product Description", "Brand Name",

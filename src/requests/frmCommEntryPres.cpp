@@ -22,7 +22,8 @@
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
 #include "components/libPatient.h"
-#include "entrykit/ChargeForm.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
@@ -61,7 +62,7 @@ const QString kCancelled = QStringLiteral("CANCELLED");
 const QString kDelayed = QStringLiteral("DELAYED");
 const QString kXXX = QStringLiteral("XXX");
 
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
 
 const QColor kNonMedicare = fromWinColor(0xC0E0FF);

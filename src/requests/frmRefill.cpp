@@ -30,7 +30,7 @@ namespace rv {
 namespace {
 
 const QString kObject = QStringLiteral("frmRefill");
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace rv {
 
 namespace {
 const QString kObject = QStringLiteral("frmRefillList");
-QString plain(double v) { return QString::number(v, 'g', 15); }
+using vb::plain;
 }  // namespace
 
 frmRefillList::frmRefillList(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmRefillList>()) {

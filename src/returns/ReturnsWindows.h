@@ -2,9 +2,8 @@
 
 namespace rv {
 
-// Registers the posted-items lists with the window registry (frmListPosted, frmListPostedOP,
-// frmListPostedCash, frmListPostedEM) and the report window's openers of the printed lists and the
-// drug profile (codes 9, 10, 16 and 94).
+// Registers the return windows with the window registry: frmReturn (in-patient), frmReturnOP
+// (out-patient), both in return or adjustment mode, and frmPostReturn (a station's return request).
 void registerReturnsWindows();
 
 }  // namespace rv

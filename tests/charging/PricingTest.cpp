@@ -280,8 +280,8 @@ TEST(Discounts, TypeAAndTypeB) {
     EXPECT_FALSE(applyDiscount(Currency(), {T::A, 20, 0}).applied);
     EXPECT_EQ(applyDiscount(money(-5), {T::A, 20, 0}).net, money(-5));
     EXPECT_EQ(rateFromText(QStringLiteral("12.5%")), 12.5);
-    EXPECT_EQ(amountLessDiscount(80, 0), money(80));
-    EXPECT_EQ(amountLessDiscount(80, 10), money(72));
+    EXPECT_EQ(amountLessDiscount(money(80), 0), money(80));
+    EXPECT_EQ(amountLessDiscount(money(80), 10), money(72));
 }
 
 }  // namespace

@@ -99,14 +99,14 @@ TEST_F(Dialogs, PriceChangeComputesTheNewAmount) {
     EXPECT_EQ(total->text(), QStringLiteral("45.00"));
     QTest::keyClick(total, Qt::Key_Return);
     EXPECT_TRUE(dlg.result().proceeded);
-    EXPECT_EQ(dlg.result().ItemPrice, 15);
-    EXPECT_EQ(dlg.result().TotalAmount, 45);
+    EXPECT_EQ(dlg.result().ItemPrice, Currency::fromDouble(15));
+    EXPECT_EQ(dlg.result().TotalAmount, Currency::fromDouble(45));
 
     frmPriceInOut exact(QString(), 3, 1, 1, 3);
     exact.show();
     child<QLineEdit>(exact, "txtNewPrice")->setText(QStringLiteral("1.125"));
     exact.imgProceed_Click();
-    EXPECT_DOUBLE_EQ(exact.result().TotalAmount, 3.375) << "every decimal of the product";
+    EXPECT_EQ(exact.result().TotalAmount, Currency::fromString(QStringLiteral("3.375"))) << "every decimal of the product";
 
     for (const char* bad : {"0", "-1", "abc", ""}) {
         messages->clear();
@@ -120,7 +120,7 @@ TEST_F(Dialogs, PriceChangeComputesTheNewAmount) {
         EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("Message"));
         EXPECT_EQ(p->text(), QStringLiteral("07.50")) << "the actual price comes back";
         d.imgProceed_Click();
-        EXPECT_EQ(d.result().ItemPrice, 7.5);
+        EXPECT_EQ(d.result().ItemPrice, Currency::fromDouble(7.5));
     }
     modals->next([](QDialog& d) {
         d.findChild<QLineEdit*>(QStringLiteral("txtNewPrice"))->setText(QStringLiteral("99"));
@@ -129,7 +129,7 @@ TEST_F(Dialogs, PriceChangeComputesTheNewAmount) {
     });
     const frmPriceInOut::Result closed = frmPriceInOut::Ask(QString(), 2, 7.5, 8, 16);
     EXPECT_FALSE(closed.proceeded) << "closing changes nothing";
-    EXPECT_EQ(closed.TotalAmount, 16);
+    EXPECT_EQ(closed.TotalAmount, Currency::fromDouble(16));
 }
 
 TEST_F(Dialogs, StockLocationChoice) {

@@ -2,9 +2,9 @@
 #include "charging/DocumentPoster.h"
 #include "charging/ReturnPosting.h"
 #include "platform/AppError.h"
-#include "returns/PostedList.h"
+#include "posted/PostedList.h"
 #include "returns/ReturnSlip.h"
-#include "returns/ReturnsWindows.h"
+#include "posted/PostedWindows.h"
 #include <QLabel>
 
 using namespace rv;
@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         ChargeWindowTest::SetUp();
         open();
-        registerReturnsWindows();
+        registerPostedWindows();
         useDrugLookUps();
         mdlMain.gLocationID = QStringLiteral("20");
     }

@@ -1,4 +1,4 @@
-#include "entrykit/ChargeForm.h"
+#include "entrykit/ChargeHeader.h"
 #include "charging/PricingRules.h"
 #include "common/RequestServing.h"
 #include "common/mdlMain.h"
@@ -147,52 +147,6 @@ void keepCapitals(QLineEdit& box) {
         box.setText(upper);
         box.setCursorPosition(at);
     });
-}
-
-void askItemLocation(QWidget* parent) {
-    if (!mdlMain.gPharmaSwitches->IsBrantleHospital()) return;
-    const QString location = frmListDrugs::Ask(parent);
-    if (!location.isEmpty()) mdlMain.gLocationID = location;
-}
-
-QString pickItemCode(const QString& start) {
-    auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-    if (!picker) return QString();
-    auto* byLocation = dynamic_cast<libListDrugs::clsListDrugs*>(picker);
-    if (mdlMain.gByGeneric || !byLocation) return picker->ShowList();
-    return byLocation->ShowList(start, mdlMain.gLocationID);
-}
-
-bool lookUpDosage(GridEditor& editor) {
-    auto* dosage = mdlMain.gDosage.get();
-    if (!dosage) return false;
-    if (dosage->GetInfo(editor.text())) return true;
-    if (!mdlMain.gDosageList) return false;
-    editor.setText(mdlMain.gDosageList->ShowList());
-    return dosage->GetInfo(editor.text());
-}
-
-OverStockReply askOverStock(QWidget* parent) {
-    OverStockReply reply;
-    const frmOverStock::Answer answer = frmOverStock::Ask(parent);
-    reply.logChoice = answer.LogChoice;
-    if (answer.Choice == QLatin1String("X")) {
-        reply.cancelled = true;
-    } else if (answer.Choice == QLatin1String("2")) {
-        reply.substitute = true;
-        auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
-        reply.substituteCode = picker ? picker->ShowList().trimmed() : QString();
-    }
-    return reply;
-}
-
-void takeNewPrice(ChargeLine& line, const frmPriceInOut::Result& r) {
-    const ShownMoney amount = showMoney(r.TotalAmount, QStringLiteral("#######0.00"));
-    const ShownMoney unit = showMoney(r.ItemPrice, QStringLiteral("#######0.00"));
-    line.amount = amount.value;
-    line.amountText = amount.text;
-    line.unitPrice = unit.value;
-    line.unitText = unit.text;
 }
 
 bool stayForUnsavedEntry() {

@@ -1,4 +1,4 @@
-#include "returns/SlipReprints.h"
+#include "posted/SlipReprints.h"
 #include "common/ItemLookups.h"
 #include "common/PatientChecks.h"
 #include "common/Staging.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "returns/SlipReprints.h"
+#include "posted/SlipReprints.h"
 #include <QDialog>
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "returns/PostedList.h"
+#include "posted/PostedList.h"
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/PostedLists.h"

@@ -8,9 +8,9 @@
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
 #include "requests/frmCommEntry.h"
-#include "returns/PostedList.h"
-#include "returns/ReturnsWindows.h"
-#include "returns/SlipReprints.h"
+#include "posted/PostedList.h"
+#include "posted/PostedWindows.h"
+#include "posted/SlipReprints.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -60,7 +60,7 @@ protected:
     }
     void start(const QString& client = QStringLiteral("SIRH")) {
         open(client, kPatients);
-        registerReturnsWindows();
+        registerPostedWindows();
         mdlMain.gLocationID = QStringLiteral("20");
         useDrugLookUps();
         mdlMain.gOPDPatient = component<libOPD::OPDPatient>();

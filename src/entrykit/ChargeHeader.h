@@ -1,6 +1,5 @@
 #pragma once
 #include "charging/ChargeLine.h"
-#include "entrykit/frmPriceInOut.h"
 #include "printing/DocumentSetup.h"
 #include <QString>
 #include <functional>
@@ -17,7 +16,7 @@ class Patient;
 }
 class GridEditor;
 
-// Window-side pieces every charge window uses the same way.
+// The header of a charge window: the patient labels, the doctor box, the posted list, the close question.
 
 // The patient header labels lblPatInfo_0, lblPatInfo_1 ... of a charge window.
 QString patInfoText(const QObject& form, int index);
@@ -52,29 +51,6 @@ void openPostedList(const QString& idNum, const QString& role = QStringLiteral("
 
 // The box takes what is typed in capitals, the cursor staying where it was.
 void keepCapitals(QLineEdit& box);
-
-// At a hospital that issues from several locations, the user picks the location of this item first.
-void askItemLocation(QWidget* parent);
-// An item code picked from the drug list: by name or generic, or among the stock of the location
-// starting at start; "" when nothing was picked.
-QString pickItemCode(const QString& start);
-// The dosage typed in the editor, or picked from the dosage list when the text is none; true when the
-// dosage component holds it.
-bool lookUpDosage(GridEditor& editor);
-
-// The over-stock question of a quantity, and the pick of a substitute when the user asks for one.
-struct OverStockReply {
-    QString logChoice;        // the answer's text for the choice log
-    bool cancelled = false;   // the user cancelled the quantity
-    bool substitute = false;  // the user asked for a substitute
-    QString substituteCode;   // the item picked from the drug list ("" when none was picked)
-    // Cancelled, or a substitute asked for and none picked: the quantity does not stand.
-    bool stopped() const { return cancelled || (substitute && substituteCode.isEmpty()); }
-};
-OverStockReply askOverStock(QWidget* parent);
-
-// The new unit price and amount of the price dialog, shown to the cent.
-void takeNewPrice(ChargeLine& line, const frmPriceInOut::Result& r);
 
 // Asked on closing a window with lines not saved; true when the user chose to stay.
 bool stayForUnsavedEntry();

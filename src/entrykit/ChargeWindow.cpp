@@ -1,0 +1,543 @@
+#include "entrykit/ChargeWindow.h"
+#include "charging/QuantityCheck.h"
+#include "common/Helpers.h"
+#include "common/ItemLookups.h"
+#include "common/PostingLog.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "components/PickList.h"
+#include "components/libDosage.h"
+#include "components/libDrug.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
+#include "entrykit/frmListDrugs.h"
+#include "entrykit/frmOverQty.h"
+#include "entrykit/frmOverStock.h"
+#include "entrykit/frmPriceInOut.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include "platform/GridEditor.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "session/CurrentSession.h"
+#include "session/frmDeletePassword.h"
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rv {
+
+namespace {
+const QColor kFixedCharge = fromWinColor(0xC0FFC0);
+const QColor kMdrp = fromWinColor(0xFF80FF);
+
+libDrug::DrugObject& drug(const QString& object) {
+    if (!mdlMain.gDrug) throw AppError(91, object, QStringLiteral("Object variable or With block variable not set"));
+    return mdlMain.gDrug->Drug();
+}
+}  // namespace
+
+ChargeWindow::ChargeWindow(ChargeWindowSpec spec, QWidget* parent) : FormDialog(parent), spec_(std::move(spec)) {
+    setObjectName(spec_.objectName);
+    setWindowTitle(spec_.title);
+    body_ = new QVBoxLayout(this);
+    header_ = new QWidget(this);
+    header_->setObjectName(QStringLiteral("headerSlot"));
+    body_->addWidget(header_);
+
+    auto* frame1 = new QGroupBox(spec_.gridCaption, this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    auto* fl = new QVBoxLayout(frame1);
+    auto* grid = new FlexGrid(frame1);
+    grid->setObjectName(QStringLiteral("grdItemList"));
+    grid->setMinimumSize(900, 380);
+    fl->addWidget(grid);
+    body_->addWidget(frame1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto cmd = [&](const char* name, const QString& text, const char* tip) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(QString::fromLatin1(tip));
+        b->setAutoDefault(false);  // Enter in a box or the cell editor runs that box's own action only
+        buttons->addWidget(b);
+        return b;
+    };
+    cmdPosted_ = cmd("cmdPosted", spec_.postedCaption, "Posted Mediciines");
+    buttons->addStretch(1);
+    cmdClearRow_ = cmd("cmdClearRow", spec_.clearRowCaption, "Cancel Request");
+    cmdPrintSave_ = cmd("cmdPrintSave", QStringLiteral("&Print && Save"), "Print/Save Entry");
+    cmdSave_ = cmd("cmdSave", QStringLiteral("&Save"), "Save Entry");
+    cmdClose_ = cmd("cmdClose", QStringLiteral("E&xit"), "Close this Window");
+    body_->addLayout(buttons);
+
+    EntryGrid::Setup setup;
+    setup.columns = spec_.columns;
+    setup.lines = spec_.lines;
+    setup.lastEntryColumn = spec_.col.qty;
+    setup.render = [this](const ChargeLine& l) { return renderLine(l); };
+    setup.saveable = [this](const ChargeLine& l) { return CanSaveRow(rowOf(l)); };
+    setup.commit = [this](int, int, const QString&) {
+        bool ok = false;
+        guardEvent(objectName(), QStringLiteral("txtEntry_DblClick"), [&] { ok = txtEntry_DblClick(); });
+        return ok;
+    };
+    // The "..." button runs the same entry as Enter on the cell.
+    setup.pick = [this](int, int) { entry_->commit(); };
+    entry_ = std::make_unique<EntryGrid>(grid, setup);
+    connect(entry_.get(), &EntryGrid::currentLineChanged, this, [this](int row) {
+        const bool can = canSave();
+        cmdSave_->setEnabled(can);
+        cmdPrintSave_->setEnabled(can);
+        cmdClearRow_->setEnabled(row >= 1 && !BlankRow(row));
+    });
+    connect(grid, &QAbstractItemView::doubleClicked, this,
+            [this] { guardEvent(objectName(), QStringLiteral("grdItemList_DblClick"), [&] { grdItemList_DblClick(); }); });
+    auto on = [this](QPushButton* b, void (ChargeWindow::*handler)(), const char* name) {
+        connect(b, &QPushButton::clicked, this,
+                [this, handler, name] { guardEvent(objectName(), QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+    };
+    on(cmdClearRow_, &ChargeWindow::cmdClearRow_Click, "cmdClearRow_Click");
+    on(cmdPosted_, &ChargeWindow::cmdPosted_Click, "cmdPosted_Click");
+    on(cmdSave_, &ChargeWindow::cmdSave_Click, "cmdSave_Click");
+    on(cmdPrintSave_, &ChargeWindow::cmdPrintSave_Click, "cmdPrintSave_Click");
+    on(cmdClose_, &ChargeWindow::cmdClose_Click, "cmdClose_Click");
+    // The header's boxes take the focus from the cell editor without writing its text to the grid.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && header_->isAncestorOf(now)) entry_->closeEditor();
+    });
+}
+
+ChargeWindow::~ChargeWindow() { unloadQuietly(); }
+
+void ChargeWindow::Form_Load() {
+    if (formLoaded_) return;
+    formLoaded_ = true;
+    loadWindow();
+    // The header comes first in the tab order and takes the focus: the pharmacist starts with the look-up.
+    QWidget* previous = nullptr;
+    QWidget* first = nullptr;
+    for (QWidget* w : header_->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (previous) setTabOrder(previous, w);
+        else first = w;
+        previous = w;
+    }
+    if (previous) setTabOrder(previous, grid());
+    if (first) first->setFocus();
+    cmdPrintSave_->setEnabled(false);
+    cmdSave_->setEnabled(false);
+    cmdClearRow_->setEnabled(false);
+}
+
+FlexGrid* ChargeWindow::grid() const { return &entry_->grid(); }
+QString ChargeWindow::patInfo(int index) const { return patInfoText(*this, index); }
+void ChargeWindow::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
+QString ChargeWindow::cell(int row, int col) const { return grid()->TextMatrix(row, col); }
+int ChargeWindow::rowOf(const ChargeLine& line) const { return static_cast<int>(&line - entry_->lines().data()) + 1; }
+
+void ChargeWindow::setGrid() {
+    entry_->reset();
+    gridReset();
+}
+
+void ChargeWindow::partyChanged() { grid()->setEnabled(party_.found()); }
+
+ChargeDocument ChargeWindow::document() const {
+    ChargeDocument d;
+    d.party = party_;
+    d.lines = entry_->lines();
+    return d;
+}
+
+bool ChargeWindow::askToDropLines() {
+    bool any = false;
+    for (int r = 1; r <= entry_->lineCount(); ++r) any = any || (!BlankRow(r) && !entry_->line(r).posted);
+    if (!any) return true;
+    if (MsgBox(QStringLiteral("The entered items have not been saved. Do you wish to discard them?"), vbQuestion + vbYesNo) != vbYes)
+        return false;
+    const bool enabled = grid()->isEnabled();
+    setGrid();
+    grid()->setEnabled(enabled);
+    return true;
+}
+
+// ---- Item and dosage entry.
+
+bool ChargeWindow::partyReady() {
+    if (party_.found()) return true;
+    MsgBox(QStringLiteral("Please enter patient's ID number."), vbInformation);
+    return false;
+}
+
+bool ChargeWindow::cmdEntry_Click() {
+    GridEditor& ed = entry_->editor();
+    const int row = ed.row() >= 1 ? ed.row() : grid()->Row();
+    const int col = ed.row() >= 1 ? ed.col() : grid()->Col();
+    bool accepted = false;
+    if (col == spec_.col.code) {
+        if (!partyReady()) return false;
+        accepted = enterItem(row);
+    } else if (col == spec_.col.dosage) {
+        accepted = enterDosage(row);
+    }
+    if (accepted && !ed.text().isEmpty()) return true;
+    if (ed.isOpen()) ed.textBox()->setFocus();
+    return false;
+}
+
+bool ChargeWindow::findItem(const QString& code, ChargeLine& l) {
+    libDrug::DrugObject& d = drug(objectName());
+    mdlMain.gDrugFound = GetInvSwitch(QStringLiteral("89")) ? d.SearchDrug(code, mdlMain.gLocationID, party_.idNum.trimmed())
+                                                           : d.SearchDrug(code, mdlMain.gLocationID);
+    if (!mdlMain.gDrugFound) return false;
+    l.itemId = d.DrugCode;
+    l.description = d.DrugName + u' ' + d.Description;
+    l.brandName = GetBrandName(d.DrugCode);
+    l.unitOfMeasure = GetUnitOfMeasure(d.DrugCode);
+    l.stockOnHand = d.Invent().StockOnHand;
+    l.locationId = mdlMain.gLocationID;
+    return true;
+}
+
+bool ChargeWindow::enterItem(int row) {
+    GridEditor& ed = entry_->editor();
+    ed.setText(GetItemIDByBarcode(ed.text().trimmed()));
+    if (mdlMain.gPharmaSwitches->IsBrantleHospital()) mdlMain.gLocationID = frmListDrugs::Ask(this);
+    if (!vb::IsNumeric(ed.text())) ed.setText(pickItemCode(mdlMain.gByGeneric ? QString() : ed.text()));
+    if (IsValueInGridColumn(*grid(), spec_.col.code, ed.text(), 1)) {
+        if (!ed.text().isEmpty()) MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
+        return false;
+    }
+    if (mdlMain.gByGeneric) ed.setText(GetItemIDByGeneric(ed.text().trimmed()));
+    if (ed.text().isEmpty()) return false;
+    ChargeLine found = entry_->line(row);
+    if (!findItem(ed.text(), found)) return false;
+    libDrug::DrugObject& d = drug(objectName());
+    if (d.Status) {
+        MsgBox(QStringLiteral("Drug was set to inactive."), vbInformation, QStringLiteral("MESSAGE"));
+        ed.textBox()->setFocus();
+        return false;
+    }
+    if (mdlMain.gAllowZeroOnHand && found.stockOnHand <= 0) {
+        MsgBox(d.DrugName + QStringLiteral(" has no stocks left. The system can't process the specified item."), vbInformation);
+        return false;
+    }
+    ChargeLine& l = entry_->line(row);
+    l = found;
+    l.unitPrice = Currency();
+    l.unitText.clear();
+    priceRow(row, PriceStage::Entry);
+    entry_->redraw(row);
+    showTotals(TotalsStep::Item);
+    return true;
+}
+
+bool ChargeWindow::enterDosage(int row) {
+    GridEditor& ed = entry_->editor();
+    if (!lookUpDosage(ed)) return false;
+    const libDosage::clsDosage& dosage = *mdlMain.gDosage;
+    ChargeLine& l = entry_->line(row);
+    if (mdlMain.gShowColorAntibioticClass) {
+        const QString color = GetAntibioticClassColor(l.itemId);
+        if (!color.isEmpty())
+            for (int c : {spec_.col.code, spec_.col.desc})
+                grid()->matrix()->setCellForeColor(row, c, fromWinColor(static_cast<quint32>(color.toLongLong())));
+    }
+    l.dosageId = dosage.DosageID;
+    // The frequency becomes the line's quantity: its amount follows, so the posted amount is the quantity's.
+    l.quantityText = dosage.Frequency;
+    l.quantity = vb::Val(dosage.Frequency);
+    if (!l.itemId.isEmpty()) {
+        priceRow(row, PriceStage::Quantity);
+        entry_->redraw(row);
+        showTotals(TotalsStep::Quantity);
+    }
+    return true;
+}
+
+void ChargeWindow::priceRow(int row, PriceStage stage) {
+    ChargeLine& l = entry_->line(row);
+    const pricing::RuleList* rules = stage == PriceStage::Entry      ? spec_.entryRules
+                                     : stage == PriceStage::Quantity ? spec_.quantityRules
+                                                                     : spec_.substituteRules;
+    if (!rules) return;
+    const PriceContext ctx = priceContext();
+    const ItemPrices item = ItemPrices::read(l.itemId, l.locationId.isEmpty() ? mdlMain.gLocationID : l.locationId, ctx);
+    const double q = stage == PriceStage::Substitute ? 0 : vb::Val(l.quantityText);
+    const PriceResult r = priceLine(*rules, ctx, item, q, stage == PriceStage::Quantity ? l.unitPrice : Currency());
+    if (stage != PriceStage::Quantity) {
+        l.unitPrice = r.unit;
+        l.unitText = r.unitText;
+        l.referencePrice = r.reference;
+        if (stage == PriceStage::Entry) l.mdrpPrice = r.mdrp;
+        grid()->matrix()->setCellBackColor(row, spec_.col.code, r.mdrp ? kMdrp : r.fixedCharge ? kFixedCharge : QColor());
+    }
+    if (stage != PriceStage::Substitute) {
+        l.amount = r.amount;
+        l.amountText = r.amountText;
+    }
+    l.fixedCharge = item.fixedCharge;
+}
+
+// ---- The cell commit.
+
+bool ChargeWindow::txtEntry_DblClick() {
+    GridEditor& ed = entry_->editor();
+    const int row = ed.row(), col = ed.col();
+    if (col == spec_.col.qty) return commitQuantity(row, ed.text());
+    if (col == spec_.col.remarks) {
+        ChargeLine& l = entry_->line(row);
+        l.remark = ed.text();
+        l.overStockChoice.clear();
+        return true;
+    }
+    return cmdEntry_Click();
+}
+
+bool ChargeWindow::commitQuantity(int row, const QString& text) {
+    ChargeLine& l = entry_->line(row);
+    QuantityOptions opt;
+    opt.refuseShortStock = mdlMain.gAllowZeroOnHand;
+    QuantityInput in;
+    in.text = text;
+    in.stockOnHand = l.stockOnHand;
+    in.unitPrice = l.unitPrice;
+    const QuantityCheckResult check = checkQuantity(in, opt);
+    if (!check.accepted) {
+        if (check.title == QLatin1String("MESSAGE")) MsgBox(check.message, vbInformation + vbOKOnly, check.title);
+        else ShowInfoMessage(check.message);
+        return false;
+    }
+    const double q = check.quantity;
+    bool ok = true;
+    bool cancelled = false;
+    QString choiceText;
+    if (check.askOverStock) {
+        const frmOverStock::Answer a = frmOverStock::Ask(this);
+        choiceText = a.LogChoice;
+        if (a.Choice == QLatin1String("2")) {
+            substitute(row, ok);
+        } else if (a.Choice == QLatin1String("X")) {
+            ok = false;
+            cancelled = true;
+        }
+    }
+    if (!cancelled) {
+        const double p = l.unitPrice.toDouble();
+        if (isLargeQuantity(q, l.unitPrice, opt) && frmOverQty::Ask(l.description, q, p, this) == 2) ok = false;
+    }
+    l.overStockChoice = choiceText;
+    if (!ok) {
+        entry_->redraw(row);
+        if (entry_->editor().isOpen()) entry_->editor().textBox()->setFocus();
+        return false;
+    }
+    l.quantityText = text;
+    l.quantity = q;
+    priceRow(row, PriceStage::Quantity);
+    entry_->redraw(row);
+    showTotals(TotalsStep::Quantity);
+    return true;
+}
+
+// The row takes another item, priced by the substitution's rules; the quantity's commit computes the amount.
+bool ChargeWindow::substitute(int row, bool& ok) {
+    const QString code = pickItemCode(QString());
+    if (code.isEmpty()) {
+        ok = false;
+        return false;
+    }
+    ChargeLine& l = entry_->line(row);
+    ChargeLine found = l;
+    if (!findItem(code, found)) {
+        ShowInfoMessage(QStringLiteral("Drug code not found."));
+        ok = false;
+        return false;
+    }
+    l = found;
+    priceRow(row, PriceStage::Substitute);
+    entry_->redraw(row);
+    return true;
+}
+
+// ---- Rows.
+
+bool ChargeWindow::BlankRow(int row) const { return entry_->blankRow(row); }
+
+bool ChargeWindow::CanSaveRow(int row) const {
+    if (row < 1 || row > entry_->lineCount() || BlankRow(row)) return false;
+    const ChargeLine& l = entry_->line(row);
+    return !l.dosageId.trimmed().isEmpty() && !l.itemId.trimmed().isEmpty() && vb::Val(l.quantityText) > 0 && l.amount > Currency();
+}
+
+bool ChargeWindow::canSave() const { return entry_->canSave(); }
+
+QString ChargeWindow::TotalCharges() const { return vb::moneyText(document().net(), QStringLiteral("###0.00")); }
+
+bool ChargeWindow::priceChangeAllowed(const ChargeLine&) const { return mdlMain.gAllowPriceChange; }
+
+void ChargeWindow::grdItemList_DblClick() {
+    const int row = grid()->Row();
+    if (row < 1) return;
+    ChargeLine& l = entry_->line(row);
+    if (!priceChangeAllowed(l) || grid()->Col() != spec_.col.amount || BlankRow(row)) return;
+    const double qty = vb::Val(l.quantityText);
+    if (qty <= 0) return;  // a price needs a quantity to make an amount
+    const frmPriceInOut::Result r = frmPriceInOut::Ask(l.description, static_cast<qint16>(vb::Round(qty)),
+                                                       l.referencePrice.toDouble(), l.unitPrice.toDouble(), l.amount.toDouble(), this);
+    if (!r.proceeded) return;
+    const QString oldPrice = l.unitText;
+    takeNewPrice(l, r);
+    entry_->redraw(row);
+    SaveUserLog(QStringLiteral("Changed Price ItemID# : ") + l.itemId.trimmed() + QStringLiteral(" from ") + oldPrice +
+                QStringLiteral(" to ") + l.unitText + QStringLiteral(" | Under Patient : ") + party_.name.trimmed());
+}
+
+void ChargeWindow::cmdClearRow_Click() {
+    const int row = grid()->Row();
+    if (row >= 1 && !BlankRow(row)) {
+        if (MsgBox(QStringLiteral("Are you sure to delete this request?"), vbYesNo + vbQuestion) == vbYes) {
+            SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + entry_->line(row).itemId.trimmed() +
+                        QStringLiteral(" | Under Patient : ") + party_.name.trimmed());
+            if (grid()->isEnabled()) grid()->setFocus();
+            grid()->matrix()->setCellBackColor(row, spec_.col.code, QColor());
+            entry_->clearLine(row);
+            lineCleared(row);
+            cmdClearRow_->setEnabled(false);
+            entry_->closeEditor();
+            entry_->editor().setText(QString());
+            showTotals(TotalsStep::ClearRow);
+        }
+    }
+    grid()->setCol(spec_.col.code);
+}
+
+void ChargeWindow::cmdPosted_Click() { openPostedList(party_.idNum.trimmed(), spec_.postedListRole); }
+
+// ---- Validation and posting.
+
+bool ChargeWindow::Validate() {
+    for (int r = 1; r <= entry_->lineCount(); ++r) {
+        const ChargeLine& l = entry_->line(r);
+        if (l.itemId.isEmpty()) continue;
+        if (vb::Val(l.quantityText) == 0 || l.amountText.isEmpty() || l.amount.isZero()) {
+            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+                   vbCritical, QStringLiteral("WARNING"));
+            return false;
+        }
+    }
+    approver_.clear();
+    if (mdlMain.gHasValidation) {
+        // The approver is this save's own, never one left from an earlier dialog.
+        approver_ = frmDeletePassword::Ask(true);
+        if (approver_.isEmpty()) {
+            MsgBox(QStringLiteral("Invalid Password."), vbInformation, QStringLiteral("MESSAGE"));
+            return false;
+        }
+    }
+    if (!validateExtra()) return false;
+    // A typed row that cannot be posted would be dropped unseen when the window clears after the save.
+    bool incomplete = false;
+    for (int r = 1; r <= entry_->lineCount(); ++r)
+        incomplete = incomplete || (!BlankRow(r) && !entry_->line(r).posted && !CanSaveRow(r));
+    if (!canSave() || incomplete) {
+        MsgBox(QStringLiteral("Entries has incomplete information.  Please check."), vbExclamation);
+        return false;
+    }
+    return true;
+}
+
+bool ChargeWindow::Save(int mode) {
+    lastSlip_.clear();
+    postedIdNum_.clear();
+    if (!Validate()) return false;
+    cmdSave_->setEnabled(false);
+    PostingPolicy policy = spec_.posting;
+    PostingDocument doc;
+    preparePosting(policy, doc, mode);
+    doc.approver = approver_;
+    const ChargeDocument charge = document();
+    const SessionContext session = currentSession();
+    std::vector<int> posted;
+    for (int r = 1; r <= entry_->lineCount(); ++r) {
+        const ChargeLine& l = entry_->line(r);
+        if (!CanSaveRow(r) || !charge.postable(l) || !stillOnFile(l)) continue;
+        doc.lines.push_back(charge.postingLine(l, spec_.stockCard, session));
+        posted.push_back(r);
+    }
+    if (doc.lines.empty()) {
+        MsgBox(QStringLiteral("There is nothing to save."), vbInformation);
+        return false;
+    }
+    const PostingResult result = DocumentPoster(policy).post(doc);
+    if (!result.posted) return false;
+    // Marks follow the commit, so a failed save leaves no row marked as posted.
+    for (int r : posted) {
+        entry_->line(r).posted = true;
+        entry_->redraw(r);
+    }
+    lastSlip_ = result.number;
+    postedIdNum_ = party_.idNum;
+    if (lblChargeSlip_) lblChargeSlip_->setText(result.number);
+    return true;
+}
+
+void ChargeWindow::saveAndClear(int mode) {
+    bool posted = false;
+    try {
+        posted = Save(mode);
+    } catch (const std::exception& e) {
+        // Nothing was written: the window keeps its rows, so the user can try again.
+        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        cmdSave_->setEnabled(canSave());
+        return;
+    }
+    if (!posted) {
+        cmdSave_->setEnabled(canSave());
+        return;
+    }
+    if (mode == 1) {
+        // The rows are posted: a printing failure is told, and the window still clears as saved.
+        try {
+            printSlip();
+        } catch (const std::exception& e) {
+            MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        }
+    }
+    ClearAll();
+    afterSave();
+}
+
+void ChargeWindow::printSlip() {}
+
+void ChargeWindow::cmdSave_Click() { saveAndClear(0); }
+void ChargeWindow::cmdPrintSave_Click() { saveAndClear(1); }
+
+void ChargeWindow::ClearAll() {
+    const ChargeParty::Kind kind = party_.kind;
+    party_ = ChargeParty();
+    party_.kind = kind;
+    clearHeader();
+    setGrid();
+    if (lblChargeSlip_) lblChargeSlip_->clear();
+    entry_->editor().setText(QString());
+    cmdPrintSave_->setEnabled(false);
+    cmdSave_->setEnabled(false);
+    entry_->closeEditor();
+}
+
+// ---- Closing.
+
+void ChargeWindow::Form_QueryUnload(bool& cancel, UnloadMode) {
+    if (canSave() && stayForUnsavedEntry()) cancel = true;
+}
+
+void ChargeWindow::cmdClose_Click() { close(); }
+
+}  // namespace rv

@@ -1,0 +1,169 @@
+#pragma once
+#include "charging/ChargeDocument.h"
+#include "charging/PricingRules.h"
+#include "entrykit/EntryGrid.h"
+#include "entrykit/SlipPrinter.h"
+#include "platform/FormDialog.h"
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace rv {
+
+class FlexGrid;
+
+// What a charge window is, as data: the frame builds the window from it.
+struct ChargeWindowSpec {
+    QString objectName, title;
+    ChargeParty::Kind party = ChargeParty::Kind::InPatient;
+    // Column 0 holds the line number; the frame draws the other cells with renderLine().
+    std::vector<EntryColumn> columns;
+    struct Columns {
+        int code = 1, desc = 2, dosage = 5, qty = 6, stock = 7, amount = 8, remarks = 9;
+    } col;
+    int lines = 30;
+    // The price rules of an item entered, of a quantity committed and of a substitute taken.
+    const pricing::RuleList* entryRules = nullptr;
+    const pricing::RuleList* quantityRules = nullptr;
+    const pricing::RuleList* substituteRules = nullptr;
+    StockCardProfile stockCard;
+    PostingPolicy posting;
+    SlipPrintPolicy slip;
+    enum class Discount { None, LineTypeAB, Window } discount = Discount::None;
+    QString postedListRole = QStringLiteral("frmListPosted");
+    // Captions of the grid's frame and the buttons.
+    QString gridCaption = QStringLiteral("Request &List");
+    QString postedCaption = QStringLiteral("&LIST OF POSTED MEDICINES");
+    QString clearRowCaption = QStringLiteral("&Cancel Request");
+};
+
+// The charge-window frame: a header slot that the window fills, the item grid over the document's lines,
+// Save / Print & Save / clear row / posted list / close with its question, item and dosage entry,
+// quantity entry with the stock and over-stock dialogs, the price change, the save through the document
+// poster (one transaction) and the print of the committed slip.
+//
+// Adding a charge window (an employee charge, a cash sale ...):
+//   1. src/<feature>/frmX.h/.cpp: `class frmX : public ChargeWindow`; its constructor passes a
+//      ChargeWindowSpec (title, party kind, columns, rule lists, stock-card profile, posting and slip
+//      policy, discount mode) and builds its header widgets into headerSlot().
+//   2. Override the hooks the window needs: partyReady() (the look-up was made), priceContext(),
+//      renderLine(), showTotals(), validateExtra(), preparePosting(), printSlip(), clearHeader();
+//      the header look-ups (cmdHospNum_Click ...) fill party() and call partyChanged().
+//   3. Register it in src/<feature>/<Feature>Windows.cpp (registerWindow with its role name; the console's
+//      command table names the role) and test its own rules and one road from the look-up to the slip
+//      (tests/entry/OutPatientEntryTest.cpp shows the shape: a fixture, type() and addRow(), Save).
+// frmEntryOP (src/entry) is the worked example: a spec function, its header, eleven small hooks.
+// A window never reads a price or an amount back from a cell: the lines (ChargeLine) hold them.
+class ChargeWindow : public FormDialog {
+    Q_OBJECT
+public:
+    explicit ChargeWindow(ChargeWindowSpec spec, QWidget* parent = nullptr);
+    ~ChargeWindow() override;
+
+    // The party id to show when the window loads (set before Form_Load).
+    QString PatientID;
+    // Runs once however often it is called (the opener's call and the first showing).
+    void Form_Load() override;
+
+    // Item and dosage entry of the current cell ("..." or Enter on the code and dosage columns).
+    bool cmdEntry_Click();
+    // The commit of the cell editor; true when the cell took the text.
+    bool txtEntry_DblClick();
+    // Double-click on a row's amount: the price change.
+    void grdItemList_DblClick();
+
+    bool BlankRow(int row) const;
+    virtual bool CanSaveRow(int row) const;
+    bool canSave() const;
+    // The gross of the open lines, "###0.00".
+    QString TotalCharges() const;
+
+    void cmdClearRow_Click();
+    void cmdPosted_Click();
+    void cmdSave_Click();
+    void cmdPrintSave_Click();
+    void cmdClose_Click();
+
+    bool Validate();
+    // Posts the savable lines (mode 1 also prints); false when nothing was posted.
+    bool Save(int mode);
+    void ClearAll();
+
+    FlexGrid* grid() const;
+    EntryGrid& entry() const { return *entry_; }
+    QString patInfo(int index) const;
+    QString cell(int row, int col) const;
+    // The charge slip of the last save ("" when it posted nothing).
+    const QString& lastSlip() const { return lastSlip_; }
+    // The party and the lines as a document.
+    ChargeDocument document() const;
+    ChargeParty& party() { return party_; }
+    const ChargeWindowSpec& spec() const { return spec_; }
+
+protected:
+    // Hooks.
+    virtual void loadWindow() {}                 // the window's own part of Form_Load
+    virtual bool partyReady();                   // before an item is entered: the party was looked up
+    virtual PriceContext priceContext() const { return PriceContext::forPatient(party_.idNum, party_.accountNumber); }
+    virtual QStringList renderLine(const ChargeLine& l) const = 0;
+    enum class TotalsStep { Item, Quantity, ClearRow };
+    virtual void showTotals(TotalsStep step) { Q_UNUSED(step); }
+    virtual bool validateExtra() { return true; }
+    // The window's posting: the policy's steps for this save and the document's series, log text ...
+    virtual void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) {
+        Q_UNUSED(policy);
+        Q_UNUSED(doc);
+        Q_UNUSED(mode);
+    }
+    // Whether a line's item is still on file at save (an item no longer found is not posted).
+    virtual bool stillOnFile(const ChargeLine& l) { Q_UNUSED(l); return true; }
+    virtual void printSlip();
+    virtual void clearHeader() {}
+    virtual void afterSave() {}
+    // Looks an item up for a line; fills the line's item fields (not the price). false: not found.
+    virtual bool findItem(const QString& code, ChargeLine& line);
+    virtual bool priceChangeAllowed(const ChargeLine& l) const;
+    virtual void lineCleared(int row) { Q_UNUSED(row); }
+    virtual void gridReset() {}  // after the grid's lines were emptied (column widths, totals labels)
+
+    // Services for the window.
+    QWidget* headerSlot() const { return header_; }
+    QVBoxLayout* body() const { return body_; }
+    void setPatInfo(int index, const QString& text);
+    void setGrid();
+    void partyChanged();  // enables the entry once a party is found
+    // Prices a line by the spec's entry, quantity or substitute rules.
+    enum class PriceStage { Entry, Quantity, Substitute };
+    void priceRow(int row, PriceStage stage);
+    // A new party's look-up never carries the previous party's typed lines over (asks first).
+    bool askToDropLines();
+    QString approver() const { return approver_; }
+    QString postedIdNum() const { return postedIdNum_; }
+    QLabel* chargeSlipLabel() const { return lblChargeSlip_; }
+    void setChargeSlipLabel(QLabel* l) { lblChargeSlip_ = l; }
+    QPushButton *cmdPrintSave_ = nullptr, *cmdSave_ = nullptr, *cmdClearRow_ = nullptr, *cmdPosted_ = nullptr,
+                *cmdClose_ = nullptr;
+    ChargeParty party_;
+
+    void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
+
+private:
+    bool enterItem(int row);
+    bool enterDosage(int row);
+    bool commitQuantity(int row, const QString& text);
+    bool substitute(int row, bool& ok);
+    int rowOf(const ChargeLine& line) const;
+    void saveAndClear(int mode);
+
+    ChargeWindowSpec spec_;
+    std::unique_ptr<EntryGrid> entry_;
+    QWidget* header_ = nullptr;
+    QVBoxLayout* body_ = nullptr;
+    QLabel* lblChargeSlip_ = nullptr;
+    bool formLoaded_ = false;
+    QString approver_, lastSlip_, postedIdNum_;
+};
+
+}  // namespace rv
