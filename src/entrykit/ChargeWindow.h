@@ -87,8 +87,9 @@ public:
     void cmdClose_Click();
 
     bool Validate();
-    // Posts the savable lines (mode 1 also prints); false when nothing was posted.
-    bool Save(int mode);
+    // Posts the savable lines (mode 1 also prints); false when nothing was posted. A window whose
+    // document is not a charge (a return) posts through its own service instead.
+    virtual bool Save(int mode);
     void ClearAll();
 
     FlexGrid* grid() const;
@@ -127,6 +128,9 @@ protected:
     virtual bool priceChangeAllowed(const ChargeLine& l) const;
     virtual void lineCleared(int row) { Q_UNUSED(row); }
     virtual void gridReset() {}  // after the grid's lines were emptied (column widths, totals labels)
+    // The code column's entry and the quantity's commit; a return window chooses from issued lines instead.
+    virtual bool enterItem(int row);
+    virtual bool commitQuantity(int row, const QString& text);
 
     // Services for the window.
     QWidget* headerSlot() const { return header_; }
@@ -150,9 +154,7 @@ protected:
     void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
 
 private:
-    bool enterItem(int row);
     bool enterDosage(int row);
-    bool commitQuantity(int row, const QString& text);
     bool substitute(int row, bool& ok);
     int rowOf(const ChargeLine& line) const;
     void saveAndClear(int mode);
