@@ -1,3 +1,4 @@
+#include "cash/CashWindows.h"
 #include "common/mdlMain.h"
 #include "console/ConsoleWindows.h"
 #include "console/frmPharma.h"
@@ -8,13 +9,66 @@
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
 #include "printing/PrintingWindows.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportCommands.h"
 #include "reports/ReportDialogWindows.h"
 #include "requests/frmCommEntry.h"
 #include "posted/PostedWindows.h"
 #include "returns/ReturnsWindows.h"
 #include "session/SessionWindows.h"
 #include "session/Startup.h"
+#include "common/PostingLog.h"
 #include <QApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Ends the program outside the event loop's normal return (an unexpected error, a desktop log-out):
+// the session's log-out line, the connection closed while Qt's SQL layer is still there, then the
+// process ends without running static destructors (which would close the connection a second time).
+[[noreturn]] void endSessionAndExit(int status) {
+    if (qApp)
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    if (rv::mdlMain.gMainConsole) {
+        try {
+            rv::SaveUserLog(QStringLiteral("Logout User : ") + rv::mdlMain.gEmployeeName);
+        } catch (const std::exception&) {
+            // The database may be the reason we end; the program still ends.
+        }
+    }
+    rv::EndSession();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(terminationPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGHUP (a desktop log-out or shutdown) end the program also while a question box waits:
+// the signal is turned into an event that every event loop, the box's own included, delivers.
+void endOnTerminationSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { endSessionAndExit(0); });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -29,6 +83,9 @@ int main(int argc, char* argv[]) {
 
     // The hospital database stand-in: our stored procedures, and a demo hospital for a workstation that
     // has no database configured yet.
+    rv::setEndProgramHandler([] { endSessionAndExit(1); });
+    endOnTerminationSignals();
+
     rv::database::registerProcedures();
     rv::db::setEmbeddedHospitalMaker([](const QString& folder) { return rv::database::ensureDemoHospital(folder); });
 
@@ -41,7 +98,11 @@ int main(int argc, char* argv[]) {
     rv::registerRequestWindows();
     rv::registerPostedWindows();
     rv::registerReturnsWindows();
+    rv::registerCashWindows();
+    rv::registerReportCatalogue();
     rv::registerReportDialogWindows();
+    // Last: the report commands that need a selector are registered only when its window is.
+    rv::registerReportCommands();
 
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;

@@ -2,17 +2,18 @@
 // counts) on the large demo hospital: 2,000 admitted patients with 20,000 pending request lines.
 // Each measured tick follows a change that another workstation committed, so every check reads the
 // database again; ticks over unchanged data are shown beside them. Run with QT_QPA_PLATFORM=offscreen.
+// With RIVANTA_TEST_PG_SERVER set (or a connection string as the second argument) it runs on that
+// PostgreSQL server, in a database of its own that it drops at the end.
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
 #include "console/ConsoleMonitors.h"
 #include "console/ctlIndicators.h"
 #include "database/HospitalDatabase.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Postgres.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -32,13 +33,25 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int ticks = argc > 1 ? std::max(1, atoi(argv[1])) : 41;
+    QString server = argc > 2 ? QString::fromLocal8Bit(argv[2]) : qEnvironmentVariable("RIVANTA_TEST_PG_SERVER");
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/db");
-    database::createHospital(folder, false);
-    const QString cs = db::Connection::sqliteConnectionString(folder);
+    QString cs;
+    if (!server.isEmpty()) {
+        if (!server.contains(QStringLiteral("Database="), Qt::CaseInsensitive))
+            server += QStringLiteral(";Database=rivanta_bench_poll");
+        cs = server;
+        db::pg::dropDatabase(cs);
+        database::createServerHospital(cs, false);
+    } else {
+        database::createHospital(folder, false);
+        cs = db::Connection::sqliteConnectionString(folder);
+    }
     {
         auto builder = db::Connection::open(cs);
         database::fillDemo(*builder, {2000, 20000});
+        // The server plans from its statistics, which its autovacuum gathers soon after a bulk load.
+        if (!server.isEmpty()) builder->execute(QStringLiteral("ANALYZE"));
         builder->close();
     }
     // The console's connection opens on the filled hospital, as the program does at start.
@@ -62,24 +75,21 @@ int main(int argc, char** argv) {
     };
 
     // Another workstation: a request line's quantity changes between ticks.
-    const QString otherName = QStringLiteral("bench-other");
+    const QString touchSql = QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET Quantity = Quantity + 1 WHERE "
+                                            "LineID = (SELECT MAX(LineID) FROM STATION..tbNurseCommunicationFile)");
     {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), otherName);
-        other.setDatabaseName(folder + QStringLiteral("/STATION.db"));
-        other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
-        if (!other.open()) return 1;
-        db::registerHospitalFunctions(other);
-        QSqlQuery touch(other);
-        touch.prepare(QStringLiteral("UPDATE tbNurseCommunicationFile SET Quantity = Quantity + 1 WHERE LineID = "
-                                     "(SELECT MAX(LineID) FROM tbNurseCommunicationFile)"));
+        // Its own connection, as another program would hold one.
+        auto other = db::Connection::open(cs + QStringLiteral(";Workstation=bench-other"));
+        auto touch = [&] { other->execute(touchSql); };
         tick();  // warm-up
         std::vector<double> changed, unchanged;
         for (int i = 0; i < ticks; ++i) {
-            if (!touch.exec()) return 1;
+            touch();
             changed.push_back(tick());
             unchanged.push_back(tick());
         }
-        std::printf("large demo: 2000 admitted patients, 20000 pending lines; %d ticks each\n", ticks);
+        std::printf("%s, large demo: 2000 admitted patients, 20000 pending lines; %d ticks each\n",
+                    server.isEmpty() ? "SQLite" : "PostgreSQL", ticks);
         // Where a tick's time goes: each count the checks are answered by, read again.
         for (const char* procedure : {"PharmaCsr_Check_Communication_In_Count", "PharmaCsr_Check_Communication_Out_Count",
                                       "PharmaCsr_Check_Communication_Out_Count_ER"}) {
@@ -94,9 +104,10 @@ int main(int argc, char** argv) {
         }
         std::printf("tick over unchanged data median: %.3f ms\n", median(unchanged));
         std::printf("poll tick median: %.3f ms\n", median(changed));
+        other->close();
     }
-    QSqlDatabase::removeDatabase(otherName);
     mdlMain.gUser.reset();
     conn->close();
+    if (!server.isEmpty()) db::pg::dropDatabase(cs);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "database/HospitalDatabase.h"
 #include "database/procedures/AllProcedures.h"
+#include "database/procedures/MonitorProcedures.h"
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OpenHook.h"
 #include "platform/db/Postgres.h"
 #include "platform/db/SqlScript.h"
 #include <QDir>
@@ -119,6 +121,87 @@ void registerSchemaTables() {
     }
 }
 
+const QString kOpenLinesTable = QStringLiteral("tbNurseCommOpenLines");
+
+bool isTrigger(const QString& stmt) {
+    static const QRegularExpression trigger(QStringLiteral(R"(^\s*CREATE\s+TRIGGER\b)"), QRegularExpression::CaseInsensitiveOption);
+    return trigger.match(stmt).hasMatch();
+}
+
+// The server keeps the open lines per patient with one trigger function of its own.
+const QStringList kServerOpenLineTriggers{
+    QStringLiteral(
+        "CREATE OR REPLACE FUNCTION station.nurse_comm_open_lines() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+        "BEGIN\n"
+        "  IF TG_OP <> 'INSERT' AND OLD.revenueid IS NOT NULL AND OLD.idnum IS NOT NULL AND OLD.issueddate IS NULL\n"
+        "     AND COALESCE(OLD.chargeslip, '') = '' AND COALESCE(OLD.recordstatus, '') NOT IN ('X', 'C')\n"
+        "     AND COALESCE(OLD.isrefill, 0) = 0 THEN\n"
+        "    UPDATE station.tbnursecommopenlines SET openlines = openlines - 1\n"
+        "      WHERE revenueid = OLD.revenueid AND idnum = OLD.idnum;\n"
+        "    DELETE FROM station.tbnursecommopenlines\n"
+        "      WHERE revenueid = OLD.revenueid AND idnum = OLD.idnum AND openlines <= 0;\n"
+        "  END IF;\n"
+        "  IF TG_OP <> 'DELETE' AND NEW.revenueid IS NOT NULL AND NEW.idnum IS NOT NULL AND NEW.issueddate IS NULL\n"
+        "     AND COALESCE(NEW.chargeslip, '') = '' AND COALESCE(NEW.recordstatus, '') NOT IN ('X', 'C')\n"
+        "     AND COALESCE(NEW.isrefill, 0) = 0 THEN\n"
+        "    INSERT INTO station.tbnursecommopenlines (revenueid, idnum, openlines) VALUES (NEW.revenueid, NEW.idnum, 1)\n"
+        "      ON CONFLICT (revenueid, idnum) DO UPDATE SET openlines = station.tbnursecommopenlines.openlines + 1;\n"
+        "  END IF;\n"
+        "  RETURN NULL;\n"
+        "END $$"),
+    QStringLiteral("DROP TRIGGER IF EXISTS trnursecommopenlines ON station.tbnursecommunicationfile"),
+    QStringLiteral("CREATE TRIGGER trnursecommopenlines AFTER INSERT OR DELETE OR UPDATE OF revenueid, idnum, "
+                   "issueddate, chargeslip, recordstatus, isrefill ON station.tbnursecommunicationfile "
+                   "FOR EACH ROW EXECUTE FUNCTION station.nurse_comm_open_lines()"),
+};
+
+// The schema of a named database for the server: the embedded triggers stay behind.
+QString serverSchemaScript(const QString& name) {
+    QString out;
+    for (const QString& stmt : db::splitSqlScript(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name))))
+        if (!isTrigger(stmt)) out += stmt + QStringLiteral(";\n");
+    return out;
+}
+
+// A hospital built before the open lines were kept per patient gets their table and triggers, filled
+// from the lines as they stand, in one transaction; two workstations doing it at once end the same.
+void ensureOpenLineCounts(db::Connection& c) {
+    const bool server = c.backend() == db::Backend::PostgreSQL;
+    const db::Recordset have =
+        server ? c.query(QStringLiteral("SELECT COUNT(*) AS n FROM pg_trigger t JOIN pg_class r ON r.oid = t.tgrelid "
+                                        "JOIN pg_namespace s ON s.oid = r.relnamespace WHERE s.nspname = ? AND t.tgname = ?"),
+                         {QStringLiteral("station"), QStringLiteral("trnursecommopenlines")})
+               : c.query(QStringLiteral("SELECT COUNT(*) AS n FROM STATION..sqlite_master WHERE type = ? AND name IN "
+                                        "(?, ?, ?, ?)"),
+                         {QStringLiteral("trigger"), QStringLiteral("trNurseCommOpenInsert"), QStringLiteral("trNurseCommOpenDelete"),
+                          QStringLiteral("trNurseCommOpenUpdateOld"), QStringLiteral("trNurseCommOpenUpdateNew")});
+    if (static_cast<int>(have.number(QStringLiteral("n"))) == (server ? 1 : 4)) return;
+    QStringList steps;
+    for (const QString& stmt : db::splitSqlScript(readResource(QStringLiteral(":/database/schema/STATION.sql")))) {
+        if (!stmt.contains(kOpenLinesTable, Qt::CaseInsensitive)) continue;
+        if (isTrigger(stmt)) {
+            // Named in its own database, where its table and the names in its body are found.
+            static const QRegularExpression name(QStringLiteral(R"(\bTRIGGER\s+IF\s+NOT\s+EXISTS\s+)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+            if (!server) steps << QString(stmt).replace(name, QStringLiteral("TRIGGER IF NOT EXISTS STATION.."));
+            continue;
+        }
+        // The table, named in its own database.
+        QString table = server ? db::pg::schemaScript(stmt) : stmt;
+        table.replace(kOpenLinesTable, QStringLiteral("STATION..") + kOpenLinesTable);
+        steps << table;
+    }
+    if (server) steps << kServerOpenLineTriggers;
+    db::Transaction t(c);
+    for (const QString& stmt : steps) c.execute(stmt);
+    c.execute(QStringLiteral("DELETE FROM STATION..tbNurseCommOpenLines"));
+    c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommOpenLines (RevenueID, IDNum, OpenLines) "
+                             "SELECT c.RevenueID, c.IDNum, COUNT(*) FROM STATION..tbNurseCommunicationFile c "
+                             "WHERE c.RevenueID IS NOT NULL AND c.IDNum IS NOT NULL AND ") +
+              procedures::openRequestLineTest() + QStringLiteral(" GROUP BY c.RevenueID, c.IDNum"));
+    t.commit();
+}
+
 bool anyDatabaseFile(const QString& folder) {
     for (const QString& name : db::namedDatabases())
         if (QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral(".db")))) return true;
@@ -142,6 +225,7 @@ void registerProcedures() {
     done = true;
     procedures::registerAll();
     registerSchemaTables();
+    db::setOpenHook(ensureOpenLineCounts);
     for (const QString& name : db::namedDatabases())
         db::registerNameSpellings(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)));
 }
@@ -151,16 +235,13 @@ void createServerHospital(const QString& connectionString, bool withDemo) {
     db::pg::createDatabase(connectionString);
     if (db::pg::hospitalExists(connectionString))
         throw AppError(QStringLiteral("The server database already holds a hospital; it is left as it is."));
-    db::pg::createHospital(connectionString, [](const QString& name) {
-        return readResource(QStringLiteral(":/database/schema/%1.sql").arg(name));
-    });
-    if (withDemo) {
-        auto c = db::Connection::open(connectionString);
-        fillDemo(*c, demoOptions());
-    }
+    db::pg::createHospital(connectionString, serverSchemaScript);
+    // Opened once as the owner who built it, so that its triggers are in place before anyone works.
+    auto c = db::Connection::open(connectionString);
+    if (withDemo) fillDemo(*c, demoOptions());
 }
 
-void createHospital(const QString& folder, bool withDemo) {
+void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
     registerProcedures();
     const QFileInfo target(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     const QString targetPath = target.absoluteFilePath();
@@ -186,7 +267,9 @@ void createHospital(const QString& folder, bool withDemo) {
         const QString cs = db::Connection::sqliteConnectionString(workPath);
         try {
             auto c = db::Connection::open(cs);
-            fillDemo(*c, demoOptions());
+            DemoOptions options = demoOptions();
+            options.reportPostings = reportPostings;
+            fillDemo(*c, options);
             c->close();
         } catch (const std::exception& e) {
             if (auto c = db::Connection::find(cs)) c->close();
@@ -239,7 +322,7 @@ QString ensureDemoHospital(const QString& folder) {
     // Only a folder with no database file at all becomes a new hospital; one with a file missing is
     // refused when it is opened, naming the file.
     if (!anyDatabaseFile(folder)) {
-        createHospital(folder, true);
+        createHospital(folder, true, true);
         return cs;
     }
     tightenOwnedFolder(folder);

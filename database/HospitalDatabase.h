@@ -13,7 +13,8 @@ namespace rv::database {
 // procedures, and (optionally) fills the demo hospital. The files are built in a folder beside `folder`
 // (owner-only: folder 0700, files 0600) and moved into place only when whole; a failed step leaves
 // nothing in place and raises. A folder that already holds any database file is refused.
-void createHospital(const QString& folder, bool withDemo);
+// `reportPostings`: the demo also gets a month of postings for the reports (the program's own demo).
+void createHospital(const QString& folder, bool withDemo, bool reportPostings = false);
 // Builds the hospital on a server: creates the database the string names when it is missing (the user
 // needs the right to create databases for that), then a schema per named database, optionally the demo.
 // A database that already holds the hospital is refused, never built over.
@@ -38,7 +39,10 @@ struct DemoOptions {
     int extraItems = 0;                // e.g. 20000, stocked at the main pharmacy
     QString clientCode;                // the hospital's client code when not the demo's own (e.g. "KELSY")
     bool brantle = false;              // a hospital that serves take-home medicines and refills from the console
+    bool reportPostings = false;       // a month of postings for the reports (30-reports.sql); the program's demo has them
 };
 void fillDemo(db::Connection& c, const DemoOptions& options = {});
+// The larger data set alone, over a hospital that already holds the demo (fillDemo adds it itself).
+void addLargeDemo(db::Connection& c, const DemoOptions& options);
 
 }  // namespace rv::database

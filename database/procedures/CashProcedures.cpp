@@ -55,6 +55,25 @@ Recordset unpaidOrRevoked(Connection& c, const QString& option, const QString& s
 }  // namespace
 
 void registerCashProcedures() {
+    // One cash assessment line for the cashier, found later by RefNum and ItemID. The rate is stored
+    // once, as the number the line was discounted by.
+    add("Pharma_GlobalAssess",
+        {text("@REFNUM", 20), text("@NAME", 100), text("@ITEMID", 20), text("@REVENUEID", 5), dbl("@QUANTITY"), money("@AMOUNT"),
+         text("@DEPARTMENTID", 10), text("@USERID", 20), text("@IDNUM", 15), text("@HOSPNUM", 15), text("@DOCTORID", 10),
+         money("@UNITPRICE"), money("@DISCOUNT"), text("@DISCOUNTTYPE", 10), text("@DISCOUNTNAME", 100), text("@CHECKERID", 20),
+         text("@SCNUMBER", 20), text("@CARDNUM", 20), text("@SHIFT", 2), text("@CARDTYPEID", 10), dbl("@CARDDISCOUNT"),
+         money("@CASHPRICE"), money("@MDRP"), boolean("@TORVENA"), text("@GSISNUMBER", 20), text("@LOCATIONID", 10),
+         text("@DISCOUNTRATE", 20)},
+        [](Connection& c, ProcArgs& a) {
+            QVariantList v = a.values();
+            v.append(vb::toIso(c.serverNow()));
+            c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, DepartmentID, "
+                                     "UserID, IDNum, HospNum, DoctorID, UnitPrice, Discount, DiscountType, DiscountName, CheckerID, SCNumber, "
+                                     "CardNum, Shift, CardTypeID, CardDiscount, CashPrice, MDRP, Torvena, GSISNumber, LocationID, DiscountRate, "
+                                     "TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      v);
+            return Recordset();
+        });
     add("Pharma_GetDiscountInfo", {text("@strCardNum", 20), text("@strItemID", 20), text("@strCardTypeID", 10)},
         [](Connection& c, ProcArgs& a) {
             return c.query(QStringLiteral("SELECT COALESCE(d.Discount, 0) AS Discount FROM tbPharmaCardDiscount d "

@@ -16,9 +16,11 @@ namespace {
 // A station request line still waiting for the pharmacy: not issued, not closed and not cancelled
 // (refill orders wait in the refill list instead).
 // "c.IssuedDate IS NULL" lets the planner use the partial index of open lines.
-const QString kOpenLine = QStringLiteral(
-    "c.RevenueID = ? AND c.IssuedDate IS NULL AND COALESCE(c.ChargeSlip, '') = '' "
+// The same test is kept by the triggers of STATION's tbNurseCommOpenLines: change both together.
+const QString kOpenTest = QStringLiteral(
+    "c.IssuedDate IS NULL AND COALESCE(c.ChargeSlip, '') = '' "
     "AND COALESCE(c.RecordStatus, '') NOT IN ('X', 'C') AND COALESCE(c.isRefill, 0) = 0");
+const QString kOpenLine = QStringLiteral("c.RevenueID = ? AND ") + kOpenTest;
 
 const QString kFullName = QStringLiteral(
     "TRIM(COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, ''))");
@@ -36,14 +38,6 @@ QString patientJoin(Kind kind) {
     return {};
 }
 
-// Patients with open lines, read from the partial index alone; then one look-up per patient.
-QString openPatients(Kind kind) {
-    QString join = patientJoin(kind);
-    join.replace(QStringLiteral("c.IDNum"), QStringLiteral("x.IDNum"));
-    return QStringLiteral("(SELECT DISTINCT c.IDNum AS IDNum FROM STATION..tbNurseCommunicationFile c WHERE ") + kOpenLine +
-           QStringLiteral(") x ") + join;
-}
-
 // One row when any patient of the kind has an open line. Straight from the open lines, so the search
 // stops at the first match instead of first gathering every patient.
 Recordset anyOpen(Connection& c, const QString& revenue, Kind kind) {
@@ -55,9 +49,14 @@ Recordset anyOpen(Connection& c, const QString& revenue, Kind kind) {
 // The number of patients of the kind with open lines, as the console's list shows them. Written as a
 // join so that the planner starts from the smaller side: few out-patients are probed in the open
 // lines' index instead of every open line being read.
+// In-patients are counted from the open lines per patient that the triggers keep: one row per patient
+// rather than every open line.
 Recordset openCount(Connection& c, const QString& revenue, Kind kind) {
     if (kind == Kind::In)
-        return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM ") + openPatients(kind), {revenue.trimmed()});
+        return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM STATION..tbNurseCommOpenLines x "
+                                      "JOIN PATIENT_DATA..tbPatient p ON p.IDNum = x.IDNum "
+                                      "WHERE x.RevenueID = ? AND x.OpenLines > 0"),
+                       {revenue.trimmed()});
     return c.query(QStringLiteral("SELECT COUNT(*) AS reqCount FROM (SELECT c.IDNum FROM STATION..tbNurseCommunicationFile c ") +
                        patientJoin(kind) + QStringLiteral(" WHERE ") + kOpenLine + QStringLiteral(" GROUP BY c.IDNum) x"),
                    {revenue.trimmed()});
@@ -83,6 +82,7 @@ Recordset currentRefills(Connection& c) {
 }  // namespace
 
 QString openRequestLineCondition() { return kOpenLine; }
+QString openRequestLineTest() { return kOpenTest; }
 
 void registerMonitorProcedures() {
     // ---- Request monitors.

@@ -32,5 +32,6 @@ void registerStagingProcedures();
 void registerNursingRequestProcedures();
 void registerPatientProcedures();
 void registerCashProcedures();
+void registerCashAdminProcedures();
 
 }  // namespace rv::database::procedures

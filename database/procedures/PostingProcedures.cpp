@@ -9,6 +9,7 @@ void registerPostingProcedures() {
     registerNursingRequestProcedures();
     registerPatientProcedures();
     registerCashProcedures();
+    registerCashAdminProcedures();
 }
 
 }  // namespace rv::database::procedures

@@ -34,3 +34,14 @@ CREATE TABLE tbCashAssessment (
 );
 CREATE INDEX ixCashAssessmentRef ON tbCashAssessment (RefNum, RevenueID);
 CREATE INDEX ixCashAssessmentDate ON tbCashAssessment (RevenueID, TransDate);
+
+-- The cash and returns documents' counters: one keyed row, each column the next number to issue.
+-- assessmentnum: automatic cash assessments (PH + six digits) and surcharge slips (SU + n);
+-- PreNumberAssessment: the next pre-numbered cash slip; CMAdviseNum: cash credit advices (nPH);
+-- CMNumber: cash credit memos (nCM). Drawn by one UPDATE ... RETURNING inside the document's save.
+CREATE TABLE tbAssessmentNum (
+    CounterID INTEGER PRIMARY KEY CHECK (CounterID = 1),
+    assessmentnum INTEGER DEFAULT 0, PreNumberAssessment INTEGER DEFAULT 0,
+    CMAdviseNum INTEGER DEFAULT 0, CMNumber INTEGER DEFAULT 0
+);
+INSERT INTO tbAssessmentNum (CounterID, assessmentnum, PreNumberAssessment, CMAdviseNum, CMNumber) VALUES (1, 0, 0, 0, 0);

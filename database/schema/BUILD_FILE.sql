@@ -43,3 +43,14 @@ CREATE TABLE tbCoTorvenaPatient (
 
 -- The mark-up of a room's class under socialized pricing.
 ALTER TABLE tbCoRoom ADD COLUMN MarkUp REAL DEFAULT 0;
+
+-- Revenue codes; the discount kinds are those of group 'D' (the cashier's list and the pharmacy's list),
+-- named "<code>-<name>" on screen. The rate and whether it charges at cost come per revenue.
+CREATE TABLE tbCoRevenueCode (
+    RevenueID TEXT COLLATE HOSPTEXT PRIMARY KEY, ItemName TEXT COLLATE HOSPTEXT, LGRP TEXT COLLATE HOSPTEXT,
+    CashierActive TEXT COLLATE HOSPTEXT, PHActive TEXT COLLATE HOSPTEXT, RecordStatus TEXT COLLATE HOSPTEXT
+);
+CREATE TABLE tbCoDiscountRates (
+    DiscountCode TEXT COLLATE HOSPTEXT NOT NULL, RevenueID TEXT COLLATE HOSPTEXT NOT NULL, Rate REAL,
+    ChargeAtCost INTEGER DEFAULT 0, PRIMARY KEY (DiscountCode, RevenueID)
+);

@@ -323,3 +323,26 @@ CREATE INDEX ixIncomeCashSession ON Pharma_IncomeCash (SessionKey);
 
 -- The remarks a station writes on its return request.
 ALTER TABLE tbPharmaCommunication ADD COLUMN Remarks TEXT;
+
+-- Sales invoices: each cashier's last used sequence number, and the invoices themselves (the items
+-- are the invoice's stock-card rows under RefNum = SINumber). Cancelled marks a cancelled invoice.
+CREATE TABLE tbInvSISequence (
+    EmployeeCode TEXT COLLATE HOSPTEXT PRIMARY KEY, SequenceNumber INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE tbInvSalesInvoice (
+    SINumber TEXT COLLATE HOSPTEXT PRIMARY KEY, Payee TEXT COLLATE HOSPTEXT, Amount DECIMAL(19,4),
+    Discount DECIMAL(19,4), TransDate TEXT, UserID TEXT COLLATE HOSPTEXT, DiscountType TEXT, Refund DECIMAL(19,4),
+    Cancelled INTEGER NOT NULL DEFAULT 0, CancelledBy TEXT, CancelledDate TEXT
+);
+CREATE INDEX ixInvSalesInvoiceUser ON tbInvSalesInvoice (UserID, TransDate);
+
+-- The pharmacy cash sale's numbers: the next official-receipt slip and the drug and non-drug line
+-- sequences. One keyed row.
+CREATE TABLE tbPharmaCashNumbers (
+    CounterID INTEGER PRIMARY KEY CHECK (CounterID = 1),
+    CashNumber INTEGER DEFAULT 1, DrugNumber INTEGER DEFAULT 1, NonDrugNumber INTEGER DEFAULT 1
+);
+INSERT INTO tbPharmaCashNumbers (CounterID, CashNumber, DrugNumber, NonDrugNumber) VALUES (1, 1, 1, 1);
+
+-- Discount cards: when a card expires.
+ALTER TABLE tbPharmaCardMaster ADD COLUMN ExpiryDate TEXT;

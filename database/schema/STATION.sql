@@ -69,3 +69,45 @@ ALTER TABLE tbNurseHomeMeds ADD COLUMN TargetLocationID TEXT;
 ALTER TABLE tbNurseHomeMeds ADD COLUMN Amount DECIMAL(19,4);
 ALTER TABLE tbNurseHomeMeds ADD COLUMN QtyIssued REAL;
 ALTER TABLE tbNurseHomeMeds ADD COLUMN CancelledBy TEXT;
+-- Open request lines per department and patient, kept by the triggers below on every write of the
+-- stations and the pharmacy, so that the console's in-patient count reads one row per patient
+-- instead of every open line. A line is open exactly as the monitors' test says.
+CREATE TABLE IF NOT EXISTS tbNurseCommOpenLines (
+    RevenueID TEXT COLLATE HOSPTEXT NOT NULL, IDNum TEXT COLLATE HOSPTEXT NOT NULL, OpenLines INTEGER NOT NULL,
+    PRIMARY KEY (RevenueID, IDNum)
+);
+CREATE TRIGGER IF NOT EXISTS trNurseCommOpenInsert AFTER INSERT ON tbNurseCommunicationFile
+WHEN NEW.RevenueID IS NOT NULL AND NEW.IDNum IS NOT NULL AND NEW.IssuedDate IS NULL
+    AND COALESCE(NEW.ChargeSlip, '') = '' AND COALESCE(NEW.RecordStatus, '') NOT IN ('X', 'C')
+    AND COALESCE(NEW.isRefill, 0) = 0
+BEGIN
+    INSERT INTO tbNurseCommOpenLines (RevenueID, IDNum, OpenLines) VALUES (NEW.RevenueID, NEW.IDNum, 1)
+        ON CONFLICT (RevenueID, IDNum) DO UPDATE SET OpenLines = OpenLines + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS trNurseCommOpenDelete AFTER DELETE ON tbNurseCommunicationFile
+WHEN OLD.RevenueID IS NOT NULL AND OLD.IDNum IS NOT NULL AND OLD.IssuedDate IS NULL
+    AND COALESCE(OLD.ChargeSlip, '') = '' AND COALESCE(OLD.RecordStatus, '') NOT IN ('X', 'C')
+    AND COALESCE(OLD.isRefill, 0) = 0
+BEGIN
+    UPDATE tbNurseCommOpenLines SET OpenLines = OpenLines - 1 WHERE RevenueID = OLD.RevenueID AND IDNum = OLD.IDNum;
+    DELETE FROM tbNurseCommOpenLines WHERE RevenueID = OLD.RevenueID AND IDNum = OLD.IDNum AND OpenLines <= 0;
+END;
+-- An update that touches what makes a line open: out as the old line, in as the new one.
+CREATE TRIGGER IF NOT EXISTS trNurseCommOpenUpdateOld
+AFTER UPDATE OF RevenueID, IDNum, IssuedDate, ChargeSlip, RecordStatus, isRefill ON tbNurseCommunicationFile
+WHEN OLD.RevenueID IS NOT NULL AND OLD.IDNum IS NOT NULL AND OLD.IssuedDate IS NULL
+    AND COALESCE(OLD.ChargeSlip, '') = '' AND COALESCE(OLD.RecordStatus, '') NOT IN ('X', 'C')
+    AND COALESCE(OLD.isRefill, 0) = 0
+BEGIN
+    UPDATE tbNurseCommOpenLines SET OpenLines = OpenLines - 1 WHERE RevenueID = OLD.RevenueID AND IDNum = OLD.IDNum;
+    DELETE FROM tbNurseCommOpenLines WHERE RevenueID = OLD.RevenueID AND IDNum = OLD.IDNum AND OpenLines <= 0;
+END;
+CREATE TRIGGER IF NOT EXISTS trNurseCommOpenUpdateNew
+AFTER UPDATE OF RevenueID, IDNum, IssuedDate, ChargeSlip, RecordStatus, isRefill ON tbNurseCommunicationFile
+WHEN NEW.RevenueID IS NOT NULL AND NEW.IDNum IS NOT NULL AND NEW.IssuedDate IS NULL
+    AND COALESCE(NEW.ChargeSlip, '') = '' AND COALESCE(NEW.RecordStatus, '') NOT IN ('X', 'C')
+    AND COALESCE(NEW.isRefill, 0) = 0
+BEGIN
+    INSERT INTO tbNurseCommOpenLines (RevenueID, IDNum, OpenLines) VALUES (NEW.RevenueID, NEW.IDNum, 1)
+        ON CONFLICT (RevenueID, IDNum) DO UPDATE SET OpenLines = OpenLines + 1;
+END;

@@ -107,11 +107,13 @@ bool AssessmentDiscount::isSenior() const {
         }
         return false;
     }
+    if (!typeATicked) return false;
     const QString code = twoLetters(classText);
     return code == u"PW" || code == u"CF" || twoLetters(others) == u"YD";
 }
 
 Rate AssessmentDiscount::otherRate() const {
+    if (layout == DiscountLayout::CheckBoxes && !typeATicked) return {};
     const Rate rate = Rate::fromText(classText.isEmpty() ? rateBox : percentList);
     if (rate.isZero()) return {};
     if (layout == DiscountLayout::CheckBoxes) return Rate::fromText(percentList);

@@ -72,11 +72,14 @@ struct AssessmentDiscount {
     QString percentList;  // cmbA
     QString rateBox;      // txtDscRate
     bool chargeAtCost = false;
+    bool typeATicked = true;  // check-box layout: "4. Discounts" ticked; unticked, no discount applies
     QString clientCode;
 
     // The senior-citizen / PWD road: VAT removed, 20% on the eligible rows.
     bool isSenior() const;
-    bool noDiscount() const { return layout == DiscountLayout::Options && option == DiscountOption::None; }
+    bool noDiscount() const {
+        return (layout == DiscountLayout::Options && option == DiscountOption::None) || (layout == DiscountLayout::CheckBoxes && !typeATicked);
+    }
     // The percentage an "other" discount takes (0: none).
     Rate otherRate() const;
 };

@@ -1,4 +1,5 @@
 #include "charging/DocumentPoster.h"
+#include "charging/QuantityCheck.h"
 #include "common/ChargeSlipNumbers.h"
 #include "common/PostingLog.h"
 #include "common/StockCard.h"
@@ -20,12 +21,43 @@ ReturnDocument returnKind(PostingPolicy::Series s) {
     return s == PostingPolicy::Series::CreditMemo ? ReturnDocument::CreditMemo : ReturnDocument::AdjustmentSlip;
 }
 
+// Who took the request line away: the slip and employee that served it, or its cancellation.
+QString requestGoneText(const QString& idNum, const QString& item, const QString& requestNumber) {
+    const db::Recordset rs = conn().query(
+        QStringLiteral("SELECT a.ChargeSlip, a.IssuedBy, a.RecordStatus, "
+                       "(SELECT MIN(p.Name) FROM PASSWORD..tbpasswordmain p WHERE p.EmployeeId = a.IssuedBy) AS IssuedName "
+                       "FROM STATION..tbNurseCommunicationFile a WHERE a.IDNum = ? AND a.ItemID = ? AND a.RequestNum = ?"),
+        {idNum, item, requestNumber});
+    QString text = QStringLiteral("The request for item %1 is no longer pending").arg(item);
+    if (!rs.empty()) {
+        const QString status = rs.text(QStringLiteral("RecordStatus")).trimmed();
+        const QString slip = rs.text(QStringLiteral("ChargeSlip")).trimmed();
+        QString by = rs.text(QStringLiteral("IssuedName")).trimmed();
+        const QString code = rs.text(QStringLiteral("IssuedBy")).trimmed();
+        if (by.isEmpty()) by = code;
+        else if (!code.isEmpty()) by += QStringLiteral(" (") + code + u')';
+        if (status == QLatin1String("X") || status == QLatin1String("C")) text += QStringLiteral(": it was cancelled");
+        else if (!slip.isEmpty())
+            text += QStringLiteral(": it was served under ChargeSlip# %1%2").arg(slip, by.isEmpty() ? QString() : QStringLiteral(" by ") + by);
+    }
+    return text + QStringLiteral(". Nothing was posted; the request is reloaded.");
+}
+
 }  // namespace
 
 PostingResult DocumentPoster::post(PostingDocument doc) const {
     PostingResult result;
     if (doc.lines.empty() && !doc.preface && !doc.settle) return result;
+    // A quantity no line can carry never reaches the stock: the whole document is refused.
+    for (const PostingLine& line : doc.lines)
+        if (!isPostableQuantity(line.card.Quantity))
+            throw AppError(vbObjectError + 100, QStringLiteral("DocumentPoster"),
+                           QStringLiteral("The quantity of item %1 cannot be posted; nothing was posted.").arg(line.card.ItemID));
     db::Transaction t(conn());
+    const std::optional<UserRights::Right> right =
+        policy_.right ? policy_.right
+                      : (policy_.series == PostingPolicy::Series::DispensingSlip ? std::optional(UserRights::UnitDose) : std::nullopt);
+    if (right) UserRights::require(conn(), mdlMain.gEmployeeCode, *right);
     if (doc.preface) doc.preface();
     if (doc.settle) doc.settle(doc.lines);
     if (doc.lines.empty()) {
@@ -91,9 +123,7 @@ void DocumentPoster::writeStep(PostingPolicy::Step step, PostingLine& line, cons
                            "WHERE IDNum = ? AND ItemID = ? AND RequestNum = ? AND IssuedDate IS NULL "
                            "AND COALESCE(ChargeSlip, '') = '' AND COALESCE(RecordStatus, '') NOT IN ('X', 'C')"),
             {number, c.Quantity, c.UserID, vb::toIso(conn().serverNow()), c.IdNum, item, c.RequestNumber});
-        if (n == 0)
-            throw AppError(vbObjectError + 100, QStringLiteral("DocumentPoster"),
-                           QStringLiteral("The request for item %1 is no longer pending; nothing was posted.").arg(item));
+        if (n == 0) throw RequestNoLongerPending(requestGoneText(c.IdNum, item, c.RequestNumber), QStringLiteral("Request"));
         break;
     }
     case Step::Staging: {

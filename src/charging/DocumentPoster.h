@@ -1,8 +1,11 @@
 #pragma once
 #include "common/Staging.h"
+#include "common/UserRights.h"
 #include "components/libDrug.h"
+#include "platform/AppError.h"
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace rv {
@@ -55,6 +58,10 @@ struct PostingPolicy {
         Custom,             // the window's own write (company medicines, saved date ...)
     };
     Series series = Series::ChargeSlip;
+    // The right the current employee must hold when the document posts, read afresh inside its
+    // transaction, so a take-over never posts with the previous employee's right. Unset: the unit-dose
+    // series needs UnitDose; any other series checks none.
+    std::optional<UserRights::Right> right;
     std::vector<Step> lineSteps{Step::StockCard, Step::Staging};
     std::function<void(const PostingLine& line, const QString& number)> custom;
 };
@@ -67,6 +74,7 @@ struct PostingResult {
 // Writes one document in one transaction: draws the number, writes every line's steps in the
 // policy's order, advances the series once after the first line, writes the user-log line, commits.
 // On any failure everything is rolled back and the error re-raised; nothing of the document stays.
+// An employee without the policy's right gets a Refusal and nothing is written.
 //
 //   DocumentPoster poster(policy);
 //   PostingResult r = poster.post(document);   // r.number is the slip, credit memo or adjustment slip
@@ -79,6 +87,14 @@ public:
 private:
     void writeStep(PostingPolicy::Step step, PostingLine& line, const PostingDocument& doc, const QString& number) const;
     PostingPolicy policy_;
+};
+
+// The request line a document would serve was served or cancelled meanwhile (at another workstation);
+// the text says by whom. Nothing was posted; the window reloads the request.
+class RequestNoLongerPending : public Refusal {
+public:
+    using Refusal::Refusal;
+    [[noreturn]] void raise() const override { throw *this; }
 };
 
 // Logs the over-stock answer of a line that had one; for a window whose Custom step logs it.

@@ -2,6 +2,7 @@
 #include "common/AccountPrices.h"
 #include "common/ItemLookups.h"
 #include "common/PatientChecks.h"
+#include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "platform/db/Connection.h"
 
@@ -17,6 +18,8 @@ PriceContext PriceContext::fromSession() {
     c.hmoPrices = mdlMain.gInvSwitch104;
     c.vaPrices = mdlMain.gInvSwitch103;
     c.vatExemptPrices = mdlMain.gInvSwitch106;
+    c.hmoMarkup = mdlMain.gHasHMOMarkup;
+    c.vatExemptInPrice = mdlMain.gPharmaSwitches->Switch25();
     return c;
 }
 
@@ -61,12 +64,13 @@ ItemPrices ItemPrices::read(const QString& itemId, const QString& locationId, co
         p.markupOut = rs.valueOr(QStringLiteral("MarkupOut"), 0).toDouble();
     }
     p.fixedCharge = GetFixedCharge(p.itemId);
+    p.fixedPrice = GetFixedPrice(p.itemId);
     p.mdrp = IsMDRP(p.itemId) == 1;
     if (p.mdrp) p.mdrpPrice = GetMDRPDrugPrice(p.itemId);
     p.vatExempt = context.vatExemptPrices && IsVATExempt(p.itemId);
-    if (context.hmoPrices && context.hmo) p.hmoPrice = GetHMOPrice(p.itemId, context.visitId, kPriceListLocation);
+    if ((context.hmoPrices || context.hmoMarkup) && context.hmo) p.hmoPrice = GetHMOPrice(p.itemId, context.visitId, kPriceListLocation);
     if (context.vaPrices && context.va) p.vaPrice = GetVAPrice(context.visitId, p.itemId, kPriceListLocation);
-    if (context.torvenaPricing && context.torvena) p.torvenaPrice = GetTorvenaPrice(p.itemId, kPriceListLocation);
+    if (context.torvenaPricing && (context.torvena || context.torvenaTicked)) p.torvenaPrice = GetTorvenaPrice(p.itemId, kPriceListLocation);
     return p;
 }
 

@@ -18,6 +18,13 @@ struct PriceContext {
     bool vaPrices = false;          // inventory switch 103
     bool vatExemptPrices = false;   // inventory switch 106
     double roomMarkup = 0;          // the patient's room-class mark-up, percent; 0 when none
+    bool hmoMarkup = false;         // the hospital's HMO mark-up pricing of the cash assessment
+    bool vatExemptInPrice = false;  // pharmacy switch 25: VAT-exempt items at the in-patient price
+
+    // The cash assessment's header ticks.
+    bool dialysisTicked = false;    // Dialysis Patient / Senior Citizen
+    bool inPatientTicked = false;
+    bool torvenaTicked = false;
 
     // The patient, keyed by the visit (admission or out-patient number).
     QString visitId;
@@ -47,6 +54,7 @@ struct ItemPrices {
     Currency spi, spo, averageCost, rateA, rateB;
     double markupIn = 0, markupOut = 0;  // percent
     Currency fixedCharge, mdrpPrice, hmoPrice, vaPrice, torvenaPrice;
+    Currency fixedPrice;  // the item's fixed selling price (any location); 0 when none
     bool mdrp = false, vatExempt = false;
 
     static ItemPrices read(const QString& itemId, const QString& locationId, const PriceContext& context);

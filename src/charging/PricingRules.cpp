@@ -33,6 +33,13 @@ bool holds(When w, const PriceContext& c, const ItemPrices& item) {
     case When::Mdrp: return item.mdrp;
     case When::VatExempt: return c.vatExemptPrices && item.vatExempt;
     case When::QiveHmoOrEr: return client(c, "QIVE") && (c.hmo || c.er);
+    case When::FixedPrice: return item.fixedPrice > Currency();
+    case When::TorvenaCash: return c.torvenaPricing && (c.torvena || c.torvenaTicked);
+    case When::HmoMarkup: return c.hmoMarkup && c.hmo;
+    case When::HmoMarkupOn: return c.hmoMarkup;
+    case When::DialysisTicked: return c.dialysisTicked;
+    case When::InPatientTicked: return c.inPatientTicked;
+    case When::VatExemptIn: return c.vatExemptPrices && c.vatExemptInPrice && item.vatExempt;
     }
     return false;
 }
@@ -59,6 +66,10 @@ Currency valueOf(Price p, const PriceContext& c, const ItemPrices& item, Currenc
     case Price::Va: return item.vaPrice;
     case Price::Mdrp: return item.mdrpPrice;
     case Price::UnitLessVat: return unit / 1.12;
+    case Price::FixedPrice: return item.fixedPrice;
+    case Price::Torvena: return item.torvenaPrice;
+    case Price::RateAMarkupInExact: return item.rateA + item.rateA * (item.markupIn / 100);
+    case Price::RateAMarkupOutExact: return item.rateA + item.rateA * (item.markupOut / 100);
     }
     return unit;
 }
@@ -336,6 +347,28 @@ const RuleList& outPatientRequestQuantity() {
          {When::Va, Price::None, plain, Price::Va, true, p6},
          {When::FixedCharge, Price::None, plain, Price::Fixed, true, p5},
          {When::Mdrp, Price::None, plain, Price::Unit, true, pDot}},
+    };
+    return l;
+}
+
+// An item entered in the cash assessment. The first rule decides; the reference is the row's price in.
+// Torvena and HMO pricing, when on, decide alone: a customer not on the plan pays the price out.
+const RuleList& cashAssessmentEntry() {
+    static const RuleList l{
+        QStringLiteral("cashAssessmentEntry"),
+        {{When::FixedPrice, A, Price::FixedPrice, plain, Price::Unit},
+         {When::Mdrp, A, Price::Mdrp, plain, Price::Unit},
+         {When::RoomMarkup, A, Price::RoomMarkup, plain, Price::Unit},
+         {When::TorvenaCash, A, Price::Torvena, plain, Price::Spi},
+         {When::TorvenaPricing, A, Price::Spo, plain, Price::Spi},
+         {When::HmoMarkup, A, Price::Hmo, plain, Price::Spi},
+         {When::HmoMarkupOn, A, Price::Spo, plain, Price::Spi},
+         {When::DialysisTicked, A, Price::Spi, plain, Price::Spi},
+         {When::MarkupGroup, A, Price::RateAMarkupOutExact, plain, Price::RateAMarkupInExact},
+         {When::InPatientTicked, A, Price::Spi, plain, Price::Spi},
+         {When::VatExemptIn, A, Price::Spi, plain, Price::Spi},
+         {A, A, Price::Spo, plain, Price::Spi}},
+        {},
     };
     return l;
 }

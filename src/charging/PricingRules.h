@@ -37,6 +37,13 @@ enum class When {
     Mdrp,            // the item is sold at its MDRP price
     VatExempt,       // VAT-exempt pricing on and a VAT-exempt item
     QiveHmoOrEr,     // client QIVE and an HMO or emergency-room patient
+    FixedPrice,      // the item has a fixed selling price
+    TorvenaCash,     // the Torvena option is on and the customer is on the plan or ticked Torvena
+    HmoMarkup,       // the HMO mark-up option is on and an HMO patient
+    HmoMarkupOn,     // the HMO mark-up option is on (whatever the patient)
+    DialysisTicked,  // Dialysis Patient / Senior Citizen ticked
+    InPatientTicked,
+    VatExemptIn,     // VAT-exempt pricing and switch 25 on, and a VAT-exempt item
 };
 
 enum class Price {
@@ -55,6 +62,10 @@ enum class Price {
     Va,
     Mdrp,
     UnitLessVat,     // the unit price without the 12% VAT (divided by 1.12)
+    FixedPrice,      // the item's fixed selling price
+    Torvena,         // the Torvena price
+    RateAMarkupInExact,   // RateA + RateA x MarkupIn / 100, not rounded
+    RateAMarkupOutExact,  // RateA + RateA x MarkupOut / 100, not rounded
 };
 
 struct UnitRule {
@@ -109,6 +120,7 @@ const pricing::RuleList& outPatientRequestScanChange(); // out-patient request s
 const pricing::RuleList& outPatientRequestQuantity(); // out-patient request serving: issued quantity committed
 const pricing::RuleList& takeHomeLoad();              // take-home medicines: line loaded
 const pricing::RuleList& takeHomeQuantity();          // take-home medicines: issued quantity committed or item entered
+const pricing::RuleList& cashAssessmentEntry();       // cash assessment: item entered (unit price; reference = price in)
 }  // namespace PricingRules
 
 // An amount as the display patterns show it: two decimals, half away from zero; "" keeps it exact.

@@ -1,8 +1,13 @@
 #include "charging/QuantityCheck.h"
 #include "platform/Vb.h"
+#include <QRegularExpression>
 #include <cmath>
 
 namespace rv {
+
+bool isPostableQuantity(double quantity) {
+    return std::isfinite(quantity) && std::fabs(quantity) <= kMaxLineQuantity;
+}
 
 bool isLargeQuantity(double quantity, Currency unitPrice, const QuantityOptions& o) {
     return quantity > o.largeQuantity || unitPrice * quantity > o.largeAmount;
@@ -16,8 +21,15 @@ QuantityCheckResult checkQuantity(const QuantityInput& in, const QuantityOptions
         return r;
     };
     if (o.requireMarkup && vb::Trim(in.markupText).isEmpty()) return refuse("Please enter the mark-up percentage.", "MARK-UP");
-    r.quantity = vb::Val(in.text);
-    if (!(r.quantity > 0)) return refuse("Quantity is invalid.");
+    // Only a plain number: "1,000", "5abc" or a pasted text would post another value than the one shown.
+    static const QRegularExpression plainNumber(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const QString text = in.text.trimmed();
+    if (!plainNumber.match(text).hasMatch()) return refuse("Quantity is invalid.");
+    r.quantity = vb::Val(text);
+    if (!(r.quantity > 0) || r.quantity > kMaxLineQuantity) return refuse("Quantity is invalid.");
+    // The amount must stay within what `Currency` holds exactly.
+    if (std::fabs(in.unitPrice.toDouble()) * r.quantity >= 1e13) return refuse("Quantity is invalid.");
+    r.text = QString::number(r.quantity, 'g', 15);
     if (o.limitToRequested && r.quantity > in.requested)
         return refuse("Quantity issued is greater then quantity requested. Transaction terminated.");
     if (!o.allowFraction && r.quantity != std::trunc(r.quantity)) return refuse("Invalid quantity because of the decimal.");

@@ -1,4 +1,6 @@
 #include "common/ReturnRequests.h"
+#include "common/UserRights.h"
+#include "platform/AppError.h"
 #include "common/mdlMain.h"
 #include "platform/db/Connection.h"
 
@@ -22,6 +24,8 @@ bool IsUnconfirmedReturnLine(const QString& creditMemo, const QString& itemId) {
 }
 
 int ConfirmReturnRequest(const QString& creditMemo, const QString& employeeCode) {
+    // Checked here, where the confirmation is written, whatever window or menu started it.
+    if (!UserRights::load(SessionConnection(), employeeCode).found) throw Refusal(kConfirmReturnRefusal);
     return SessionConnection().execute(QStringLiteral("UPDATE tbPharmaCommunication SET RecordStatus = 'C', "
                                                       "ProcessDate = GETDATE(), ProcessBy = ? WHERE CreditMemo = ? AND "
                                                       "COALESCE(RecordStatus, '') = ''"),

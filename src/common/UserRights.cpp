@@ -1,5 +1,6 @@
 #include "common/UserRights.h"
 #include "common/PostingLog.h"
+#include "platform/AppError.h"
 #include "platform/db/Connection.h"
 
 namespace rv {
@@ -20,6 +21,25 @@ UserRights UserRights::load(db::Connection& c, const QString& employeeCode) {
     r.incomeReport = rs.number(QStringLiteral("canViewIncomeReport")) != 0;
     r.viewCorrected = rs.number(QStringLiteral("canViewListofCorectedReports")) != 0;
     return r;
+}
+
+QString UserRights::refusalText(Right r) {
+    switch (r) {
+    case ManualPosting: return QStringLiteral("You are not allowed to post charges manually.");
+    case ProcessRequest: return QStringLiteral("You are not allowed to process requests.");
+    case UnitDose: return QStringLiteral("You are not allowed to dispense unit doses.");
+    case Returned: return QStringLiteral("You are not allowed to process returned medicines.");
+    case Correction: return QStringLiteral("You are not allowed to make corrections.");
+    case ViewPostedMeds: return QStringLiteral("You are not allowed to view posted medicines.");
+    case DrugInquiry: return QStringLiteral("You are not allowed to inquire about drugs.");
+    case Verification: return QStringLiteral("You are not allowed to verify.");
+    case ViewReport: return QStringLiteral("You are not allowed to view reports.");
+    }
+    return QString();
+}
+
+void UserRights::require(db::Connection& c, const QString& employeeCode, Right r) {
+    if (!load(c, employeeCode).has(r)) throw Refusal(refusalText(r));
 }
 
 void UserRights::save(db::Connection& c, const QString& employeeCode, const UserRights& rights,

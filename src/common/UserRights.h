@@ -21,6 +21,12 @@ struct UserRights {
                  Verification, ViewReport };
     bool has(Right r) const { return common[static_cast<size_t>(r)]; }
 
+    // What the employee is told when an action needs a right they lack.
+    static QString refusalText(Right r);
+    // Reads the employee's rights afresh (a take-over or a right taken away holds at once) and raises a
+    // Refusal with refusalText when the right is missing.
+    static void require(db::Connection& c, const QString& employeeCode, Right r);
+
     // A Null or missing right is no right; a right is any non-zero value.
     static UserRights load(db::Connection& c, const QString& employeeCode);
     // Saves the nine rights through the save procedure, and the client's own right at KELSY or QURA;

@@ -115,7 +115,7 @@ struct MainModule {
          gHasHMOMarkup = false, gHasAutoDetectShift = false;
     qint16 gMaximumReceiptEntry = 0, gDefaultDiscount = 0;
     qint16 gCommunicationTimer = 0, gSeniorCitizenDiscount = 0;
-    double gSeniorCitizenRate = 0, gEmployeeRate = 0, gVATRate = 0;
+    double gSeniorCitizenRate = 0, gEmployeeRate = 0, gVATRate = 0, gCashRate = 0;
     bool gInvSwitch103 = false, gInvSwitch104 = false, gInvSwitch106 = false;
 
     // Location, shift and rights.
@@ -131,6 +131,9 @@ struct MainModule {
     double gCashSeniorRate = 0, gCashOtherRate = 0;
     QString gCashReportDate;
     bool gCashFirstActivate = false;
+
+    // The sales-invoice number in use and the cashier it belongs to.
+    QString gSISequenceNumber, gSISequenceEmployee;
 
     // The look-up dialogs' result.
     QVariant gLookupResult;

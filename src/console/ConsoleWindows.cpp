@@ -1,5 +1,8 @@
 #include "console/ConsoleWindows.h"
+#include "common/ReturnRequests.h"
+#include "common/UserRights.h"
 #include "common/mdlMain.h"
+#include "platform/MsgBox.h"
 #include "console/frmListPharmaCommunication.h"
 #include "console/frmPatientList.h"
 #include "console/frmPatlist.h"
@@ -21,6 +24,10 @@ QPointer<frmPatlist>& patlist() {
 
 void registerConsoleWindows() {
     registerWindow(QStringLiteral("frmListPharmaCommunication"), [](const QVariantMap&) {
+        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).found) {
+            MsgBox(kConfirmReturnRefusal, vbInformation);
+            return WindowResult{};
+        }
         frmListPharmaCommunication f;
         ShowModal(f);
         return WindowResult{};

@@ -106,6 +106,9 @@ void frmListPharmaCommunication::cmdConfirm_Click() {
     int confirmed = 0;
     try {
         confirmed = Confirm_ReturnMeds(creditMemo, item);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        return;
     } catch (const std::exception&) {
         MsgBox(QStringLiteral("Can't save."), vbInformation, QStringLiteral("Message"));
         return;

@@ -27,6 +27,7 @@ QString describe(const std::exception& e) {
 }
 
 void reRaise(const QString& object, const QString& procedure, int line, const std::exception& e) {
+    if (auto* r = dynamic_cast<const Refusal*>(&e)) r->raise();
     throw AppError(kReRaiseNumber, QStringLiteral("prjRivanta.%1.%2").arg(object, procedure),
                    describe(e) + QStringLiteral("\r\n") + locationText(object, procedure, line));
 }
@@ -51,11 +52,16 @@ void showApplicationError(const QString& object, const QString& procedure, int l
            QStringLiteral("Application Error"));
 }
 
+void showRefusal(const Refusal& r) { MsgBox(r.Description, vbInformation, r.Title); }
+
 bool guardEvent(const QString& object, const QString& procedure, const std::function<void(int& line)>& body) {
     int line = 0;
     try {
         body(line);
         return true;
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        return false;
     } catch (const std::exception& e) {
         showApplicationError(object, procedure, line, e);
     }

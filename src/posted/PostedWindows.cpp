@@ -1,5 +1,8 @@
 #include "posted/PostedWindows.h"
+#include "common/UserRights.h"
 #include "common/mdlMain.h"
+#include "platform/MsgBox.h"
+#include "platform/db/Connection.h"
 #include "platform/AppError.h"
 #include "platform/Modal.h"
 #include "platform/WindowRegistry.h"
@@ -13,6 +16,11 @@ namespace {
 
 template <class Window>
 WindowResult showList(const QVariantMap& p) {
+    // Every road to a posted list (menu, toolbar, a charge window's button) passes here.
+    if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ViewPostedMeds)) {
+        MsgBox(UserRights::refusalText(UserRights::ViewPostedMeds), vbInformation);
+        return {};
+    }
     Window w;
     w.IDNum = p.value(QLatin1String(PostedList::Property::IDNum)).toString();
     w.HospNum = p.value(QLatin1String(PostedList::Property::HospNum)).toString();

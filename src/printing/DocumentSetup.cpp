@@ -1,4 +1,5 @@
 #include "printing/DocumentSetup.h"
+#include "printing/PdfPrinting.h"
 #include "common/mdlMain.h"
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
@@ -73,10 +74,11 @@ QVariantMap chargeSlipEntries(const ChargeSlipArgs& a, bool withSlipOnlyNames) {
     return d;
 }
 
-void printGlobal(int times) {
-    for (int i = 0; i < times; ++i) {
+// The copies on paper, or one PDF where no printer is installed.
+void printGlobal(int times, const QString& stem) {
+    if (mdlMain.gReport) {
         mdlMain.gReport->setKeepData(false);
-        mdlMain.gReport->PrintOut(false);
+        PrintOrSavePdf(*mdlMain.gReport, stem, times);
     }
     mdlMain.gReport.reset();
 }
@@ -102,7 +104,7 @@ void SetChargeSlipReport(std::shared_ptr<ReportObject>& report, const QString& f
 
 void SetChargeSlipReportFile(const QString& fileName, const QString&, const ChargeSlipArgs& a) {
     OpenReportFileInventory(GetReportPath(fileName), chargeSlipEntries(a, false));
-    printGlobal(2);
+    printGlobal(2, QStringLiteral("ChargeSlip_") + a.RefNum.trimmed());
 }
 
 void SetChargeSlipBarcodeReport(std::shared_ptr<ReportObject>& report, const QString& fileName,
@@ -135,7 +137,7 @@ void SetDocPrescriptionReport(const QString&, const QString& patientId, const QS
     d.insert(QStringLiteral("@DOCCODE"), doctorCode);
     d.insert(QStringLiteral("@REFNUM"), reference);
     OpenReportFileInventory(GetReportPath(QStringLiteral("DocPrescription.rpt")), d);
-    printGlobal(2);
+    printGlobal(2, QStringLiteral("Prescription_") + patientId.trimmed());
 }
 
 void SetItemLabelReport(const QString& fileName, const QString&, qint16 copies, const QString& patientId,
@@ -145,7 +147,7 @@ void SetItemLabelReport(const QString& fileName, const QString&, qint16 copies, 
     d.insert(QStringLiteral("@STRITEMID"), itemId);
     d.insert(QStringLiteral("@STRSWITCH"), labelSwitch);
     OpenReportFileInventory(GetReportPath(fileName), d);
-    printGlobal(copies < 1 ? 0 : copies);
+    printGlobal(copies < 1 ? 0 : copies, QStringLiteral("Label_") + itemId.trimmed());
 }
 
 void PrintCashCMSlip(const QString& orNumber, const QString& adviceNo, const QString& remarks) {

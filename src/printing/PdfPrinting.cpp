@@ -6,14 +6,53 @@
 #include "platform/Settings.h"
 #include "platform/Vb.h"
 #include "platform/report/ReportObject.h"
+#include "printing/PrinterObject.h"
 #include "printing/ReportSetup.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <unistd.h>
 
 namespace rv {
 
 QString PdfFolder() { return QDir(ProgramFolder()).filePath(QStringLiteral("PDF")); }
+
+namespace {
+constexpr QFile::Permissions kOwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                                QFile::WriteUser | QFile::ExeUser;
+constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+}  // namespace
+
+QString PrivatePdfFolder() {
+    const QString folder = PdfFolder();
+    QDir().mkpath(folder);
+    const QFileInfo info(folder);
+    if (info.ownerId() != ::getuid())
+        throw Refusal(QStringLiteral("The PDF folder %1 belongs to another account; nothing was written there.")
+                          .arg(QDir::toNativeSeparators(folder)));
+    QFile::setPermissions(folder, kOwnerOnlyFolder);
+    return folder;
+}
+
+void MakeFilePrivate(const QString& path) { QFile::setPermissions(path, kOwnerOnlyFile); }
+
+PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copies) {
+    PrintOutcome out;
+    if (copies < 1) return out;
+    if (!InstalledPrinters().isEmpty() || !report.PrinterName().isEmpty()) {
+        for (int i = 0; i < copies; ++i) report.PrintOut(false, 1);
+        out.copies = copies;
+        return out;
+    }
+    QString name = stem;
+    name.replace(u'/', u'_').replace(u'\\', u'_');
+    out.pdfPath = QDir(PrivatePdfFolder()).filePath(name + QStringLiteral(".pdf"));
+    report.writePdf(out.pdfPath);
+    MakeFilePrivate(out.pdfPath);
+    MsgBox(QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(out.pdfPath),
+           vbInformation);
+    return out;
+}
 
 QPrinterInfo FindPrinter(const QString& deviceName) {
     for (const QPrinterInfo& p : QPrinterInfo::availablePrinters())
@@ -40,8 +79,8 @@ void PrintReportToPDF(const QString& fileName) {
         vb::Val(GetSetting(kProductTitle, QStringLiteral("Settings"), QStringLiteral("UsePDF"), 0).toString()));
     if (usePdf == 0) {
         // Our own PDF output takes the place of the auto-saving PDF printer, whatever "PDFPrinter" names.
-        const QString folder = SetPDFAutoSave(fileName);
-        QDir().mkpath(folder);
+        SetPDFAutoSave(fileName);
+        const QString folder = PrivatePdfFolder();
         QString name = fileName;
         if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pdf");
         const QString path = QDir(folder).filePath(name);
@@ -53,6 +92,7 @@ void PrintReportToPDF(const QString& fileName) {
         printer.setPageSize(QPageSize(report.pageSizeMm(), QPageSize::Millimeter));
         printer.setDocName(name);
         report.paintAll(printer);
+        MakeFilePrivate(path);
         MsgBox(QStringLiteral("PDF has been successfully saved in ") + QDir::toNativeSeparators(path), vbInformation);
     } else {
         const QPrinterInfo pdfPrinter = FindPrinter(QStringLiteral("PDFCreator"));

@@ -4,6 +4,25 @@
 
 namespace rv {
 
+class ReportObject;
+
+// Where one printed document went.
+struct PrintOutcome {
+    int copies = 0;   // copies sent to the printer
+    QString pdfPath;  // the PDF written instead ("" when printed)
+};
+
+// The one road of every printed document: the report's own or an installed printer gets the copies;
+// a workstation without a printer gets one PDF (stem + ".pdf") in the PDF folder, written once, and one
+// box that says where. Zero copies print nothing.
+PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copies = 1);
+
+// The PDF folder, made if missing and kept the owner's alone (0700), like the database folder: slips
+// carry patients' names. A folder owned by another account is refused (a Refusal that says so).
+QString PrivatePdfFolder();
+// Makes a written file the owner's alone (0600).
+void MakeFilePrivate(const QString& path);
+
 // The PDF folder: the program folder's "PDF".
 QString PdfFolder();
 // Prints gReport as a PDF. With "UsePDF" 0 the file is written without questions into the PDF folder

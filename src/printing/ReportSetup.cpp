@@ -1,4 +1,5 @@
 #include "printing/ReportSetup.h"
+#include "printing/PdfPrinting.h"
 #include "common/Helpers.h"
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
@@ -129,7 +130,7 @@ void ShowReport(bool showGroupTree, const QString& caption, bool printDirectly, 
         if (!mdlMain.gReport) return;
         if (printDirectly) {
             mdlMain.gReport->setKeepData(false);
-            mdlMain.gReport->PrintOut(false);
+            PrintOrSavePdf(*mdlMain.gReport, caption.isEmpty() ? mdlMain.gReport->title() : caption);
             mdlMain.gReport.reset();
             return;
         }

@@ -4,6 +4,7 @@
 
 namespace rv {
 
+// Through the registry's report window, whose openers the catalogue registers.
 void showReport(int code, const QVariantMap& properties) {
     QVariantMap p = properties;
     p.insert(QStringLiteral("WhatReport"), code);
@@ -20,10 +21,10 @@ void applyControlProperties(QWidget& form, const QVariantMap& properties) {
         if (dot < 0) continue;
         QWidget* w = form.findChild<QWidget*>(it.key().left(dot));
         if (!w) continue;
-        const QString what = it.key().mid(dot + 1);
+        const QString what = it.key().mid(dot + 1).toLower();
         // The form is not shown yet: visibility is kept as an explicit state until it is.
-        if (what == QLatin1String("Visible")) w->setVisible(it.value().toBool());
-        else if (what == QLatin1String("Enabled")) w->setEnabled(it.value().toBool());
+        if (what == QLatin1String("visible")) w->setVisible(it.value().toBool());
+        else if (what == QLatin1String("enabled")) w->setEnabled(it.value().toBool());
     }
 }
 

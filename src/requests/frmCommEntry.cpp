@@ -714,7 +714,7 @@ bool frmCommEntry::commitQuantity(const QString& text) {
         return false;
     }
     priceQuantity(row, check.quantity);
-    g.setTextMatrix(row, colQty, text);
+    g.setTextMatrix(row, colQty, check.text);
     g.setTextMatrix(row, colChoice, choice);
     setPatInfo(6, TotalCharges());
     editor_->close();
@@ -1131,11 +1131,12 @@ bool frmCommEntry::saveRows(QString& slip) {
     FlexGrid& g = *grid();
     const QString target = ui->lblTargetLocationID->text().trimmed();
     const QString adm = idNum_.trimmed();
-    slip = patInfo(5).trimmed();
+    slip.clear();
     const bool brantle = mdlMain.gPharmaSwitches->IsBrantleHospital();
 
     PostingPolicy policy;
     policy.series = PostingPolicy::Series::ChargeSlip;
+    policy.right = UserRights::ProcessRequest;
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::RequestStamp, Step::Custom, Step::VerifyId};
     policy.custom = [brantle](const PostingLine& line, const QString& number) {
@@ -1189,8 +1190,16 @@ bool frmCommEntry::saveRows(QString& slip) {
         doc.lines.push_back(line);
         posted.push_back(r);
     }
+    // The save's log line is written in the document's transaction, so a served document always has one;
+    // a save of cancelled lines alone names no slip, as it draws no number.
+    const QString logHead = (savePrints_ && !doc.lines.empty() ? QStringLiteral("Saved and Print Request Under Patient : ")
+                                                               : QStringLiteral("Saved Request Under Patient : ")) +
+                            patInfo(2).trimmed() + QStringLiteral(" |  ChargeSlip# : ");
+    doc.logText = [logHead](const QString& number) { return logHead + number; };
+    const bool logInPreface = doc.lines.empty();
     // The cancelled lines are cancelled at the station in the same transaction as the posting.
     doc.preface = [&] {
+        if (logInPreface) SaveUserLog(logHead);
         for (int r : cancelled) {
             CancelNursingRequest(adm, QStringLiteral("PH"), g.TextMatrix(r, colCode).trimmed(), mdlMain.gEmployeeCode, 0,
                                  g.TextMatrix(r, colRequestNumber).trimmed());
@@ -1265,16 +1274,6 @@ QString frmCommEntry::GetChargePrint() {
     return user;
 }
 
-namespace {
-// Prints the prepared report; a workstation with no printer installed gets it as a PDF in its PDF folder.
-void printOrPdf(ReportObject& report, int copies, const QString& stem) {
-    if (!InstalledPrinters().isEmpty() || !report.PrinterName().isEmpty()) {
-        report.PrintOut(false, copies);
-        return;
-    }
-    PrintReportToPDF(stem);
-}
-}  // namespace
 
 void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QString& stagingUser) {
     try {
@@ -1296,7 +1295,7 @@ void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QS
 void frmCommEntry::PrintBarcodeReport(const QString& slip) {
     SetChargeSlipBarcodeReport(mdlMain.gReport, QStringLiteral("rptBarCode.rpt"), slip);
     if (!mdlMain.gReport || !IsPharmaSwitchOn(QStringLiteral("16"))) return;
-    if (IsPharmaSwitchOn(QStringLiteral("28"))) printOrPdf(*mdlMain.gReport, 1, QStringLiteral("BarCode_") + slip);
+    if (IsPharmaSwitchOn(QStringLiteral("28"))) PrintOrSavePdf(*mdlMain.gReport, QStringLiteral("BarCode_") + slip);
     frmView& view = frmView::Instance();
     view.LoadReport(mdlMain.gReport);
     view.Show(true);
@@ -1312,8 +1311,17 @@ void frmCommEntry::saveAndClose(bool print) {
     if (!Validate()) return;
     if (print) ClearChargePrint(mdlMain.gHostID, patInfo(7).trimmed(), patInfo(5).trimmed(), false);
     QString slip;
+    savePrints_ = print;
     try {
         slip = Save();
+    } catch (const RequestNoLongerPending& r) {
+        // Another workstation served or cancelled a line: say so, and show the request as it is now.
+        showRefusal(r);
+        reloadRequest();
+        return;
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        return;
     } catch (const std::exception& e) {
         // Nothing was written: the window stays open with its lines, so the user can try again.
         MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
@@ -1343,9 +1351,15 @@ void frmCommEntry::saveAndClose(bool print) {
     }
     text += patInfo(2).trimmed() + QStringLiteral(" |  ChargeSlip# : ") + slip;
     MsgBox(text, print ? vbOKOnly : vbInformation);
-    SaveUserLog(text);
     CancelledForm = false;
     close();
+}
+
+void frmCommEntry::reloadRequest() {
+    editor_->close();
+    grid()->setRows(1);
+    loaded_ = false;
+    Form_Load();
 }
 
 void frmCommEntry::cmdSave_Click() { saveAndClose(false); }

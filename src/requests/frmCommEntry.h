@@ -167,7 +167,9 @@ protected:
     ScanCells scanCells() const;
     void advanceScan();
     void saveAndClose(bool print);
+    void reloadRequest();  // the request as it stands now, after another workstation took lines away
     bool saveRows(QString& slip);
+    bool savePrints_ = false;  // the next save is Print and Save
     QWidget* ctl(const char* name) const;
 
     Variant variant_;

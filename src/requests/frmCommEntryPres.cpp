@@ -829,6 +829,10 @@ frmCommEntryPres::SaveOutcome frmCommEntryPres::save(bool printSlips) {
     const QString target = ui->lblTargetLocationID->text().trimmed();
     try {
         postPasses(approver, target);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+        updateSaveButtons();
+        return SaveOutcome::Refused;
     } catch (const std::exception& e) {
         // Nothing was written: the window stays open with its lines, so the user can try again.
         MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
@@ -867,6 +871,7 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
         if (g.TextMatrix(r, colPosted).isEmpty() && !g.TextMatrix(r, colCode).trimmed().isEmpty()) toPost.push_back(r);
     }
     PostingPolicy policy;
+    policy.right = UserRights::ProcessRequest;
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::VerifyId, Step::Custom};
     policy.custom = [adm](const PostingLine& line, const QString& number) {

@@ -22,18 +22,6 @@ namespace rv {
 
 namespace {
 const QString kObject = QStringLiteral("frmReprintPres");
-
-// A print job of the prepared report; a workstation without a printer gets the copy as a PDF.
-void printCopy(ReportObject& report, const QString& stem) {
-    if (!QPrinterInfo::defaultPrinter().isNull() || !report.PrinterName().isEmpty()) {
-        report.PrintOut(false, 1);
-        return;
-    }
-    QDir().mkpath(PdfFolder());
-    const QString path = QDir(PdfFolder()).filePath(stem + QStringLiteral(".pdf"));
-    report.writePdf(path);
-    MsgBox(QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(path), vbInformation);
-}
 }  // namespace
 
 frmReprintPres::frmReprintPres(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmReprintPres>()) {
@@ -175,8 +163,9 @@ void frmReprintingPresc::cmdPRINT_Click() {
     if (!mdlMain.gReport) return;
     const QString stem = QStringLiteral("Prescription_") + PatID.trimmed();
     bool printedInViewer = false;
+    PrintOutcome first;
     if (IsPharmaSwitchOn(QStringLiteral("16"))) {
-        if (IsPharmaSwitchOn(QStringLiteral("28"))) printCopy(*mdlMain.gReport, stem);
+        if (IsPharmaSwitchOn(QStringLiteral("28"))) first = PrintOrSavePdf(*mdlMain.gReport, stem);
         frmView& view = frmView::Instance();
         view.clickedPrint = false;
         view.WhatReport = 103;
@@ -187,8 +176,8 @@ void frmReprintingPresc::cmdPRINT_Click() {
         view.Show(true);
         printedInViewer = view.clickedPrint;
     }
-    if (!printedInViewer)
-        for (int copy = 0; copy < 2; ++copy) printCopy(*mdlMain.gReport, stem);
+    // Without a printer the PDF already written is the document: it is not written again.
+    if (!printedInViewer && first.pdfPath.isEmpty()) PrintOrSavePdf(*mdlMain.gReport, stem, 2);
 }
 
 }  // namespace rv

@@ -42,6 +42,7 @@ void LoadDiscountRates() {
     if (rs.empty()) return;
     mdlMain.gSeniorCitizenRate = rs.number(QStringLiteral("SeniorCitizen"));
     mdlMain.gEmployeeRate = rs.number(QStringLiteral("Employee"));
+    mdlMain.gCashRate = rs.number(QStringLiteral("Cash"));
     mdlMain.gVATRate = rs.number(QStringLiteral("VAT"));
 }
 

@@ -5,6 +5,7 @@
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
 #include "platform/AppError.h"
+#include <cmath>
 
 using namespace rv;
 
@@ -118,11 +119,15 @@ TEST_F(Poster, AFailureOnTheSecondLineLeavesNothingPosted) {
 TEST_F(Poster, ARequestLineNoLongerPendingStopsTheDocument) {
     conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = 'OTHER', IssuedDate = '2026-01-01 00:00:00' "
                                   "WHERE ItemID = 'C1'"));
+    conn().execute(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Name) VALUES ('1003', '00', 'RITA CRUZ')"));
+    conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET IssuedBy = '1003' WHERE ItemID = 'C1'"));
     try {
         DocumentPoster(servingPolicy()).post(document());
         ADD_FAILURE() << "posted";
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.Description.contains(QStringLiteral("C1")));
+    } catch (const RequestNoLongerPending& e) {
+        // An expected answer that names who served it, not an error that ends the program.
+        EXPECT_EQ(e.Description, QStringLiteral("The request for item C1 is no longer pending: it was served under ChargeSlip# OTHER "
+                                                "by RITA CRUZ (1003). Nothing was posted; the request is reloaded."));
     }
     EXPECT_EQ(count("tbInvStockCard"), 0);
     EXPECT_EQ(count("STATION.tbNurseCommunicationFile", QStringLiteral("ChargeSlip IS NULL")), 2);
@@ -235,4 +240,61 @@ TEST_F(Poster, TheOverStockAnswerIsLoggedOnlyWhenGiven) {
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Choice || '|' || Quantity || '|' || Stock || '|' || EmployeeCode "
                                            "FROM tbPharmaChoiceLog")).toString(),
               QStringLiteral("Proceed with Transaction|1234567|0.125|1001"));
+}
+
+// The right is read afresh when the document posts: after a take-over the current employee's own rights
+// decide, whatever window is open, and a refusal writes nothing.
+TEST_F(Poster, ThePostingRightIsTheCurrentEmployeesAtPostingTime) {
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaUserSettings (EmployeeID, canProcessRequest, canUnitDose) "
+                                  "VALUES ('1001', 1, 1), ('1002', 1, 0)"));
+    struct Case {
+        const char* employee;
+        PostingPolicy::Series series;
+        std::optional<UserRights::Right> right;
+        const char* refusal;  // "" posts
+    };
+    const Case cases[] = {
+        {"1002", PostingPolicy::Series::DispensingSlip, std::nullopt, "You are not allowed to dispense unit doses."},
+        {"1002", PostingPolicy::Series::ChargeSlip, UserRights::UnitDose, "You are not allowed to dispense unit doses."},
+        {"1004", PostingPolicy::Series::ChargeSlip, UserRights::ProcessRequest, "You are not allowed to process requests."},
+        {"1002", PostingPolicy::Series::ChargeSlip, UserRights::ProcessRequest, ""},
+        {"1001", PostingPolicy::Series::DispensingSlip, std::nullopt, ""},
+        {"1004", PostingPolicy::Series::ChargeSlip, std::nullopt, ""},  // a window that names no right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.employee);
+        conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = NULL, IssuedDate = NULL"));
+        const int before = count("tbInvStockCard");
+        mdlMain.gEmployeeCode = QString::fromLatin1(c.employee);
+        PostingPolicy policy = servingPolicy();
+        policy.series = c.series;
+        policy.right = c.right;
+        bool cancelled = false;
+        PostingDocument d = document();
+        d.preface = [&] { cancelled = true; };
+        if (*c.refusal) {
+            try {
+                DocumentPoster(policy).post(d);
+                ADD_FAILURE() << "posted";
+            } catch (const Refusal& r) {
+                EXPECT_EQ(r.Description, QString::fromLatin1(c.refusal));
+            }
+            EXPECT_EQ(count("tbInvStockCard"), before);
+            EXPECT_FALSE(cancelled);
+        } else {
+            EXPECT_TRUE(DocumentPoster(policy).post(d).posted);
+            EXPECT_EQ(count("tbInvStockCard"), before + 3);
+        }
+    }
+}
+
+// A quantity no pharmacy can hold (typed digits only, so it passed the key filter) never moves the stock.
+TEST_F(Poster, AnUnpostableQuantityRefusesTheDocument) {
+    for (double qty : {1e20, 1e15, 100000.0, std::nan("")}) {
+        PostingDocument d = document();
+        d.lines[1].card.Quantity = qty;
+        EXPECT_THROW(DocumentPoster(servingPolicy()).post(d), AppError) << qty;
+        EXPECT_EQ(count("tbInvStockCard"), 0);
+        EXPECT_EQ(onHand("B1"), 40);
+    }
 }

@@ -54,6 +54,14 @@ TEST(Pricing, InPatientChargeWindow) {
          [](PriceContext& c, ItemPrices& i) { c.roomMarkup = 10; i.spi = money(80); }, 1, "80", "80.00"},
         {"mark-up group", inPatientEntry,
          [](PriceContext& c, ItemPrices& i) { c.markUpGroup = true; i.rateA = money(100); i.markupIn = 25; }, 1, "125.00", "125.00"},
+        // Both on: the socialized room mark-up comes first in the cascade.
+        {"room mark-up before the mark-up group", inPatientEntry,
+         [](PriceContext& c, ItemPrices& i) { c.socializePricing = true; c.roomMarkup = 10; c.markUpGroup = true; i.spi = money(80);
+                                               i.rateA = money(100); i.markupIn = 25; }, 1, "88.00", "88.00"},
+        // RateA plus mark-up has more than two decimals (11.26125): the unit price is rounded before the
+        // quantity multiplies it (8 x 11.26, not 8 x 11.26125 = 90.09).
+        {"mark-up group price rounded to the cent", inPatientEntry,
+         [](PriceContext& c, ItemPrices& i) { c.markUpGroup = true; i.rateA = money(10.01); i.markupIn = 12.5; }, 8, "11.26", "90.08"},
         {"FAYR without a company falls through to Torvena and standard", inPatientEntry,
          [](PriceContext& c, ItemPrices& i) { c.clientCode = QStringLiteral("FAYR"); c.torvenaPricing = true; i.spi = money(12.5);
                                                i.rateB = money(9); }, 2, "12.5", "25.00"},
@@ -231,7 +239,15 @@ TEST(QuantityCheck, RefusalsInOrderAndQuestions) {
         {"100", plain, 0, 1000, 50, "", "", false, false},     // exactly 5000
         {"100", plain, 0, 1000, 50.01, "", "", false, true},
         {"101", plain, 0, 1000, 0, "", "", false, true},
-        {"5abc", plain, 0, 10, 1, "", "", false, false},
+        // Only a plain number that a line can hold: what is shown is what is posted.
+        {"5abc", plain, 0, 10, 1, "Quantity is invalid.", "", false, false},
+        {"1,000", plain, 0, 10000, 1, "Quantity is invalid.", "", false, false},
+        {"99999999999999999999", plain, 0, 10, 1, "Quantity is invalid.", "", false, false},
+        {"1000000000000000", plain, 0, 10, 1, "Quantity is invalid.", "", false, false},
+        {"1e3", plain, 0, 10000, 1, "Quantity is invalid.", "", false, false},
+        {"99999", plain, 0, 100000, 1, "", "", false, true},
+        {"100000", plain, 0, 1000000, 1, "Quantity is invalid.", "", false, false},
+        {"50000", plain, 0, 100000, 900000000, "Quantity is invalid.", "", false, false},  // amount past Currency's exact range
     };
     for (const Case& c : cases) {
         QuantityInput in;
@@ -245,6 +261,9 @@ TEST(QuantityCheck, RefusalsInOrderAndQuestions) {
         EXPECT_EQ(r.accepted, !*c.message) << c.text;
         EXPECT_EQ(r.askOverStock, c.overStock) << c.text;
         EXPECT_EQ(r.askLarge, c.large) << c.text;
+        if (r.accepted) {
+            EXPECT_EQ(vb::Val(r.text), r.quantity) << c.text;
+        }
     }
     QuantityInput in;
     in.text = QStringLiteral("2.5");

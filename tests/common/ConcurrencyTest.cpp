@@ -4,6 +4,7 @@
 #include "components/libDrug.h"
 #include "database/HospitalDatabase.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -68,6 +69,11 @@ TEST(ChildPoster, Run) {
     mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
     ASSERT_TRUE(mdlMain.gDrug->InitConnection(cs));
     const bool ack = !qEnvironmentVariableIsEmpty("RIVANTA_CHILD_ACK");
+    if (ack) {
+        // The parent times its kill from here, not from the start, which a loaded machine can stretch.
+        std::printf("READY\n");
+        std::fflush(stdout);
+    }
     for (int i = 0; docs == 0 || i < docs; ++i) {
         const QString docTag = QStringLiteral("%1|%2|%3").arg(QString::fromLatin1(kFamilyNames[family]), tag).arg(i);
         if (!ack) {
@@ -205,23 +211,31 @@ TEST(Concurrency, PostersKilledAtRandomMomentsLeaveEveryDocumentWholeInEveryFile
     for (; rounds < 3 || QDateTime::currentMSecsSinceEpoch() < until; ++rounds) {
         std::vector<std::unique_ptr<QProcess>> children;
         std::vector<qint64> killAt;
-        const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
-        for (int k = 0; k < posters; ++k) {
+        std::vector<QByteArray> output(posters);
+        for (int k = 0; k < posters; ++k)
             children.push_back(startChild(h.connectionString(), (rounds + k) % 4, 0, QStringLiteral("K%1-%2").arg(rounds).arg(k), true));
-            killAt.push_back(t0 + 250 + rng.bounded(1100));
+        for (int k = 0; k < posters; ++k) {
+            auto& p = children[size_t(k)];
+            ASSERT_TRUE(p->waitForStarted());
+            QElapsedTimer ready;
+            ready.start();
+            while (!output[size_t(k)].contains("READY\n") && p->state() == QProcess::Running && ready.elapsed() < 60000) {
+                p->waitForReadyRead(100);
+                output[size_t(k)] += p->readAll();
+            }
+            killAt.push_back(QDateTime::currentMSecsSinceEpoch() + 250 + rng.bounded(1100));
         }
-        for (auto& p : children) ASSERT_TRUE(p->waitForStarted());
         for (size_t k = 0; k < children.size(); ++k) {
             const qint64 wait = killAt[k] - QDateTime::currentMSecsSinceEpoch();
             if (wait > 0) QThread::msleep(static_cast<unsigned long>(wait));
             // A poster that ended by itself failed: its output tells why.
-            ASSERT_EQ(children[k]->state(), QProcess::Running) << children[k]->readAll().right(2000).toStdString();
+            ASSERT_EQ(children[k]->state(), QProcess::Running) << (output[k] + children[k]->readAll()).right(2000).toStdString();
             children[k]->kill();  // SIGKILL: no clean-up runs
             ++kills;
         }
-        for (auto& p : children) {
-            p->waitForFinished();
-            for (const QByteArray& line : p->readAll().split('\n'))
+        for (size_t k = 0; k < children.size(); ++k) {
+            children[k]->waitForFinished();
+            for (const QByteArray& line : (output[k] + children[k]->readAll()).split('\n'))
                 if (line.startsWith("ACK ")) acknowledged.insert(QString::fromUtf8(line.mid(4)).trimmed());
         }
     }

@@ -225,6 +225,7 @@ TEST_F(ConsoleSessionTest, UnreachableDatabaseMessageIsVisibleOnTheStatusBar) {
     console->resize(1024, 700);
     console->show();
     conn().execute(QStringLiteral("ALTER TABLE STATION..tbNurseCommunicationFile RENAME TO tbGone"));
+    conn().execute(QStringLiteral("ALTER TABLE STATION..tbNurseCommOpenLines RENAME TO tbGone2"));
     console->monitors()->timerDetect_Timer();
     QLabel* message = console->StatusMessage();
     ASSERT_NE(message, nullptr);
@@ -233,6 +234,7 @@ TEST_F(ConsoleSessionTest, UnreachableDatabaseMessageIsVisibleOnTheStatusBar) {
     EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()))
         << "the permanent panels leave the message room";
     conn().execute(QStringLiteral("ALTER TABLE STATION..tbGone RENAME TO tbNurseCommunicationFile"));
+    conn().execute(QStringLiteral("ALTER TABLE STATION..tbGone2 RENAME TO tbNurseCommOpenLines"));
     console->monitors()->timerDetect_Timer();
     EXPECT_EQ(message->text(), QString());
 }

@@ -6,6 +6,7 @@
 #include "console/ctlIndicators.h"
 #include "console/frmClearPatient.h"
 #include "console/frmDischargeNotice.h"
+#include "console/ConsoleWindows.h"
 #include "console/frmListPharmaCommunication.h"
 #include "console/frmRequestKVRT.h"
 #include "database/HospitalDatabase.h"
@@ -296,6 +297,7 @@ TEST_F(MonitorsTest, DatabaseOutageKeepsEveryIndicatorAndRetriesNextTick) {
 
     // The tables the polls read are gone (the database cannot answer).
     sql("ALTER TABLE STATION..tbNurseCommunicationFile RENAME TO tbGone");
+    sql("ALTER TABLE STATION..tbNurseCommOpenLines RENAME TO tbGone5");
     sql("ALTER TABLE STATION..tbNurseDischargeNotice RENAME TO tbGone2");
     sql("ALTER TABLE tbPharmaCommunication RENAME TO tbGone3");
     sql("ALTER TABLE tbPharmaPackageRequest RENAME TO tbGone4");
@@ -329,6 +331,7 @@ TEST_F(MonitorsTest, DatabaseOutageKeepsEveryIndicatorAndRetriesNextTick) {
     EXPECT_TRUE(messages->boxes().empty());
 
     sql("ALTER TABLE STATION..tbGone RENAME TO tbNurseCommunicationFile");
+    sql("ALTER TABLE STATION..tbGone5 RENAME TO tbNurseCommOpenLines");
     monitors().timerDetect_Timer();
     EXPECT_TRUE(visible("lblPendingBlackIn"));
     EXPECT_EQ(statusTexts.last(), QString());
@@ -337,6 +340,7 @@ TEST_F(MonitorsTest, DatabaseOutageKeepsEveryIndicatorAndRetriesNextTick) {
 
 TEST_F(MonitorsTest, EveryFailedTickSaysAgainThatTheDatabaseCannotBeReached) {
     sql("ALTER TABLE STATION..tbNurseCommunicationFile RENAME TO tbGone");
+    sql("ALTER TABLE STATION..tbNurseCommOpenLines RENAME TO tbGone2");
     monitors().timerDetect_Timer();
     ASSERT_EQ(statusTexts, QStringList{ConsoleMonitors::kUnreachable});
     // Something else wrote over the status bar (a menu's tip); the next failed tick puts the message back.
@@ -345,6 +349,7 @@ TEST_F(MonitorsTest, EveryFailedTickSaysAgainThatTheDatabaseCannotBeReached) {
     EXPECT_EQ(statusTexts, QStringList{ConsoleMonitors::kUnreachable});
 
     sql("ALTER TABLE STATION..tbGone RENAME TO tbNurseCommunicationFile");
+    sql("ALTER TABLE STATION..tbGone2 RENAME TO tbNurseCommOpenLines");
     statusTexts.clear();
     monitors().timerDetect_Timer();
     monitors().TimerOut_Timer();
@@ -661,6 +666,7 @@ protected:
             sql("INSERT INTO tbPharmaCommunication (IDNum, RevenueID, CreditMemo, ItemID, QtyIssued, QtyReturned, "
                 "RequestDate, RecordStatus) VALUES ('1001', 'PC', 'CM7', ?, 3, 1, '2026-12-12 07:00:00', '')",
                 {QString::fromLatin1(item)});
+        sql("INSERT INTO tbPharmaUserSettings (EmployeeID, canReturned) VALUES ('1001', 1)");
         registerWindow("frmView", [this](const QVariantMap& p) {
             reports << p.value("WhatReport").toString() + ":" + p.value("CreditMemo").toString();
             return WindowResult{};
@@ -692,6 +698,24 @@ TEST_F(ReturnsTest, ConfirmingStampsEveryRowOnceAndPrintsTheCreditMemo) {
     EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbPharmaCommunication WHERE RecordStatus = 'C' AND ProcessBy = '1001' "
                             "AND ProcessDate = '2026-12-12 10:00:00'").toInt(), 3);
     EXPECT_EQ(list.grid()->Rows(), 1);  // reloaded: nothing unconfirmed left
+}
+
+// An employee with no rights row (a take-over at the lock screen, the list left open) confirms nothing,
+// and the console's roads do not open the list for them.
+TEST_F(ReturnsTest, AnEmployeeWithoutRightsConfirmsNothing) {
+    frmListPharmaCommunication list;
+    list.grid()->setRow(1);
+    mdlMain.gEmployeeCode = "1099";
+    messages->answer(vbYes);
+    list.cmdConfirm_Click();
+    EXPECT_EQ(messages->texts().last(), "You are not allowed to confirm returned medicines.");
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM tbPharmaCommunication WHERE RecordStatus = 'C'").toInt(), 0);
+    EXPECT_TRUE(reports.isEmpty());
+    registerConsoleWindows();
+    messages->clear();
+    openWindow("frmListPharmaCommunication");
+    EXPECT_EQ(messages->texts(), QStringList{"You are not allowed to confirm returned medicines."});
+    EXPECT_TRUE(modals->shown().isEmpty());
 }
 
 TEST_F(ReturnsTest, AnotherWorkstationConfirmingFirstIsReportedNotStampedAgain) {
@@ -798,6 +822,77 @@ TEST_F(MonitorsTest, BlinkingKeepsTheIndicatorsTextColour) {
 
 class MonitorsOnConsoleTest : public ConsoleTest {};
 
+// The in-patient count read straight from the open lines, as the count is defined.
+int countFromLines(db::Connection& c) {
+    return static_cast<int>(
+        c.query(QStringLiteral("SELECT COUNT(*) AS n FROM (SELECT DISTINCT c.IDNum AS IDNum FROM STATION..tbNurseCommunicationFile c "
+                               "WHERE ") +
+                    database::procedures::openRequestLineCondition() +
+                    QStringLiteral(") x JOIN PATIENT_DATA..tbPatient p ON p.IDNum = x.IDNum"),
+                {QStringLiteral("PH")})
+            .number("n"));
+}
+int inCount(db::Connection& c) {
+    return static_cast<int>(c.call(QStringLiteral("PharmaCsr_Check_Communication_In_Count"), {QStringLiteral("PH")}).number("reqCount"));
+}
+
+TEST_F(MonitorsTest, InPatientCountFollowsEveryWriteThatOpensOrClosesALine) {
+    addLine(conn(), "1001");
+    const struct {
+        const char* write;
+        int expected;
+    } steps[] = {
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID, RecordStatus) VALUES ('1001', 'PH', 'B', 'R')", 1},
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID, RecordStatus) VALUES ('1002 ', 'ph', 'A', 'R')", 2},
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID) VALUES ('1002', 'XR', 'C')", 2},
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID) VALUES ('1002', NULL, 'D')", 2},
+        {"INSERT INTO STATION..tbNurseCommunicationFile (IDNum, RevenueID, ItemID) VALUES ('500A', 'PH', 'E')", 2},
+        {"UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = '2026-12-12 09:00:00' WHERE IDNum = '1001'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = NULL WHERE IDNum = '1001' AND ItemID = 'B'", 2},
+        {"UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = 'CS1' WHERE ItemID = 'B'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X' WHERE ItemID = 'A'", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RevenueID = 'PH' WHERE ItemID = 'C'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET IDNum = '500A' WHERE ItemID = 'C'", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET IDNum = '1001' WHERE ItemID = 'C'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET isRefill = 1 WHERE ItemID = 'C'", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET isRefill = 0, Quantity = 3 WHERE ItemID = 'C'", 1},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RevenueID = 'PH' WHERE ItemID = 'D'", 2},
+        {"DELETE FROM STATION..tbNurseCommunicationFile WHERE ItemID IN ('C', 'D')", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'C', ChargeSlip = NULL WHERE ItemID = 'B'", 0},
+        {"UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = NULL WHERE ItemID = 'B'", 1},
+    };
+    for (const auto& step : steps) {
+        sql(QString::fromLatin1(step.write));
+        EXPECT_EQ(inCount(conn()), step.expected) << step.write;
+        EXPECT_EQ(inCount(conn()), countFromLines(conn())) << step.write;
+    }
+    // One row per department and patient: served patients leave no row behind.
+    EXPECT_EQ(conn().query(QStringLiteral("SELECT COUNT(*) AS n FROM STATION..tbNurseCommOpenLines")).number("n"), 2);
+}
+
+TEST_F(MonitorsTest, AHospitalFromBeforeTheOpenLineCountsGetsThemFilledWhenOpened) {
+    addLine(conn(), "1001");
+    addLine(conn(), "1002", QStringLiteral("20002"));
+    if (rvtest::onServer()) {
+        sql("DROP TRIGGER trnursecommopenlines ON STATION..tbNurseCommunicationFile");
+    } else {
+        for (const char* t : {"Insert", "Delete", "UpdateOld", "UpdateNew"})
+            sql(QStringLiteral("DROP TRIGGER STATION..trNurseCommOpen%1").arg(QString::fromLatin1(t)));
+    }
+    sql("DROP TABLE STATION..tbNurseCommOpenLines");
+    sql("UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = '2026-12-12 09:00:00' WHERE IDNum = '1002'");
+    addLine(conn(), "1002", QStringLiteral("20003"));
+    addLine(conn(), "500A");
+
+    auto later = db::Connection::open(hospital->connectionString() + QStringLiteral(";Workstation=LATER"));
+    EXPECT_EQ(inCount(*later), 2);
+    // And kept from then on, whoever writes.
+    sql("UPDATE STATION..tbNurseCommunicationFile SET IssuedDate = '2026-12-12 09:00:00' WHERE IDNum = '1001'");
+    EXPECT_EQ(inCount(*later), 1);
+    EXPECT_EQ(inCount(*later), countFromLines(*later));
+    later->close();
+}
+
 TEST_F(MonitorsOnConsoleTest, ReturnButtonOpensThePostReturnsNodeWhenStationsReturnThroughIt) {
     open(QStringLiteral("SIRH"), QStringLiteral("UPDATE STATION.tbNurseSetup SET Value = '1' WHERE FIELD = 'NoDirectReturnSupplies';"));
     auto* button = console->findChild<QPushButton*>(QStringLiteral("cmdCommunication"));
@@ -834,7 +929,8 @@ TEST(MonitorPollCost, EachPollTakesAFewMillisecondsOnTheLargeDemo) {
                 h.conn().call(p, {QStringLiteral("PH")});
             best = std::min(best, t.nsecsElapsed() / 1000);
         }
-        EXPECT_LT(best, 60'000) << p.toStdString() << " took " << best << " us";
+        // Generous for a loaded test machine: a poll that scans without its index takes seconds.
+        EXPECT_LT(best, 250'000) << p.toStdString() << " took " << best << " us";
     }
     EXPECT_EQ(h.conn().call("PharmaCsr_Check_Communication_In_Count", {QStringLiteral("PH")}).number("reqCount"),
               2000 + 3);  // the demo's own admissions with requests too

@@ -14,7 +14,9 @@
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
 #include "session/frmDeletePassword.h"
+#include "platform/Modal.h"
 #include <QDir>
+#include <gtest/gtest-spi.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,8 +84,8 @@ protected:
     }
     // The report window of a printed slip, closed without printing from it.
     void closeViewer() {
-        modals->next([](QDialog& d) {
-            static_cast<frmView&>(d).clickedPrint = false;
+        modals->nextAs<frmView>([](frmView& d) {
+            d.clickedPrint = false;
             return int(QDialog::Rejected);
         });
     }
@@ -267,8 +269,8 @@ TEST_F(InPatientEntry, QuantityWarnings) {
     EXPECT_EQ(messages->texts(), (QStringList{QStringLiteral("Quantity is invalid."), QStringLiteral("Invalid quantity because of the decimal.")}));
 
     // Above the stock: cancelled in the over-stock question, the choice is kept for the log.
-    modals->next([](QDialog& d) {
-        static_cast<frmOverStock&>(d).imgCancel_Click();
+    modals->nextAs<frmOverStock>([](frmOverStock& d) {
+        d.imgCancel_Click();
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(type(*w, 1, frmEntry::colQty, QStringLiteral("51")));
@@ -276,8 +278,8 @@ TEST_F(InPatientEntry, QuantityWarnings) {
     EXPECT_EQ(w->entry().line(1).overStockChoice, QStringLiteral("Cancel"));
 
     // 30 x 185.00 is above 5000: the large-quantity question asks, and "change" keeps the line as it was.
-    modals->next([](QDialog& d) {
-        static_cast<frmOverQty&>(d).imgNo_Click();
+    modals->nextAs<frmOverQty>([](frmOverQty& d) {
+        d.imgNo_Click();
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(type(*w, 1, frmEntry::colQty, QStringLiteral("30")));
@@ -475,8 +477,8 @@ TEST_F(InPatientEntry, SlipCopiesMatrix) {
         find(*w, kAdm);
         line(*w, 1, "10001", "TID", "6");
         if (c.viewer)
-            modals->next([&c](QDialog& d) {
-                static_cast<frmView&>(d).clickedPrint = c.printInViewer;
+            modals->nextAs<frmView>([&c](frmView& d) {
+                d.clickedPrint = c.printInViewer;
                 return int(QDialog::Rejected);
             });
         messages->clear();
@@ -589,4 +591,22 @@ TEST_F(InPatientEntry, CompanyMedicinePrintPrintsOnlyWhatItSaved) {
     ASSERT_TRUE(QFile::exists(slipPdf(slip)));
     EXPECT_TRUE(pdfText(slipPdf(slip)).contains(QStringLiteral("AMOXICILLIN 500MG CAP")));
     EXPECT_TRUE(w->patInfo(2).isEmpty());
+}
+
+// A case that expects one window while the code opens another fails that case alone: the window is
+// cancelled and the program goes on to the later cases.
+TEST(QueuedWindows, AnotherWindowThanExpectedFailsOnlyItsCase) {
+    static rvtest::ScriptedModals* modals = nullptr;
+    static QDialog* other = nullptr;
+    rvtest::ScriptedModals scripted;
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("frmPriceInOut"));
+    modals = &scripted;
+    other = &dialog;
+    scripted.nextAs<frmOverQty>([](frmOverQty& d) {
+        d.imgNo_Click();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(ShowModal(*other), int(QDialog::Rejected)), "expected another window, got frmPriceInOut");
+    EXPECT_EQ(modals->shown(), QStringList{QStringLiteral("frmPriceInOut")});
 }

@@ -129,7 +129,7 @@ TEST_F(EntryGridTest, NavigationKeysPerColumnTable) {
     };
     const Case cases[] = {
         {1, 1, Qt::Key_End, 1, 5},  {1, 5, Qt::Key_End, 1, 6},   {1, 6, Qt::Key_End, 2, 1},  {1, 9, Qt::Key_End, 2, 1},
-        {30, 6, Qt::Key_End, 30, 1}, {1, 9, Qt::Key_Home, 1, 6}, {1, 6, Qt::Key_Home, 1, 6}, {1, 1, Qt::Key_Home, 1, 1},
+        {29, 6, Qt::Key_End, 30, 1}, {30, 6, Qt::Key_End, 30, 1}, {1, 9, Qt::Key_Home, 1, 6}, {1, 6, Qt::Key_Home, 1, 6}, {1, 1, Qt::Key_Home, 1, 1},
         {1, 5, Qt::Key_Up, 1, 5},   {3, 5, Qt::Key_Up, 2, 5},    {3, 5, Qt::Key_Down, 4, 5}, {30, 5, Qt::Key_Down, 30, 5},
     };
     for (const Case& c : cases) {

@@ -48,6 +48,24 @@ TEST(DataLayer, TextKeysCompareLikeTheHospitalServer) {
     EXPECT_LT(db::compareHospitalText(QStringLiteral("a"), QStringLiteral("B")), 0);
 }
 
+// Plain keys take a quick road and keys with accented letters the full comparison: both order alike, in
+// either direction, whatever follows the first difference.
+TEST(DataLayer, HospitalTextOrdersPlainAndAccentedKeysAlike) {
+    const struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {{"ABC  ", "abc", 0},  {"abc", "ABD", -1},    {"ab", "aBé", -1},  {"aXé", "ayé", -1},
+                 {"É1", "é1 ", 0},     {"Z", "é", -1},        {"2025000001", "2025000001 ", 0},
+                 {"", "  ", 0},        {"500001b", "500001B", 0}, {"10", "9", -1}};
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(sign(db::compareHospitalText(a, b)), c.sign) << c.a << " / " << c.b;
+        EXPECT_EQ(sign(db::compareHospitalText(b, a)), -c.sign) << c.b << " / " << c.a;
+    }
+}
+
 TEST(DataLayer, RecordsetsKeepNullApartAndFindColumnsInAnyCase) {
     TempHospital h(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, BrandName) VALUES ('1', '', NULL);\n"));
     db::Recordset rs = h.conn().query(QStringLiteral("SELECT ItemID, ItemName, BrandName FROM INVENTORY..tbInvMaster"));

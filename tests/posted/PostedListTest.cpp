@@ -438,3 +438,15 @@ TEST_F(PostedListTest, ConsoleMenuOpensTheListAndPrintListPrintsIt) {
     EXPECT_EQ(shownTitle, QStringLiteral("List of Posted Medicines ( IN-PATIENT )"));
     EXPECT_EQ(logLines(QStringLiteral("Printed List Posted Medicines under Patient : REYES, TOMAS B")), 1);
 }
+
+// The list checks the right itself, whatever road opened it (a take-over keeps the console's menus as they were).
+TEST_F(PostedListTest, WithoutTheRightToViewPostedMedicinesNoListOpens) {
+    start();
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewPostedMeds = 0 WHERE EmployeeID = '1001'"));
+    for (const char* role : {"frmListPosted", "frmListPostedOP", "frmListPostedCash", "frmListPostedEM"}) {
+        messages->clear();
+        openWindow(QString::fromLatin1(role));
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("You are not allowed to view posted medicines.")}) << role;
+    }
+    EXPECT_TRUE(modals->shown().isEmpty());
+}

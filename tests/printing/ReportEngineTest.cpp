@@ -3,6 +3,10 @@
 #include "platform/AppError.h"
 #include "platform/report/ReportViewer.h"
 #include "printing/DocumentSetup.h"
+#include "printing/PdfPrinting.h"
+#include "printing/PrinterObject.h"
+#include <QDirIterator>
+#include <unistd.h>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -387,4 +391,61 @@ TEST_F(ReportTest, ViewerToolbarPrintFailureIsToldAndTheViewerStays) {
     ASSERT_EQ(messages->boxes().size(), 1u);
     EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("The printer P1 is not installed."));
     EXPECT_EQ(viewer.reportSource(), r);
+}
+
+// Every printing road ends on paper or, without a printer, in one PDF in the PDF folder that the owner
+// alone can read (slips carry patients' names), told once.
+TEST_F(ReportTest, WithoutAPrinterEachRoadWritesOnePrivatePdfAndSaysSoOnce) {
+    openHospital("INSERT INTO tbInvMaster (ItemID, ItemName, Barcode) VALUES ('14004', 'PARACETAMOL', '4800001');");
+    setProgramFolder(QFileInfo(repoReports()).absolutePath());
+    QTemporaryDir program;
+    QDir(program.path()).mkpath(QStringLiteral("Reports"));
+    for (const QString& f : QDir(repoReports()).entryList({QStringLiteral("*.rpt")}, QDir::Files))
+        QFile::copy(QDir(repoReports()).filePath(f), program.filePath(QStringLiteral("Reports/") + f));
+    setProgramFolder(program.path());
+    QDir().mkpath(PdfFolder());
+    QFile::setPermissions(PdfFolder(), QFile::Permissions(0x7755));  // as an earlier version left it
+    setInstalledPrintersSource([] { return QStringList(); });
+    struct Road {
+        const char* name;
+        std::function<void()> print;
+        const char* pdf;
+    };
+    const Road roads[] = {
+        {"item label, three copies", [] { SetItemLabelReport(QStringLiteral("rptBarQR.rpt"), QString(), 3, QStringLiteral("1001"),
+                                                             QStringLiteral("14004"), QStringLiteral("B")); },
+         "Label_14004.pdf"},
+        {"prescription", [] { SetDocPrescriptionReport(QString(), QStringLiteral("1001"), QStringLiteral("0"), QStringLiteral("D1"),
+                                                       QStringLiteral("R1")); },
+         "Prescription_1001.pdf"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        messages->clear();
+        prints.clear();
+        road.print();
+        const QString path = QDir(PdfFolder()).filePath(QString::fromLatin1(road.pdf));
+        EXPECT_TRUE(prints.empty());
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_EQ(messages->texts(),
+                  QStringList{QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(path)});
+        EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, QFile::Permissions());  // nothing for group or others
+        EXPECT_EQ(QFileInfo(PdfFolder()).permissions() & 0x0077, QFile::Permissions());
+        EXPECT_FALSE(mdlMain.gReport);
+    }
+    EXPECT_EQ(QDir(PdfFolder()).entryList(QDir::Files).size(), 2);
+    // A PDF folder another account owns is refused with a message, and nothing is written into it.
+    if (::getuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(PdfFolder()).constData(), 65534, 65534), 0);
+        EXPECT_THROW(PrivatePdfFolder(), Refusal);
+        messages->clear();
+        EXPECT_FALSE(guardEvent(QStringLiteral("frmTest"), QStringLiteral("Print"), [] {
+            SetDocPrescriptionReport(QString(), QStringLiteral("1002"), QStringLiteral("0"), QStringLiteral("D1"), QStringLiteral("R1"));
+        }));
+        EXPECT_EQ(endRequests, 0);
+        ASSERT_EQ(messages->boxes().size(), 1u);
+        EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("belongs to another account")));
+        EXPECT_FALSE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("Prescription_1002.pdf"))));
+    }
+    setInstalledPrintersSource([] { return QStringList{QStringLiteral("Test Printer")}; });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "printing/PrinterObject.h"
 #include "TestSupport.h"
 #include "common/mdlMain.h"
 #include "platform/report/ReportObject.h"
@@ -25,9 +26,12 @@ protected:
         rv::setPrintSink([this](rv::ReportObject& r, const QString& printer, int copies) {
             prints.push_back({QFileInfo(r.FilePath()).fileName(), printer, copies, r.pageCount()});
         });
+        // The recorded printing stands for an installed printer.
+        rv::setInstalledPrintersSource([] { return QStringList{QStringLiteral("Test Printer")}; });
     }
     void TearDown() override {
         rv::setPrintSink({});
+        rv::setInstalledPrintersSource({});
         rv::setProgramFolder(QString());
         SessionTest::TearDown();
     }

@@ -1,4 +1,5 @@
 #include "ChargeWindowFixture.h"
+#include "database/HospitalDatabase.h"
 #include "platform/report/ReportObject.h"
 #include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
@@ -16,6 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <iostream>
+#include <algorithm>
+#include <QElapsedTimer>
 
 using namespace rv;
 
@@ -188,6 +193,87 @@ TEST_F(RequestTest, LoadingServesTheFirstDoctorsLinesAndLaysTheGridOut) {
     EXPECT_TRUE(w->patInfo(3).startsWith(QStringLiteral(" DR. O'CONNELL")));
     // An antibiotic line takes its class colour.
     EXPECT_EQ(w->grid()->matrix()->cellForeColor(2, 1), fromWinColor(16711935));
+}
+
+// The large demo's patients are requests a ward would send: distinct items with a dosage and a quantity,
+// served at once with the stock the demo holds.
+TEST_F(RequestTest, TheLargeDemosRequestsCanBeServed) {
+    start();
+    database::DemoOptions large;
+    large.extraAdmittedPatients = 30;
+    large.extraPendingRequestLines = 300;
+    database::addLargeDemo(conn(), large);
+    for (const char* patient : {"2025000000", "2025000017"}) {
+        SCOPED_TRACE(patient);
+        const QString station = conn().scalar(QStringLiteral("SELECT StationID FROM PATIENT_DATA..tbPatient WHERE IDNum = ?"),
+                                              {QString::fromLatin1(patient)}).toString();
+        auto w = window(QString::fromLatin1(patient), station);
+        const QStringList codes = col(*w, frmCommEntry::colCode);
+        ASSERT_EQ(codes.size(), 10);
+        for (int r = 1; r <= 10; ++r) {
+            EXPECT_FALSE(w->grid()->TextMatrix(r, frmCommEntry::colDosage).trimmed().isEmpty()) << r;
+            EXPECT_GT(vb::Val(w->grid()->TextMatrix(r, frmCommEntry::colQty)), 0) << r;
+        }
+        // One request's items are distinct.
+        const QStringList morning = codes.mid(0, 5);
+        EXPECT_EQ(QSet<QString>(morning.begin(), morning.end()).size(), 5);
+        ASSERT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->isEnabled());
+        ASSERT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+        w->cmdSave_Click();
+        EXPECT_FALSE(w->CancelledForm) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ?"), {QString::fromLatin1(patient)}), 10);
+    }
+}
+
+// Figures, not checks: on the large demo, the console's In-Patient > All list switched to and painted (the
+// first switch beside the next ones) and a 30-line request window opened and painted.
+TEST_F(RequestTest, LargeDemoListAndRequestWindowTimings) {
+    start();
+    database::DemoOptions large;
+    large.extraAdmittedPatients = 2000;
+    large.extraPendingRequestLines = 20000;
+    large.extraItems = 30;
+    database::addLargeDemo(conn(), large);
+    for (int i = 0; i < 20; ++i)
+        conn().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, "
+                                      "Quantity, RequestNum, StationID, DoctorID, DosageID, Frequency, RequestDate, UserID, "
+                                      "RecordStatus) VALUES ('2025000000', 'HX000000', 'PH', ?, 2, 'RX000000C', '01', "
+                                      "'D001', '', 'BID', '2026-12-12 21:00:00', 'N01', 'R')"),
+                       {QStringLiteral("3%1").arg(i, 6, 10, QChar(u'0'))});
+    console->resize(1200, 700);
+    console->show();
+    QElapsedTimer t;
+    auto painted = [&](QWidget& w, const std::function<void()>& step) {
+        t.start();
+        step();
+        w.repaint();
+        return t.nsecsElapsed() / 1e6;
+    };
+    const double first = painted(*console, [&] { console->selectNode(QStringLiteral("_1.1")); });
+    EXPECT_EQ(grid().Rows() - 1, 2003);
+    std::vector<double> next;
+    for (int i = 0; i < 5; ++i) {
+        console->selectNode(QStringLiteral("@02"));
+        next.push_back(painted(*console, [&] { console->selectNode(QStringLiteral("_1.1")); }));
+    }
+    std::sort(next.begin(), next.end());
+    std::cout << "[ timing ] In-Patient > All painted: first " << first << " ms, next median " << next[next.size() / 2]
+              << " ms" << std::endl;
+
+    std::vector<double> opens;
+    for (int i = 0; i < 5; ++i) {
+        std::unique_ptr<frmCommEntry> w;
+        opens.push_back(painted(*console, [&] {
+            w = window(QStringLiteral("2025000000"), QStringLiteral("01"));
+            w->show();
+            w->repaint();
+        }));
+        ASSERT_EQ(w->grid()->Rows() - 1, 30);
+    }
+    const double firstOpen = opens.front();
+    std::sort(opens.begin(), opens.end());
+    std::cout << "[ timing ] 30-line request window painted: first " << firstOpen << " ms, median " << opens[opens.size() / 2]
+              << " ms" << std::endl;
 }
 
 TEST_F(RequestTest, AClosedBillLoadsNothing) {
@@ -399,10 +485,28 @@ TEST_F(RequestTest, TwoWorkstationsServingOneRequestPostItOnce) {
     mdlMain.gHostID = QStringLiteral("WS-OTHER");
     second->cmdSave_Click();
     EXPECT_TRUE(second->CancelledForm);
-    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("no longer pending")));
+    // An expected answer, not an error: who served it, and the request shown as it is now (nothing left).
+    ASSERT_EQ(messages->boxes().size(), 1u);
+    EXPECT_NE(messages->boxes()[0].title, QStringLiteral("Application Error"));
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("no longer pending: it was served under ChargeSlip# ")));
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral(" by ")));
+    EXPECT_EQ(second->grid()->TextMatrix(1, frmCommEntry::colCode).trimmed(), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Sequence = 'WS-OTHER'")), 0);
+}
+
+// The save's log line commits with the document, not once the user closes the box: a program killed
+// with the box open leaves a served document with its log line.
+TEST_F(RequestTest, TheSaveLogLineCommitsWithTheDocument) {
+    start();
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    const QString slip = w->Save();
+    ASSERT_FALSE(slip.isEmpty());
+    EXPECT_TRUE(messages->boxes().empty());
+    EXPECT_EQ(logLines(QStringLiteral("Saved Request Under Patient : ") + w->patInfo(2).trimmed() +
+                       QStringLiteral(" |  ChargeSlip# : ") + slip),
+              1);
 }
 
 struct QuantityCase {
@@ -422,6 +526,11 @@ TEST_F(RequestTest, IssuedQuantityIsCheckedAndRepricedWhenCommitted) {
          "Quantity issued is greater then quantity requested. Transaction terminated.", "35.00"},
         {"10", "INSERT INTO tbInvSwitch (IDKey, KeyValue) VALUES ('110', 1);", "", "35.00"},
         {"4", "UPDATE tbInvent SET FixedCharge = 2 WHERE ItemID = '10001';", "", "8.00"},
+        // Digits only pass the key filter; a pasted text may hold anything. Neither posts another value.
+        {"99999999999999999999", "", "Quantity is invalid.", "35.00"},
+        {"1000000000000000", "", "Quantity is invalid.", "35.00"},
+        {"1,000", "", "Quantity is invalid.", "35.00"},
+        {"two", "", "Quantity is invalid.", "35.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -718,7 +827,11 @@ TEST_F(RequestTest, SavesWithoutIssuedLinesPrintNoSlip) {
                                    "AND RecordStatus = 'X'")),
               1);
     EXPECT_TRUE(QDir(PdfFolder()).entryList(QDir::Files).isEmpty());
-    EXPECT_TRUE(messages->texts().join(u'|').startsWith(QStringLiteral("Saved Request Under Patient : O'BRIEN, PATRICK J")));
+    // No number was drawn, so none is named: the next save's slip is named once only.
+    EXPECT_EQ(messages->texts().join(u'|'), QStringLiteral("Saved Request Under Patient : O'BRIEN, PATRICK J |  ChargeSlip# : "));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText = 'Saved Request Under Patient : O''BRIEN, "
+                                   "PATRICK J |  ChargeSlip# : '")),
+              1);
 
     auto empty = window(QStringLiteral("2026000102"), QStringLiteral("01"));
     messages->clear();

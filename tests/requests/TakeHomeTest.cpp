@@ -147,7 +147,8 @@ TEST_F(TakeHomeTest, QuantityCommitRefusesAsksAndPrices) {
         {"22", vbNo, false,
          "Quantity of item to be dispensed is more than the number of item left for refill. Patient  has 21 item/s left for "
          "refill. DO YOU WANT TO CONTINUE?"},
-        {"10abc", 0, true, nullptr},
+        {"10abc", 0, false, "Quantity is invalid."},  // posts only what it shows
+        {"10", 0, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -43,7 +43,7 @@ protected:
         PostingDocument d;
         d.seriesKey = kPatient;
         d.lines = {l};
-        return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
+        return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
     }
     ReturnDocumentInput document(ReturnMode mode, const QString& slip, const char* item, double qty) {
         ReturnDocumentInput d;

@@ -47,7 +47,7 @@ protected:
         PostingDocument d;
         d.seriesKey = id;
         d.lines = {l};
-        return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
+        return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
     }
     template <class W>
     std::unique_ptr<W> window(qint16 mode) {

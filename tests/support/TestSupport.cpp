@@ -154,9 +154,9 @@ void FixedClockHospitalTest::SetUp() {
 }
 
 void SessionTest::answerPicker(const QString& typed, bool cancel) {
-    modals->next([typed, cancel](QDialog& d) {
+    modals->nextAs<rv::frmPickList>([typed, cancel](rv::frmPickList& d) {
         d.findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(typed);
-        static_cast<rv::frmPickList&>(d).search();
+        d.search();
         if (cancel) return static_cast<int>(QDialog::Rejected);
         d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         return d.result();

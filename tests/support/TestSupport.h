@@ -41,6 +41,16 @@ public:
     ScriptedModals();
     ~ScriptedModals();
     void next(std::function<int(QDialog&)> handler) { handlers_.push_back(std::move(handler)); }
+    // The next window must be a T: a different window fails the running case (and is cancelled)
+    // instead of a cast that crashes the whole test program.
+    template <class T>
+    void nextAs(std::function<int(T&)> handler) {
+        next([handler = std::move(handler)](QDialog& d) {
+            if (auto* w = dynamic_cast<T*>(&d)) return handler(*w);
+            ADD_FAILURE() << "expected another window, got " << d.objectName().toStdString();
+            return int(QDialog::Rejected);
+        });
+    }
     QStringList shown() const { return shown_; }
 
 private:

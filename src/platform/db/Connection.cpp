@@ -1,10 +1,12 @@
 #include "platform/db/Connection.h"
+#include "platform/db/OpenHook.h"
 #include "platform/AppError.h"
 #include "platform/Currency.h"
 #include "platform/Vb.h"
 #include "platform/db/Postgres.h"
 #include "platform/db/Procedures.h"
 #include <algorithm>
+#include <cstring>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDir>
@@ -48,6 +50,11 @@ ServerClock& serverClock() {
 HostIdSource& hostIdSource() {
     static HostIdSource s;
     return s;
+}
+
+OpenHook& openHook() {
+    static OpenHook h;
+    return h;
 }
 
 QHash<QString, QStringList>& schemaTables() {
@@ -136,16 +143,17 @@ int hospitalCollation(void*, int n1, const void* p1, int n2, const void* p2) {
     const auto* b = static_cast<const unsigned char*>(p2);
     while (n1 > 0 && a[n1 - 1] == ' ') --n1;
     while (n2 > 0 && b[n2 - 1] == ' ') --n2;
-    bool ascii = true;
-    for (int i = 0; i < n1 && ascii; ++i) ascii = a[i] < 128;
-    for (int i = 0; i < n2 && ascii; ++i) ascii = b[i] < 128;
-    if (!ascii) {
-        const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(a), n1);
-        const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(b), n2);
-        return sa.compare(sb, Qt::CaseInsensitive);
-    }
+    // Equal keys are the common case (grouping by patient, joins): no folding needed.
+    if (n1 == n2 && std::memcmp(a, b, static_cast<size_t>(n1)) == 0) return 0;
+    // One pass over the common part; a non-ASCII byte before the first difference decides by the full
+    // Unicode comparison, which orders ASCII text the same way.
     const int n = std::min(n1, n2);
     for (int i = 0; i < n; ++i) {
+        if ((a[i] | b[i]) & 0x80) {
+            const QString sa = QString::fromUtf8(reinterpret_cast<const char*>(a), n1);
+            const QString sb = QString::fromUtf8(reinterpret_cast<const char*>(b), n2);
+            return sa.compare(sb, Qt::CaseInsensitive);
+        }
         const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
         const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
         if (ca != cb) return ca - cb;
@@ -234,6 +242,7 @@ void registerNameSpellings(const QString& schemaText) {
     }
 }
 
+void setOpenHook(OpenHook hook) { openHook() = std::move(hook); }
 void setServerClock(ServerClock clock) { serverClock() = std::move(clock); }
 QDateTime serverClockNow() {
     if (serverClock()) return serverClock()();
@@ -286,6 +295,7 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString) {
         std::shared_ptr<Connection> c(new Connection);
         c->connectionString_ = connectionString;
         c->openPostgres(connectionString);
+        if (openHook()) openHook()(*c);
         openConnections()[connectionString] = c;
         return c;
     }
@@ -295,6 +305,7 @@ std::shared_ptr<Connection> Connection::open(const QString& connectionString) {
     std::shared_ptr<Connection> c(new Connection);
     c->connectionString_ = connectionString;
     c->openSqlite(kv.value(QStringLiteral("data source")));
+    if (openHook()) openHook()(*c);
     openConnections()[connectionString] = c;
     return c;
 }

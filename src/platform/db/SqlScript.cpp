@@ -1,4 +1,5 @@
 #include "platform/db/SqlScript.h"
+#include <QRegularExpression>
 
 namespace rv::db {
 
@@ -11,6 +12,12 @@ QStringList splitSqlScript(const QString& script) {
         for (QChar ch : line)
             if (ch == u'\'') inQuote = !inQuote;
         cur += line + u'\n';
+        // A trigger's body holds statements of its own: it ends at its END.
+        static const QRegularExpression trigger(QStringLiteral(R"(^\s*CREATE\s+(TEMP\w*\s+)?TRIGGER\b)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (!inQuote && trigger.match(cur).hasMatch() &&
+            !line.trimmed().endsWith(QStringLiteral("END;"), Qt::CaseInsensitive))
+            continue;
         if (!inQuote && line.trimmed().endsWith(u';')) {
             QString stmt = cur.trimmed();
             stmt.chop(1);

@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QPainter>
+#include <mutex>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -915,8 +919,25 @@ void ReportObject::paintAll(QPagedPaintDevice& device, int copies) {
     p.end();
 }
 
+namespace {
+// Qt's PDF writer builds each page in a buffer of its own and frees it; with glibc's default limits
+// every page then hands the top of the heap back to the system and faults it in again, a third of the
+// writer's time. Keeping up to 64 MiB of freed memory in the process for reuse removes that.
+void keepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_TOP_PAD, 16 << 20);
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    });
+#endif
+}
+}  // namespace
+
 void ReportObject::writePdf(const QString& path) {
     layout();
+    keepFreedMemoryForReuse();
     QPdfWriter w(path);
     w.setResolution(300);
     w.setPageSize(QPageSize(pageSizeMm(), QPageSize::Millimeter));

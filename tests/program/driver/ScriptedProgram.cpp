@@ -7,7 +7,9 @@
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
 #include "session/frmLogOff.h"
+#include "platform/AppError.h"
 #include <QAction>
+#include <QEventLoop>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +42,8 @@ void act() {
         QTimer::singleShot(0, [] {
             if (rv::frmPharma* again = console()) again->close();
         });
+    } else if (s == QLatin1String("app-error")) {
+        rv::guardEvent(QStringLiteral("frmPharma"), QStringLiteral("Scripted"), [] { throw std::runtime_error("scripted failure"); });
     } else {
         c->close();
     }
@@ -79,6 +83,11 @@ struct Script {
         rv::setModalHandler(answer);
         rv::setMsgBoxHandler([](const rv::MsgBoxCall& call) {
             std::fprintf(stderr, "box: %s\n", qPrintable(call.text));
+            if (scenario() == QLatin1String("term-in-box")) {
+                // The box stays open, as a user away from the desk leaves it, until the program is ended.
+                QEventLoop waiting;
+                waiting.exec();
+            }
             return call.buttons() == rv::vbYesNo || call.buttons() == rv::vbYesNoCancel ? int(rv::vbYes) : int(rv::vbOK);
         });
         if (scenario() == QLatin1String("no-host"))

@@ -1,0 +1,70 @@
+#include "cash/CashWindows.h"
+#include "cash/frmBuildDiscount.h"
+#include "cash/frmCardMaster.h"
+#include "cash/frmChangeInvoiceNumber.h"
+#include "cash/frmSICancellation.h"
+#include "cash/frmSISequence.h"
+#include "cash/frmSurcharge.h"
+#include "platform/AppError.h"
+#include "platform/Modal.h"
+#include "platform/WindowRegistry.h"
+
+namespace rv {
+
+namespace {
+
+WindowResult resultOf(const FormDialog& w) {
+    WindowResult r;
+    r.opened = true;
+    r.cancelledForm = w.CancelledForm;
+    r.entrySaved = w.EntrySaved;
+    return r;
+}
+
+template <class Window>
+WindowResult showPlain(const QVariantMap&) {
+    Window w;
+    ShowModal(w);
+    return resultOf(w);
+}
+
+}  // namespace
+
+void registerCashWindows() {
+    registerWindow(QStringLiteral("frmBuildDiscount"), showPlain<frmBuildDiscount>);
+    registerWindow(QStringLiteral("frmSICancellation"), showPlain<frmSICancellation>);
+    registerWindow(QStringLiteral("frmSurcharge"), showPlain<frmSurcharge>);
+    registerWindow(QStringLiteral("frmCardTransactions"), showPlain<frmCardTransactions>);
+    registerWindow(QStringLiteral("frmCardMaster"), [](const QVariantMap& p) {
+        frmCardMaster w;
+        w.setCard(p.value(QLatin1String(frmCardMaster::Property::CardNum)).toString(),
+                  p.value(QLatin1String(frmCardMaster::Property::CardTypeID)).toString());
+        ShowModal(w);
+        WindowResult r = resultOf(w);
+        if (w.CardSaved) {
+            r.values.insert(QLatin1String(frmCardMaster::Property::CardNum), w.SavedCardNum);
+            r.values.insert(QLatin1String(frmCardMaster::Property::CardHolder), w.SavedHolder);
+            r.values.insert(QLatin1String(frmCardMaster::Property::CardTypeID), w.SavedTypeID);
+            r.values.insert(QLatin1String(frmCardMaster::Property::CardType), w.SavedTypeName);
+        }
+        return r;
+    });
+    registerWindow(QStringLiteral("frmChangeInvoiceNumber"), [](const QVariantMap& p) {
+        frmChangeInvoiceNumber w;
+        w.SlipNumber = p.value(QLatin1String(frmChangeInvoiceNumber::Property::SlipNumber)).toString().trimmed();
+        ShowModal(w);
+        WindowResult r = resultOf(w);
+        r.values.insert(QLatin1String(frmChangeInvoiceNumber::Property::SlipNumber), w.SlipNumber);
+        return r;
+    });
+    registerWindow(QStringLiteral("frmSISequence"), [](const QVariantMap& p) {
+        frmSISequence w;
+        w.FromCashEntry = p.value(QLatin1String(frmSISequence::Property::FromCashEntry)).toBool();
+        ShowModal(w);
+        WindowResult r = resultOf(w);
+        r.values.insert(QLatin1String(frmSISequence::Property::SISequenceNumber), frmSISequence::SISequenceNumber());
+        return r;
+    });
+}
+
+}  // namespace rv

@@ -1,0 +1,423 @@
+#include "printing/ReportFixture.h"
+#include "common/clsPharmaSwitches.h"
+#include "platform/db/Connection.h"
+#include "platform/Vb.h"
+#include "database/HospitalDatabase.h"
+#include "printing/frmView.h"
+#include "reports/ReportCatalogue.h"
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <set>
+
+using namespace rv;
+using rv::vb::Format;
+using rv::vb::Format;
+
+namespace {
+
+QString names(const ResolvedReport& r) {
+    QStringList n;
+    for (const auto& v : r.values) n << v.name;
+    return n.join(u'|');
+}
+
+// The demo period: the postings of the demo hospital run from 1 to 12 December 2026.
+QVariantMap demoRequest() {
+    return {{"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"ReportDate", QDate(2026, 12, 12)},
+            {"AdmNum", "2026000101"}, {"PatientName", "DELA PAZ, ROSARIO"}, {"HospNum", "H0001"},
+            {"CreditMemo", " CM0120 "}, {"Chargeslip", "PKG0001"}, {"vlRefnum", "VR0001"}, {"Station", "01"},
+            {"CommunicationType", 3}, {"CommunicationTitle", "All credit memos"}, {"IN_OR_OUT", 1},
+            {"PatientType", "ALL"}, {"ItemClassificationID", "%"}, {"LocationID", "20"}, {"Status", "R"},
+            {"RangeStart", "SI000001"}, {"RangeEnd", "SI000024"}, {"DocCode", "D001"}, {"isHM", "0"},
+            {"TotalPosted", 100.5}, {"TotalReturned", 0.5}};
+}
+
+class CatalogueTest : public rvtest::ReportTest {
+protected:
+    void TearDown() override {
+        frmView::ResetInstance();
+        ReportTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// Every row against the catalogue as written down for the openers: caption, file and the names in order.
+TEST_F(CatalogueTest, EveryCodeHasItsCaptionFileAndOrderedParameters) {
+    openHospital();
+    struct Case {
+        int code;
+        const char* caption;
+        const char* file;
+        const char* params;
+    };
+    const char* hp = "HOSPITALNAME|HOSPITALADDRESS";
+    const QString HP = QString::fromLatin1(hp);
+    const Case cases[] = {
+        {1, "Admission List Report", "AdmissionList.rpt", hp},
+        {2, "Discharge List Report", "DailyDischarge.rpt", "DCRDATE|@STRDCRDATE|HP"},
+        {3, "Unit Dose Report", "ListUnitDose.rpt", hp},
+        {4, "Daily Income Report", "IncomeReport.rpt", "@STRREPORTDATE|@LOCATIONID|HP"},
+        {5, "Daily Income Report (OPD)", "IncomeReportOPD.rpt", "@STRTRANSDATE|@LOCATIONID|HP"},
+        {6, "Income Summary Report", "IncomeSummary.rpt", "STARTDATE|ENDDATE|HP"},
+        {7, "Drug Distribution Report", "DrugConsumptionReportWUF.rpt", "@ITEMID|@STARTDATE|@ENDDATE|HP"},
+        {8, "Cash Daily Income Report", "CashDailyIncome.rpt", "@STRREPORTDATE|HP"},
+        {9, "List of Posted Medicines (In-Patient)", "PostedByIndividual.rpt",
+         "@STRIDNUM|TOTALPOSTED|TOTALRETURNED|TOTALDISCOUNT|TOTALADJUSTED|HP"},
+        {10, "List of Posted Medicines (Out-Patient)", "PostedByIndividualOP.rpt", "@STRIDNUM|TOTALPOSTED|TOTALRETURNED|TOTALDISCOUNT|HP"},
+        {11, "List of Posted Medicines by Dispenser", "PostedByDispenser.rpt", "@STRDISPENSERCODE|@STRTRANSDATE|HP|@SHIFT"},
+        {12, "Daily Income Report (XEB)", "IncomeReportOPDXEB.rpt", "@STRTRANSDATE|HP"},
+        {13, "Daily Income Report (Sister's Medicines)", "IncomeReportOPDSis.rpt", "@STRTRANSDATE|HP"},
+        {14, "Patients for Discharge", "ForDischarge.rpt", "@DATETODAY|HP"},
+        {15, "Official Receipt", "ORPrint.rpt", "@STRUSERID|REMARKS|POSITION"},
+        {16, "Medication Profile", "PharmacyMedicationProfile.rpt",
+         "@IDNUM|PATIENTNAME|DOCTOR|IDNUM|ROOM|HOSPNUM|STATION|AGE|SEX|HP"},
+        {17, "Patients with Discharge Notice", "PatientsWithDischargeNotice.rpt", "@DEPARTMENTID|HP"},
+        {18, "Verification Reference Number", "Verification.rpt", "@REFNUM|HOSPADD"},
+        {19, "List of Posted Medicines (In-Patient)", "PostedByIndividual.rpt",
+         "@STRIDNUM|TOTALPOSTED|TOTALRETURNED|TOTALDISCOUNT|TOTALADJUSTED|HP"},
+        {20, "Distribution Report", "DrugDistributionReport_User.rpt", "@USERID|HP|@SHIFT|@STRSTARTDATE|@STRENDDATE"},
+        {21, "Distribution Report ALL", "DistributionReportAll.rpt", "@STRSTARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {22, "Drug Distribution Report", "DistributionReportLogbook.rpt",
+         "@STRSTARTDATE|@STRENDDATE|@STRITEMID|DRUGNAME|ONHAND|@LOCATIONID|HP"},
+        {23, "Daily Income Report", "IncomeReport_PerCompany.rpt", "@STRTRANSDATE"},
+        {24, "Daily Income Report (OPD)", "IncomeReportOPD_PerCompany.rpt", "@STRTRANSDATE"},
+        {25, "Doctors Patient Consumption Report", "ReportDrugConsumptionPerMonthDoctor.rpt", "@STARTDATE|@ENDDATE|HP"},
+        {26, "Doctors Patient Confinement Report", "ReportDoctorPatientConfinement.rpt", "@STARTDATE|@ENDDATE|HP"},
+        {27, "Daily Income Report (Summarized)", "IncomeReportSumm.rpt", "@STRREPORTDATE|@LOCATIONID|HP"},
+        {28, "Out Patient Daily Income Report (Summarized)", "IncomeReportOPDSumm.rpt", "@STRTRANSDATE|@LOCATIONID|HP"},
+        {29, "Pharmacy Cash Sales Income Report", "CashDailySales.rpt", "@STARTDATE|@ENDDATE|HP|@DISPENSERCODE"},
+        {30, "Pharmacy Cash Sales Income Report", "Cashdailyincomeuserid.rpt", "ReportDate|UserName"},
+        {31, "Monthly Income Report Summary", "MonthlyCashReport.rpt", "@StartDate|@EndDate|HP"},
+        {32, "Census By Station", "CensusByStationWithAge.rpt", "@REPORTDATE|@STATIONID|HP"},
+        {33, "Cash Pharmacy Discount", "ReportCashPharmacyWithDiscount.rpt", "@StartDate|@EndDate"},
+        {34, "Daily Income Report Per Shift", "IncomeReportShift.rpt", "@STRREPORTDATE|@LOCATIONID|@STRSHIFT|HP"},
+        {35, "Daily Income Report Per Shift (Summarized)", "IncomeReportSummShift.rpt", "@STRREPORTDATE|@LOCATIONID|@STRSHIFT|HP"},
+        {36, "Daily Income Report Per Shift (OPD)", "IncomeReportOPDShift.rpt", "@STRTRANSDATE|@LOCATIONID|@STRSHIFT|HP"},
+        {37, "Out Patient Daily Income Report Per Shift (Summarized)", "IncomeReportOPDSummShift.rpt",
+         "@STRTRANSDATE|@LOCATIONID|@STRSHIFT|HP"},
+        {38, "Pharmacy Cash Sales Income Report Per Shift", "CashDailySalesShift.rpt", "@STARTDATE|@ENDDATE|@STRSHIFT|HP|@DISPENSERCODE"},
+        {39, "Monthly Income Report Summary (Out-Patient)", "ReportOutPatientMonthlyDetailed.rpt", "@STRSTARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {40, "Monthly Income Report Summary (In-Patient)", "ReportOutPatientMonthlyDetailedShift.rpt",
+         "@STRSTARTDATE|@STRENDDATE|@STRSHIFT|@LOCATIONID|HP"},
+        {41, "Monthly Income Report Summary (Out-Patient)", "ReportOutPatientMonthlySummary.rpt", "@STRSTARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {42, "Monthly Income Report Summary (In-Patient)", "ReportOutPatientMonthlySummaryShift.rpt",
+         "@STRSTARTDATE|@STRENDDATE|@STRSHIFT|@LOCATIONID|HP"},
+        {43, "Monthly Income Report Summary (In-Patient)", "MonthlyInPatientIncomeReportDetailed.rpt", "@STRSTARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {44, "Monthly Income Report Summary (In-Patient)", "MonthlyInPatientIncomeReportDetailedShift.rpt",
+         "@STRSTARTDATE|@STRENDDATE|@STRSHIFT|@LOCATIONID|HP"},
+        {45, "Monthly Income Report Summary (In-Patient)", "MonthlyInPatientIncomeReportSummary.rpt", "@STRSTARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {46, "Monthly Income Report Summary (In-Patient)", "MonthlyInPatientIncomeReportSummaryShift.rpt",
+         "@STRSTARTDATE|@STRENDDATE|@STRSHIFT|@LOCATIONID|HP"},
+        {47, "Daily Prescription Census", "DailyPrescriptionCensus.rpt", "@STARTDATE|@ENDDATE|HP|PREPAREDBY"},
+        {48, "Pharmacy Cash Sales Income Report (Summary)", "CashDailySalesSummary.rpt", "@STARTDATE|@ENDDATE|HP|@DISPENSERCODE|@STRSHIFT"},
+        {50, "Pharmacy Cash Sales Income Report", "CashdailySales_Normal.rpt", "@STARTDATE|@REPORTENDDATE|HP"},
+        {51, "Pharmacy Cash Sales Income Report (Summary)", "CashDailySalesSummary_Normal.rpt", "@STARTDATE|@REPORTENDDATE|HP"},
+        {52, "Monthly Income Report Summary (Out-Patient)", "ReportOutPatientMonthlySummary_Normal.rpt", "@STARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {53, "Monthly Income Report Summary (Out-Patient)", "ReportOutPatientMonthlyDetailed_Normal.rpt", "@STARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {54, "Monthly Income Report Detailed (In-Patient)", "MonthlyInPatientIncomeReportDetailed_Normal.rpt",
+         "@STRSTARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {55, "Monthly Income Report Summary (In-Patient)", "MonthlyInPatientIncomeReportSummary_Normal.rpt",
+         "@STRSTARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {56, "Communication", "CreditMemoCommunication.rpt", "@TYPE|@SEARCH|@STARTDATE|@ENDDATE|HP|TITLE"},
+        {57, "Communication", "CreditMemo.rpt", "@CREDITMEMO|HP"},
+        {58, "PHIC List of Available Medicines", "PharmaPHICReport.rpt", hp},
+        {59, "Card Transactions", "CardDiscountReport.rpt", "@STARTDATE|@ENDDATE|@CARDNUM|@CARDTYPEID|HP|USER"},
+        {60, "Statement Of Account Listing", "StatementAccountListing.rpt", "@STARTDATE|@ENDDATE"},
+        {61, "Income Summary Report", "IncomeStmt.rpt", "STARTDATE|ENDDATE|HP"},
+        {62, "Senior Citizen Logbook (Cash Transactions)", "Pharma_SCReport.rpt", "@STARTDATE|@ENDDATE|HP"},
+        {63, "Antibiotic Monitoring Report", "AntibioticMonitoringReport.rpt", "@STARTDATE|@ENDDATE|HP"},
+        {64, "Daily Income Report Per Shift", "IncomeReportShiftOut.rpt", "@STRREPORTDATE|@LOCATIONID|@STRSHIFT|HP"},
+        {65, "Summary of IPD/OPD/Sales", "SummarySalesLog.rpt", "@STARTDATE|@ENDDATE|HP"},
+        {66, "CMB/Pharmacy Issuance", "ReportConsumptionIssuance_Pharma.rpt", "HP|@STARTDATE|@ENDDATE"},
+        {67, "CMB/Pharmacy Total Daily Output", "ReportPharmacyTotalDailyOutput_Pharma.rpt", "HP|@STARTDATE|@ENDDATE"},
+        {68, "Pharmacy Income Report", "PharmaIncomeReport_BEXTAL.rpt", "HP|@STARTDATE|@ENDDATE|@INOROUT"},
+        {69, "Summary of Returned Medicines", "ListOfMonthlyReturnedItems.rpt", "HP|@STARTDATE|@ENDDATE|@LOCATIONID"},
+        {70, "First Dose Issuances Report", "FirstDoseIssuancesReport.rpt", "HP|@STARTDATE|@ENDDATE"},
+        {71, "Package Request", "ReportPackageRequest.rpt", "HP|@REVENUEID|@STARTDATE|@ENDDATE"},
+        {72, "Package Request", "PackageRequestChargeslip.rpt", "HP|@CHARGESLIP|@REVENUEID"},
+        {73, "Daily Credit Sales Report", "DailyCreditSalesReport.rpt", "HP|@STARTDATE|@ENDDATE|@SHIFT"},
+        {74, "Assessment Slip", "AssessSlip_Preview.rpt",
+         "NAME|ADMNUM|HOSPNUM|ROOM|ENCODER|ISSUEDBY|TRANSTYPE|INPUTUSERID|REFNUM|HP|DOCTOR|DISCOUNTNAME"},
+        {75, "Chargeslip Slip", "ChargeSlip_Preview.rpt",
+         "NAME|ADMNUM|HOSPNUM|ROOM|ENCODER|ISSUEDBY|TRANSTYPE|INPUTUSERID|REFNUM|DOCTOR|COMPANY|STATION|AGE|SEX|HP|DATEREQUEST|PACKAGE"},
+        {76, "Assessment Slip", "AssessSlip_Reprint.rpt", "NAME|ADMNUM|HOSPNUM|ROOM|ENCODER|ISSUEDBY|TRANSTYPE|INPUTUSERID|REFNUM|HP|DOCTOR"},
+        {77, "Admission List Report", "AdmissionListDateRange.rpt", "@STARTDATE|@ENDDATE|HP"},
+        {78, "Consumption Report", "ConsumptionReport.rpt", "@LOCATIONID|@STARTDATE|@ENDDATE|@ITEMCLASSIFICATIONID"},
+        {79, "Prescription", "DocPrescription.rpt", "ITEMNAME|ITEMDESC|DOSAGE|QUANTITY|PATIENTNAME|DOCTOR|ISDOCTOR|PTR|PRC|TIN|S2"},
+        {80, "Emergency Cart Income Report", "EcartIncomeReport.rpt", "@LOCATIONID|@STARTDATE|@ENDDATE|HP|@PATIENTYPE"},
+        {81, "Critical Stocks Report", "PharmaCriticalStocks.rpt", ""},
+        {82, "Expiring Drugs Report", "PharmaExpiringDrugs.rpt", "@ALERT"},
+        {83, "Fast Moving Drugs Summary", "fastmovingdrugs.rpt", "@STRSTARTDATE|@STRENDDATE|@STRLOCATIONID"},
+        {84, "Fast Moving Drugs by Classification", "FastMovingDrugsByClassification.rpt", "@STRSTARTDATE|@STRENDDATE|@BYCLASSIFI"},
+        {85, "Not Fast Moving Drugs Summary", "NotFastMovingDrugs.rpt", "@STRSTARTDATE|@STRENDDATE|@STRLOCATIONID"},
+        {86, "Not Fast Moving Drugs by Classification", "NotFastMovingDrugsByClassification.rpt", "@STRSTARTDATE|@STRENDDATE|@BYCLASSIFI"},
+        {87, "Dangerous Drug Report", "PDEAReport.rpt", "@ITEMID|@STARTDATE|@ENDDATE|@LOCATIONID"},
+        {88, "Fast Moving Drugs", "DrugSpeed.rpt", "@ISFAST|@STARTDATE|@ENDDATE"},
+        {89, "Slow Moving Drugs", "DrugSpeed.rpt", "@ISFAST|@STARTDATE|@ENDDATE"},
+        {90, "Drugs and Medicines Expiry Report", "DrugsAndMedsExpiryReport.rpt", "@STARTDATE|@ENDDATE"},
+        {91, "Consumption Report", "ConsumptionofMeds.rpt", "@CLASSIFICATIONID|@STARTDATE|@ENDDATE"},
+        {92, "Tabulated Detailed Income Report Detailed", "TabulatedIncomeReportDetailed.rpt", "@STARTDATE|@ENDDATE|HP"},
+        {93, "Tabulated Summarized Income Report Summary", "TabulatedIncomeReportSummarized.rpt", "@STARTDATE|@ENDDATE|HP"},
+        {94, "List of Posted Medicines (In-Patient)", "PostedByIndividual_CASH.rpt",
+         "@IDNUM|TOTALPOSTED|TOTALRETURNED|TOTALDISCOUNT|TOTALADJUSTED|HP"},
+        {95, "List of Corrected Items", "ListOfCorrectedItems.rpt", "@REVENUEID|@ITEMID|@STARTDATE|@ENDDATE"},
+        {96, "Monthly Income Report Per Item - (In-Patient)", "MonthlyIncomeReportPerItem.rpt", "@STRSTARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {97, "Monthly Income Report Per Item - (Out-Patient)", "MonthlyIncomeReportPerItemOPD.rpt", "@STRSTARTDATE|@STRENDDATE|@LOCATIONID|HP"},
+        {98, "Pharmacy Cash Sales Report", "CashDailySalesRangeSI.rpt", "HP|@STARTSI|@ENDSI|USERNAME"},
+        {99, "Pharmacy Cash Sales Report", "CashDailySalesRangeSummarySI.rpt", "HP|@STARTSI|@ENDSI|USERNAME"},
+        {100, "Refill List Report", "ListofRefill.rpt", "@IDNUM|@STATUS|@PRINTEDBY"},
+        {101, "QRCode", "rptBarQR.rpt", "@STRIDNUM|@STRITEMID|@STRSWITCH"},
+        {102, "Prescription", "DocPrescription.rpt", "@STRIDNUM|@ISHOMEMEDS|@DOCCODE|@REFNUM"},
+        {103, "Prescription", "DocPrescriptionReprint.rpt", "@STRIDNUM|@ISHOMEMEDS|@DOCCODE|@REFNUM"},
+    };
+    std::set<int> seen;
+    for (const Case& c : cases) {
+        seen.insert(c.code);
+        const ResolvedReport r = resolveReport(c.code, demoRequest());
+        EXPECT_EQ(r.caption, QString::fromUtf8(c.caption)) << c.code;
+        EXPECT_EQ(r.file, QString::fromLatin1(c.file)) << c.code;
+        EXPECT_EQ(names(r), QString::fromLatin1(c.params).replace(QStringLiteral("HP"), HP)) << c.code;
+    }
+    for (const auto& e : reportCatalogue()) EXPECT_TRUE(seen.count(e.code)) << "row without a case: " << e.code;
+    EXPECT_EQ(catalogueEntry(49), nullptr);
+}
+
+// Values and their types as the reports receive them.
+TEST_F(CatalogueTest, ValuesKeepTheirTypesAndDateTexts) {
+    openHospital();
+    mdlMain.gCompanyName = QStringLiteral("RIVERSIDE");
+    mdlMain.gLocationID = QStringLiteral("186");
+    db::setServerClock([] { return QDateTime(QDate(2024, 6, 7), QTime(14, 5, 0)); });
+    auto value = [](int code, const QVariantMap& req, const QString& name) -> ResolvedValue {
+        for (const auto& v : resolveReport(code, req).values)
+            if (v.name == name) return v;
+        ADD_FAILURE() << code << " has no " << name.toStdString();
+        return {};
+    };
+    struct Case {
+        int code;
+        QVariantMap request;
+        const char* name;
+        CatalogueType type;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {4, {{"ReportDate", QDate(2024, 6, 7)}}, "@STRREPORTDATE", CatalogueType::Text, "06/07/2024"},
+        {4, {}, "@LOCATIONID", CatalogueType::Text, "186"},
+        {4, {}, "HOSPITALNAME", CatalogueType::Text, "RIVERSIDE"},
+        {65, {}, "HOSPITALNAME", CatalogueType::Text, "RIVERSIDE"},  // no longer empty
+        {56, {{"CommunicationType", 2}}, "@TYPE", CatalogueType::Int16, QVariant::fromValue<qint16>(2)},
+        {82, {}, "@ALERT", CatalogueType::Int16, QVariant::fromValue<qint16>(0)},
+        {68, {{"IN_OR_OUT", 0}}, "@INOROUT", CatalogueType::Int16, QVariant::fromValue<qint16>(0)},
+        {88, {}, "@ISFAST", CatalogueType::Boolean, true},
+        {89, {}, "@ISFAST", CatalogueType::Boolean, false},
+        {94, {{"TotalPosted", 0.5}}, "TOTALPOSTED", CatalogueType::Double, 0.5},
+        {32, {{"StartDate", "06/07/2024"}}, "@REPORTDATE", CatalogueType::Date, QDate(2024, 6, 7)},
+        {75, {}, "DATEREQUEST", CatalogueType::Text, "06/07/2024 02:05 PM"},
+        {75, {}, "TRANSTYPE", CatalogueType::Text, "Original Copy"},
+        {57, {{"CreditMemo", " CM1 "}}, "@CREDITMEMO", CatalogueType::Text, "CM1"},
+        {72, {{"Chargeslip", " P1 "}}, "@CHARGESLIP", CatalogueType::Text, " P1 "},
+        {7, {{"Checked", true}}, "@ITEMID", CatalogueType::Text, ""},
+        {22, {{"Checked", true}}, "@LOCATIONID", CatalogueType::Text, "17"},
+        {22, {{"Checked", false}}, "@LOCATIONID", CatalogueType::Text, "20"},
+        {15, {{"Checked", true}}, "REMARKS", CatalogueType::Text, "Senior Citizen Discount (20%)"},
+        {79, {{"PrescriptionDosage", " 1 tab "}}, "DOSAGE", CatalogueType::Text, "1 tab"},
+    };
+    mdlMain.gSeniorCitizenDiscount = 20;
+    for (const Case& c : cases) {
+        const ResolvedValue v = value(c.code, c.request, QString::fromLatin1(c.name));
+        EXPECT_EQ(v.type, c.type) << c.code << ' ' << c.name;
+        EXPECT_EQ(v.value.metaType(), c.expected.metaType()) << c.code << ' ' << c.name;
+        EXPECT_EQ(v.value, c.expected) << c.code << ' ' << c.name;
+    }
+    // A station census without a readable date fails when the value is asked for, with a message.
+    EXPECT_THROW(resolveReport(32, {{"StartDate", ""}}), std::exception);
+    db::setServerClock({});
+}
+
+// The file a row opens, by client code, switches and request.
+TEST_F(CatalogueTest, FileChoiceFollowsClientSwitchesAndRequest) {
+    openHospital();
+    struct Case {
+        int code;
+        const char* client;
+        const char* switches;  // keys switched on
+        QVariantMap request;
+        const char* file;
+    };
+    const QVariantMap none;
+    const Case cases[] = {
+        {6, "XEB", "", {{"ReportType", 1}}, "IncomeStmt.rpt"},
+        {6, "xeb", "", {{"ReportType", 1}}, "IncomeSummaryNew.rpt"},
+        {6, "", "", {{"ReportType", 0}}, "IncomeSummary.rpt"},
+        {7, "KELSY", "", none, "DistributionReport.rpt"},
+        {7, "XEB", "", none, "DistributionReport.rpt"},
+        {7, "", "", none, "DrugConsumptionReportWUF.rpt"},
+        {7, "SIRH", "", none, "DrugConsumptionReportWUF.rpt"},
+        {29, "", "", {{"DispenserCode", "X"}}, "CashDailySales.rpt"},
+        {29, "", "202", {{"DispenserCode", ""}}, "CashDailySalesSI.rpt"},
+        {29, "", "202", {{"DispenserCode", " "}}, "CashDailySalesDispenserSI.rpt"},
+        {29, "", "24", {{"DispenserCode", "X"}}, "CashDailySales.rpt"},
+        {38, "", "202", {{"DispenserCode", "X"}}, "CashDailySalesShift.rpt"},
+        {38, "", "24", {{"DispenserCode", ""}}, "CashDailySalesShiftSI.rpt"},
+        {38, "", "24", {{"DispenserCode", "X"}}, "CashDailySalesShiftDispenserSI.rpt"},
+        {48, "", "", {{"Shift", "2"}}, "CashDailySalesSummary.rpt"},
+        {48, "", "24", {{"DispenserCode", ""}, {"Shift", ""}}, "CashDailySalesSummarySI.rpt"},
+        {48, "", "24", {{"DispenserCode", ""}, {"Shift", "2"}}, "CashDailySalesSummaryShiftSI.rpt"},
+        {48, "", "24", {{"DispenserCode", " "}, {"Shift", "2"}}, "CashDailySalesSummaryDispenserSI.rpt"},
+    };
+    for (const Case& c : cases) {
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch"));
+        for (const QString& key : QString::fromLatin1(c.switches).split(u',', Qt::SkipEmptyParts))
+            conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES (?, 1)"), {key});
+        mdlMain.gPharmaSwitches.release();
+        mdlMain.gPharmaSwitches->Load(conn());
+        mdlMain.gClientCode = QString::fromLatin1(c.client);
+        EXPECT_EQ(resolveReport(c.code, c.request).file, QString::fromLatin1(c.file))
+            << c.code << ' ' << c.client << ' ' << c.switches;
+    }
+    EXPECT_EQ(resolveReport(101, {{"SwitchBarcode", "B"}}).caption, QStringLiteral("Barcode"));
+    EXPECT_EQ(resolveReport(101, {{"SwitchBarcode", "b"}}).caption, QStringLiteral("QRCode"));
+}
+
+// Every file a row names exists among the shipped reports, parses, declares what its row passes, and
+// every parameter that starts with "@" is used by one of its queries.
+TEST_F(CatalogueTest, EveryNamedFileExistsParsesAndDeclaresItsRowsParameters) {
+    openHospital();
+    const QDir reports(repoReports());
+    std::set<QString> files;
+    for (const auto& e : reportCatalogue())
+        for (const auto& f : e.files) {
+            files.insert(f.file);
+            const QString path = reports.filePath(f.file);
+            ASSERT_TRUE(QFileInfo::exists(path)) << f.file.toStdString();
+            std::shared_ptr<ReportObject> r;
+            ASSERT_NO_THROW(r = ReportObject::open(path)) << f.file.toStdString();
+            QStringList declared;
+            for (auto& p : r->ParameterFields()) declared << NormaliseFieldName(p.Name, e.match);
+            for (const auto& p : f.params) {
+                const QString lit = e.upperLiterals ? p.literal.toUpper() : p.literal;
+                EXPECT_TRUE(declared.contains(lit)) << e.code << ' ' << f.file.toStdString() << " lacks " << lit.toStdString();
+            }
+        }
+    for (const QString& f : files) {
+        auto r = ReportObject::open(reports.filePath(f));
+        QFile file(reports.filePath(f));
+        file.open(QIODevice::ReadOnly);
+        const QString raw = QString::fromUtf8(file.readAll());
+        QString sql = r->definition().query;
+        for (const auto& x : r->definition().extra) sql += x.second;
+        for (auto& p : r->ParameterFields())
+            if (p.Name.startsWith(u'@')) {
+                EXPECT_TRUE(sql.contains(QStringLiteral("$(") + p.Name) || raw.contains(QStringLiteral("{?") + p.Name))
+                    << f.toStdString() << " never uses " << p.Name.toStdString();
+            }
+        // No server, user or password in a definition.
+        EXPECT_FALSE(raw.contains(QRegularExpression(QStringLiteral("(password|pwd|uid|server)\\s*[=:]"),
+                                                                                   QRegularExpression::CaseInsensitiveOption)))
+            << f.toStdString();
+    }
+}
+
+namespace {
+
+// The demo hospital with the shipped reports and the catalogue's openers.
+class DemoReportsTest : public CatalogueTest {
+protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        registerReportCatalogue();
+        openHospital();
+        database::DemoOptions demo;
+        demo.reportPostings = true;
+        database::fillDemo(conn(), demo);
+        setProgramFolder(rvtest::sourcePath(QString()));
+        mdlMain.gCompanyName = QStringLiteral("SAN ISIDRO RIVERSIDE HOSPITAL");
+        mdlMain.gCompanyAddress = QStringLiteral("14 Mabini Street, Riverside");
+        mdlMain.gLocationID = QStringLiteral("20");
+        mdlMain.gPHECartLocID = QStringLiteral("20");
+        mdlMain.gEmployeeName = QStringLiteral("ANNA REYES");
+    }
+    // Opens the code through the report window and hands the shown report to `inspect`.
+    void open(int code, const QVariantMap& request, const std::function<void(ReportObject&)>& inspect) {
+        bool shown = false;
+        modals->next([&](QDialog&) {
+            shown = true;
+            auto r = frmView::Instance().CurrentReport();
+            if (r) inspect(*r);
+            return 0;
+        });
+        openReport(code, request);
+        EXPECT_TRUE(shown) << code;
+    }
+};
+
+}  // namespace
+
+// Every report of the catalogue opens on the demo hospital for the demo period, shows rows, and writes
+// its PDF in under a second.
+TEST_F(DemoReportsTest, EveryReportRendersTheDemoPeriod) {
+    // Documents of one staged slip or one window's own lines: the demo holds none of them.
+    const std::set<int> noDemoRows{10, 15, 74, 75, 76, 79, 94, 100, 101, 102, 103};
+    QTemporaryDir out;
+    for (const auto& e : reportCatalogue()) {
+        QVariantMap req = demoRequest();
+        if (e.code == 10) req.insert(QStringLiteral("AdmNum"), QStringLiteral("500001B"));
+        if (e.code == 32) req.insert(QStringLiteral("StartDate"), QStringLiteral("12/12/2026"));
+        open(e.code, req, [&](ReportObject& r) {
+            int rows = -1;
+            EXPECT_NO_THROW(rows = r.recordCount()) << e.code;
+            if (!noDemoRows.count(e.code)) {
+                EXPECT_GT(rows, 0) << e.code << ' ' << r.FilePath().toStdString();
+            }
+            QElapsedTimer t;
+            t.start();
+            const QString pdf = out.filePath(QString::number(e.code) + QStringLiteral(".pdf"));
+            EXPECT_NO_THROW(r.writePdf(pdf)) << e.code;
+            EXPECT_LT(t.elapsed(), 1000) << e.code;
+            EXPECT_GT(QFileInfo(pdf).size(), 0) << e.code;
+        });
+    }
+    EXPECT_EQ(messages->boxes().size(), 0u);
+}
+
+// The printed grand totals equal a sum taken straight from the stock card.
+TEST_F(DemoReportsTest, PrintedTotalsEqualAnIndependentSum) {
+    struct Case {
+        int code;
+        QVariantMap request;
+        const char* sql;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {4, {{"ReportDate", QDate(2026, 12, 12)}},
+         "SELECT SUM(CASE WHEN SummaryCode = 'PC' THEN -(Amount - COALESCE(Discount, 0)) ELSE Amount - COALESCE(Discount, 0) END) "
+         "FROM tbInvStockCard WHERE InOut = 'I' AND IdNum <> 'CASH' AND LocationID = '20' AND TransDate LIKE '2026-12-12%'",
+         "#,##0.00"},
+        {29, {{"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}},
+         "SELECT SUM(Amount - COALESCE(Discount, 0)) FROM tbInvStockCard WHERE IdNum = 'CASH' AND TransDate >= '2026-12-01' "
+         "AND TransDate < '2026-12-13'",
+         "#,##0.00"},
+        {83, {{"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"LocationID", "20"}},
+         "SELECT SUM(CASE WHEN SummaryCode = 'PC' THEN -Quantity ELSE Quantity END) FROM tbInvStockCard WHERE LocationID = '20' "
+         "AND TransDate >= '2026-12-01' AND TransDate < '2026-12-13'",
+         "#####0.##"},
+        {45, {{"StartDate", "12/01/2026"}, {"EndDate", "12/05/2026"}},
+         "SELECT SUM(CASE WHEN SummaryCode = 'PC' THEN -Amount ELSE Amount END) FROM tbInvStockCard WHERE InOut = 'I' "
+         "AND IdNum <> 'CASH' AND TransDate >= '2026-12-01' AND TransDate < '2026-12-06'",
+         "#,##0.00"},
+    };
+    for (const Case& c : cases) {
+        const double expected = conn().query(QString::fromLatin1(c.sql)).value(0).toDouble();
+        ASSERT_GT(expected, 0) << c.code;
+        const QString text = Format(expected, QString::fromLatin1(c.pattern));
+        open(c.code, c.request, [&](ReportObject& r) {
+            const QStringList last = r.pageTexts(r.pageCount() - 1);
+            const int at = last.indexOf(QStringLiteral("Grand Total"));
+            ASSERT_GE(at, 0) << c.code;
+            EXPECT_TRUE(last.mid(at).contains(text)) << c.code << " expected " << text.toStdString() << " in "
+                                                      << last.mid(at).join(u'|').toStdString();
+        });
+    }
+}
