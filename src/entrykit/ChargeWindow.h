@@ -80,7 +80,8 @@ public:
     // The gross of the open lines, "###0.00".
     QString TotalCharges() const;
 
-    void cmdClearRow_Click();
+    // A window whose clear-row button does something else (a whole request's cancel) overrides it.
+    virtual void cmdClearRow_Click();
     void cmdPosted_Click();
     void cmdSave_Click();
     void cmdPrintSave_Click();

@@ -2,6 +2,7 @@
 #include "common/mdlMain.h"
 #include "platform/Modal.h"
 #include "platform/WindowRegistry.h"
+#include "returns/frmPostReturn.h"
 #include "returns/frmReturn.h"
 
 namespace rv {
@@ -25,6 +26,19 @@ void registerReturnWindow(const QString& role) {
 void registerReturnsWindows() {
     registerReturnWindow<frmReturn>(QStringLiteral("frmReturn"));
     registerReturnWindow<frmReturnOP>(QStringLiteral("frmReturnOP"));
+    // The console's return list hands over the row's patient and request; it reloads its list afterwards.
+    registerWindow(QStringLiteral("frmPostReturn"), [](const QVariantMap& p) {
+        WindowResult r;
+        frmPostReturn w(mdlMain.gMainConsole);
+        w.IDNum = p.value(QStringLiteral("IDNum")).toString();
+        w.HospNum = p.value(QStringLiteral("HospNum")).toString();
+        w.CMSlip = p.value(QStringLiteral("CMSlip")).toString();
+        w.PatientName = p.value(QStringLiteral("PatientName")).toString();
+        w.Form_Load();
+        r.opened = true;
+        ShowModal(w);
+        return r;
+    });
 }
 
 }  // namespace rv
