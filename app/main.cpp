@@ -14,6 +14,7 @@
 #include "reports/ReportDialogWindows.h"
 #include "requests/frmCommEntry.h"
 #include "posted/PostedWindows.h"
+#include "returns/ReturnsWindows.h"
 #include "session/SessionWindows.h"
 #include "session/Startup.h"
 #include "common/PostingLog.h"
@@ -96,6 +97,7 @@ int main(int argc, char* argv[]) {
     rv::registerEntryWindows();
     rv::registerRequestWindows();
     rv::registerPostedWindows();
+    rv::registerReturnsWindows();
     rv::registerCashWindows();
     rv::registerReportCatalogue();
     rv::registerReportDialogWindows();

@@ -42,7 +42,8 @@ struct DemoOptions {
     int extraItems = 0;                // e.g. 20000, stocked at the main pharmacy
     QString clientCode;                // the hospital's client code when not the demo's own (e.g. "KELSY")
     bool brantle = false;              // a hospital that serves take-home medicines and refills from the console
-    bool reportPostings = false;       // a month of postings for the reports (30-reports.sql); the program's demo has them
+    bool reportPostings = false;       // a month of postings for the reports (30-reports.sql) and a station return request on
+                                       // them (31-returns.sql); the program's demo has them
 };
 void fillDemo(db::Connection& c, const DemoOptions& options = {});
 // The larger data set alone, over a hospital that already holds the demo (fillDemo adds it itself).

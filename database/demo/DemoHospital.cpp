@@ -22,8 +22,12 @@ void fillDemo(db::Connection& c, const DemoOptions& options) {
     QStringList files = QDir(QStringLiteral(":/database/demo")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     if (!files.removeOne(QStringLiteral("demo.sql"))) return;
     files.prepend(QStringLiteral("demo.sql"));
-    // The report postings change stock, lists and monitors that most tests of the demo count on.
-    if (!options.reportPostings) files.removeOne(QStringLiteral("30-reports.sql"));
+    // The report postings change stock, lists and monitors that most tests of the demo count on; the
+    // station return request reads their charge slips.
+    if (!options.reportPostings) {
+        files.removeOne(QStringLiteral("30-reports.sql"));
+        files.removeOne(QStringLiteral("31-returns.sql"));
+    }
     db::Transaction t(c);
     for (const QString& name : files) {
         QFile f(QStringLiteral(":/database/demo/") + name);

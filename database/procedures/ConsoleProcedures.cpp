@@ -129,7 +129,7 @@ void registerConsoleProcedures() {
         const bool inPatients = key == QStringLiteral("_7.1.1");
         const bool previous = key == QStringLiteral("_7.2.2");
         QString sql = QStringLiteral(
-                          "SELECT COALESCE(r.HospNum, '') AS HospNum, r.IDNum AS IDNum, COALESCE(r.ChargeSlip, '') AS "
+                          "SELECT COALESCE(r.HospNum, '') AS HospNum, r.IDNum AS IDNum, COALESCE(r.CreditMemo, '') AS "
                           "RequestNum, %1 AS PatientName, COUNT(*) AS Lines, COALESCE(MAX(r.RecordStatus), '') AS "
                           "Status, '' AS Reserved1, '' AS Reserved2, '' AS Reserved3 FROM tbPharmaCommunication r ")
                           .arg(kFullName);
@@ -139,7 +139,7 @@ void registerConsoleProcedures() {
                               "WHERE r.RevenueID = ? AND CAST(COALESCE(r.isPosted, 0) AS TEXT) IN ('0', '') AND ");
         sql += previous ? QStringLiteral("COALESCE(r.RecordStatus, '') = 'C'")
                         : QStringLiteral("COALESCE(r.RecordStatus, '') = ''");
-        sql += QStringLiteral(" GROUP BY r.HospNum, r.IDNum, r.ChargeSlip, PatientName ORDER BY r.IDNum, r.ChargeSlip");
+        sql += QStringLiteral(" GROUP BY r.HospNum, r.IDNum, r.CreditMemo, PatientName ORDER BY r.IDNum, r.CreditMemo");
         return c.query(sql, {a.text(0).trimmed()});
     });
 

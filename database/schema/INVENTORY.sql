@@ -321,6 +321,10 @@ CREATE TABLE Pharma_IncomeCash (
     NetAmount DECIMAL(19,4), UserID TEXT COLLATE HOSPTEXT, Shift INTEGER, CashName TEXT
 );
 CREATE INDEX ixIncomeCashSession ON Pharma_IncomeCash (SessionKey);
+
+-- The remarks a station writes on its return request.
+ALTER TABLE tbPharmaCommunication ADD COLUMN Remarks TEXT;
+
 -- Sales invoices: each cashier's last used sequence number, and the invoices themselves (the items
 -- are the invoice's stock-card rows under RefNum = SINumber). Cancelled marks a cancelled invoice.
 CREATE TABLE tbInvSISequence (

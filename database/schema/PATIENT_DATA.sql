@@ -40,3 +40,6 @@ CREATE INDEX ixOutPatientHospNum ON tbOutPatient (HospNum);
 CREATE TABLE tbPatient2 (
     IdNum TEXT COLLATE HOSPTEXT PRIMARY KEY, PatientsMed INTEGER DEFAULT 0, VIP INTEGER DEFAULT 0
 );
+
+-- The date an out-patient visit was closed; empty while it is open.
+ALTER TABLE tbOutPatient ADD COLUMN DCRDate TEXT;

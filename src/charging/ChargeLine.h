@@ -28,6 +28,8 @@ struct ChargeLine {
     bool mdrpPrice = false;     // priced at the MDRP price (shown pink)
     bool discounted = false;    // a type A/B discount is on the line
     QString dosageId, remark, requestNumber, doctorId, nurse;
+    QString chargeSlip;         // a returned line: the slip that issued it
+    double issued = 0;          // a returned line: units that may still come back from that slip
     QString overStockChoice;    // the over-stock answer logged with the line; empty when none was asked
     State state = State::Open;
     bool posted = false;        // saved under an earlier slip of this window; never posted again

@@ -65,7 +65,7 @@ QString requestGoneText(const QString& idNum, const QString& item, const QString
 
 PostingResult DocumentPoster::post(PostingDocument doc) const {
     PostingResult result;
-    if (doc.lines.empty() && !doc.preface) return result;
+    if (doc.lines.empty() && !doc.preface && !doc.settle) return result;
     // A quantity no line can carry never reaches the stock: the whole document is refused.
     for (const PostingLine& line : doc.lines)
         if (!isPostableQuantity(line.card.Quantity))
@@ -80,13 +80,14 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         std::find(policy_.lineSteps.begin(), policy_.lineSteps.end(), PostingPolicy::Step::StockCard) != policy_.lineSteps.end())
         lockStock(doc.lines);
     if (doc.preface) doc.preface();
+    if (doc.settle) doc.settle(doc.lines);
     if (doc.lines.empty()) {
         t.commit();
         return result;
     }
     const bool ret = isReturn(policy_.series);
     const bool dispensing = policy_.series == PostingPolicy::Series::DispensingSlip;
-    const QString number = ret          ? DrawReturnNumber(returnKind(policy_.series))
+    const QString number = ret          ? DrawReturnNumber(returnKind(policy_.series), doc.preferredNumber)
                            : dispensing ? DrawDispensingSlipNumber()
                                         : DrawChargeSlipNumber(doc.seriesKey);
     const QString now = vb::FormatDate(conn().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));

@@ -25,6 +25,7 @@ struct PostingLine {
 // The rows of one document, ready to post.
 struct PostingDocument {
     QString seriesKey;            // the patient id of a per-patient charge-slip series
+    QString preferredNumber;      // a credit memo's own number, used when still free (else the series')
     std::vector<PostingLine> lines;
     QString approver;             // the VerifyId step's employee; "" stamps nothing
     bool directTransaction = false;
@@ -37,6 +38,9 @@ struct PostingDocument {
     // The window's own writes after its lines, under the document's number (a billing line for the
     // document's discount); they run in the same transaction, only when lines were posted.
     std::function<void(const QString& number)> epilogue;
+    // Settles the lines inside the transaction, after the preface and before the number is drawn: a
+    // window checks them against the data as it stands now, fills what follows from it, or drops lines.
+    std::function<void(std::vector<PostingLine>& lines)> settle;
 };
 
 // A window's posting: which series numbers the document and what each line writes, in order.

@@ -123,8 +123,14 @@ QString DrawDispensingSlipNumber() {
 
 void AdvanceDispensingSlipSeries() { drugSeries().UpdateDispensingChargeSlip(); }
 
-QString DrawReturnNumber(ReturnDocument kind) {
+QString DrawReturnNumber(ReturnDocument kind, const QString& preferred) {
     db::Transaction t(conn());
+    const QString wanted = vb::Trim(preferred);
+    if (!wanted.isEmpty() && !IsCreditMemoUsed(wanted) && !reserved(kReturns, wanted)) {
+        reserve(kReturns, wanted);
+        t.commit();
+        return wanted;
+    }
     auto& s = drugSeries();
     const bool memo = kind == ReturnDocument::CreditMemo;
     memo ? s.LockCreditMemo() : s.LockAdjustmentSlip();

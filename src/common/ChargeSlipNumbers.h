@@ -29,7 +29,8 @@ QString PreviewChargeSlipNumber(const QString& patientId);
 QString DrawDispensingSlipNumber();
 void AdvanceDispensingSlipSeries();
 enum class ReturnDocument { CreditMemo, AdjustmentSlip };
-QString DrawReturnNumber(ReturnDocument kind);
+// A preferred number (a station's request number) is taken when no document carries it yet.
+QString DrawReturnNumber(ReturnDocument kind, const QString& preferred = QString());
 void AdvanceReturnSeries(ReturnDocument kind);
 
 constexpr int kMaxNumberDraws = 1000;

@@ -80,15 +80,17 @@ public:
     // The gross of the open lines, "###0.00".
     QString TotalCharges() const;
 
-    void cmdClearRow_Click();
+    // A window whose clear-row button does something else (a whole request's cancel) overrides it.
+    virtual void cmdClearRow_Click();
     void cmdPosted_Click();
     void cmdSave_Click();
     void cmdPrintSave_Click();
     void cmdClose_Click();
 
     bool Validate();
-    // Posts the savable lines (mode 1 also prints); false when nothing was posted.
-    bool Save(int mode);
+    // Posts the savable lines (mode 1 also prints); false when nothing was posted. A window whose
+    // document is not a charge (a return) posts through its own service instead.
+    virtual bool Save(int mode);
     void ClearAll();
 
     FlexGrid* grid() const;
@@ -129,6 +131,9 @@ protected:
     virtual bool priceChangeAllowed(const ChargeLine& l) const;
     virtual void lineCleared(int row) { Q_UNUSED(row); }
     virtual void gridReset() {}  // after the grid's lines were emptied (column widths, totals labels)
+    // The code column's entry and the quantity's commit; a return window chooses from issued lines instead.
+    virtual bool enterItem(int row);
+    virtual bool commitQuantity(int row, const QString& text);
 
     // Services for the window.
     QWidget* headerSlot() const { return header_; }
@@ -152,9 +157,7 @@ protected:
     void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
 
 private:
-    bool enterItem(int row);
     bool enterDosage(int row);
-    bool commitQuantity(int row, const QString& text);
     bool substitute(int row, bool& ok);
     int rowOf(const ChargeLine& line) const;
     void saveAndClear(int mode);

@@ -53,6 +53,11 @@ void EntryGrid::reset() {
     emit totalChanged(totalText());
 }
 
+void EntryGrid::setLineCount(int lines) {
+    setup_.lines = lines;
+    reset();
+}
+
 ChargeLine& EntryGrid::line(int row) { return lines_.at(static_cast<size_t>(row - 1)); }
 const ChargeLine& EntryGrid::line(int row) const { return lines_.at(static_cast<size_t>(row - 1)); }
 

@@ -56,6 +56,8 @@ public:
 
     // Empties every line, lays the columns out, numbers the lines and disables the grid.
     void reset();
+    // Resets to this many lines (a window whose lines come from a document of any length).
+    void setLineCount(int lines);
     int lineCount() const { return static_cast<int>(lines_.size()); }
     ChargeLine& line(int row);
     const ChargeLine& line(int row) const;

@@ -143,7 +143,7 @@ TEST_F(ConsoleListTest, TakeHomeRefillAndReturnListsHaveTheirOwnLayouts) {
     open(QStringLiteral("SIRH"),
          QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 1;\n"
                         "UPDATE STATION.tbNurseSetup SET Value = '1';\n"
-                        "INSERT INTO tbPharmaCommunication (IDNum, HospNum, ChargeSlip, RevenueID) "
+                        "INSERT INTO tbPharmaCommunication (IDNum, HospNum, CreditMemo, RevenueID) "
                         "VALUES ('2026000101', 'H0001', 'RQ-0001', 'PC');"));
     console->resize(1400, 700);
     console->show();
@@ -361,7 +361,7 @@ TEST_F(ConsoleListTest, ReturnListShowsRequestsTheStationLeftUnpostedAsEmptyText
     // A server's integer column cannot hold the empty text: there the station's mark is 0.
     open(QStringLiteral("SIRH"),
          QStringLiteral("UPDATE STATION.tbNurseSetup SET Value = '1';\n"
-                        "INSERT INTO tbPharmaCommunication (IDNum, HospNum, ChargeSlip, RevenueID, isPosted) VALUES "
+                        "INSERT INTO tbPharmaCommunication (IDNum, HospNum, CreditMemo, RevenueID, isPosted) VALUES "
                         "('2026000101', 'H0001', 'RQ-0001', 'PC', %1), ('2026000102', 'H0002', 'RQ-0002', 'PC', NULL), "
                         "('2026000103', 'H0003', 'RQ-0003', 'PC', 1);")
              .arg(rvtest::onServer() ? QStringLiteral("0") : QStringLiteral("''")));

@@ -1,0 +1,47 @@
+#include "returns/ReturnSlip.h"
+#include "common/mdlMain.h"
+#include "printing/ReportSetup.h"
+
+namespace rv {
+
+QString ReturnSlipFile(ReturnMode mode, bool outPatient) {
+    const bool memo = mode == ReturnMode::Return;
+    if (outPatient) return memo ? QStringLiteral("OPDCMSlip.rpt") : QStringLiteral("OPDAdjustSlip.rpt");
+    return memo ? QStringLiteral("CMSlip.rpt") : QStringLiteral("AdjustSlip.rpt");
+}
+
+SlipPrintResult PrintReturnSlip(const ReturnSlipArgs& a) {
+    ReportApplication app;
+    std::shared_ptr<ReportObject> report = app.OpenReport(GetReportPath(ReturnSlipFile(a.mode, a.outPatient)));
+    const QVariantMap values{
+        {QStringLiteral("NAME"), a.name.trimmed()},
+        {QStringLiteral("ADMNUM"), a.idNum.trimmed()},
+        {QStringLiteral("ROOM"), a.room.trimmed()},
+        {QStringLiteral("HOSPNUM"), a.hospitalNumber.trimmed()},
+        {QStringLiteral("RECEIVED"), mdlMain.gEmployeeName.trimmed()},
+        {QStringLiteral("ENCODER"), mdlMain.gEmployeeName.trimmed()},
+        // The staging key the save wrote the lines under: this workstation.
+        {QStringLiteral("INPUTUSERID"), mdlMain.gHostID.trimmed()},
+        {QStringLiteral("REFNUM"), a.number.trimmed()},
+        {QStringLiteral("HOSPITALNAME"), mdlMain.gCompanyName},
+        {QStringLiteral("HOSPITALADDRESS"), mdlMain.gCompanyAddress},
+        {QStringLiteral("POSITION"), mdlMain.gPosition},
+        {QStringLiteral("REMARKS"), a.remarks},
+        {QStringLiteral("@RETURNEDBY"), a.returnedBy.trimmed()},
+    };
+    std::vector<ParamSource> sources;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QVariant v = it.value();
+        sources.push_back({it.key(), [v] { return v; }});
+    }
+    GiveParameters(*report, sources, NameMatch::Standard, false, GiveMode::Add);
+    report->setKeepData(false);
+    LogOnReportTables(*report, QStringLiteral("Inventory"));
+    SlipPrintPolicy policy;
+    policy.road = SlipPrintPolicy::Road::CopiesOnly;
+    policy.oneCopy = true;
+    policy.pdfPrefix = a.mode == ReturnMode::Return ? QStringLiteral("CreditMemo_") : QStringLiteral("AdjustmentSlip_");
+    return SlipPrinter(policy).print(report, a.number);
+}
+
+}  // namespace rv

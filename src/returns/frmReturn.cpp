@@ -1,0 +1,443 @@
+#include "returns/frmReturn.h"
+#include "common/Helpers.h"
+#include "common/ItemLookups.h"
+#include "common/PatientChecks.h"
+#include "common/mdlMain.h"
+#include "components/libAdmissionList.h"
+#include "components/libDrug.h"
+#include "components/libOPD.h"
+#include "components/libOPDList.h"
+#include "components/libPatient.h"
+#include "entrykit/ChargeHeader.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+#include "session/CurrentSession.h"
+#include "session/frmDeletePassword.h"
+#include "returns/ReturnSlip.h"
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rv {
+
+namespace {
+
+template <class T>
+T& component(const std::shared_ptr<T>& c, const QString& window) {
+    if (!c) throw AppError(91, window, QStringLiteral("Object variable or With block variable not set"));
+    return *c;
+}
+
+ChargeWindowSpec returnSpec(bool outPatient) {
+    ChargeWindowSpec s;
+    s.objectName = outPatient ? QStringLiteral("frmReturnOP") : QStringLiteral("frmReturn");
+    s.party = outPatient ? ChargeParty::Kind::OutPatient : ChargeParty::Kind::InPatient;
+    const std::vector<std::pair<const char*, int>> heads = {
+        {"#", 400}, {"<Code", 1000}, {"<Product Description", 3200}, {"<Brand Name", 0}, {"<Charge Slip", 1300},
+        {">Qty. Issued", 900}, {">Quantity", 900}, {">Stock", 800}, {">Amount", 1100}, {">Orig Amount", 1100}};
+    for (int c = 0; c < frmReturn::kCols; ++c) {
+        EntryColumn col;
+        col.header = QString::fromLatin1(heads[c].first);
+        col.twips = heads[c].second;
+        col.editable = c == frmReturn::colCode || c == frmReturn::colQty;
+        col.companion = c == frmReturn::colCode ? GridEditor::Companion::Button
+                        : c == frmReturn::colQty ? GridEditor::Companion::Spinner
+                                                 : GridEditor::Companion::None;
+        col.numeric = c == frmReturn::colQty;
+        col.maxLength = c == frmReturn::colQty ? 5 : 0;
+        s.columns.push_back(col);
+    }
+    s.col.code = frmReturn::colCode;
+    s.col.desc = frmReturn::colDesc;
+    s.col.dosage = -1;
+    s.col.qty = frmReturn::colQty;
+    s.col.stock = frmReturn::colStock;
+    s.col.amount = frmReturn::colAmount;
+    s.col.remarks = -1;
+    s.gridCaption = QStringLiteral("&List of Requests");
+    s.postedCaption = QStringLiteral("&List of Posted Medicines");
+    s.postedListRole = outPatient ? QStringLiteral("frmListPostedOP") : QStringLiteral("frmListPosted");
+    return s;
+}
+
+// The issued-medicines picker: the patient's lines that may still come back; "" slip when cancelled.
+const IssuedLine* pickIssued(const std::vector<IssuedLine>& lines, QWidget* parent) {
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("frmIssuedMeds"));
+    d.setWindowTitle(QStringLiteral("Issued Medicines"));
+    auto* layout = new QVBoxLayout(&d);
+    auto* list = new FlexGrid(&d);
+    list->setObjectName(QStringLiteral("grdList"));
+    list->setCols(4);
+    list->setRows(static_cast<int>(lines.size()) + 1);
+    const QStringList heads = {QStringLiteral("Charge Slip"), QStringLiteral("Code"), QStringLiteral("Description"),
+                               QStringLiteral("Returnable")};
+    for (int c = 0; c < 4; ++c) list->setTextMatrix(0, c, heads[c]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int r = static_cast<int>(i) + 1;
+        list->setTextMatrix(r, 0, lines[i].chargeSlip);
+        list->setTextMatrix(r, 1, lines[i].itemId);
+        list->setTextMatrix(r, 2, lines[i].description);
+        list->setTextMatrix(r, 3, plainNumber(lines[i].returnable()));
+    }
+    if (list->Rows() > 1) list->setRow(1);
+    layout->addWidget(list);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &d);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    layout->addWidget(ok);
+    QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    QObject::connect(list, &QAbstractItemView::doubleClicked, &d, &QDialog::accept);
+    if (ShowModal(d) != QDialog::Accepted) return nullptr;
+    const int r = list->Row();
+    if (r < 1 || r > static_cast<int>(lines.size())) return nullptr;
+    return &lines[static_cast<size_t>(r - 1)];
+}
+
+}  // namespace
+
+frmReturn::frmReturn(bool outPatient, QWidget* parent) : ChargeWindow(returnSpec(outPatient), parent), outPatient_(outPatient) {
+    auto* slot = new QVBoxLayout(headerSlot());
+    slot->setContentsMargins(0, 0, 0, 0);
+    auto* fra = new QGroupBox(QStringLiteral("Patient Information"), headerSlot());
+    fra->setObjectName(QStringLiteral("fraPatInfo"));
+    auto* g = new QGridLayout(fra);
+    txtFind_ = new QLineEdit(fra);
+    txtFind_->setObjectName(QStringLiteral("txtFind"));
+    auto* cmdFind = new QPushButton(QStringLiteral("..."), fra);
+    cmdFind->setObjectName(QStringLiteral("cmdFind"));
+    cmdFind->setAutoDefault(false);
+    txtDocCode_ = new QLineEdit(fra);
+    txtDocCode_->setObjectName(QStringLiteral("txtDocCode"));
+    auto* cmdDocCode = new QPushButton(QStringLiteral("..."), fra);
+    cmdDocCode->setObjectName(QStringLiteral("cmdDocCode"));
+    cmdDocCode->setAutoDefault(false);
+    g->addWidget(new QLabel(outPatient_ ? QStringLiteral("&OPD No.") : QStringLiteral("&Admission No."), fra), 0, 0);
+    g->addWidget(txtFind_, 0, 1);
+    g->addWidget(cmdFind, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Doctor Code"), fra), 1, 0);
+    g->addWidget(txtDocCode_, 1, 1);
+    g->addWidget(cmdDocCode, 1, 2);
+    const QStringList captions = outPatient_
+        ? QStringList{QStringLiteral("Hospital No."), QStringLiteral("Name"), QStringLiteral("Doctor"), QStringLiteral("Credit Memo"),
+                      QStringLiteral("Total Charges"), QStringLiteral("Age"), QStringLiteral("Sex")}
+        : QStringList{QStringLiteral("Hospital No."), QStringLiteral("Station"), QStringLiteral("Name"), QStringLiteral("Doctor"),
+                      QStringLiteral("Room No."), QStringLiteral("Credit Memo"), QStringLiteral("Total Charges"), QStringLiteral("Age"),
+                      QStringLiteral("Sex")};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* value = new QLabel(fra);
+        value->setObjectName(QStringLiteral("lblPatInfo_%1").arg(i));
+        value->setMinimumWidth(160);
+        g->addWidget(new QLabel(captions[i], fra), 2 + i / 3, (i % 3) * 2 + 3);
+        g->addWidget(value, 2 + i / 3, (i % 3) * 2 + 4);
+    }
+    slot->addWidget(fra);
+
+    auto* frame3 = new QGroupBox(QStringLiteral("REASON / REMARKS"), this);
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* fl = new QVBoxLayout(frame3);
+    txtRemarks_ = new QPlainTextEdit(frame3);
+    txtRemarks_->setObjectName(QStringLiteral("txtRemarks"));
+    txtRemarks_->setMaximumHeight(60);
+    fl->addWidget(txtRemarks_);
+    body()->insertWidget(2, frame3);
+
+    connect(cmdFind, &QPushButton::clicked, this, [this] { guardEvent(objectName(), QStringLiteral("cmdFind_Click"), [&] { cmdFind_Click(); }); });
+    connect(txtFind_, &QLineEdit::returnPressed, this,
+            [this] { guardEvent(objectName(), QStringLiteral("txtFind_KeyPress"), [&] { cmdFind_Click(); }); });
+    connect(cmdDocCode, &QPushButton::clicked, this,
+            [this] { guardEvent(objectName(), QStringLiteral("cmdDocCode_Click"), [&] { cmdDocCode_Click(); }); });
+    connect(txtDocCode_, &QLineEdit::returnPressed, this,
+            [this] { guardEvent(objectName(), QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
+    keepCapitals(*txtFind_);
+}
+
+frmReturn::~frmReturn() = default;
+
+void frmReturn::loadWindow() {
+    const QString who = outPatient_ ? QStringLiteral("( OUT-PATIENT )") : QStringLiteral("( IN-PATIENT )");
+    setWindowTitle((ReturnOrAdjustment == 1 ? QStringLiteral("Post Returned Medicines ") : QStringLiteral("Adjust Posted Medicines ")) + who);
+    setGrid();
+}
+
+QStringList frmReturn::renderLine(const ChargeLine& l) const {
+    const bool item = !l.itemId.isEmpty();
+    return {l.itemId,
+            l.description,
+            l.brandName,
+            l.chargeSlip,
+            item ? plainNumber(l.issued) : QString(),
+            l.quantityText,
+            item ? plainNumber(l.stockOnHand) : QString(),
+            l.amountText,
+            l.amountText};
+}
+
+void frmReturn::showTotals(TotalsStep) { setPatInfo(outPatient_ ? 4 : 6, u' ' + TotalCharges()); }
+
+// ---- The patient.
+
+void frmReturn::dropPatient() {
+    const ChargeParty::Kind kind = party_.kind;
+    party_ = ChargeParty();
+    party_.kind = kind;
+    clearHeader();
+    setGrid();
+    cmdSave_->setEnabled(false);
+    cmdPrintSave_->setEnabled(false);
+}
+
+void frmReturn::clearHeader() {
+    for (int i = 0; i < (outPatient_ ? 7 : 9); ++i) setPatInfo(i, QString());
+    txtDocCode_->clear();
+}
+
+void frmReturn::showDocumentNumber() {
+    libDrug::clsChargeslip series = component(mdlMain.gDrug, objectName()).Drug().Chargeslip();
+    setPatInfo(outPatient_ ? 3 : 5, u' ' + (mode() == ReturnMode::Return ? series.CurrentCreditMemo() : series.CurrentAdjustmentSlip()));
+}
+
+void frmReturn::cmdFind_Click() {
+    const QString typed = txtFind_->text();
+    const bool shown = outPatient_ ? lookUpOutPatient(typed) : lookUpInPatient(typed);
+    if (!shown) return;
+    showDocumentNumber();
+    partyChanged();
+    grid()->setRow(1);
+    grid()->setCol(colCode);
+    if (grid()->isEnabled()) grid()->setFocus();
+}
+
+bool frmReturn::lookUpInPatient(const QString& typed) {
+    QString number = typed;
+    if (!vb::IsNumeric(number)) number = component(mdlMain.gAdmissionList, objectName()).ShowList(number);
+    if (number.trimmed().isEmpty()) return false;
+    txtFind_->setText(number);
+    libPatient::Patient& p = component(mdlMain.gPatient, objectName());
+    const QString id = number.trimmed();
+    auto refuse = [&](const QString& text, const QString& title) {
+        MsgBox(text, vbInformation, title);
+        dropPatient();
+        txtFind_->setFocus();
+        return false;
+    };
+    if (!p.LoadInfo(id)) return refuse(QStringLiteral("Patient number not found!"), QString());
+    const QString message = QStringLiteral("MESSAGE");
+    if (!IsInPatientChargeable(id) && IsDischarged(id))
+        return refuse(QStringLiteral("The Patient's account is not open for Late Charges. Kindly coordinate with the PARS Section!"), message);
+    if (IsBilledToday(p.AdmissionNumber))
+        return refuse(QStringLiteral("Patient's bill has been closed today.  Please verify with Billing section."), message);
+    if (p.Billed.trimmed() != QLatin1String("01/01/1900")) {
+        if (frmDeletePassword::Ask(false).isEmpty())
+            return refuse(QStringLiteral("Patient bill is closed.  You are not allowed to enter charges."), message);
+    } else if (HasClearance(p.AdmissionNumber)) {
+        return refuse(QStringLiteral("The Patient is already cleared.  Please verify with Billing section."), message);
+    }
+    // The window keeps its own record of the patient: the save posts under it, never under the component.
+    party_.idNum = p.AdmissionNumber.trimmed();
+    party_.hospitalNumber = p.HospitalNumber.trimmed();
+    party_.name = p.PatientName;
+    party_.roomId = p.RoomNumber.trimmed();
+    party_.doctorId = p.DoctorID.trimmed();
+    party_.doctorName = p.Doctor;
+    party_.age = p.Age;
+    party_.sex = p.Sex.left(1);
+    txtFind_->setText(u' ' + party_.idNum);
+    setPatInfo(0, u' ' + p.HospitalNumber);
+    setPatInfo(1, u' ' + p.StationID + QStringLiteral(" - ") + p.Station);
+    setPatInfo(2, u' ' + p.PatientName);
+    txtDocCode_->setText(u' ' + p.DoctorID);
+    setPatInfo(3, u' ' + p.Doctor);
+    setPatInfo(4, u' ' + p.RoomNumber + QStringLiteral(" - ") + p.Room);
+    setPatInfo(7, u' ' + p.Age);
+    setPatInfo(8, u' ' + p.Sex.left(1));
+    setGrid();
+    return true;
+}
+
+bool frmReturn::lookUpOutPatient(const QString& typed) {
+    libOPD::OPDPatient& p = component(mdlMain.gOPDPatient, objectName());
+    const QString number = p.Search(typed) ? typed : component(mdlMain.gOPDList, objectName()).ShowList(typed);
+    if (number.trimmed().isEmpty()) return false;
+    if (!p.Search(number)) {
+        MsgBox(QStringLiteral("Hospital Number not found."), vbExclamation);
+        dropPatient();
+        txtFind_->setFocus();
+        return false;
+    }
+    if (!IsOpenForLateCharges(p.OPDNumber, false)) {
+        MsgBox(QStringLiteral("The Patient's account is not open for Late Charges. Kindly coordinate with the PARS Section!"), vbInformation,
+               QStringLiteral("MESSAGE"));
+        dropPatient();
+        txtFind_->clear();
+        txtFind_->setFocus();
+        return false;
+    }
+    party_.idNum = p.OPDNumber.trimmed();
+    party_.hospitalNumber = p.HospitalNumber.trimmed();
+    party_.name = p.PatientName;
+    party_.roomId = QStringLiteral("OPD");
+    party_.doctorId = p.DoctorCode.trimmed();
+    party_.age = p.Age;
+    party_.sex = p.Sex.left(1);
+    txtFind_->setText(u' ' + party_.idNum);
+    setPatInfo(0, u' ' + p.HospitalNumber);
+    setPatInfo(1, u' ' + p.PatientName);
+    txtDocCode_->setText(p.DoctorCode);
+    setPatInfo(2, u' ' + p.Doctor);
+    setPatInfo(5, u' ' + p.Age);
+    setPatInfo(6, u' ' + p.Sex.left(1));
+    setGrid();
+    return true;
+}
+
+void frmReturn::cmdDocCode_Click() {
+    lookUpDoctor(*txtDocCode_, [this](const QString& name) { setPatInfo(outPatient_ ? 2 : 3, QStringLiteral(" DR. ") + name); },
+                 grid()->isEnabled() ? static_cast<QWidget*>(grid()) : txtDocCode_);
+}
+
+// ---- The lines.
+
+bool frmReturn::enterItem(int row) {
+    GridEditor& ed = entry().editor();
+    const QString typed = ed.text().trimmed();
+    std::vector<IssuedLine> open;
+    for (IssuedLine& l : IssuedLines(party_.idNum))
+        if (l.returnable() > 0 && (typed.isEmpty() || l.itemId.compare(typed, Qt::CaseInsensitive) == 0)) open.push_back(l);
+    if (open.empty()) {
+        MsgBox(QStringLiteral("That medicine was not posted to the patient."), vbInformation);
+        return false;
+    }
+    const IssuedLine* chosen = open.size() == 1 && !typed.isEmpty() ? &open.front() : pickIssued(open, this);
+    if (!chosen) return false;
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        const ChargeLine& other = entry().line(r);
+        if (r != row && other.chargeSlip == chosen->chargeSlip && other.itemId.compare(chosen->itemId, Qt::CaseInsensitive) == 0) {
+            MsgBox(QStringLiteral("Item already on the list"), vbInformation);
+            return false;
+        }
+    }
+    ChargeLine l;
+    l.itemId = chosen->itemId;
+    l.description = chosen->description;
+    l.brandName = GetBrandName(chosen->itemId);
+    l.chargeSlip = chosen->chargeSlip;
+    l.issued = chosen->returnable();
+    l.locationId = mdlMain.gLocationID;
+    libDrug::DrugObject& d = component(mdlMain.gDrug, objectName()).Drug();
+    if (d.SearchDrug(l.itemId, mdlMain.gLocationID)) l.stockOnHand = d.Invent().StockOnHand;
+    // The whole returnable quantity is proposed, priced at what the slip charged per unit.
+    l.unitPrice = chosen->unitAmount();
+    l.quantity = l.issued;
+    l.quantityText = plainNumber(l.issued);
+    l.amount = l.unitPrice * l.quantity;
+    l.amountText = vb::moneyText(l.amount, QStringLiteral("####.00"));
+    entry().line(row) = l;
+    ed.setText(l.itemId);
+    entry().redraw(row);
+    showTotals(TotalsStep::Item);
+    return true;
+}
+
+bool frmReturn::commitQuantity(int row, const QString& text) {
+    ChargeLine& l = entry().line(row);
+    switch (CheckReturnQuantity(text.trimmed(), l.issued)) {
+    case QuantityVerdict::Decimal: ShowInfoMessage(QStringLiteral("Invalid quantity because of the decimal.")); return false;
+    case QuantityVerdict::OverLimit: ShowInfoMessage(QStringLiteral("Quantity returned is greater than quantity issued.")); return false;
+    case QuantityVerdict::Zero: ShowInfoMessage(QStringLiteral("Quantity is invalid.")); return false;
+    case QuantityVerdict::Accepted: break;
+    }
+    l.quantity = vb::Val(text);
+    l.quantityText = plainNumber(l.quantity);
+    l.amount = l.unitPrice * l.quantity;
+    l.amountText = vb::moneyText(l.amount, QStringLiteral("####.00"));
+    entry().redraw(row);
+    showTotals(TotalsStep::Quantity);
+    return true;
+}
+
+bool frmReturn::CanSaveRow(int row) const {
+    if (row < 1 || row > entry().lineCount() || BlankRow(row)) return false;
+    const ChargeLine& l = entry().line(row);
+    return l.quantity > 0 && !l.itemId.trimmed().isEmpty() && !l.chargeSlip.trimmed().isEmpty() && !l.posted;
+}
+
+// ---- The save.
+
+bool frmReturn::checkSave() {
+    saveApprover_.clear();
+    if (mdlMain.gHasValidation) {
+        // Only an approval given for this save is recorded with it.
+        saveApprover_ = frmDeletePassword::Ask(true);
+        if (saveApprover_.isEmpty()) {
+            MsgBox(QStringLiteral("Invalid Password."), vbInformation, QStringLiteral("MESSAGE"));
+            return false;
+        }
+    }
+    auto remarks = [this] {
+        if (!txtRemarks_->toPlainText().trimmed().isEmpty()) return true;
+        MsgBox(QStringLiteral("Please enter reason/remarks for returning the Medicine(s)."), vbInformation, QStringLiteral("MESSAGE"));
+        txtRemarks_->setFocus();
+        return false;
+    };
+    auto doctor = [this] {
+        if (!txtDocCode_->text().trimmed().isEmpty()) return true;
+        MsgBox(QStringLiteral("pls add requesting doctor.."), vbInformation, QStringLiteral("Message"));
+        txtDocCode_->setFocus();
+        return false;
+    };
+    const bool remarksRequired = outPatient_ || mdlMain.gClientCode != QLatin1String("XEB");
+    if (outPatient_ ? !doctor() || !remarks() : (remarksRequired && !remarks()) || !doctor()) return false;
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        const ChargeLine& l = entry().line(r);
+        if (l.itemId.isEmpty() || l.posted) continue;
+        if (l.quantity <= 0 || l.amount.isZero()) {
+            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"), vbCritical,
+                   QStringLiteral("WARNING"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool frmReturn::Save(int) {
+    lastDocument_.clear();
+    if (!party_.found() || !canSave() || !checkSave()) return false;
+    cmdSave_->setEnabled(false);
+    ReturnDocumentInput doc;
+    doc.mode = mode();
+    doc.outPatient = outPatient_;
+    doc.patientId = party_.idNum;
+    doc.hospitalNumber = party_.hospitalNumber;
+    doc.roomId = outPatient_ ? QStringLiteral("OPD") : party_.roomId;
+    doc.doctorCode = txtDocCode_->text().trimmed();
+    doc.remarks = txtRemarks_->toPlainText();
+    doc.locationId = mdlMain.gLocationID;
+    doc.shift = currentSession().shift;
+    doc.approver = saveApprover_;
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        if (!CanSaveRow(r)) continue;
+        const ChargeLine& l = entry().line(r);
+        doc.lines.push_back({l.chargeSlip, l.itemId, l.description, l.quantity});
+    }
+    const ReturnPostResult result = PostReturnDocument(doc);
+    if (!result.posted) return false;
+    lastDocument_ = result.number;
+    setPatInfo(outPatient_ ? 3 : 5, u' ' + result.number);
+    slip_ = ReturnSlipArgs{doc.mode, outPatient_, result.number, party_.name, party_.idNum, doc.roomId, party_.hospitalNumber, doc.remarks, {}};
+    return true;
+}
+
+void frmReturn::printSlip() {
+    if (!lastDocument_.isEmpty()) PrintReturnSlip(slip_);
+}
+
+}  // namespace rv

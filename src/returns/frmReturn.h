@@ -1,0 +1,66 @@
+#pragma once
+#include "charging/ReturnPosting.h"
+#include "entrykit/ChargeWindow.h"
+#include "returns/ReturnSlip.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace rv {
+
+// "Post Returned Medicines" / "Adjust Posted Medicines": takes back (credit memo) or corrects
+// (adjustment slip) units already charged to one patient. Each line names a slip and an item chosen from
+// what the patient was issued; the quantity never exceeds what may still come back. The save posts one
+// document through PostReturnDocument; Print & Save prints it only once it is committed.
+class frmReturn : public ChargeWindow {
+    Q_OBJECT
+public:
+    explicit frmReturn(QWidget* parent = nullptr) : frmReturn(false, parent) {}
+    ~frmReturn() override;
+
+    enum Col { colNo = 0, colCode = 1, colDesc = 2, colBrand = 3, colSlip = 4, colIssued = 5, colQty = 6, colStock = 7,
+               colAmount = 8, colOrig = 9, kCols = 10 };
+
+    qint16 ReturnOrAdjustment = 1;  // 1 return (credit memo), 2 adjustment
+
+    void cmdFind_Click();
+    void cmdDocCode_Click();
+    ReturnMode mode() const { return ReturnOrAdjustment == 1 ? ReturnMode::Return : ReturnMode::Adjustment; }
+    // The document of the last save ("" when nothing was posted).
+    const QString& lastDocument() const { return lastDocument_; }
+
+protected:
+    frmReturn(bool outPatient, QWidget* parent);
+    void loadWindow() override;
+    QStringList renderLine(const ChargeLine& l) const override;
+    void showTotals(TotalsStep step) override;
+    bool enterItem(int row) override;
+    bool commitQuantity(int row, const QString& text) override;
+    bool CanSaveRow(int row) const override;
+    bool Save(int mode) override;
+    void printSlip() override;
+    void clearHeader() override;
+
+private:
+    bool lookUpInPatient(const QString& typed);
+    bool lookUpOutPatient(const QString& typed);
+    // A refused look-up leaves no earlier patient on screen: header, number and lines go.
+    void dropPatient();
+    void showDocumentNumber();
+    bool checkSave();
+
+    bool outPatient_;
+    QLineEdit *txtFind_ = nullptr, *txtDocCode_ = nullptr;
+    QPlainTextEdit* txtRemarks_ = nullptr;
+    QString saveApprover_, lastDocument_;
+    ReturnSlipArgs slip_;
+};
+
+// The out-patient twin: the visit look-up, "OPD" as the room, no billing checks.
+class frmReturnOP : public frmReturn {
+    Q_OBJECT
+public:
+    explicit frmReturnOP(QWidget* parent = nullptr) : frmReturn(true, parent) {}
+};
+
+}  // namespace rv

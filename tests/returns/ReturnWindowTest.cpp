@@ -1,0 +1,200 @@
+// The return windows on the demo hospital: the patient look-up, the lines chosen from what the patient
+// was issued, the quantity rules of the grid, and one road each from the look-up to the posted rows and
+// the printed slip.
+#include "ChargeWindowFixture.h"
+#include "charging/DocumentPoster.h"
+#include "components/libAdmissionList.h"
+#include "components/libOPD.h"
+#include "components/libOPDList.h"
+#include "components/libPatient.h"
+#include "returns/frmReturn.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace rv;
+using rvtest::pdfPath;
+using rvtest::pdfText;
+
+namespace {
+
+const QString kPatient = QStringLiteral("2026000101");
+
+class ReturnWindow : public ChargeWindowTest {
+protected:
+    void SetUp() override {
+        ChargeWindowTest::SetUp();
+        open();
+        useDrugLookUps();
+        useDoctorLookUps();
+        mdlMain.gPatient = component<libPatient::Patient>();
+        mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
+        mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
+        mdlMain.gOPDList = component<libOPDList::OPDList>();
+        mdlMain.gLocationID = QStringLiteral("20");
+    }
+    // A charge of `qty` units to the patient, as a charge window posts it.
+    QString charge(const QString& id, const char* item, double qty, double unit, const char* room = "201") {
+        PostingLine l;
+        l.card.HospNum = QStringLiteral("H0001");
+        l.card.IdNum = id;
+        l.card.ItemID = QString::fromLatin1(item);
+        l.card.Quantity = qty;
+        l.card.Amount = Currency::fromDouble(qty * unit);
+        l.card.LocationID = QStringLiteral("20");
+        l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
+        l.card.RoomID = QString::fromLatin1(room);
+        PostingDocument d;
+        d.seriesKey = id;
+        d.lines = {l};
+        return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
+    }
+    template <class W>
+    std::unique_ptr<W> window(qint16 mode) {
+        auto w = std::make_unique<W>();
+        w->ReturnOrAdjustment = mode;
+        w->Form_Load();
+        w->show();  // the cell editor opens only over a shown grid
+        return w;
+    }
+    static QLineEdit* box(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    void lookUp(frmReturn& w, const QString& id) {
+        box(w, "txtFind")->setText(id);
+        w.cmdFind_Click();
+    }
+    bool type(frmReturn& w, int row, int col, const QString& text) {
+        FlexGrid& g = *w.grid();
+        g.setCurrentIndex(g.matrix()->index(row - 1, col));
+        w.entry().openEditor();
+        if (!w.entry().editor().isOpen()) return false;
+        w.entry().editor().setText(text);
+        return w.entry().commit();
+    }
+    double onHand(const char* item) {
+        return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)})
+            .toDouble();
+    }
+};
+
+}  // namespace
+
+// Two units of a charged medicine come back: the line proposes the five issued, the pharmacist takes two,
+// Print & Save posts one credit memo that restores the stock, and the memo is printed from it.
+TEST_F(ReturnWindow, InPatientReturnFromLookUpToPrintedCreditMemo) {
+    const QString slip = charge(kPatient, "10002", 5, 12.75);
+    const double before = onHand("10002");
+    auto w = window<frmReturn>(1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Post Returned Medicines ( IN-PATIENT )"));
+    lookUp(*w, kPatient);
+    ASSERT_TRUE(w->grid()->isEnabled()) << messages->texts().join(u'|').toStdString();
+    EXPECT_FALSE(w->patInfo(5).trimmed().isEmpty());
+    ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
+    EXPECT_EQ(w->cell(1, frmReturn::colSlip), slip);
+    EXPECT_EQ(w->cell(1, frmReturn::colQty), QStringLiteral("5"));
+    EXPECT_EQ(w->cell(1, frmReturn::colAmount), QStringLiteral("63.75"));
+    ASSERT_TRUE(type(*w, 1, frmReturn::colQty, QStringLiteral("2")));
+    EXPECT_EQ(w->cell(1, frmReturn::colAmount), QStringLiteral("25.50"));
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 25.50"));
+    w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("PATIENT'S REQUEST"));
+    w->cmdPrintSave_Click();
+    const QString memo = w->lastDocument();
+    ASSERT_FALSE(memo.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(onHand("10002"), before + 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE CreditMemoNum = ? AND IdNum = ? AND RefNum = ? AND Quantity = 2 "
+                                   "AND Remarks = 'PATIENT''S REQUEST'"),
+                    {memo, kPatient, slip}),
+              1);
+    EXPECT_TRUE(pdfText(pdfPath(QStringLiteral("CreditMemo_") + memo)).contains(QStringLiteral("CREDIT MEMO")));
+    // The window is empty again and the same two units cannot come back twice.
+    EXPECT_FALSE(w->grid()->isEnabled());
+    lookUp(*w, kPatient);
+    ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
+    EXPECT_EQ(w->cell(1, frmReturn::colQty), QStringLiteral("3"));
+}
+
+// The quantity a line takes: never above what may still come back, never zero, never a fraction; a
+// refused quantity leaves the line as it was.
+TEST_F(ReturnWindow, QuantityRefusalsKeepTheLine) {
+    charge(kPatient, "10002", 5, 12.75);
+    auto w = window<frmReturn>(2);
+    lookUp(*w, kPatient);
+    ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
+    struct Case {
+        const char* typed;
+        const char* message;  // nullptr: accepted
+        const char* qty;
+    };
+    const Case cases[] = {
+        {"6", "Quantity returned is greater than quantity issued.", "5"},
+        {"0", "Quantity is invalid.", "5"},
+        {"", "Quantity is invalid.", "5"},
+        {"2.5", "Invalid quantity because of the decimal.", "5"},
+        {"007", "Quantity returned is greater than quantity issued.", "5"},
+        {"004", nullptr, "4"},
+        {"5", nullptr, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages->clear();
+        const bool accepted = type(*w, 1, frmReturn::colQty, QString::fromLatin1(c.typed));
+        EXPECT_EQ(accepted, c.message == nullptr);
+        if (c.message) {
+            EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(w->cell(1, frmReturn::colQty), QString::fromLatin1(c.qty));
+    }
+    // An item never issued to the patient, and the same slip and item on a second line, are refused.
+    messages->clear();
+    EXPECT_FALSE(type(*w, 2, frmReturn::colCode, QStringLiteral("99999")));
+    EXPECT_TRUE(messages->shown(QStringLiteral("That medicine was not posted to the patient.")));
+    EXPECT_FALSE(type(*w, 2, frmReturn::colCode, QStringLiteral("10002")));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Item already on the list")));
+    EXPECT_TRUE(w->BlankRow(2));
+}
+
+// A refused look-up leaves nothing of the patient shown before: no header, no document number, no
+// lines that a save could post under the refused number.
+TEST_F(ReturnWindow, ARefusedLookUpClearsThePreviousPatient) {
+    charge(kPatient, "10002", 5, 12.75);
+    auto w = window<frmReturn>(1);
+    lookUp(*w, kPatient);
+    ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
+    ASSERT_TRUE(w->canSave());
+    messages->clear();
+    lookUp(*w, QStringLiteral("9999999999"));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Patient number not found!")));
+    EXPECT_TRUE(w->patInfo(0).trimmed().isEmpty());
+    EXPECT_TRUE(w->patInfo(5).trimmed().isEmpty());
+    EXPECT_TRUE(w->BlankRow(1));
+    EXPECT_FALSE(w->canSave());
+    EXPECT_FALSE(w->grid()->isEnabled());
+}
+
+// An adjustment on the out-patient twin corrects the charge without moving stock; a save that its checks
+// refuse posts and prints nothing.
+TEST_F(ReturnWindow, OutPatientAdjustmentAndARefusedSavePrintsNothing) {
+    const QString visit = QStringLiteral("500003B");
+    const QString slip = charge(visit, "10002", 4, 10, "OPD");
+    const double before = onHand("10002");
+    auto w = window<frmReturnOP>(2);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Adjust Posted Medicines ( OUT-PATIENT )"));
+    lookUp(*w, visit);
+    ASSERT_TRUE(w->grid()->isEnabled()) << messages->texts().join(u'|').toStdString();
+    ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
+    ASSERT_TRUE(type(*w, 1, frmReturn::colQty, QStringLiteral("1")));
+    box(*w, "txtDocCode")->setText(QStringLiteral("D001"));
+    messages->clear();
+    w->cmdPrintSave_Click();  // no remarks
+    EXPECT_TRUE(messages->shown(QStringLiteral("Please enter reason/remarks for returning the Medicine(s).")));
+    EXPECT_TRUE(w->lastDocument().isEmpty());
+    EXPECT_TRUE(w->canSave());
+    w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("WRONG QUANTITY"));
+    w->cmdPrintSave_Click();
+    const QString adj = w->lastDocument();
+    ASSERT_FALSE(adj.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(onHand("10002"), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE CreditMemoNum = ? AND IdNum = ? AND RefNum = ? AND RoomID = 'OPD'"),
+                    {adj, visit, slip}),
+              1);
+    EXPECT_TRUE(pdfText(pdfPath(QStringLiteral("AdjustmentSlip_") + adj)).contains(QStringLiteral("10.00")));
+}
