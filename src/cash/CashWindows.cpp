@@ -2,6 +2,7 @@
 #include "cash/frmBuildDiscount.h"
 #include "cash/frmCardMaster.h"
 #include "cash/frmChangeInvoiceNumber.h"
+#include "cash/frmEntryCash.h"
 #include "cash/frmSICancellation.h"
 #include "cash/frmSISequence.h"
 #include "cash/frmSurcharge.h"
@@ -33,6 +34,13 @@ WindowResult showPlain(const QVariantMap&) {
 void registerCashWindows() {
     registerWindow(QStringLiteral("frmBuildDiscount"), showPlain<frmBuildDiscount>);
     registerWindow(QStringLiteral("frmSICancellation"), showPlain<frmSICancellation>);
+    registerWindow(QStringLiteral("frmEntryCash"), [](const QVariantMap& p) {
+        frmEntryCash w;
+        w.PatientID = p.value(QStringLiteral("IDNum")).toString().trimmed();
+        w.Form_Load();
+        ShowModal(w);
+        return resultOf(w);
+    });
     registerWindow(QStringLiteral("frmSurcharge"), showPlain<frmSurcharge>);
     registerWindow(QStringLiteral("frmCardTransactions"), showPlain<frmCardTransactions>);
     registerWindow(QStringLiteral("frmCardMaster"), [](const QVariantMap& p) {

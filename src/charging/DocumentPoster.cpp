@@ -1,4 +1,5 @@
 #include "charging/DocumentPoster.h"
+#include "charging/Counters.h"
 #include "charging/QuantityCheck.h"
 #include "common/ChargeSlipNumbers.h"
 #include "common/PostingLog.h"
@@ -87,23 +88,35 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
     }
     const bool ret = isReturn(policy_.series);
     const bool dispensing = policy_.series == PostingPolicy::Series::DispensingSlip;
-    const QString number = ret          ? DrawReturnNumber(returnKind(policy_.series), doc.preferredNumber)
-                           : dispensing ? DrawDispensingSlipNumber()
-                                        : DrawChargeSlipNumber(doc.seriesKey);
+    const bool cash = policy_.series == PostingPolicy::Series::CashSlip;
+    QString number = cash         ? counters::DrawCashSlipNumber()
+                     : ret        ? DrawReturnNumber(returnKind(policy_.series), doc.preferredNumber)
+                     : dispensing ? DrawDispensingSlipNumber()
+                                  : DrawChargeSlipNumber(doc.seriesKey);
+    result.numbers.push_back(number);
     const QString now = vb::FormatDate(conn().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
     bool first = true;
+    int onSlip = 0;
     for (PostingLine& line : doc.lines) {
+        if (cash && onSlip > 0 && (onSlip >= std::max(1, policy_.slipLines) || line.newSlip)) {
+            number = counters::DrawCashSlipNumber();
+            result.numbers.push_back(number);
+            onSlip = 0;
+        }
+        ++onSlip;
         StockCardEntry& c = line.card;
         if (ret) c.CreditMemoNum = number;
         else c.RefNum = number;
         if (c.TransDate.isEmpty()) c.TransDate = now;
         if (c.UserID.isEmpty()) c.UserID = mdlMain.gEmployeeCode;
+        if (policy_.prepareLine) policy_.prepareLine(line);
         if (c.Sequence.isEmpty()) c.Sequence = mdlMain.gHostID;
         for (const PostingPolicy::Step step : policy_.lineSteps) writeStep(step, line, doc, number);
         if (first) {
+            // The cash series moves with every draw; the others advance once here.
             if (ret) AdvanceReturnSeries(returnKind(policy_.series));
             else if (dispensing) AdvanceDispensingSlipSeries();
-            else AdvanceChargeSlipSeries(doc.seriesKey);
+            else if (!cash) AdvanceChargeSlipSeries(doc.seriesKey);
             first = false;
         }
     }
@@ -111,7 +124,7 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
     if (doc.logText) SaveUserLog(doc.logText(number));
     t.commit();
     result.posted = true;
-    result.number = number;
+    result.number = result.numbers.front();
     return result;
 }
 

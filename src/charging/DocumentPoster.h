@@ -20,6 +20,7 @@ struct PostingLine {
     QString requestItemId;        // the item the served request line asked for; "" = card.ItemID
     QString overStockChoice;      // the ChoiceLog step's text, with the stock it was asked at
     double stockOnHand = 0;
+    bool newSlip = false;         // cash slips: this line opens a new slip (the other lines' pass starts)
 };
 
 // The rows of one document, ready to post.
@@ -50,6 +51,7 @@ struct PostingPolicy {
         CreditMemo,
         AdjustmentSlip,
         DispensingSlip,  // the unit-dose slip: the dispensing series without a patient key, for every client
+        CashSlip,        // the cash sale's official receipts: a new receipt every slipLines lines
     };
     enum class Step {
         StockCard,          // the stock-card row (moves the on-hand)
@@ -67,11 +69,15 @@ struct PostingPolicy {
     std::optional<UserRights::Right> right;
     std::vector<Step> lineSteps{Step::StockCard, Step::Staging};
     std::function<void(const PostingLine& line, const QString& number)> custom;
+    int slipLines = 7;  // CashSlip: the most lines one receipt carries
+    // Runs in the transaction before a line's steps (the cash sale draws the line's sequence here).
+    std::function<void(PostingLine& line)> prepareLine;
 };
 
 struct PostingResult {
     bool posted = false;  // false: the document had no line; no number was drawn, only the preface ran
-    QString number;
+    QString number;                // the first number
+    std::vector<QString> numbers;  // every number drawn, in order (several for a long cash sale)
 };
 
 // Writes one document in one transaction: draws the number, writes every line's steps in the

@@ -456,6 +456,7 @@ bool ChargeWindow::Validate() {
 
 bool ChargeWindow::Save(int mode) {
     lastSlip_.clear();
+    lastSlips_.clear();
     postedIdNum_.clear();
     if (!Validate()) return false;
     cmdSave_->setEnabled(false);
@@ -476,6 +477,7 @@ bool ChargeWindow::Save(int mode) {
         MsgBox(QStringLiteral("There is nothing to save."), vbInformation);
         return false;
     }
+    arrangePosting(doc);
     const PostingResult result = DocumentPoster(policy).post(doc);
     if (!result.posted) return false;
     // Marks follow the commit, so a failed save leaves no row marked as posted.
@@ -484,6 +486,7 @@ bool ChargeWindow::Save(int mode) {
         entry_->redraw(r);
     }
     lastSlip_ = result.number;
+    lastSlips_ = result.numbers;
     postedIdNum_ = party_.idNum;
     if (lblChargeSlip_) lblChargeSlip_->setText(result.number);
     return true;

@@ -99,6 +99,8 @@ public:
     QString cell(int row, int col) const;
     // The charge slip of the last save ("" when it posted nothing).
     const QString& lastSlip() const { return lastSlip_; }
+    // Every number of the last save (a cash sale may need several receipts).
+    const std::vector<QString>& lastSlips() const { return lastSlips_; }
     // The party and the lines as a document.
     ChargeDocument document() const;
     ChargeParty& party() { return party_; }
@@ -121,6 +123,8 @@ protected:
         Q_UNUSED(doc);
         Q_UNUSED(mode);
     }
+    // The document's rows once built, before they post (order, slip breaks).
+    virtual void arrangePosting(PostingDocument& doc) { Q_UNUSED(doc); }
     // Whether a line's item is still on file at save (an item no longer found is not posted).
     virtual bool stillOnFile(const ChargeLine& l) { Q_UNUSED(l); return true; }
     virtual void printSlip();
@@ -169,6 +173,7 @@ private:
     QLabel* lblChargeSlip_ = nullptr;
     bool formLoaded_ = false;
     QString approver_, lastSlip_, postedIdNum_;
+    std::vector<QString> lastSlips_;
 };
 
 }  // namespace rv
