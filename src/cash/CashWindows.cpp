@@ -1,5 +1,7 @@
 #include "cash/CashWindows.h"
 #include "cash/frmBuildDiscount.h"
+#include "cash/frmCashEntry.h"
+#include "common/mdlMain.h"
 #include "cash/frmCardMaster.h"
 #include "cash/frmChangeInvoiceNumber.h"
 #include "cash/frmSICancellation.h"
@@ -33,6 +35,12 @@ WindowResult showPlain(const QVariantMap&) {
 void registerCashWindows() {
     registerWindow(QStringLiteral("frmBuildDiscount"), showPlain<frmBuildDiscount>);
     registerWindow(QStringLiteral("frmSICancellation"), showPlain<frmSICancellation>);
+    registerWindow(QStringLiteral("frmCashEntry"), [](const QVariantMap&) {
+        frmCashEntry w(mdlMain.gMainConsole);
+        w.Form_Load();
+        ShowModal(w);
+        return resultOf(w);
+    });
     registerWindow(QStringLiteral("frmSurcharge"), showPlain<frmSurcharge>);
     registerWindow(QStringLiteral("frmCardTransactions"), showPlain<frmCardTransactions>);
     registerWindow(QStringLiteral("frmCardMaster"), [](const QVariantMap& p) {

@@ -5,6 +5,7 @@
 #include "entrykit/SlipPrinter.h"
 #include "platform/FormDialog.h"
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -110,12 +111,21 @@ protected:
     virtual QStringList renderLine(const ChargeLine& l) const = 0;
     enum class TotalsStep { Item, Quantity, ClearRow };
     virtual void showTotals(TotalsStep step) { Q_UNUSED(step); }
+    // The first check of a save: no entered line with a zero quantity or amount.
+    virtual bool checkLines();
     virtual bool validateExtra() { return true; }
     // The window's posting: the policy's steps for this save and the document's series, log text ...
     virtual void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) {
         Q_UNUSED(policy);
         Q_UNUSED(doc);
         Q_UNUSED(mode);
+    }
+    // A window whose document is not a charge (a cash assessment) writes its savable rows itself and
+    // answers the number it drew ("" when nothing was written); none: the document poster posts them.
+    virtual std::optional<QString> postRows(const std::vector<int>& rows, int mode) {
+        Q_UNUSED(rows);
+        Q_UNUSED(mode);
+        return std::nullopt;
     }
     // Whether a line's item is still on file at save (an item no longer found is not posted).
     virtual bool stillOnFile(const ChargeLine& l) { Q_UNUSED(l); return true; }
