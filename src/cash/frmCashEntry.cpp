@@ -313,7 +313,12 @@ void frmCashEntry::clearHeader() {
     txtSCNumber_->clear();
     slipName_.clear();
     clearInfo();
-    if (layout_ == DiscountLayout::CheckBoxes) txtSCNumber_->setReadOnly(false);
+    if (layout_ == DiscountLayout::CheckBoxes) {
+        txtSCNumber_->setReadOnly(false);
+        // The next customer starts without the previous customer's discount.
+        chkTypeA_->setChecked(false);
+        typeA_->setEnabled(false);
+    }
     if (cboOthers_->count() > 0) cboOthers_->setCurrentIndex(0);
     txtDscRate_->setText(QStringLiteral("0"));
     chargeAtCost_ = false;
@@ -354,7 +359,7 @@ void frmCashEntry::clearInfo() {
 void frmCashEntry::gridReset() {
     FlexGrid& g = *grid();
     const int u = static_cast<int>(vb::Round(g.width() * 15.0 / 23));  // twips
-    const int widths[kCols] = {300, u, 3 * u, 4 * u, 2 * u, u, u, 0, u, u, u, 0, 0, u, 2 * u};
+    const int widths[kCols] = {400, 2 * u, 3 * u, 4 * u, 2 * u, u, u, 0, u, u, u, 0, 0, u, 2 * u};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
     // A walk-in's items are entered at once; a patient's after the look-up.
     g.setEnabled(true);
@@ -678,6 +683,9 @@ bool frmCashEntry::validateExtra() {
 }
 
 QString frmCashEntry::discountName() const {
+    // The check-box layout's hidden options would name every discount "None".
+    if (layout_ == DiscountLayout::CheckBoxes)
+        return chkTypeA_->isChecked() && !cboClass_->currentText().isEmpty() ? cboClass_->currentText() : QStringLiteral("None");
     if (optNone_->isChecked()) return QStringLiteral("None");
     if (optSeniorCitizen_->isChecked()) return optSeniorCitizen_->text();
     if (optManual_->isChecked()) return cboOthers_->currentText();

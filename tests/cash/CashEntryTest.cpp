@@ -184,6 +184,20 @@ TEST_F(CashEntryTest, CheckBoxLayoutAppliesTheClassRate) {
     EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("5.85"));
     child<QCheckBox>(*w, "chkTypeA")->click();  // unticked: the discount comes off
     EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("6.50"));
+
+    // The senior class: its name on the slip; the next customer starts without it.
+    child<QCheckBox>(*w, "chkTypeA")->click();
+    classes->setCurrentIndex(classes->findText(QStringLiteral("CF-SENIOR CITIZENS DISCOUNT")));
+    w->cboClass_Click();
+    w->cmdApplyA_Click();
+    EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("5.20"));
+    w->cmdPrintSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + w->lastSlip()));
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Less: CF-SENIOR CITIZENS DISCOUNT\\s+1.30")))) << slip.toStdString();
+    EXPECT_FALSE(child<QCheckBox>(*w, "chkTypeA")->isChecked());
+    addRow(*w, 1, "10001", "2");
+    EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("6.50"));
 }
 
 // What a save refuses, word for word, and that a refused save draws no number and writes nothing.
