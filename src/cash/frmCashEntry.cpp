@@ -1,5 +1,6 @@
 #include "cash/frmCashEntry.h"
 #include "cash/AssessSlip.h"
+#include "charging/Counters.h"
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/PostingLog.h"
@@ -13,7 +14,9 @@
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
 #include "platform/MsgBox.h"
+#include "platform/WindowRegistry.h"
 #include "platform/Vb.h"
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -131,6 +134,15 @@ void frmCashEntry::buildHeader() {
     doc->addWidget(cmdDocCode_);
     doc->addWidget(txtDoctor_, 2);
     g->addLayout(doc, 3, 1, 1, 3);
+    txtRefNum_ = edit(frame4, "txtRefNum", true);
+    txtRefNum_->setAlignment(Qt::AlignCenter);
+    txtRefNum_->setStyleSheet(QStringLiteral("color: blue;"));
+    lblRefNum_ = new QLabel(QStringLiteral("Assessment # : "), frame4);
+    lblRefNum_->setObjectName(QStringLiteral("lblRefNum"));
+    g->addWidget(lblRefNum_, 0, 3);
+    g->addWidget(txtRefNum_, 0, 4);
+    txtRefNum_->hide();
+    lblRefNum_->hide();
     txtSCNumber_ = edit(frame4, "txtSCNumber", true);
     g->addWidget(new QLabel(QStringLiteral("SC # : "), frame4), 4, 0);
     g->addWidget(txtSCNumber_, 4, 1);
@@ -255,6 +267,12 @@ void frmCashEntry::buildHeader() {
             [this] { guardEvent(objectName(), QStringLiteral("cboOthers_Click"), [&] { cboOthers_Click(); }); });
     connect(cboClass_, &QComboBox::activated, this,
             [this] { guardEvent(objectName(), QStringLiteral("cboClass_Click"), [&] { cboClass_Click(); }); });
+    auto* editNumbers = new QAction(QStringLiteral("Edit Sequence Numbers"), this);
+    editNumbers->setObjectName(QStringLiteral("mnuEditSequenceNumbers"));
+    editNumbers->setShortcut(Qt::Key_F1);
+    addAction(editNumbers);
+    connect(editNumbers, &QAction::triggered, this,
+            [this] { guardEvent(objectName(), QStringLiteral("mnuEditSequenceNumbers_Click"), [&] { mnuEditSequenceNumbers_Click(); }); });
     connect(txtDoctorID_, &QLineEdit::returnPressed, this,
             [this] { guardEvent(objectName(), QStringLiteral("txtDoctorID_KeyPress"), [&] { cmdDocCode_Click(); }); });
 }
@@ -266,6 +284,13 @@ void frmCashEntry::loadWindow() {
     noDiscountFrames_ = mdlMain.gPharmaSwitches->Switch207();
     layout_ = mdlMain.gPharmaOptDiscountType ? DiscountLayout::Options : DiscountLayout::CheckBoxes;
     findChild<QLabel*>(QStringLiteral("lblVATExempt"))->setVisible(mdlMain.gInvSwitch106);
+    preNumbered_ = mdlMain.gPreNumberAssessment;
+    if (preNumbered_) {
+        // The counter holds the next pre-printed slip.
+        txtRefNum_->setText(counters::PeekPreNumberedSlip());
+        txtRefNum_->show();
+        lblRefNum_->show();
+    }
     const bool options = !noDiscountFrames_ && layout_ == DiscountLayout::Options;
     typeB_->setVisible(options);
     chkTypeA_->setVisible(!noDiscountFrames_ && !options);
@@ -300,6 +325,17 @@ void frmCashEntry::loadWindow() {
 }
 
 void frmCashEntry::cmdClearAll_Click() { ClearAll(); }
+
+void frmCashEntry::mnuEditSequenceNumbers_Click() {
+    if (!preNumbered_) return;
+    const WindowResult r = openWindow(QStringLiteral("frmChangeInvoiceNumber"),
+                                      {{QStringLiteral("SlipNumber"), txtRefNum_->text().trimmed()}});
+    if (r.values.contains(QStringLiteral("SlipNumber"))) txtRefNum_->setText(r.values.value(QStringLiteral("SlipNumber")).toString());
+}
+
+void frmCashEntry::afterSave() {
+    if (preNumbered_) txtRefNum_->setText(counters::PeekPreNumberedSlip());
+}
 
 // The frame's ClearAll: the next customer is a walk-in without a discount.
 void frmCashEntry::clearHeader() {
@@ -665,8 +701,15 @@ bool frmCashEntry::checkLines() {
         txtIdNumber_->setFocus();
         return false;
     }
-    const SaveCheck c = checkRows(rowStates());
-    if (c.ok) return true;
+    const SaveCheck c = checkRows(rowStates(), preNumbered_);
+    if (c.ok) {
+        if (preNumbered_ && CheckSlipExists(txtRefNum_->text().trimmed())) {
+            MsgBox(QStringLiteral("Cash slip number already exists! Please check your series number."), vbInformation,
+                   QStringLiteral("Message"));
+            return false;
+        }
+        return true;
+    }
     if (c.warning) MsgBox(c.message, vbCritical, QStringLiteral("WARNING"));
     else MsgBox(c.message, vbInformation);
     return false;
@@ -732,6 +775,7 @@ std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int 
         lines.push_back(a);
     }
     AssessmentSave how;
+    how.numbering = preNumbered_ ? Numbering::PreNumbered : Numbering::Ordinary;
     how.stage = mode == 1;
     how.encoder = mdlMain.gEmployeeCode;
     how.postingUser = approver().isEmpty() ? mdlMain.gEmployeeCode : approver();

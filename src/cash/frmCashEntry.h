@@ -38,6 +38,8 @@ public:
     void chkOutPatient_Click();
     void cmdDocCode_Click();
     void cmdClearAll_Click();
+    // Pre-numbered mode: the next slip's number changed through its own window.
+    void mnuEditSequenceNumbers_Click();
 
     // The discount the rows were last computed with.
     const cash::AssessmentDiscount& applied() const { return applied_; }
@@ -56,6 +58,7 @@ protected:
     void clearHeader() override;
     void gridReset() override;
     void lineCleared(int row) override;
+    void afterSave() override;
 
 private:
     // What a row carries besides its line: the item's flags and the assessed figures.
@@ -83,6 +86,7 @@ private:
     cash::AssessmentDiscount applied_;
     cash::DiscountLayout layout_ = cash::DiscountLayout::Options;
     bool noDiscountFrames_ = false;
+    bool preNumbered_ = false;
     bool chargeAtCost_ = false;
     QString slipName_, slipDoctor_, slipDiscount_, slipMarker_;
     bool slipInPatient_ = false;
@@ -91,7 +95,8 @@ private:
     QLabel *lblCaption_ = nullptr;
     QLineEdit *txtPatName_ = nullptr, *txtIdNumber_ = nullptr, *txtHospNum_ = nullptr, *txtDoctorID_ = nullptr,
               *txtDoctor_ = nullptr, *txtSCNumber_ = nullptr, *txtCheckerID_ = nullptr, *txtCheckerName_ = nullptr,
-              *txtDscRate_ = nullptr, *txtTotal_ = nullptr, *txtDiscount_ = nullptr;
+              *txtDscRate_ = nullptr, *txtTotal_ = nullptr, *txtDiscount_ = nullptr, *txtRefNum_ = nullptr;
+    QLabel* lblRefNum_ = nullptr;
     QGroupBox *fraMasterInfo_ = nullptr, *typeB_ = nullptr, *fraOthers_ = nullptr, *typeA_ = nullptr;
     QRadioButton *optNone_ = nullptr, *optSeniorCitizen_ = nullptr, *optManual_ = nullptr;
     QComboBox *cboOthers_ = nullptr, *cboClass_ = nullptr, *cmbA_ = nullptr;

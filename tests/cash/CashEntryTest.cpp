@@ -261,3 +261,29 @@ TEST_F(CashEntryTest, ClearAllAndThePatientTicks) {
     EXPECT_FALSE(type(*w, 1, frmCashEntry::colCode, QStringLiteral("10001")));
     EXPECT_TRUE(messages->shown(QStringLiteral("Incomplete Data. Please search registered patient.")));
 }
+
+// Pre-numbered mode: the next pre-printed slip is shown, the save takes it and shows the following one; a
+// number already used refuses the save and writes nothing.
+TEST_F(CashEntryTest, PreNumberedSlips) {
+    start();
+    mdlMain.gPreNumberAssessment = true;
+    conn().execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET PreNumberAssessment = 1234"));
+    auto w = window();
+    EXPECT_TRUE(box(*w, "txtRefNum")->isVisible());
+    EXPECT_EQ(box(*w, "txtRefNum")->text(), QStringLiteral("PH00001234"));
+    addRow(*w, 1, "10001", "2");
+    w->cmdSave_Click();
+    EXPECT_EQ(w->lastSlip(), QStringLiteral("PH00001234")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'PH00001234'")), 1);
+    EXPECT_EQ(box(*w, "txtRefNum")->text(), QStringLiteral("PH00001235"));
+
+    conn().execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET PreNumberAssessment = 1234"));
+    auto again = window();
+    addRow(*again, 1, "10001", "2");
+    messages->clear();
+    again->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Cash slip number already exists! Please check your series number.")));
+    EXPECT_TRUE(again->lastSlip().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum LIKE 'PH0000123%'")), 1);
+    EXPECT_FALSE(again->BlankRow(1));  // the rows stay for another number
+}
