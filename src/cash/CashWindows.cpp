@@ -1,5 +1,7 @@
 #include "cash/CashWindows.h"
 #include "cash/frmBuildDiscount.h"
+#include "cash/frmCashEntry.h"
+#include "common/mdlMain.h"
 #include "cash/frmCardMaster.h"
 #include "cash/frmChangeInvoiceNumber.h"
 #include "cash/frmEntryCash.h"
@@ -37,6 +39,12 @@ void registerCashWindows() {
     registerWindow(QStringLiteral("frmEntryCash"), [](const QVariantMap& p) {
         frmEntryCash w;
         w.PatientID = p.value(QStringLiteral("IDNum")).toString().trimmed();
+        w.Form_Load();
+        ShowModal(w);
+        return resultOf(w);
+    });
+    registerWindow(QStringLiteral("frmCashEntry"), [](const QVariantMap&) {
+        frmCashEntry w(mdlMain.gMainConsole);
         w.Form_Load();
         ShowModal(w);
         return resultOf(w);

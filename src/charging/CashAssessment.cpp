@@ -93,6 +93,36 @@ bool discountTypeMissing(const AssessmentDiscount& d) {
     return d.layout == DiscountLayout::Options && d.option == DiscountOption::Others && d.others.trimmed().isEmpty();
 }
 
+// --- The discount lists of the header ---------------------------------------------------------------
+
+namespace {
+QStringList revenueEntries(const QString& sql) {
+    QStringList out;
+    for (db::Recordset rs = conn().query(sql); !rs.EOF_(); rs.MoveNext())
+        out << rs.text(QStringLiteral("RevenueID")) + u'-' + rs.text(QStringLiteral("ItemName"));
+    return out;
+}
+}  // namespace
+
+QStringList discountClasses() {
+    return revenueEntries(QStringLiteral("SELECT RevenueID, ItemName FROM BUILD_FILE..tbCoRevenueCode "
+                                         "WHERE LGRP = 'D' AND CashierActive = 'Y' ORDER BY ItemName"));
+}
+
+QStringList otherDiscounts() {
+    return revenueEntries(QStringLiteral("SELECT RevenueID, ItemName FROM BUILD_FILE..tbCoRevenueCode "
+                                         "WHERE LGRP = 'D' AND PHActive = 'Y' AND RecordStatus = 'A' ORDER BY ItemName"));
+}
+
+std::optional<DiscountRate> discountRateOf(const QString& code) {
+    const db::Recordset rs = conn().first(
+        QStringLiteral("SELECT COALESCE(Rate, 0) AS Rate, COALESCE(ChargeAtCost, 0) AS ChargeAtCost "
+                       "FROM BUILD_FILE..tbCoDiscountRates WHERE DiscountCode = ? AND RevenueID = 'PH'"),
+        {code});
+    if (rs.empty()) return std::nullopt;
+    return DiscountRate{Currency::fromVariant(rs.value(QStringLiteral("Rate"))), rs.number(QStringLiteral("ChargeAtCost")) != 0};
+}
+
 // --- Checks before a save --------------------------------------------------------------------------
 
 bool canSaveRow(const RowState& r) { return !r.blank && vb::Val(r.quantityText) > 0 && !r.code.trimmed().isEmpty(); }

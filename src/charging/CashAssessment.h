@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The cash assessment without its window: an item's prices, the saved discount of a line, the checks
@@ -42,6 +43,19 @@ RowDiscountInfo GetRowDiscountInfo(const RowDiscountInput& in);
 
 // "Please select discount type!" when "Others" is chosen with nothing in its list.
 bool discountTypeMissing(const AssessmentDiscount& d);
+
+// --- The discount lists of the header ---------------------------------------------------------------
+
+// Entries "RevenueID-ItemName" of the pharmacy's discount kinds: the cashier's (class list) or the
+// pharmacy's active ones ("Others" list).
+QStringList discountClasses();
+QStringList otherDiscounts();
+// The pharmacy's rate of a discount code; none when the code has no rate row.
+struct DiscountRate {
+    Currency rate;
+    bool atCost = false;
+};
+std::optional<DiscountRate> discountRateOf(const QString& code);
 
 // --- Checks before a save --------------------------------------------------------------------------
 

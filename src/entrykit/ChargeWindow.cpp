@@ -123,7 +123,8 @@ void ChargeWindow::Form_Load() {
     QWidget* previous = nullptr;
     QWidget* first = nullptr;
     for (QWidget* w : header_->findChildren<QWidget*>()) {
-        if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+        // A list box's drop-down is a window of its own.
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->window() != this) continue;
         if (previous) setTabOrder(previous, w);
         else first = w;
         previous = w;
@@ -422,8 +423,7 @@ void ChargeWindow::cmdPosted_Click() { openPostedList(party_.idNum.trimmed(), sp
 
 // ---- Validation and posting.
 
-bool ChargeWindow::Validate() {
-    if (!validateFirst()) return false;
+bool ChargeWindow::checkLines() {
     for (int r = 1; r <= entry_->lineCount(); ++r) {
         const ChargeLine& l = entry_->line(r);
         if (l.itemId.isEmpty()) continue;
@@ -433,6 +433,12 @@ bool ChargeWindow::Validate() {
             return false;
         }
     }
+    return true;
+}
+
+bool ChargeWindow::Validate() {
+    if (!validateFirst()) return false;
+    if (!checkLines()) return false;
     approver_.clear();
     if (mdlMain.gHasValidation) {
         // The approver is this save's own, never one left from an earlier dialog.
@@ -460,35 +466,47 @@ bool ChargeWindow::Save(int mode) {
     postedIdNum_.clear();
     if (!Validate()) return false;
     cmdSave_->setEnabled(false);
-    PostingPolicy policy = spec_.posting;
-    PostingDocument doc;
-    preparePosting(policy, doc, mode);
-    doc.approver = approver_;
     const ChargeDocument charge = document();
-    const SessionContext session = currentSession();
-    std::vector<int> posted;
+    std::vector<int> rows;
     for (int r = 1; r <= entry_->lineCount(); ++r) {
         const ChargeLine& l = entry_->line(r);
         if (!CanSaveRow(r) || !charge.postable(l) || !stillOnFile(l)) continue;
-        doc.lines.push_back(charge.postingLine(l, spec_.stockCard, session));
-        posted.push_back(r);
+        rows.push_back(r);
     }
-    if (doc.lines.empty()) {
+    if (rows.empty()) {
         MsgBox(QStringLiteral("There is nothing to save."), vbInformation);
         return false;
     }
-    arrangePosting(doc);
-    const PostingResult result = DocumentPoster(policy).post(doc);
-    if (!result.posted) return false;
+    QString number;
+    std::vector<QString> numbers;
+    if (const std::optional<QString> own = postRows(rows, mode)) {
+        if (own->isEmpty()) return false;
+        number = *own;
+        numbers = {number};
+    } else {
+        PostingPolicy policy = spec_.posting;
+        PostingDocument doc;
+        preparePosting(policy, doc, mode);
+        doc.approver = approver_;
+        // The header as preparePosting read it.
+        const ChargeDocument posting = document();
+        const SessionContext session = currentSession();
+        for (int r : rows) doc.lines.push_back(posting.postingLine(entry_->line(r), spec_.stockCard, session));
+        arrangePosting(doc);
+        const PostingResult result = DocumentPoster(policy).post(doc);
+        if (!result.posted) return false;
+        number = result.number;
+        numbers = result.numbers;
+    }
     // Marks follow the commit, so a failed save leaves no row marked as posted.
-    for (int r : posted) {
+    for (int r : rows) {
         entry_->line(r).posted = true;
         entry_->redraw(r);
     }
-    lastSlip_ = result.number;
-    lastSlips_ = result.numbers;
+    lastSlip_ = number;
+    lastSlips_ = numbers;
     postedIdNum_ = party_.idNum;
-    if (lblChargeSlip_) lblChargeSlip_->setText(result.number);
+    if (lblChargeSlip_) lblChargeSlip_->setText(number);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "entrykit/SlipPrinter.h"
 #include "platform/FormDialog.h"
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -114,6 +115,8 @@ protected:
     virtual QStringList renderLine(const ChargeLine& l) const = 0;
     enum class TotalsStep { Item, Quantity, ClearRow };
     virtual void showTotals(TotalsStep step) { Q_UNUSED(step); }
+    // The first check of a save: no entered line with a zero quantity or amount.
+    virtual bool checkLines();
     virtual bool validateExtra() { return true; }
     // The window's checks that come before the lines' and the approver's (the account, the credit limit).
     virtual bool validateFirst() { return true; }
@@ -125,6 +128,13 @@ protected:
     }
     // The document's rows once built, before they post (order, slip breaks).
     virtual void arrangePosting(PostingDocument& doc) { Q_UNUSED(doc); }
+    // A window whose document is not a charge (a cash assessment) writes its savable rows itself and
+    // answers the number it drew ("" when nothing was written); none: the document poster posts them.
+    virtual std::optional<QString> postRows(const std::vector<int>& rows, int mode) {
+        Q_UNUSED(rows);
+        Q_UNUSED(mode);
+        return std::nullopt;
+    }
     // Whether a line's item is still on file at save (an item no longer found is not posted).
     virtual bool stillOnFile(const ChargeLine& l) { Q_UNUSED(l); return true; }
     virtual void printSlip();

@@ -1,0 +1,815 @@
+#include "cash/frmCashEntry.h"
+#include "cash/AssessSlip.h"
+#include "charging/Counters.h"
+#include "common/Helpers.h"
+#include "common/ItemLookups.h"
+#include "common/PostingLog.h"
+#include "common/S2License.h"
+#include "common/clsAssessInfo.h"
+#include "common/clsPharmaSwitches.h"
+#include "common/mdlMain.h"
+#include "components/libDoctor.h"
+#include "components/libDoctorList.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include "platform/MsgBox.h"
+#include "platform/WindowRegistry.h"
+#include "platform/Vb.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace rv {
+
+using namespace cash;
+
+namespace {
+
+const QString kFormat = QStringLiteral(
+    "<# |<Code |<Generic Name|<Product Description |<Brand Name  |<UOM  |>Unit Price |>At Cost|>Quantity |>Stock |>Gross|>VAT|"
+    ">Taxable|>Discount|>Amount");
+const QString kWalkIn = QStringLiteral("ASSESS"), kCash = QStringLiteral("CASH");
+
+ChargeWindowSpec cashSpec() {
+    ChargeWindowSpec s;
+    s.objectName = QStringLiteral("frmCashEntry");
+    s.title = QStringLiteral("Assessment Entry");
+    s.party = ChargeParty::Kind::OutPatient;
+    const QStringList heads = kFormat.split(u'|');
+    for (int c = 0; c < frmCashEntry::kCols; ++c) {
+        EntryColumn col;
+        col.header = heads.value(c);
+        col.editable = c == frmCashEntry::colCode || c == frmCashEntry::colQty;
+        col.companion = c == frmCashEntry::colCode ? GridEditor::Companion::Button : GridEditor::Companion::None;
+        col.numeric = c == frmCashEntry::colQty;
+        s.columns.push_back(col);
+    }
+    s.col.code = frmCashEntry::colCode;
+    s.col.desc = frmCashEntry::colDesc;
+    s.col.dosage = -1;  // no dosage: the quantity is typed
+    s.col.qty = frmCashEntry::colQty;
+    s.col.stock = frmCashEntry::colStock;
+    s.col.amount = frmCashEntry::colAmount;
+    s.col.remarks = -1;
+    s.lines = 40;
+    // The amount follows the discount computation, not a price rule of the quantity.
+    s.entryRules = &PricingRules::cashAssessmentEntry();
+    s.gridCaption = QStringLiteral("&2. Drug List");
+    s.clearRowCaption = QStringLiteral("C&lear Row");
+    return s;
+}
+
+bool whole(double q) { return q == static_cast<double>(static_cast<int64_t>(q)); }
+
+}  // namespace
+
+frmCashEntry::frmCashEntry(QWidget* parent) : ChargeWindow(cashSpec(), parent) {
+    buildHeader();
+}
+
+frmCashEntry::~frmCashEntry() = default;
+
+void frmCashEntry::buildHeader() {
+    auto* slot = new QVBoxLayout(headerSlot());
+    slot->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    slot->addLayout(top);
+
+    auto* frame4 = new QGroupBox(QStringLiteral("&1. Transaction Information"), headerSlot());
+    frame4->setObjectName(QStringLiteral("Frame4"));
+    auto* g = new QGridLayout(frame4);
+    auto edit = [](QWidget* parent, const char* name, bool locked = false) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(locked);
+        return e;
+    };
+    chkInPatient_ = new QCheckBox(QStringLiteral("In-Patient"), frame4);
+    chkInPatient_->setObjectName(QStringLiteral("chkInPatient"));
+    chkOutPatient_ = new QCheckBox(QStringLiteral("Out-Patient"), frame4);
+    chkOutPatient_->setObjectName(QStringLiteral("chkOutPatient"));
+    lblCaption_ = new QLabel(QStringLiteral("WALK-IN"), frame4);
+    lblCaption_->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    g->addWidget(chkInPatient_, 0, 0);
+    g->addWidget(chkOutPatient_, 0, 1);
+    g->addWidget(lblCaption_, 0, 2);
+
+    fraMasterInfo_ = new QGroupBox(frame4);
+    fraMasterInfo_->setObjectName(QStringLiteral("fraMasterInfo"));
+    auto* m = new QGridLayout(fraMasterInfo_);
+    txtIdNumber_ = edit(fraMasterInfo_, "txtIdNumber");
+    txtHospNum_ = edit(fraMasterInfo_, "txtHospNum", true);
+    auto* z = new QLabel(QStringLiteral("&Admission # :"), fraMasterInfo_);
+    z->setBuddy(txtIdNumber_);
+    m->addWidget(z, 0, 0);
+    m->addWidget(txtIdNumber_, 0, 1);
+    m->addWidget(new QLabel(QStringLiteral("&Hospital # : "), fraMasterInfo_), 0, 2);
+    m->addWidget(txtHospNum_, 0, 3);
+    g->addWidget(fraMasterInfo_, 1, 0, 1, 4);
+
+    txtPatName_ = edit(frame4, "txtPatName");
+    auto* nameLabel = new QLabel(QStringLiteral("Patient / Business Name"), frame4);
+    nameLabel->setBuddy(txtPatName_);
+    g->addWidget(nameLabel, 2, 0);
+    g->addWidget(txtPatName_, 2, 1, 1, 3);
+    txtDoctorID_ = edit(frame4, "txtDoctorID");
+    txtDoctor_ = edit(frame4, "txtDoctor", true);
+    cmdDocCode_ = new QPushButton(QStringLiteral("..."), frame4);
+    cmdDocCode_->setObjectName(QStringLiteral("cmdDocCode"));
+    cmdDocCode_->setMaximumWidth(30);
+    cmdDocCode_->setAutoDefault(false);
+    g->addWidget(new QLabel(QStringLiteral("Requesting Doctor"), frame4), 3, 0);
+    auto* doc = new QHBoxLayout;
+    doc->addWidget(txtDoctorID_);
+    doc->addWidget(cmdDocCode_);
+    doc->addWidget(txtDoctor_, 2);
+    g->addLayout(doc, 3, 1, 1, 3);
+    txtRefNum_ = edit(frame4, "txtRefNum", true);
+    txtRefNum_->setAlignment(Qt::AlignCenter);
+    txtRefNum_->setStyleSheet(QStringLiteral("color: blue;"));
+    lblRefNum_ = new QLabel(QStringLiteral("Assessment # : "), frame4);
+    lblRefNum_->setObjectName(QStringLiteral("lblRefNum"));
+    g->addWidget(lblRefNum_, 0, 3);
+    g->addWidget(txtRefNum_, 0, 4);
+    txtRefNum_->hide();
+    lblRefNum_->hide();
+    txtSCNumber_ = edit(frame4, "txtSCNumber", true);
+    g->addWidget(new QLabel(QStringLiteral("SC # : "), frame4), 4, 0);
+    g->addWidget(txtSCNumber_, 4, 1);
+    top->addWidget(frame4, 3);
+
+    auto* right = new QVBoxLayout;
+    auto* frame2 = new QGroupBox(QStringLiteral("Checker"), headerSlot());
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* c = new QHBoxLayout(frame2);
+    txtCheckerID_ = edit(frame2, "txtCheckerID");
+    txtCheckerName_ = edit(frame2, "txtCheckerName", true);
+    c->addWidget(txtCheckerID_);
+    c->addWidget(txtCheckerName_, 2);
+    right->addWidget(frame2);
+
+    // The options layout.
+    typeB_ = new QGroupBox(QStringLiteral("Discount Types"), headerSlot());
+    typeB_->setObjectName(QStringLiteral("TypeB"));
+    auto* b = new QVBoxLayout(typeB_);
+    auto option = [&](const char* name, const QString& text) {
+        auto* o = new QRadioButton(text, typeB_);
+        o->setObjectName(QString::fromLatin1(name));
+        b->addWidget(o);
+        return o;
+    };
+    optNone_ = option("optNone", QStringLiteral("None"));
+    optSeniorCitizen_ = option("optSeniorCitizen", QStringLiteral("Senior Citizen"));
+    optManual_ = option("optManual", QStringLiteral("Others"));
+    fraOthers_ = new QGroupBox(typeB_);
+    fraOthers_->setObjectName(QStringLiteral("fraOthers"));
+    auto* o = new QHBoxLayout(fraOthers_);
+    cboOthers_ = new QComboBox(fraOthers_);
+    cboOthers_->setObjectName(QStringLiteral("cboOthers"));
+    txtDscRate_ = edit(fraOthers_, "txtDscRate", true);
+    txtDscRate_->setMaximumWidth(70);
+    cmdComputeDisc_ = new QPushButton(QStringLiteral("A&pply"), fraOthers_);
+    cmdComputeDisc_->setObjectName(QStringLiteral("cmdComputeDisc"));
+    cmdComputeDisc_->setAutoDefault(false);
+    o->addWidget(new QLabel(QStringLiteral("Discount Type:"), fraOthers_));
+    o->addWidget(cboOthers_, 2);
+    o->addWidget(txtDscRate_);
+    o->addWidget(cmdComputeDisc_);
+    b->addWidget(fraOthers_);
+    right->addWidget(typeB_);
+
+    // The check-box layout.
+    chkTypeA_ = new QCheckBox(QStringLiteral("4. Discounts"), headerSlot());
+    chkTypeA_->setObjectName(QStringLiteral("chkTypeA"));
+    right->addWidget(chkTypeA_);
+    typeA_ = new QGroupBox(QStringLiteral("4.Discounts"), headerSlot());
+    typeA_->setObjectName(QStringLiteral("TypeA"));
+    typeA_->setEnabled(false);
+    auto* a = new QHBoxLayout(typeA_);
+    cboClass_ = new QComboBox(typeA_);
+    cboClass_->setObjectName(QStringLiteral("cboClass"));
+    cmbA_ = new QComboBox(typeA_);
+    cmbA_->setObjectName(QStringLiteral("cmbA"));
+    cmbA_->setEditable(true);
+    cmdApplyA_ = new QPushButton(QStringLiteral("A&pply"), typeA_);
+    cmdApplyA_->setObjectName(QStringLiteral("cmdApplyA"));
+    cmdApplyA_->setAutoDefault(false);
+    a->addWidget(new QLabel(QStringLiteral("Discount Type"), typeA_));
+    a->addWidget(cboClass_, 2);
+    a->addWidget(new QLabel(QStringLiteral("Percent"), typeA_));
+    a->addWidget(cmbA_);
+    a->addWidget(cmdApplyA_);
+    right->addWidget(typeA_);
+
+    auto* frame3 = new QGroupBox(QStringLiteral("&3. Amount"), headerSlot());
+    frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* t = new QGridLayout(frame3);
+    txtTotal_ = edit(frame3, "txtTotal", true);
+    txtDiscount_ = edit(frame3, "txtDiscount", true);
+    for (QLineEdit* e : {txtTotal_, txtDiscount_}) e->setAlignment(Qt::AlignRight);
+    t->addWidget(new QLabel(QStringLiteral("Discount"), frame3), 0, 0);
+    t->addWidget(txtDiscount_, 0, 1);
+    t->addWidget(new QLabel(QStringLiteral("Net of Discount"), frame3), 1, 0);
+    t->addWidget(txtTotal_, 1, 1);
+    right->addWidget(frame3);
+    top->addLayout(right, 2);
+
+    // The legend of the row colours.
+    auto* legend = new QHBoxLayout;
+    const std::pair<const char*, std::pair<const char*, quint32>> legends[] = {
+        {"lblVATExempt", {"VAT Exempt", kColourVatExempt}}, {"Label5", {"MDRP", kColourMdrp}}, {"Label4", {"Fixed Price", kColourFixed}}};
+    legend->addWidget(new QLabel(QStringLiteral("LEGEND:"), this));
+    for (const auto& [name, l] : legends) {
+        auto* w = new QLabel(QString::fromLatin1(l.first), this);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setStyleSheet(QStringLiteral("background-color: %1;").arg(fromWinColor(l.second).name()));
+        legend->addWidget(w);
+    }
+    legend->addStretch(1);
+    body()->insertLayout(2, legend);
+
+    // The frame's buttons with this window's captions; the posted list has no place here.
+    cmdPosted_->hide();
+    cmdPrintSave_->setText(QStringLiteral("Save && &Print"));
+    cmdClose_->setText(QStringLiteral("Close"));
+    cmdClearAll_ = new QPushButton(QStringLiteral("Clear &All"), this);
+    cmdClearAll_->setObjectName(QStringLiteral("cmdClearAll"));
+    cmdClearAll_->setToolTip(QStringLiteral("Clear all entries"));
+    cmdClearAll_->setAutoDefault(false);
+    if (auto* buttons = qobject_cast<QHBoxLayout*>(body()->itemAt(body()->count() - 1)->layout()))
+        buttons->insertWidget(buttons->indexOf(cmdClearRow_) + 1, cmdClearAll_);
+
+    auto on = [this](QAbstractButton* w, void (frmCashEntry::*handler)(), const char* name) {
+        connect(w, &QAbstractButton::clicked, this,
+                [this, handler, name] { guardEvent(objectName(), QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+    };
+    on(optNone_, &frmCashEntry::optNone_Click, "optNone_Click");
+    on(optSeniorCitizen_, &frmCashEntry::optSeniorCitizen_Click, "optSeniorCitizen_Click");
+    on(optManual_, &frmCashEntry::optManual_Click, "optManual_Click");
+    on(cmdComputeDisc_, &frmCashEntry::cmdComputeDisc_Click, "cmdComputeDisc_Click");
+    on(chkTypeA_, &frmCashEntry::chkTypeA_Click, "chkTypeA_Click");
+    on(cmdApplyA_, &frmCashEntry::cmdApplyA_Click, "cmdApplyA_Click");
+    on(chkInPatient_, &frmCashEntry::chkInPatient_Click, "chkInPatient_Click");
+    on(chkOutPatient_, &frmCashEntry::chkOutPatient_Click, "chkOutPatient_Click");
+    on(cmdDocCode_, &frmCashEntry::cmdDocCode_Click, "cmdDocCode_Click");
+    on(cmdClearAll_, &frmCashEntry::cmdClearAll_Click, "cmdClearAll_Click");
+    connect(cboOthers_, &QComboBox::activated, this,
+            [this] { guardEvent(objectName(), QStringLiteral("cboOthers_Click"), [&] { cboOthers_Click(); }); });
+    connect(cboClass_, &QComboBox::activated, this,
+            [this] { guardEvent(objectName(), QStringLiteral("cboClass_Click"), [&] { cboClass_Click(); }); });
+    auto* editNumbers = new QAction(QStringLiteral("Edit Sequence Numbers"), this);
+    editNumbers->setObjectName(QStringLiteral("mnuEditSequenceNumbers"));
+    editNumbers->setShortcut(Qt::Key_F1);
+    addAction(editNumbers);
+    connect(editNumbers, &QAction::triggered, this,
+            [this] { guardEvent(objectName(), QStringLiteral("mnuEditSequenceNumbers_Click"), [&] { mnuEditSequenceNumbers_Click(); }); });
+    connect(txtDoctorID_, &QLineEdit::returnPressed, this,
+            [this] { guardEvent(objectName(), QStringLiteral("txtDoctorID_KeyPress"), [&] { cmdDocCode_Click(); }); });
+}
+
+// ---- Loading and clearing.
+
+void frmCashEntry::loadWindow() {
+    mdlMain.gLocationID = QStringLiteral("20");  // the main pharmacy
+    noDiscountFrames_ = mdlMain.gPharmaSwitches->Switch207();
+    layout_ = mdlMain.gPharmaOptDiscountType ? DiscountLayout::Options : DiscountLayout::CheckBoxes;
+    findChild<QLabel*>(QStringLiteral("lblVATExempt"))->setVisible(mdlMain.gInvSwitch106);
+    preNumbered_ = mdlMain.gPreNumberAssessment;
+    if (preNumbered_) {
+        // The counter holds the next pre-printed slip.
+        txtRefNum_->setText(counters::PeekPreNumberedSlip());
+        txtRefNum_->show();
+        lblRefNum_->show();
+    }
+    const bool options = !noDiscountFrames_ && layout_ == DiscountLayout::Options;
+    typeB_->setVisible(options);
+    chkTypeA_->setVisible(!noDiscountFrames_ && !options);
+    typeA_->setVisible(!noDiscountFrames_ && !options);
+    txtCheckerID_->setText(mdlMain.gCheckerID);
+    txtCheckerName_->setText(mdlMain.gCheckerName);
+    cmbA_->setEditText(QStringLiteral("0"));
+    const QStringList classes = discountClasses();
+    if (!classes.isEmpty()) {
+        cboClass_->clear();
+        cboClass_->addItem(QString());
+        cboClass_->addItems(classes);
+        cboClass_->setEnabled(true);
+    }
+    if (options) {
+        cboOthers_->clear();
+        cboOthers_->addItem(QString());
+        cboOthers_->addItems(otherDiscounts());
+        cboOthers_->setEnabled(true);
+    }
+    ClearAll();
+    if (options) {
+        if (!clientIs("TIRO") && mdlMain.gDefaultDiscount == 3) {
+            optSeniorCitizen_->setChecked(true);
+            optSeniorCitizen_Click();
+        } else if (clientIs("TIRO") || mdlMain.gDefaultDiscount == 0) {
+            optNone_->setChecked(true);
+            optNone_Click();
+        }
+    }
+    if (clientIs("BEXTAL")) findChild<QGroupBox*>(QStringLiteral("Frame2"))->hide();
+}
+
+void frmCashEntry::cmdClearAll_Click() { ClearAll(); }
+
+void frmCashEntry::mnuEditSequenceNumbers_Click() {
+    if (!preNumbered_) return;
+    const WindowResult r = openWindow(QStringLiteral("frmChangeInvoiceNumber"),
+                                      {{QStringLiteral("SlipNumber"), txtRefNum_->text().trimmed()}});
+    if (r.values.contains(QStringLiteral("SlipNumber"))) txtRefNum_->setText(r.values.value(QStringLiteral("SlipNumber")).toString());
+}
+
+void frmCashEntry::afterSave() {
+    if (preNumbered_) txtRefNum_->setText(counters::PeekPreNumberedSlip());
+}
+
+// The frame's ClearAll: the next customer is a walk-in without a discount.
+void frmCashEntry::clearHeader() {
+    info_.clear();
+    txtTotal_->clear();
+    txtDiscount_->clear();
+    for (QCheckBox* b : {chkInPatient_, chkOutPatient_}) {
+        const QSignalBlocker block(b);
+        b->setChecked(false);
+    }
+    txtSCNumber_->clear();
+    slipName_.clear();
+    clearInfo();
+    if (layout_ == DiscountLayout::CheckBoxes) {
+        txtSCNumber_->setReadOnly(false);
+        // The next customer starts without the previous customer's discount.
+        chkTypeA_->setChecked(false);
+        typeA_->setEnabled(false);
+    }
+    if (cboOthers_->count() > 0) cboOthers_->setCurrentIndex(0);
+    txtDscRate_->setText(QStringLiteral("0"));
+    chargeAtCost_ = false;
+    optNone_->setChecked(true);
+    if (layout_ == DiscountLayout::Options) {
+        fraOthers_->setEnabled(false);
+        txtDscRate_->hide();
+        cmdComputeDisc_->hide();
+        txtSCNumber_->setReadOnly(true);
+    }
+    applied_ = chosenDiscount();
+}
+
+void frmCashEntry::clearInfo() {
+    cmdPrintSave_->setEnabled(true);
+    txtIdNumber_->clear();
+    txtHospNum_->clear();
+    party_.idNum.clear();
+    if (patientTicked()) {
+        txtPatName_->clear();
+        fraMasterInfo_->setEnabled(true);
+        txtPatName_->setEnabled(false);
+        txtIdNumber_->setFocus();
+        return;
+    }
+    lblCaption_->setText(QStringLiteral("WALK-IN"));
+    txtIdNumber_->setText(kWalkIn);
+    txtHospNum_->setText(kCash);
+    txtPatName_->setText(kCash);
+    txtDoctorID_->clear();
+    txtDoctor_->clear();
+    fraMasterInfo_->setEnabled(false);
+    txtPatName_->setEnabled(true);
+    party_.idNum = kWalkIn;
+    party_.hospitalNumber = kCash;
+}
+
+void frmCashEntry::gridReset() {
+    FlexGrid& g = *grid();
+    const int u = static_cast<int>(vb::Round(g.width() * 15.0 / 23));  // twips
+    const int widths[kCols] = {400, 2 * u, 3 * u, 4 * u, 2 * u, u, u, 0, u, u, u, 0, 0, u, 2 * u};
+    for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
+    // A walk-in's items are entered at once; a patient's after the look-up.
+    g.setEnabled(true);
+    setVatColumns();
+}
+
+void frmCashEntry::setVatColumns() {
+    const int w = showsVatColumns(applied_, rounding()) ? 1128 : 0;
+    grid()->setColWidth(colVAT, w);
+    grid()->setColWidth(colTaxable, w);
+}
+
+bool frmCashEntry::patientTicked() const { return chkInPatient_->isChecked() || chkOutPatient_->isChecked(); }
+
+// The patient's identification is not part of this window yet: a ticked box empties the header and the list.
+void frmCashEntry::chkInPatient_Click() {
+    if (chkInPatient_->isChecked()) {
+        const QSignalBlocker block(chkOutPatient_);
+        chkOutPatient_->setChecked(false);
+        lblCaption_->setText(QStringLiteral("IN-PATIENT"));
+    }
+    clearInfo();
+    setGrid();
+    info_.clear();
+    optNone_->setChecked(true);
+    optNone_Click();
+    txtTotal_->clear();
+}
+
+void frmCashEntry::chkOutPatient_Click() {
+    if (chkOutPatient_->isChecked()) {
+        const QSignalBlocker block(chkInPatient_);
+        chkInPatient_->setChecked(false);
+        lblCaption_->setText(QStringLiteral("OUT-PATIENT"));
+    }
+    clearInfo();
+    setGrid();
+    info_.clear();
+    optNone_->setChecked(true);
+    optNone_Click();
+    txtTotal_->clear();
+}
+
+void frmCashEntry::cmdDocCode_Click() {
+    if (!mdlMain.gDoctor || !mdlMain.gDoctorList)
+        throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set"));
+    libDoctor::Doctor& doctor = *mdlMain.gDoctor;
+    QString code;
+    if (doctor.Search(txtDoctorID_->text().trimmed())) code = txtDoctorID_->text();
+    else code = mdlMain.gDoctorList->ShowList(txtDoctorID_->text().trimmed());
+    if (code.isEmpty()) {
+        if (txtDoctorID_->isEnabled()) txtDoctorID_->setFocus();
+        return;
+    }
+    if (doctor.Search(code)) {
+        txtDoctorID_->setText(doctor.DoctorCode);
+        txtDoctor_->setText(QStringLiteral(" DR. ") + doctor.DoctorName);
+        grid()->setFocus();
+    } else {
+        MsgBox(QStringLiteral("Doctor's code is not found."), vbExclamation);
+        if (txtDoctorID_->isEnabled()) txtDoctorID_->setFocus();
+    }
+}
+
+// ---- Items.
+
+bool frmCashEntry::partyReady() {
+    if (!patientTicked() || !txtPatName_->text().trimmed().isEmpty()) return true;
+    MsgBox(QStringLiteral("Incomplete Data. Please search registered patient."), vbInformation);
+    txtIdNumber_->setFocus();
+    return false;
+}
+
+PriceContext frmCashEntry::priceContext() const {
+    PriceContext c = PriceContext::fromSession();
+    c.inPatientTicked = chkInPatient_->isChecked();
+    return c;
+}
+
+QStringList frmCashEntry::renderLine(const ChargeLine& l) const {
+    if (l.isBlank()) return QStringList(kCols - 1, QString());
+    const RowInfo r = info_.value(l.itemId);
+    const CashRounding round = rounding();
+    const bool quantity = !l.quantityText.isEmpty();
+    const bool vat = r.assessed.vatRoad && quantity;
+    return {l.itemId,
+            r.generic,
+            l.description,
+            l.brandName,
+            l.unitOfMeasure,
+            l.unitPrice.toString(),
+            r.cost.toString(),
+            l.quantityText,
+            vb::plain(l.stockOnHand),
+            quantity ? round.format(r.gross) : QString(),
+            vat ? round.format(r.assessed.vat) : QString(),
+            quantity ? round.format(r.assessed.taxable) : QString(),
+            quantity && !r.assessed.discount.isZero() ? round.format(r.assessed.discount) : QString(),
+            l.amountText};
+}
+
+bool frmCashEntry::CanSaveRow(int row) const {
+    if (row < 1 || row > entry().lineCount()) return false;
+    return canSaveRow(rowStates()[row - 1]);
+}
+
+std::vector<RowState> frmCashEntry::rowStates() const {
+    std::vector<RowState> rows;
+    for (const ChargeLine& l : entry().lines()) {
+        RowState s;
+        s.code = l.itemId;
+        s.description = l.description;
+        s.quantityText = l.quantityText;
+        s.amountText = l.amountText;
+        s.blank = l.isBlank() && l.quantityText.trimmed().isEmpty();
+        rows.push_back(s);
+    }
+    return rows;
+}
+
+void frmCashEntry::lineCleared(int) {
+    // The cleared item's figures go with it; the totals follow (showTotals).
+    QHash<QString, RowInfo> kept;
+    for (const ChargeLine& l : entry().lines())
+        if (!l.isBlank() && info_.contains(l.itemId)) kept.insert(l.itemId, info_.value(l.itemId));
+    info_ = kept;
+}
+
+// Every change of a line computes the rows again under the discount last applied.
+void frmCashEntry::showTotals(TotalsStep) {
+    for (const ChargeLine& l : entry().lines()) {
+        if (l.isBlank() || info_.contains(l.itemId)) continue;
+        const ItemPrices item = ItemPrices::read(l.itemId, l.locationId.isEmpty() ? mdlMain.gLocationID : l.locationId, priceContext());
+        RowInfo r;
+        r.generic = mdlMain.gAssessInfo->GetGeneric(l.itemId);
+        r.cost = item.averageCost;
+        r.fixedPrice = item.fixedPrice;
+        r.mdrp = item.mdrp;
+        r.vatExempt = mdlMain.gInvSwitch106 && IsVATExempt(l.itemId);
+        r.seniorEligible = IsSeniorDiscounted(l.itemId);
+        info_.insert(l.itemId, r);
+    }
+    computeAll();
+}
+
+void frmCashEntry::computeAll() {
+    const CashRounding round = rounding();
+    std::vector<Amount> amounts, discounts;
+    for (int row = 1; row <= entry().lineCount(); ++row) {
+        ChargeLine& l = entry().line(row);
+        if (l.isBlank()) continue;
+        RowInfo& r = info_[l.itemId];
+        const QColor colour = r.mdrp || !r.fixedPrice.isZero() || r.vatExempt
+                                  ? fromWinColor(rowColour(r.mdrp, r.fixedPrice, r.vatExempt))
+                                  : QColor();
+        for (int c = 1; c < kCols; ++c) grid()->matrix()->setCellBackColor(row, c, colour);
+        if (l.quantityText.isEmpty()) {
+            r.assessed = {};
+            r.gross = {};
+            l.amount = Currency();
+            l.amountText.clear();
+        } else {
+            const Currency gross = whole(l.quantity) ? l.unitPrice * static_cast<int64_t>(l.quantity) : l.unitPrice * l.quantity;
+            r.gross = Amount::fromCurrency(gross);
+            AssessmentRow in;
+            in.gross = r.gross;
+            in.quantity = l.quantity;
+            in.unitCost = r.cost;
+            in.seniorEligible = r.seniorEligible;
+            in.vatExempt = r.vatExempt;
+            r.assessed = assessRow(in, applied_, round, mdlMain.gInvSwitch106);
+            l.amount = r.assessed.amount.toCurrency();
+            l.amountText = round.format(r.assessed.amount);
+            l.discount = r.assessed.discount.toCurrency();
+            amounts.push_back(r.assessed.amount);
+            discounts.push_back(r.assessed.discount);
+        }
+        entry().redraw(row);
+    }
+    setVatColumns();
+    const bool none = layout_ == DiscountLayout::Options && applied_.option == DiscountOption::None;
+    txtTotal_->setText(totalOf(amounts).plain());
+    txtDiscount_->setText(none ? QStringLiteral("0") : totalOf(discounts).plain());
+}
+
+// ---- Discounts.
+
+CashRounding frmCashEntry::rounding() const {
+    return {mdlMain.gPharmaSwitches->ActivateCashierRegularVATDeduction(mdlMain.gClientCode)};
+}
+
+AssessmentDiscount frmCashEntry::chosenDiscount() const {
+    AssessmentDiscount d;
+    d.layout = layout_;
+    d.option = optSeniorCitizen_->isChecked() ? DiscountOption::Senior
+               : optManual_->isChecked()      ? DiscountOption::Others
+               : optNone_->isChecked()        ? DiscountOption::None
+                                              : DiscountOption::Unchosen;
+    d.others = cboOthers_->currentText();
+    d.classText = cboClass_->currentText();
+    d.percentList = cmbA_->currentText();
+    d.rateBox = txtDscRate_->text();
+    d.chargeAtCost = chargeAtCost_;
+    d.typeATicked = chkTypeA_->isChecked();
+    d.clientCode = mdlMain.gClientCode;
+    if (noDiscountFrames_) {
+        d.layout = DiscountLayout::Options;
+        d.option = DiscountOption::None;
+    }
+    return d;
+}
+
+bool frmCashEntry::validateQuantity() {
+    for (const ChargeLine& l : entry().lines())
+        if (!l.itemId.isEmpty() && vb::Val(l.quantityText) == 0) {
+            MsgBox(QStringLiteral("Enter quantity for ") + l.description + u'.', vbInformation);
+            return false;
+        }
+    return true;
+}
+
+void frmCashEntry::optSeniorCitizen_Click() {
+    if (!validateQuantity()) return;
+    if (optSeniorCitizen_->isChecked()) {
+        fraOthers_->setEnabled(false);
+        txtDscRate_->hide();
+        cmdComputeDisc_->hide();
+        txtSCNumber_->setReadOnly(false);
+    }
+    applied_ = chosenDiscount();
+    computeAll();
+}
+
+void frmCashEntry::optManual_Click() {
+    txtDscRate_->show();
+    cmdComputeDisc_->show();
+    cboOthers_->show();
+    fraOthers_->setEnabled(true);
+}
+
+void frmCashEntry::optNone_Click() {
+    if (!validateQuantity()) return;
+    if (optNone_->isChecked()) {
+        fraOthers_->setEnabled(false);
+        txtDscRate_->hide();
+        cmdComputeDisc_->hide();
+        txtSCNumber_->setReadOnly(true);
+        txtSCNumber_->clear();
+    }
+    applied_ = chosenDiscount();
+    computeAll();
+}
+
+void frmCashEntry::cboOthers_Click() {
+    txtDscRate_->setText(QStringLiteral(" "));
+    if (const std::optional<DiscountRate> r = discountRateOf(cboOthers_->currentText().left(2))) {
+        chargeAtCost_ = r->atCost;
+        txtDscRate_->setText(r->atCost ? QStringLiteral("At Cost") : r->rate.toString());
+    }
+}
+
+void frmCashEntry::cmdComputeDisc_Click() {
+    if (!validateQuantity()) return;
+    applied_ = chosenDiscount();
+    computeAll();
+}
+
+void frmCashEntry::chkTypeA_Click() {
+    typeA_->setEnabled(chkTypeA_->isChecked());
+    cmdApplyA_->setEnabled(chkTypeA_->isChecked());
+    if (!chkTypeA_->isChecked()) {
+        applied_ = chosenDiscount();
+        computeAll();
+    }
+    if (clientIs("ZOT")) {
+        cboClass_->setCurrentIndex(cboClass_->findText(QStringLiteral("CF-SENIOR CITIZENS DISCOUNT")));
+        cmbA_->setEditText(QStringLiteral("20.00"));
+    } else {
+        cmbA_->setEditText(QStringLiteral("10.00"));
+    }
+}
+
+void frmCashEntry::cboClass_Click() {
+    cmbA_->setEditText(QString());
+    if (const std::optional<DiscountRate> r = discountRateOf(cboClass_->currentText().left(2))) cmbA_->setEditText(r->rate.toString());
+}
+
+void frmCashEntry::cmdApplyA_Click() {
+    if (!validateQuantity()) return;
+    applied_ = chosenDiscount();
+    computeAll();
+}
+
+// ---- Saving.
+
+bool frmCashEntry::checkLines() {
+    if (discountTypeMissing(chosenDiscount())) {
+        MsgBox(QStringLiteral("Please select discount type!"), vbInformation);
+        return false;
+    }
+    if (patientTicked() && txtPatName_->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Incomplete Data. Please search registered patient."), vbInformation);
+        txtIdNumber_->setFocus();
+        return false;
+    }
+    const SaveCheck c = checkRows(rowStates(), preNumbered_);
+    if (c.ok) {
+        if (preNumbered_ && CheckSlipExists(txtRefNum_->text().trimmed())) {
+            MsgBox(QStringLiteral("Cash slip number already exists! Please check your series number."), vbInformation,
+                   QStringLiteral("Message"));
+            return false;
+        }
+        return true;
+    }
+    if (c.warning) MsgBox(c.message, vbCritical, QStringLiteral("WARNING"));
+    else MsgBox(c.message, vbInformation);
+    return false;
+}
+
+bool frmCashEntry::validateExtra() {
+    if (GetInvSwitch(QStringLiteral("93")) && !ValidateS2License(txtDoctorID_->text().trimmed(), *grid(), colCode)) {
+        MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + txtDoctor_->text() +
+                   QStringLiteral(" on build file module. "),
+               vbInformation);
+        return false;
+    }
+    return true;
+}
+
+QString frmCashEntry::discountName() const {
+    // The check-box layout's hidden options would name every discount "None".
+    if (layout_ == DiscountLayout::CheckBoxes)
+        return chkTypeA_->isChecked() && !cboClass_->currentText().isEmpty() ? cboClass_->currentText() : QStringLiteral("None");
+    if (optNone_->isChecked()) return QStringLiteral("None");
+    if (optSeniorCitizen_->isChecked()) return optSeniorCitizen_->text();
+    if (optManual_->isChecked()) return cboOthers_->currentText();
+    return slipDiscount_;
+}
+
+// One assessment in one transaction: the number is drawn inside it.
+std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int mode) {
+    AssessmentHeader h;
+    QString name = txtPatName_->text();
+    while (name.endsWith(u' ')) name.chop(1);
+    h.name = name;
+    h.idNum = txtIdNumber_->text().trimmed();
+    h.hospNum = txtHospNum_->text().trimmed();
+    h.doctorId = txtDoctorID_->text();
+    h.checkerId = txtCheckerID_->text().trimmed();
+    h.scNumber = txtSCNumber_->text().trimmed();
+    const bool senior = applied_.isSenior();
+    std::vector<AssessmentLine> lines;
+    for (int row : rows) {
+        const ChargeLine& l = entry().line(row);
+        const RowInfo& r = info_[l.itemId];
+        AssessmentLine a;
+        a.itemId = l.itemId;
+        a.description = l.itemId.trimmed() + QStringLiteral(" - ") + l.description;
+        a.quantityText = l.quantityText;
+        a.quantity = vb::Val(l.quantityText);
+        a.amount = rounding().round(r.assessed.amount);
+        a.unitPrice = clientIs("XEB") && r.fixedPrice > Currency() ? r.fixedPrice : r.assessed.netUnitPrice.value_or(l.unitPrice);
+        a.discount = r.assessed.discount.toCurrency();
+        RowDiscountInput di;
+        di.discount = applied_;
+        di.employeeDiscountPH = false;
+        di.switch13 = IsPharmaSwitchOn(QStringLiteral("13"));
+        di.rowFixedPrice = r.fixedPrice;
+        a.info = GetRowDiscountInfo(di);
+        a.vatExempt = IsVATExempt(l.itemId);
+        a.mdrp = r.mdrp ? 1 : 0;
+        a.vat = senior ? r.assessed.vat.toCurrency() : Currency();
+        a.taxable = r.assessed.taxable.toCurrency();
+        a.origUnitPrice = l.unitPrice;
+        a.netAmount = r.assessed.amount.toCurrency();
+        a.fixedPrice = r.fixedPrice;
+        lines.push_back(a);
+    }
+    AssessmentSave how;
+    how.numbering = preNumbered_ ? Numbering::PreNumbered : Numbering::Ordinary;
+    how.stage = mode == 1;
+    how.encoder = mdlMain.gEmployeeCode;
+    how.postingUser = approver().isEmpty() ? mdlMain.gEmployeeCode : approver();
+    how.clientCode = mdlMain.gClientCode;
+    how.switch207 = noDiscountFrames_;
+    how.switch206 = IsPharmaSwitchOn(QStringLiteral("206"));
+    how.vatExemptMarks = mdlMain.gInvSwitch106;
+    const QString logName = name.trimmed();
+    how.logText = [mode, logName](const QString& number) {
+        return (mode == 1 ? QStringLiteral("Saved and Print Assessment under Patient : ") : QStringLiteral("Saved Assessment under Patient : ")) +
+               logName + QStringLiteral(" | Assessment# : ") + number;
+    };
+    const AssessmentSaved saved = SaveAssessment(h, lines, how);
+    // What the slip prints, read before the window clears.
+    slipName_ = logName;
+    slipDoctor_ = txtDoctor_->text();
+    slipDiscount_ = discountName();
+    slipMarker_ = (chkTypeA_->isChecked() && cboClass_->currentText().left(2) == u"CF") || optSeniorCitizen_->isChecked()
+                      ? QStringLiteral("CF")
+                      : QString();
+    slipInPatient_ = chkInPatient_->isChecked();
+    return saved.number;
+}
+
+void frmCashEntry::printSlip() {
+    cmdPrintSave_->setEnabled(false);
+    AssessSlipArgs a;
+    a.inPatient = slipInPatient_;
+    a.refNum = lastSlip();
+    a.name = slipName_;
+    a.seniorMarker = slipMarker_;
+    a.doctor = slipDoctor_;
+    a.discountName = slipDiscount_;
+    PrintAssessSlip(a);
+}
+
+}  // namespace rv

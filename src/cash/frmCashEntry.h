@@ -1,0 +1,106 @@
+#pragma once
+#include "charging/CashAssessment.h"
+#include "entrykit/ChargeWindow.h"
+#include <QHash>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace rv {
+
+// "Assessment Entry": a pharmacy aide prices a cash customer's items, takes the VAT and the discount
+// off, and saves them as an assessment the cashier collects; "Save && &Print" prints the slip.
+class frmCashEntry : public ChargeWindow {
+    Q_OBJECT
+public:
+    explicit frmCashEntry(QWidget* parent = nullptr);
+    ~frmCashEntry() override;
+
+    enum Col {
+        colNo = 0, colCode = 1, colGeneric = 2, colDesc = 3, colBrand = 4, colUOM = 5, colUnit = 6, colCost = 7, colQty = 8,
+        colStock = 9, colGross = 10, colVAT = 11, colTaxable = 12, colDiscount = 13, colAmount = 14, kCols = 15
+    };
+
+    // The discount choices of the header.
+    void optNone_Click();
+    void optSeniorCitizen_Click();
+    void optManual_Click();
+    void cboOthers_Click();
+    void cmdComputeDisc_Click();
+    void chkTypeA_Click();
+    void cboClass_Click();
+    void cmdApplyA_Click();
+    void chkInPatient_Click();
+    void chkOutPatient_Click();
+    void cmdDocCode_Click();
+    void cmdClearAll_Click();
+    // Pre-numbered mode: the next slip's number changed through its own window.
+    void mnuEditSequenceNumbers_Click();
+
+    // The discount the rows were last computed with.
+    const cash::AssessmentDiscount& applied() const { return applied_; }
+    bool CanSaveRow(int row) const override;
+
+protected:
+    void loadWindow() override;
+    bool partyReady() override;
+    PriceContext priceContext() const override;
+    QStringList renderLine(const ChargeLine& l) const override;
+    void showTotals(TotalsStep step) override;
+    bool checkLines() override;
+    bool validateExtra() override;
+    std::optional<QString> postRows(const std::vector<int>& rows, int mode) override;
+    void printSlip() override;
+    void clearHeader() override;
+    void gridReset() override;
+    void lineCleared(int row) override;
+    void afterSave() override;
+
+private:
+    // What a row carries besides its line: the item's flags and the assessed figures.
+    struct RowInfo {
+        QString generic;
+        Currency cost, fixedPrice;
+        bool seniorEligible = false, vatExempt = false, mdrp = false;
+        cash::AssessedRow assessed;
+        cash::Amount gross;
+    };
+    void buildHeader();
+    void clearInfo();
+    cash::AssessmentDiscount chosenDiscount() const;
+    cash::CashRounding rounding() const;
+    bool patientTicked() const;
+    // ValidateQuantity: every entered item has a quantity.
+    bool validateQuantity();
+    // Computes every row's VAT, discount and amount under the applied discount, and the totals.
+    void computeAll();
+    void setVatColumns();
+    std::vector<cash::RowState> rowStates() const;
+    QString discountName() const;
+
+    QHash<QString, RowInfo> info_;  // by item code: an item is entered once
+    cash::AssessmentDiscount applied_;
+    cash::DiscountLayout layout_ = cash::DiscountLayout::Options;
+    bool noDiscountFrames_ = false;
+    bool preNumbered_ = false;
+    bool chargeAtCost_ = false;
+    QString slipName_, slipDoctor_, slipDiscount_, slipMarker_;
+    bool slipInPatient_ = false;
+
+    QCheckBox *chkInPatient_ = nullptr, *chkOutPatient_ = nullptr, *chkTypeA_ = nullptr;
+    QLabel *lblCaption_ = nullptr;
+    QLineEdit *txtPatName_ = nullptr, *txtIdNumber_ = nullptr, *txtHospNum_ = nullptr, *txtDoctorID_ = nullptr,
+              *txtDoctor_ = nullptr, *txtSCNumber_ = nullptr, *txtCheckerID_ = nullptr, *txtCheckerName_ = nullptr,
+              *txtDscRate_ = nullptr, *txtTotal_ = nullptr, *txtDiscount_ = nullptr, *txtRefNum_ = nullptr;
+    QLabel* lblRefNum_ = nullptr;
+    QGroupBox *fraMasterInfo_ = nullptr, *typeB_ = nullptr, *fraOthers_ = nullptr, *typeA_ = nullptr;
+    QRadioButton *optNone_ = nullptr, *optSeniorCitizen_ = nullptr, *optManual_ = nullptr;
+    QComboBox *cboOthers_ = nullptr, *cboClass_ = nullptr, *cmbA_ = nullptr;
+    QPushButton *cmdComputeDisc_ = nullptr, *cmdApplyA_ = nullptr, *cmdClearAll_ = nullptr, *cmdDocCode_ = nullptr;
+};
+
+}  // namespace rv

@@ -1,0 +1,289 @@
+// The assessment window on the demo hospital: a walk-in customer's items priced, the VAT and the discount
+// taken off, the assessment saved under one number and its slip printed.
+#include "ChargeWindowFixture.h"
+#include "cash/CashWindows.h"
+#include "cash/frmCashEntry.h"
+#include "common/clsPharmaSwitches.h"
+#include "entrykit/EntryGrid.h"
+#include "platform/GridEditor.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+using namespace rv;
+
+namespace {
+
+class CashEntryTest : public ChargeWindowTest {
+protected:
+    void start(const QString& fixture = {}, bool optionLayout = true) {
+        registerCashWindows();
+        open(QStringLiteral("SIRH"), fixture);
+        useDrugLookUps();
+        useDoctorLookUps();
+        mdlMain.gPharmaOptDiscountType = optionLayout;
+    }
+    std::unique_ptr<frmCashEntry> window() {
+        auto w = std::make_unique<frmCashEntry>();
+        w->Form_Load();
+        w->show();  // the cell editor opens only over a shown grid
+        return w;
+    }
+public:
+    static QLineEdit* box(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    template <class T>
+    static T* child(QWidget& w, const char* name) { return w.findChild<T*>(QString::fromLatin1(name)); }
+    bool type(frmCashEntry& w, int row, int col, const QString& text) {
+        FlexGrid& g = *w.grid();
+        g.setCurrentIndex(g.matrix()->index(row - 1, col));
+        w.entry().openEditor();
+        if (!w.entry().editor().isOpen()) return false;
+        w.entry().editor().setText(text);
+        return w.entry().commit();
+    }
+    void addRow(frmCashEntry& w, int row, const char* item, const char* qty) {
+        ASSERT_TRUE(type(w, row, frmCashEntry::colCode, QString::fromLatin1(item))) << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(type(w, row, frmCashEntry::colQty, QString::fromLatin1(qty))) << messages->texts().join(u'|').toStdString();
+    }
+    static void choose(QRadioButton* o) { o->click(); }
+    QStringList row(frmCashEntry& w, int r) {
+        QStringList out;
+        for (int c = 1; c < frmCashEntry::kCols; ++c) out << w.cell(r, c);
+        return out;
+    }
+};
+
+}  // namespace
+
+// The pharmacist's road: the console's command opens the window on a walk-in; a senior citizen's two items
+// (one with VAT and the senior discount, one VAT-exempt), "Senior Citizen", Save & Print: one assessment under
+// the drawn number, its slip with the VAT-exempt total, and the window back to the next walk-in.
+TEST_F(CashEntryTest, WalkInSeniorAssessedSavedAndPrinted) {
+    start();
+    mdlMain.gInvSwitch106 = true;  // VAT of 12%, VAT-exempt items marked
+    QString opened;
+    modals->next([&](QDialog& d) {
+        opened = d.objectName() + u'|' + d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(openWindow(QStringLiteral("frmCashEntry")).opened);
+    EXPECT_EQ(opened, QStringLiteral("frmCashEntry|Assessment Entry"));
+    EXPECT_EQ(mdlMain.gLocationID, QStringLiteral("20"));
+
+    auto w = window();
+    EXPECT_EQ(child<QLabel>(*w, "lblCaption")->text(), QStringLiteral("WALK-IN"));
+    EXPECT_EQ(box(*w, "txtIdNumber")->text(), QStringLiteral("ASSESS"));
+    EXPECT_EQ(box(*w, "txtHospNum")->text(), QStringLiteral("CASH"));
+    box(*w, "txtPatName")->setText(QStringLiteral("SANTOS, LOLITA  "));
+    addRow(*w, 1, "10001", "2");
+    addRow(*w, 2, "10004", "1");
+    EXPECT_EQ(box(*w, "txtTotal")->text(), QStringLiteral("94.5"));
+    choose(child<QRadioButton>(*w, "optSeniorCitizen"));
+    // 6.50 with VAT: 5.80 taxable, 0.70 VAT, 20% of 5.80 off; the VAT-exempt 88.00 takes no senior discount here.
+    EXPECT_EQ(row(*w, 1).mid(9), (QStringList{"6.50", "0.70", "5.80", "1.16", "4.64"}));
+    EXPECT_EQ(row(*w, 2).mid(9), (QStringList{"88.00", "0.00", "88.00", "", "88.00"}));
+    EXPECT_EQ(box(*w, "txtTotal")->text(), QStringLiteral("92.64"));
+    EXPECT_EQ(box(*w, "txtDiscount")->text(), QStringLiteral("1.16"));
+    box(*w, "txtSCNumber")->setText(QStringLiteral("SC-0001949"));
+
+    messages->clear();
+    w->cmdPrintSave_Click();
+    const QString number = w->lastSlip();
+    ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+    const db::Recordset rs = conn().query(QStringLiteral("SELECT Name, ItemID, Quantity, Amount, Discount, DiscountType, SCNumber, IDNum, "
+                                                         "HospNum, UnitPrice, VATExempt FROM BILLING..tbCashAssessment "
+                                                         "WHERE RefNum = ? ORDER BY LineID"),
+                                          {number});
+    ASSERT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.at(0, QStringLiteral("Name")).toString(), QStringLiteral("SANTOS, LOLITA"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("ItemID")).toString(), QStringLiteral("10001"));
+    EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Amount"))), Currency::fromDouble(4.64));
+    EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Discount"))), Currency::fromDouble(1.16));
+    EXPECT_EQ(rs.at(0, QStringLiteral("DiscountType")).toString(), QStringLiteral("CF"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("SCNumber")).toString(), QStringLiteral("SC-0001949"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("IDNum")).toString(), QStringLiteral("ASSESS"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("HospNum")).toString(), QStringLiteral("CASH"));
+    EXPECT_EQ(Currency::fromVariant(rs.at(1, QStringLiteral("Amount"))), Currency::fromDouble(88));
+    EXPECT_EQ(rs.at(1, QStringLiteral("VATExempt")).toInt(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText = ?"),
+                    {QStringLiteral("Saved and Print Assessment under Patient : SANTOS, LOLITA | Assessment# : ") + number}),
+              1);
+
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + number));
+    EXPECT_TRUE(slip.contains(QStringLiteral("SANTOS, LOLITA"))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Less: Senior Citizen\\s+1.16")))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("VAT removed\\s+0.70")))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+92.64")))) << slip.toStdString();
+
+    // The next customer.
+    EXPECT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("CASH"));
+    EXPECT_TRUE(w->BlankRow(1));
+    EXPECT_TRUE(child<QRadioButton>(*w, "optNone")->isChecked());
+    EXPECT_TRUE(box(*w, "txtTotal")->text().isEmpty());
+}
+
+// The discount choices of the options layout on one item (3.25 x 2, cost 1.20 each), without the VAT rule:
+// "Others" takes its rate (or charges at cost) only when applied.
+TEST_F(CashEntryTest, DiscountChoicesOfTheOptionsLayout) {
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* others;  // chosen in the "Others" list
+        bool apply;
+        const char* rate;    // txtDscRate
+        const char* discount, *amount, *total, *totalDiscount;
+    };
+    const Case cases[] = {
+        {"none", "optNone", nullptr, false, "", "", "6.50", "6.5", "0"},
+        {"senior citizen", "optSeniorCitizen", nullptr, false, "", "1.30", "5.20", "5.2", "1.3"},
+        {"cash discount applied", "optManual", "CZ-CASH DISCOUNT", true, "10", "0.65", "5.85", "5.85", "0.65"},
+        {"chosen, not applied", "optManual", "CZ-CASH DISCOUNT", false, "10", "", "6.50", "6.5", "0"},
+        {"at cost", "optManual", "AC-EMPLOYEE AT COST", true, "At Cost", "4.10", "2.40", "2.4", "4.1"},
+        {"PWD: the senior road", "optManual", "PW-PWD DISCOUNT", true, "20", "1.30", "5.20", "5.2", "1.3"},
+    };
+    start();
+    auto w = window();
+    addRow(*w, 1, "10001", "2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        choose(child<QRadioButton>(*w, "optNone"));
+        choose(child<QRadioButton>(*w, c.option));
+        if (c.others) {
+            auto* list = child<QComboBox>(*w, "cboOthers");
+            list->setCurrentIndex(list->findText(QString::fromLatin1(c.others)));
+            ASSERT_GT(list->currentIndex(), 0);
+            w->cboOthers_Click();
+            EXPECT_EQ(box(*w, "txtDscRate")->text(), QString::fromLatin1(c.rate));
+            if (c.apply) w->cmdComputeDisc_Click();
+        }
+        EXPECT_EQ(w->cell(1, frmCashEntry::colDiscount), QString::fromLatin1(c.discount));
+        EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QString::fromLatin1(c.amount));
+        EXPECT_EQ(box(*w, "txtTotal")->text(), QString::fromLatin1(c.total));
+        EXPECT_EQ(box(*w, "txtDiscount")->text(), QString::fromLatin1(c.totalDiscount));
+    }
+}
+
+// The check-box layout: "4. Discounts" enables its frame with 10.00; a class brings its own rate, applied.
+TEST_F(CashEntryTest, CheckBoxLayoutAppliesTheClassRate) {
+    start({}, false);
+    auto w = window();
+    EXPECT_TRUE(child<QRadioButton>(*w, "optNone")->parentWidget()->isHidden());
+    addRow(*w, 1, "10001", "2");
+    child<QCheckBox>(*w, "chkTypeA")->click();
+    EXPECT_TRUE(child<QGroupBox>(*w, "TypeA")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(*w, "cmbA")->currentText(), QStringLiteral("10.00"));
+    auto* classes = child<QComboBox>(*w, "cboClass");
+    classes->setCurrentIndex(classes->findText(QStringLiteral("CZ-CASH DISCOUNT")));
+    w->cboClass_Click();
+    EXPECT_EQ(child<QComboBox>(*w, "cmbA")->currentText(), QStringLiteral("10"));
+    w->cmdApplyA_Click();
+    EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("5.85"));
+    child<QCheckBox>(*w, "chkTypeA")->click();  // unticked: the discount comes off
+    EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("6.50"));
+
+    // The senior class: its name on the slip; the next customer starts without it.
+    child<QCheckBox>(*w, "chkTypeA")->click();
+    classes->setCurrentIndex(classes->findText(QStringLiteral("CF-SENIOR CITIZENS DISCOUNT")));
+    w->cboClass_Click();
+    w->cmdApplyA_Click();
+    EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("5.20"));
+    w->cmdPrintSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + w->lastSlip()));
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Less: CF-SENIOR CITIZENS DISCOUNT\\s+1.30")))) << slip.toStdString();
+    EXPECT_FALSE(child<QCheckBox>(*w, "chkTypeA")->isChecked());
+    addRow(*w, 1, "10001", "2");
+    EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("6.50"));
+}
+
+// What a save refuses, word for word, and that a refused save draws no number and writes nothing.
+TEST_F(CashEntryTest, RefusedSavesWriteNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(CashEntryTest&, frmCashEntry&)> fill;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no items", [](CashEntryTest&, frmCashEntry&) {}, "Item list empty."},
+        {"no quantity",
+         [](CashEntryTest& t, frmCashEntry& w) { ASSERT_TRUE(t.type(w, 1, frmCashEntry::colCode, QStringLiteral("10001"))); },
+         "Enter quantity for PARACETAMOL 500MG TAB PARACETAMOL 500MG TABLET."},
+        {"others without a discount type",
+         [](CashEntryTest& t, frmCashEntry& w) {
+             t.addRow(w, 1, "10001", "2");
+             choose(child<QRadioButton>(w, "optManual"));
+         },
+         "Please select discount type!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        auto w = window();
+        c.fill(*this, *w);
+        messages->clear();
+        w->cmdSave_Click();
+        EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
+        EXPECT_TRUE(w->lastSlip().isEmpty());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum LIKE 'PH%' AND RefNum <> 'PH000001'")), 0);
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT assessmentnum FROM BILLING..tbAssessmentNum")).toInt(), 3);
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// "Clear All" returns to the walk-in without a discount; a patient tick empties the header and the list, and
+// items wait for the patient's name.
+TEST_F(CashEntryTest, ClearAllAndThePatientTicks) {
+    start();
+    auto w = window();
+    box(*w, "txtPatName")->setText(QStringLiteral("DELA CRUZ, JUAN"));
+    addRow(*w, 1, "10001", "2");
+    choose(child<QRadioButton>(*w, "optSeniorCitizen"));
+    child<QPushButton>(*w, "cmdClearAll")->click();
+    EXPECT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("CASH"));
+    EXPECT_EQ(box(*w, "txtIdNumber")->text(), QStringLiteral("ASSESS"));
+    EXPECT_TRUE(child<QRadioButton>(*w, "optNone")->isChecked());
+    EXPECT_TRUE(box(*w, "txtTotal")->text().isEmpty());
+    EXPECT_TRUE(w->BlankRow(1));
+
+    addRow(*w, 1, "10001", "2");
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    EXPECT_EQ(child<QLabel>(*w, "lblCaption")->text(), QStringLiteral("OUT-PATIENT"));
+    EXPECT_TRUE(w->BlankRow(1));
+    EXPECT_TRUE(box(*w, "txtPatName")->text().isEmpty());
+    EXPECT_TRUE(box(*w, "txtIdNumber")->text().isEmpty());
+    messages->clear();
+    EXPECT_FALSE(type(*w, 1, frmCashEntry::colCode, QStringLiteral("10001")));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Incomplete Data. Please search registered patient.")));
+}
+
+// Pre-numbered mode: the next pre-printed slip is shown, the save takes it and shows the following one; a
+// number already used refuses the save and writes nothing.
+TEST_F(CashEntryTest, PreNumberedSlips) {
+    start();
+    mdlMain.gPreNumberAssessment = true;
+    conn().execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET PreNumberAssessment = 1234"));
+    auto w = window();
+    EXPECT_TRUE(box(*w, "txtRefNum")->isVisible());
+    EXPECT_EQ(box(*w, "txtRefNum")->text(), QStringLiteral("PH00001234"));
+    addRow(*w, 1, "10001", "2");
+    w->cmdSave_Click();
+    EXPECT_EQ(w->lastSlip(), QStringLiteral("PH00001234")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'PH00001234'")), 1);
+    EXPECT_EQ(box(*w, "txtRefNum")->text(), QStringLiteral("PH00001235"));
+
+    conn().execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET PreNumberAssessment = 1234"));
+    auto again = window();
+    addRow(*again, 1, "10001", "2");
+    messages->clear();
+    again->cmdSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Cash slip number already exists! Please check your series number.")));
+    EXPECT_TRUE(again->lastSlip().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum LIKE 'PH0000123%'")), 1);
+    EXPECT_FALSE(again->BlankRow(1));  // the rows stay for another number
+}
