@@ -1,5 +1,6 @@
-// Renders a grouped tabular report of N rows (the argument, default 10,000) to PDF and prints the time
-// taken and the peak resident memory. Run with QT_QPA_PLATFORM=offscreen.
+// Renders a grouped tabular report of N rows (the argument, default 10,000) to PDF (kept where a second
+// argument names a file) and prints the time and CPU taken and the peak resident memory. Run with
+// QT_QPA_PLATFORM=offscreen.
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
 #include "database/HospitalDatabase.h"
@@ -49,6 +50,12 @@ const char* kDefinition = R"JSON({
   "pageFooter": {"height": 6, "items": [{"type": "field", "x": 0, "y": 0, "w": 195, "h": 6, "value": "\"Page \" & PageNumber & \" of \" & TotalPages", "align": "right"}]}
  }})JSON";
 
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 long peakKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -87,16 +94,20 @@ int main(int argc, char** argv) {
     const long before = peakKb();
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = cpuSeconds();
     auto report = ReportObject::open(def);
     LogOnReportTables(*report, QStringLiteral("INVENTORY"));
     const int pages = report->pageCount();
     const qint64 laidOut = timer.elapsed();
     report->writePdf(dir.filePath(QStringLiteral("bench.pdf")));
+    if (argc > 2) QFile::copy(dir.filePath(QStringLiteral("bench.pdf")), QString::fromLocal8Bit(argv[2]));
     const qint64 total = timer.elapsed();
+    const double cpu = cpuSeconds() - cpuBefore;
     std::printf("rows %d, pages %d, data and layout %lld ms, total to PDF %lld ms, PDF %lld bytes, "
                 "%ld MiB before the report\n",
                 kRows, pages, static_cast<long long>(laidOut), static_cast<long long>(total),
                 static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("bench.pdf"))).size()), before / 1024);
+    std::printf("rows %d report CPU %.0f ms\n", kRows, cpu * 1000);
     std::printf("rows %d peak MiB %ld\n", kRows, peakKb() / 1024);
     mdlMain.gUser.reset();
     return 0;

@@ -637,3 +637,54 @@ TEST_F(DocumentTest, TheOtherDocumentsCarryTheirHeaderAndLinesOnTheirRoads) {
 }
 
 }  // namespace
+
+// One-line fields in the three alignments, in Latin and in another script, and one too long for its box.
+const QByteArray kPlacements = R"JSON({
+ "title": "Placements",
+ "page": {"paper": {"width": 100, "height": 80}, "margins": [5, 5, 5, 5]},
+ "tables": [{"alias": "card", "location": "Inventory.dbo.tbInvStockCard"}],
+ "query": "SELECT RefNum FROM {card}",
+ "bands": {
+  "pageHeader": {"height": 40, "items": [
+     {"type": "text", "x": 0, "y": 0, "w": 40, "h": 5, "text": "LEFT"},
+     {"type": "text", "x": 0, "y": 6, "w": 90, "h": 5, "text": "MIDDLE", "align": "center"},
+     {"type": "text", "x": 50, "y": 12, "w": 40, "h": 5, "text": "RIGHT", "align": "right"},
+     {"type": "text", "x": 50, "y": 18, "w": 40, "h": 5, "text": "Ωμέγα", "align": "right"},
+     {"type": "text", "x": 0, "y": 24, "w": 40, "h": 5, "text": "Ωμέγα"},
+     {"type": "text", "x": 0, "y": 30, "w": 20, "h": 5, "text": "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJ"}]}
+ }})JSON";
+
+TEST_F(DocumentTest, OneLineFieldsSitWhereTheirAlignmentPutsThemAndStayReadable) {
+    conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (RefNum) VALUES (?)"), {QStringLiteral("A")});
+    auto r = ReportObject::open(writeReport(QStringLiteral("Reports/Placements.rpt"), kPlacements));
+    LogOnReportTables(*r, QStringLiteral("INVENTORY"));
+    const std::vector<Word> ws = words(*r);
+    auto pt = [](double mm) { return mm / 25.4 * 72; };
+    struct Case {
+        const char16_t* text;
+        double topMm;
+        const char* edge;  // which edge of the box the word keeps
+        double mm;
+    };
+    const Case cases[] = {
+        {u"LEFT", 5, "left", 5},         {u"MIDDLE", 11, "centre", 50}, {u"RIGHT", 17, "right", 95},
+        {u"Ωμέγα", 23, "right", 95}, {u"Ωμέγα", 29, "left", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString() + " " + c.edge);
+        const Word* found = nullptr;
+        for (const Word& w : ws)
+            if (w.text == QString::fromUtf16(c.text) && std::abs(w.box.top() - pt(c.topMm)) < pt(3)) found = &w;
+        ASSERT_NE(found, nullptr);
+        const QRectF& b = found->box;
+        const double at = std::string(c.edge) == "left" ? b.left() : std::string(c.edge) == "right" ? b.right() : b.center().x();
+        EXPECT_NEAR(at, pt(c.mm), 1.0);
+    }
+    // Too long for its box: cut with an ellipsis inside the box rather than printed over its neighbours.
+    const Word* cut = nullptr;
+    for (const Word& w : ws)
+        if (w.text.startsWith(QStringLiteral("ABC"))) cut = &w;
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->text.endsWith(QChar(0x2026))) << cut->text.toStdString();
+    EXPECT_LT(cut->box.right(), pt(25) + 1.0);
+}

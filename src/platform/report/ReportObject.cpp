@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <mutex>
 #ifdef __GLIBC__
@@ -393,6 +395,40 @@ QFont itemFont(const ItemDef& it, const report::PageDef& page, double size) {
     f.setItalic(it.italic);
     f.setUnderline(it.underline);
     return f;
+}
+
+// A font and its metrics on one resolution, made once per look rather than once per drawn field.
+struct DrawFont {
+    QString family;
+    double size;
+    bool bold, italic, underline;
+    int dpi;
+    QFont font;
+    QFontMetricsF metrics;
+    QRawFont raw;
+};
+
+const DrawFont& drawFont(const ItemDef& it, const report::PageDef& page, double size, QPaintDevice* device) {
+    thread_local std::vector<std::unique_ptr<DrawFont>> cache;
+    const QString& family = it.fontFamily.isEmpty() ? page.fontFamily : it.fontFamily;
+    const int dpi = device->logicalDpiY();
+    for (const auto& d : cache)
+        if (d->size == size && d->bold == it.bold && d->italic == it.italic && d->underline == it.underline &&
+            d->dpi == dpi && d->family == family)
+            return *d;
+    if (cache.size() >= 64) cache.clear();
+    QFont f = itemFont(it, page, size);
+    cache.push_back(std::make_unique<DrawFont>(DrawFont{family, size, it.bold, it.italic, it.underline, dpi, f,
+                                                        QFontMetricsF(f, device), QRawFont::fromFont(QFont(f, device))}));
+    return *cache.back();
+}
+
+// Latin text needs no shaping beyond the font's own glyphs and kerning; anything else goes through the
+// full text layout.
+bool plainLatin(const QString& t) {
+    for (QChar c : t)
+        if (c.unicode() < 0x20 || c.unicode() >= 0x250) return false;
+    return true;
 }
 
 double lineHeightMm(const QFont& f) { return QFontMetricsF(f, &measureDevice()).lineSpacing() * 25.4 / kMeasureDpi; }
@@ -822,7 +858,9 @@ void ReportObject::drawPlacement(QPainter& p, const Placement& pl, int page) {
         if (bx.suppressed) continue;
         const ItemDef& it = *bx.item;
         const QRectF r = px(bx.rect.translated(def_.page.left, pl.y));
-        const QFont f = itemFont(it, def_.page, bx.fontSize > 0 ? bx.fontSize : (it.fontSize > 0 ? it.fontSize : def_.page.fontSize));
+        const DrawFont& df = drawFont(it, def_.page, bx.fontSize > 0 ? bx.fontSize : (it.fontSize > 0 ? it.fontSize : def_.page.fontSize),
+                                      p.device());
+        const QFont& f = df.font;
         p.setFont(f);
         QPen pen(it.color);
         pen.setWidthF(qMax(0.5, it.penWidth * dx));
@@ -831,13 +869,60 @@ void ReportObject::drawPlacement(QPainter& p, const Placement& pl, int page) {
         switch (it.kind) {
         case ItemDef::Text:
         case ItemDef::Field: {
-            const QFontMetricsF fm(f, p.device());
+            const QFontMetricsF& fm = df.metrics;
             const int horizontal = it.align & Qt::AlignHorizontal_Mask;
             if (bx.lines.isEmpty()) {
-                // One line: what does not fit ends in an ellipsis rather than a cut letter.
-                QString t = bx.text;
-                if (fm.horizontalAdvance(t) > r.width() + 0.5) t = fm.elidedText(t, Qt::ElideRight, r.width());
-                p.drawText(r, it.align | Qt::TextDontClip, t);
+                if (bx.text.isEmpty()) break;
+                if (df.raw.isValid() && !it.underline && plainLatin(bx.text)) {
+                    const QList<quint32> glyphs = df.raw.glyphIndexesForString(bx.text);
+                    const QList<QPointF> advances = df.raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+                    QList<QPointF> positions;
+                    positions.reserve(advances.size());
+                    double width = 0;
+                    for (const QPointF& a : advances) {
+                        positions << QPointF(width, 0);
+                        width += a.x();
+                    }
+                    if (!glyphs.contains(0) && width <= r.width() + 0.5) {
+                        double x = r.left();
+                        if (horizontal & Qt::AlignRight) x = r.right() - width;
+                        else if (horizontal & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
+                        const double h = fm.ascent() + fm.descent();
+                        double y = r.top() + (r.height() - h) / 2;
+                        if (it.align & Qt::AlignTop) y = r.top();
+                        else if (it.align & Qt::AlignBottom) y = r.bottom() - h;
+                        QGlyphRun run;
+                        run.setRawFont(df.raw);
+                        run.setGlyphIndexes(glyphs);
+                        run.setPositions(positions);
+                        p.drawGlyphRun(QPointF(x, y + fm.ascent()), run);
+                        break;
+                    }
+                }
+                // One line, shaped once: its width places it and the same glyphs are drawn.
+                QTextLayout tl(bx.text, f, p.device());
+                QTextOption o;
+                o.setWrapMode(QTextOption::NoWrap);
+                tl.setTextOption(o);
+                tl.beginLayout();
+                QTextLine line = tl.createLine();
+                const bool simple = line.isValid() && !tl.createLine().isValid();
+                tl.endLayout();
+                const double width = simple ? line.naturalTextWidth() : 0;
+                if (!simple || width > r.width() + 0.5) {
+                    // What does not fit ends in an ellipsis rather than a cut letter.
+                    const QString t = fm.elidedText(bx.text, Qt::ElideRight, r.width());
+                    p.drawText(r, it.align | Qt::TextDontClip, t);
+                    break;
+                }
+                double x = r.left();
+                if (horizontal & Qt::AlignRight) x = r.right() - width;
+                else if (horizontal & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
+                double y = r.top() + (r.height() - line.height()) / 2;
+                if (it.align & Qt::AlignTop) y = r.top();
+                else if (it.align & Qt::AlignBottom) y = r.bottom() - line.height();
+                line.setPosition(QPointF(0, 0));
+                tl.draw(&p, QPointF(x, y));
                 break;
             }
             const double lh = bx.lineHeight * dy;
