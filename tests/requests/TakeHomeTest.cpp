@@ -448,6 +448,7 @@ TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
     frmRefillList list;
     list.setPatient(QStringLiteral("500001B"), QStringLiteral("MENDOZA, CARLO A"));
     list.Form_Activate();
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("List Of Complete Refill Request"));
     EXPECT_EQ(col(*list.grid(), 1), QStringList{"10001"});
     list.findChild<QRadioButton*>(QStringLiteral("cmdRevoked"))->click();
     EXPECT_EQ(col(*list.grid(), 1), QStringList{"10006"});
