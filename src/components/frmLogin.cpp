@@ -2,6 +2,8 @@
 #include "components/clsCurrentUser.h"
 #include "platform/db/Connection.h"
 #include "ui_frmLogin.h"
+#include <QLabel>
+#include <QLayout>
 
 namespace rv::Volmar_User {
 
@@ -18,7 +20,7 @@ void frmLogin::cmdOK_Click() {
     QString message;
     ui->cmdOK->setEnabled(false);
     // A log-on that waits for another workstation's lock says so here.
-    auto before = db::setLockWaitNotifier([this](bool waiting) { ui->lblMessage->setText(waiting ? db::lockWaitText() : QString()); });
+    auto before = db::setLockWaitNotifier([this](bool waiting) { showMessage(waiting ? db::lockWaitText() : QString()); });
     bool ok = false;
     try {
         ok = user_.LogOn(ui->txtEmployeeCode->text(), ui->txtPassword->text(), &message);
@@ -33,11 +35,20 @@ void frmLogin::cmdOK_Click() {
         accept();
         return;
     }
-    ui->lblMessage->setText(message);
+    showMessage(message);
     ui->txtPassword->clear();
     ui->txtPassword->setFocus();
 }
 
 void frmLogin::cmdCancel_Click() { reject(); }
+
+void frmLogin::showMessage(const QString& text) {
+    QLabel* label = ui->lblMessage;
+    label->setText(text);
+    // A top-level window does not follow a wrapped label's height by itself.
+    label->setMinimumHeight(text.isEmpty() ? 0 : label->heightForWidth(label->width()));
+    if (layout()) layout()->activate();
+    if (height() < sizeHint().height()) resize(width(), sizeHint().height());
+}
 
 }  // namespace rv::Volmar_User

@@ -20,6 +20,8 @@ public:
     void cmdCancel_Click();
 
 private:
+    // Shows the message whole: the window grows to its wrapped lines (a long refusal names a file).
+    void showMessage(const QString& text);
     Ui::frmLogin* ui;
     clsCurrentUser& user_;
 };

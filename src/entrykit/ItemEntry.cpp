@@ -38,6 +38,15 @@ QString pickItemCode(const QString& start) {
     return byLocation->ShowList(start, mdlMain.gLocationID);
 }
 
+QString pickGenericItemCode(const QString& genericId, const QString& typed) {
+    auto* picker = dynamic_cast<clsPicker*>(mdlMain.gDrugList.get());
+    if (!picker) return QString();
+    auto* byLocation = dynamic_cast<libListDrugs::clsListDrugs*>(picker);
+    if (mdlMain.gByGeneric || !byLocation) return picker->ShowList();
+    const QString start = typed.trimmed().compare(genericId.trimmed(), Qt::CaseInsensitive) == 0 ? QString() : typed;
+    return byLocation->ShowGenericList(genericId, start, mdlMain.gLocationID);
+}
+
 bool lookUpDosage(GridEditor& editor) {
     auto* dosage = mdlMain.gDosage.get();
     if (!dosage) return false;

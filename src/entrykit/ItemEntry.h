@@ -24,6 +24,10 @@ void askItemLocation(QWidget* parent);
 // An item code picked from the drug list: by name or generic, or among the stock of the location
 // starting at start; "" when nothing was picked.
 QString pickItemCode(const QString& start);
+// The item that serves a generic request line: among the generic's drugs, starting at what was typed
+// unless that is the generic's id (the generic picker at a hospital that picks by generic); "" when
+// nothing was picked.
+QString pickGenericItemCode(const QString& genericId, const QString& typed);
 // The dosage typed in the editor, or picked from the dosage list when the text is none; true when the
 // dosage component holds it.
 bool lookUpDosage(GridEditor& editor);

@@ -142,6 +142,8 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
     editor_ = std::make_unique<GridEditor>(ui->grdItemList);
     connect(editor_.get(), &GridEditor::commitRequested, this,
             [this] { guardEvent(kObject, QStringLiteral("txtEntry_DblClick"), [&] { txtEntry_DblClick(); }); });
+    connect(editor_.get(), &GridEditor::companionClicked, this,
+            [this] { guardEvent(kObject, QStringLiteral("cmdEntry_Click"), [&] { cmdEntry_Click(); }); });
     connect(editor_.get(), &GridEditor::navigate, this,
             [this](int key) { guardEvent(kObject, QStringLiteral("txtEntry_KeyDown"), [&] { txtEntry_Navigate(key); }); });
     connect(ui->grdItemList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -546,14 +548,15 @@ void frmCommEntry::cmdEntry_Click() {
     }
     if (col != colCode) return;
     askItemLocation(this);
-    // The code: typed, or chosen in the drug picker for a name or a generic request.
+    // The code: typed, or chosen in the drug picker for a name; a generic request is served by one of
+    // the generic's drugs (its id, which the cell holds, is no item).
     QString text = editor_->text().trimmed();
-    if (!vb::IsNumeric(text)) {
-        text = pickItemCode(text).trimmed();
-        editor_->setText(text);
-    } else if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
-        text = pickItemCode(QString()).trimmed();
+    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
+        text = pickGenericItemCode(g.TextMatrix(row, colCodeAsRequested), text).trimmed();
         if (text.isEmpty()) return;
+        editor_->setText(text);
+    } else if (!vb::IsNumeric(text)) {
+        text = pickItemCode(text).trimmed();
         editor_->setText(text);
     }
     if (text.isEmpty()) return;

@@ -80,6 +80,13 @@ frmCommEntryOP::frmCommEntryOP(QWidget* parent) : frmCommEntry(parent, outPatien
                                                       ui->lblExecPackage, ui->lblTorvena, ui->Label1_13,
                                                       ui->lblTargetLocationID})
         w->hide();
+    // This window's own captions and tool tips over the in-patient window's.
+    ui->cmdPrintPrescription->setText(QStringLiteral("&Print Prescription"));
+    ui->fraFontColor->setTitle(QStringLiteral("LEGEND: Grid Font Color"));
+    ui->cmdPosted->setToolTip(QStringLiteral("Posted Mediciines"));
+    ui->cmdPrintSave->setToolTip(QStringLiteral("Print/Save Entry"));
+    ui->cmdSave->setToolTip(QStringLiteral("Save Entry"));
+    ui->cmdClose->setToolTip(QStringLiteral("Close this Window"));
     lblPrice = new QLabel(QStringLiteral("OUT PATIENT PRICE"), this);
     lblPrice->setObjectName(QStringLiteral("lblPrice"));
     lblPrice->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));

@@ -530,7 +530,12 @@ void frmCommEntryPres::cmdEntry_Click() {
     if (col != colCode) return;
     askItemLocation(this);
     QString text = editor_->text().trimmed();
-    if (!vb::IsNumeric(text)) {
+    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
+        // A generic request is served by one of the generic's drugs; nothing picked keeps the typed text.
+        const QString picked = pickGenericItemCode(g.TextMatrix(row, colCodeAsRequested), text).trimmed();
+        if (!picked.isEmpty()) text = picked;
+        editor_->setText(text);
+    } else if (!vb::IsNumeric(text)) {
         // Without a drug list the typed text stands.
         if (dynamic_cast<clsPicker*>(mdlMain.gDrugList.get())) text = pickItemCode(text);
         text = text.trimmed();

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -144,6 +145,14 @@ TEST_F(OutPatientRequestTest, LoadingFillsTheHeaderAndTheLines) {
     EXPECT_EQ(w->patInfo(10), QStringLiteral("F"));
     EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->text(), QStringLiteral("D003"));
     EXPECT_TRUE(w->timerPrice()->isActive());
+    // The window's own captions and tool tips, not the in-patient window's.
+    auto button = [&](const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); };
+    EXPECT_EQ(button("cmdPrintPrescription")->text(), QStringLiteral("&Print Prescription"));
+    EXPECT_EQ(w->findChild<QGroupBox*>(QStringLiteral("fraFontColor"))->title(), QStringLiteral("LEGEND: Grid Font Color"));
+    EXPECT_EQ(button("cmdPosted")->toolTip(), QStringLiteral("Posted Mediciines"));
+    EXPECT_EQ(button("cmdPrintSave")->toolTip(), QStringLiteral("Print/Save Entry"));
+    EXPECT_EQ(button("cmdSave")->toolTip(), QStringLiteral("Save Entry"));
+    EXPECT_EQ(button("cmdClose")->toolTip(), QStringLiteral("Close this Window"));
 
     EXPECT_EQ(col(*w, W::colNo), (QStringList{"", "2", "3"}));
     EXPECT_EQ(col(*w, W::colDesc).first(), QStringLiteral("G: AMOXICILLIN"));

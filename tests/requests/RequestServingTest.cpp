@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSet>
 #include <iostream>
 #include <algorithm>
@@ -606,15 +607,22 @@ TEST_F(RequestTest, ACodeTypedOnALineSubstitutesItsItem) {
         w->editor()->setText(QString::fromLatin1(code));
         w->txtEntry_DblClick();
     };
-    // On a generic line the code is chosen in the drug picker, even for a typed number.
-    modals->next([](QDialog&) { return int(QDialog::Rejected); });
-    type(1, "10001");
-    EXPECT_EQ(modals->shown().last(), QStringLiteral("frmPickList"));
-    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("G001"));  // nothing picked: unchanged
-    pickItem("10005");  // held by line 2
-    type(1, "1");
-    EXPECT_TRUE(messages->shown(QStringLiteral("The same medicine was already requested")));
-    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("G001"));
+    // On a generic line the code is chosen among the generic's drugs, whatever was typed; the generic's
+    // own id, which the cell holds, is no filter.
+    QStringList offered;
+    auto listed = [&offered](QDialog& d) {
+        offered = col(*d.findChild<FlexGrid*>(QStringLiteral("grdList")), 0);
+        return int(QDialog::Rejected);
+    };
+    for (const char* typed : {"10001", "G001"}) {
+        SCOPED_TRACE(typed);
+        offered.clear();
+        modals->next(listed);
+        type(1, typed);
+        EXPECT_EQ(modals->shown().last(), QStringLiteral("frmPickList"));
+        EXPECT_EQ(offered, QStringList{QStringLiteral("10001")});
+        EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("G001"));  // nothing picked: unchanged
+    }
     pickItem("10001");
     type(1, "1");
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("10001"));
@@ -624,6 +632,17 @@ TEST_F(RequestTest, ACodeTypedOnALineSubstitutesItsItem) {
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colAmount), QStringLiteral("21.00"));  // 6 x 3.50
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCodeAsRequested), QStringLiteral("G001"));
     EXPECT_TRUE(w->canSave());
+    type(1, "10005");  // held by line 2
+    EXPECT_TRUE(messages->shown(QStringLiteral("The same medicine was already requested")));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("10001"));
+    // The "..." button beside the code opens the drug picker at the typed name.
+    g.setRow(3);
+    g.setCol(frmCommEntry::colCode);
+    w->grdItemList_EnterCell();
+    w->editor()->setText(QStringLiteral("SODIUM"));
+    modals->next(listed);
+    w->editor()->button()->click();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("10004")});
     // A substitute with a fixed charge is charged by it, not by the replaced item's price.
     type(3, "10004");
     // A known dosage is taken by its id.

@@ -130,6 +130,32 @@ TEST_F(TakeHomeTest, LoadsThePendingLinesPricedWithTheClientsCaptions) {
     EXPECT_TRUE(b->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isEnabled());
 }
 
+// A senior's line takes the senior discount by a double-click on its S.C. cell and gives it back by
+// another; the line posts its discounted amount, and the stock card's senior flag stays 0 as the posting
+// writes it.
+TEST_F(TakeHomeTest, SeniorDiscountTogglesOnTheLineAndPostsItsAmount) {
+    start();
+    mdlMain.gSeniorCitizenDiscount = 20;
+    auto w = takeHome(QStringLiteral("2026000101"));  // DELA PAZ, a senior citizen
+    FlexGrid& g = *w->grid();
+    g.setRow(1);
+    w->flexMSEntry_DblClick(frmCommEntryPres::colSCDiscount);
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colAmount), QStringLiteral("56"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colOldAmount), QStringLiteral("70.00"));
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colMark), QStringLiteral("*"));
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 273.5"));
+    w->flexMSEntry_DblClick(frmCommEntryPres::colSCDiscount);
+    EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colAmount), QStringLiteral("70.00"));
+    EXPECT_TRUE(g.TextMatrix(1, frmCommEntryPres::colMark).isEmpty());
+    w->flexMSEntry_DblClick(frmCommEntryPres::colSCDiscount);
+    w->cmdSave_Click();
+    mdlMain.gSeniorCitizenDiscount = 0;
+    EXPECT_FALSE(w->CancelledForm);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE IdNum = '2026000101' AND ItemID = '10001'")).toDouble(),
+              56.0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101' AND Senior = 1")), 0);
+}
+
 // The issued-quantity commit: its refusals and questions in their order, and the amount it writes.
 TEST_F(TakeHomeTest, QuantityCommitRefusesAsksAndPrices) {
     start();
@@ -422,6 +448,7 @@ TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
     frmRefillList list;
     list.setPatient(QStringLiteral("500001B"), QStringLiteral("MENDOZA, CARLO A"));
     list.Form_Activate();
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("List Of Complete Refill Request"));
     EXPECT_EQ(col(*list.grid(), 1), QStringList{"10001"});
     list.findChild<QRadioButton*>(QStringLiteral("cmdRevoked"))->click();
     EXPECT_EQ(col(*list.grid(), 1), QStringList{"10006"});
@@ -473,7 +500,11 @@ TEST_F(TakeHomeTest, ReprintListsTheDaysPatientsAndPrintsTheirPrescription) {
     // Switches 16 and 28 are on in the demo: one copy, the report window, then two copies when it printed nothing.
     modals->next([](QDialog&) { return int(QDialog::Rejected); });
     items.cmdPRINT_Click();
-    EXPECT_TRUE(QFile::exists(rvtest::pdfPath(QStringLiteral("Prescription_500001B"))));
+    ASSERT_TRUE(QFile::exists(rvtest::pdfPath(QStringLiteral("Prescription_500001B"))));
+    // Every line the pick list shows is on the reprint, the one the pharmacy closed (status X) too.
+    const QString printed = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("Prescription_500001B")));
+    for (const char* name : {"AMOXICILLIN 500MG CAP", "ALLOPURINOL 100MG TAB", "PARACETAMOL 500MG TAB"})
+        EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
 }
 
 // The keyboard road: End moves the editor from the dosage to the issued quantity; Enter commits it.

@@ -328,11 +328,15 @@ TEST_F(StartupTest, ALogOnThatWaitsForAnotherWorkstationSaysSoAndFailsClearly) {
         auto* message = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"));
         dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("2001"));
         dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Pa55'word"));
+        dlg.show();
         QString during;
         QTimer::singleShot(600, &dlg, [&] { during = message->text(); });
         dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         EXPECT_EQ(during, db::lockWaitText());
         EXPECT_TRUE(message->text().contains(QStringLiteral("Another workstation"))) << message->text().toStdString();
+        // Every wrapped line of the message shows.
+        QApplication::processEvents();
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
         EXPECT_NE(dlg.result(), int(QDialog::Accepted));
         EXPECT_FALSE(user.Connected());
         other.exec(QStringLiteral("ROLLBACK"));
