@@ -71,7 +71,7 @@ struct PostingPolicy {
     std::function<void(const PostingLine& line, const QString& number)> custom;
     int slipLines = 7;  // CashSlip: the most lines one receipt carries
     // Runs in the transaction before a line's steps (the cash sale draws the line's sequence here).
-    std::function<void(PostingLine& line)> prepareLine;
+    std::function<void(PostingLine& line)> prepareLine = {};
 };
 
 struct PostingResult {
