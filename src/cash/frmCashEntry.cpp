@@ -39,8 +39,8 @@ const QString kFormat = QStringLiteral(
     ">Taxable|>Discount|>Amount");
 const QString kWalkIn = QStringLiteral("ASSESS"), kCash = QStringLiteral("CASH");
 
-ChargeWindowSpec cashSpec() {
-    ChargeWindowSpec s;
+ChargeWindowDescription cashDescription() {
+    ChargeWindowDescription s;
     s.objectName = QStringLiteral("frmCashEntry");
     s.title = QStringLiteral("Assessment Entry");
     s.party = ChargeParty::Kind::OutPatient;
@@ -72,7 +72,7 @@ bool whole(double q) { return q == static_cast<double>(static_cast<int64_t>(q));
 
 }  // namespace
 
-frmCashEntry::frmCashEntry(QWidget* parent) : ChargeWindow(cashSpec(), parent) {
+frmCashEntry::frmCashEntry(QWidget* parent) : ChargeWindow(cashDescription(), parent) {
     buildHeader();
 }
 

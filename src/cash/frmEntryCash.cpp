@@ -26,8 +26,8 @@ namespace {
 const QString kMoney = QStringLiteral("##,###,##0.00");
 const QString kCustomer = QStringLiteral("CASH");
 
-ChargeWindowSpec cashSpec() {
-    ChargeWindowSpec s;
+ChargeWindowDescription cashDescription() {
+    ChargeWindowDescription s;
     s.objectName = QStringLiteral("frmEntryCash");
     s.title = QStringLiteral("Pharmacy Cash Sales");
     s.party = ChargeParty::Kind::CashCustomer;
@@ -64,7 +64,7 @@ ChargeWindowSpec cashSpec() {
 
 }  // namespace
 
-frmEntryCash::frmEntryCash(QWidget* parent) : ChargeWindow(cashSpec(), parent) { buildHeader(); }
+frmEntryCash::frmEntryCash(QWidget* parent) : ChargeWindow(cashDescription(), parent) { buildHeader(); }
 
 frmEntryCash::~frmEntryCash() = default;
 

@@ -53,8 +53,8 @@ T& component(const std::shared_ptr<T>& c) {
     return *c;
 }
 
-ChargeWindowSpec employeeSpec() {
-    ChargeWindowSpec s;
+ChargeWindowDescription employeeDescription() {
+    ChargeWindowDescription s;
     s.objectName = QStringLiteral("frmEmployee");
     s.title = QStringLiteral("Employee Medicines");
     s.party = ChargeParty::Kind::Employee;
@@ -89,7 +89,7 @@ QString money(Currency v, const QString& pattern) { return vb::moneyText(v, patt
 
 }  // namespace
 
-frmEmployee::frmEmployee(QWidget* parent) : ChargeWindow(employeeSpec(), parent) {
+frmEmployee::frmEmployee(QWidget* parent) : ChargeWindow(employeeDescription(), parent) {
     buildHeader();
     cmdPrintSave_->setText(QStringLiteral("Save and &Print"));
 }

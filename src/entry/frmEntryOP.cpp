@@ -81,8 +81,8 @@ T& component(const std::shared_ptr<T>& c) {
     return *c;
 }
 
-ChargeWindowSpec outPatientSpec() {
-    ChargeWindowSpec s;
+ChargeWindowDescription outPatientDescription() {
+    ChargeWindowDescription s;
     s.objectName = QStringLiteral("frmEntryOP");
     s.title = QStringLiteral("Manual Posting ( OUT-PATIENT )");
     s.party = ChargeParty::Kind::OutPatient;
@@ -110,7 +110,7 @@ ChargeWindowSpec outPatientSpec() {
 
 }  // namespace
 
-frmEntryOP::frmEntryOP(QWidget* parent) : ChargeWindow(outPatientSpec(), parent) {
+frmEntryOP::frmEntryOP(QWidget* parent) : ChargeWindow(outPatientDescription(), parent) {
     buildHeader();
 }
 

@@ -42,15 +42,15 @@ libDrug::DrugObject& drug(const QString& object) {
 }
 }  // namespace
 
-ChargeWindow::ChargeWindow(ChargeWindowSpec spec, QWidget* parent) : FormDialog(parent), spec_(std::move(spec)) {
-    setObjectName(spec_.objectName);
-    setWindowTitle(spec_.title);
+ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent) : FormDialog(parent), description_(std::move(description)) {
+    setObjectName(description_.objectName);
+    setWindowTitle(description_.title);
     body_ = new QVBoxLayout(this);
     header_ = new QWidget(this);
     header_->setObjectName(QStringLiteral("headerSlot"));
     body_->addWidget(header_);
 
-    auto* frame1 = new QGroupBox(spec_.gridCaption, this);
+    auto* frame1 = new QGroupBox(description_.gridCaption, this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     auto* fl = new QVBoxLayout(frame1);
     auto* grid = new FlexGrid(frame1);
@@ -68,18 +68,18 @@ ChargeWindow::ChargeWindow(ChargeWindowSpec spec, QWidget* parent) : FormDialog(
         buttons->addWidget(b);
         return b;
     };
-    cmdPosted_ = cmd("cmdPosted", spec_.postedCaption, "Posted Mediciines");
+    cmdPosted_ = cmd("cmdPosted", description_.postedCaption, "Posted Mediciines");
     buttons->addStretch(1);
-    cmdClearRow_ = cmd("cmdClearRow", spec_.clearRowCaption, "Cancel Request");
+    cmdClearRow_ = cmd("cmdClearRow", description_.clearRowCaption, "Cancel Request");
     cmdPrintSave_ = cmd("cmdPrintSave", QStringLiteral("&Print && Save"), "Print/Save Entry");
     cmdSave_ = cmd("cmdSave", QStringLiteral("&Save"), "Save Entry");
     cmdClose_ = cmd("cmdClose", QStringLiteral("E&xit"), "Close this Window");
     body_->addLayout(buttons);
 
     EntryGrid::Setup setup;
-    setup.columns = spec_.columns;
-    setup.lines = spec_.lines;
-    setup.lastEntryColumn = spec_.col.qty;
+    setup.columns = description_.columns;
+    setup.lines = description_.lines;
+    setup.lastEntryColumn = description_.col.qty;
     setup.render = [this](const ChargeLine& l) { return renderLine(l); };
     setup.saveable = [this](const ChargeLine& l) { return CanSaveRow(rowOf(l)); };
     setup.commit = [this](int, int, const QString&) {
@@ -181,10 +181,10 @@ bool ChargeWindow::cmdEntry_Click() {
     const int row = ed.row() >= 1 ? ed.row() : grid()->Row();
     const int col = ed.row() >= 1 ? ed.col() : grid()->Col();
     bool accepted = false;
-    if (col == spec_.col.code) {
+    if (col == description_.col.code) {
         if (!partyReady()) return false;
         accepted = enterItem(row);
-    } else if (col == spec_.col.dosage) {
+    } else if (col == description_.col.dosage) {
         accepted = enterDosage(row);
     }
     if (accepted && !ed.text().isEmpty()) return true;
@@ -211,7 +211,7 @@ bool ChargeWindow::enterItem(int row) {
     ed.setText(GetItemIDByBarcode(ed.text().trimmed()));
     if (mdlMain.gPharmaSwitches->IsBrantleHospital()) mdlMain.gLocationID = frmListDrugs::Ask(this);
     if (!vb::IsNumeric(ed.text())) ed.setText(pickItemCode(mdlMain.gByGeneric ? QString() : ed.text()));
-    if (IsValueInGridColumn(*grid(), spec_.col.code, ed.text(), 1)) {
+    if (IsValueInGridColumn(*grid(), description_.col.code, ed.text(), 1)) {
         if (!ed.text().isEmpty()) MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
         return false;
     }
@@ -247,7 +247,7 @@ bool ChargeWindow::enterDosage(int row) {
     if (mdlMain.gShowColorAntibioticClass) {
         const QString color = GetAntibioticClassColor(l.itemId);
         if (!color.isEmpty())
-            for (int c : {spec_.col.code, spec_.col.desc})
+            for (int c : {description_.col.code, description_.col.desc})
                 grid()->matrix()->setCellForeColor(row, c, fromWinColor(static_cast<quint32>(color.toLongLong())));
     }
     l.dosageId = dosage.DosageID;
@@ -264,9 +264,9 @@ bool ChargeWindow::enterDosage(int row) {
 
 void ChargeWindow::priceRow(int row, PriceStage stage) {
     ChargeLine& l = entry_->line(row);
-    const pricing::RuleList* rules = stage == PriceStage::Entry      ? spec_.entryRules
-                                     : stage == PriceStage::Quantity ? spec_.quantityRules
-                                                                     : spec_.substituteRules;
+    const pricing::RuleList* rules = stage == PriceStage::Entry      ? description_.entryRules
+                                     : stage == PriceStage::Quantity ? description_.quantityRules
+                                                                     : description_.substituteRules;
     if (!rules) return;
     const PriceContext ctx = priceContext();
     const ItemPrices item = ItemPrices::read(l.itemId, l.locationId.isEmpty() ? mdlMain.gLocationID : l.locationId, ctx);
@@ -277,7 +277,7 @@ void ChargeWindow::priceRow(int row, PriceStage stage) {
         l.unitText = r.unitText;
         l.referencePrice = r.reference;
         if (stage == PriceStage::Entry) l.mdrpPrice = r.mdrp;
-        grid()->matrix()->setCellBackColor(row, spec_.col.code, r.mdrp ? kMdrp : r.fixedCharge ? kFixedCharge : QColor());
+        grid()->matrix()->setCellBackColor(row, description_.col.code, r.mdrp ? kMdrp : r.fixedCharge ? kFixedCharge : QColor());
     }
     if (stage != PriceStage::Substitute) {
         l.amount = r.amount;
@@ -291,8 +291,8 @@ void ChargeWindow::priceRow(int row, PriceStage stage) {
 bool ChargeWindow::txtEntry_DblClick() {
     GridEditor& ed = entry_->editor();
     const int row = ed.row(), col = ed.col();
-    if (col == spec_.col.qty) return commitQuantity(row, ed.text());
-    if (col == spec_.col.remarks) {
+    if (col == description_.col.qty) return commitQuantity(row, ed.text());
+    if (col == description_.col.remarks) {
         ChargeLine& l = entry_->line(row);
         l.remark = ed.text();
         l.overStockChoice.clear();
@@ -387,7 +387,7 @@ void ChargeWindow::grdItemList_DblClick() {
     const int row = grid()->Row();
     if (row < 1) return;
     ChargeLine& l = entry_->line(row);
-    if (!priceChangeAllowed(l) || grid()->Col() != spec_.col.amount || BlankRow(row)) return;
+    if (!priceChangeAllowed(l) || grid()->Col() != description_.col.amount || BlankRow(row)) return;
     const double qty = vb::Val(l.quantityText);
     if (qty <= 0) return;  // a price needs a quantity to make an amount
     const frmPriceInOut::Result r = frmPriceInOut::Ask(l.description, static_cast<qint16>(vb::Round(qty)),
@@ -407,7 +407,7 @@ void ChargeWindow::cmdClearRow_Click() {
             SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + entry_->line(row).itemId.trimmed() +
                         QStringLiteral(" | Under Patient : ") + party_.name.trimmed());
             if (grid()->isEnabled()) grid()->setFocus();
-            grid()->matrix()->setCellBackColor(row, spec_.col.code, QColor());
+            grid()->matrix()->setCellBackColor(row, description_.col.code, QColor());
             entry_->clearLine(row);
             lineCleared(row);
             cmdClearRow_->setEnabled(false);
@@ -416,10 +416,10 @@ void ChargeWindow::cmdClearRow_Click() {
             showTotals(TotalsStep::ClearRow);
         }
     }
-    grid()->setCol(spec_.col.code);
+    grid()->setCol(description_.col.code);
 }
 
-void ChargeWindow::cmdPosted_Click() { openPostedList(party_.idNum.trimmed(), spec_.postedListRole); }
+void ChargeWindow::cmdPosted_Click() { openPostedList(party_.idNum.trimmed(), description_.postedListRole); }
 
 // ---- Validation and posting.
 
@@ -484,14 +484,14 @@ bool ChargeWindow::Save(int mode) {
         number = *own;
         numbers = {number};
     } else {
-        PostingPolicy policy = spec_.posting;
+        PostingPolicy policy = description_.posting;
         PostingDocument doc;
         preparePosting(policy, doc, mode);
         doc.approver = approver_;
         // The header as preparePosting read it.
         const ChargeDocument posting = document();
         const SessionContext session = currentSession();
-        for (int r : rows) doc.lines.push_back(posting.postingLine(entry_->line(r), spec_.stockCard, session));
+        for (int r : rows) doc.lines.push_back(posting.postingLine(entry_->line(r), description_.stockCard, session));
         arrangePosting(doc);
         const PostingResult result = DocumentPoster(policy).post(doc);
         if (!result.posted) return false;

@@ -16,7 +16,7 @@ namespace rv {
 class FlexGrid;
 
 // What a charge window is, as data: the frame builds the window from it.
-struct ChargeWindowSpec {
+struct ChargeWindowDescription {
     QString objectName, title;
     ChargeParty::Kind party = ChargeParty::Kind::InPatient;
     // Column 0 holds the line number; the frame draws the other cells with renderLine().
@@ -47,7 +47,7 @@ struct ChargeWindowSpec {
 //
 // Adding a charge window (an employee charge, a cash sale ...):
 //   1. src/<feature>/frmX.h/.cpp: `class frmX : public ChargeWindow`; its constructor passes a
-//      ChargeWindowSpec (title, party kind, columns, rule lists, stock-card profile, posting and slip
+//      ChargeWindowDescription (title, party kind, columns, rule lists, stock-card profile, posting and slip
 //      policy, discount mode) and builds its header widgets into headerSlot().
 //   2. Override the hooks the window needs: partyReady() (the look-up was made), priceContext(),
 //      renderLine(), showTotals(), validateExtra(), preparePosting(), printSlip(), clearHeader();
@@ -55,12 +55,12 @@ struct ChargeWindowSpec {
 //   3. Register it in src/<feature>/<Feature>Windows.cpp (registerWindow with its role name; the console's
 //      command table names the role) and test its own rules and one road from the look-up to the slip
 //      (tests/entry/OutPatientEntryTest.cpp shows the shape: a fixture, type() and addRow(), Save).
-// frmEntryOP (src/entry) is the worked example: a spec function, its header, eleven small hooks.
+// frmEntryOP (src/entry) is the worked example: a description function, its header, eleven small hooks.
 // A window never reads a price or an amount back from a cell: the lines (ChargeLine) hold them.
 class ChargeWindow : public FormDialog {
     Q_OBJECT
 public:
-    explicit ChargeWindow(ChargeWindowSpec spec, QWidget* parent = nullptr);
+    explicit ChargeWindow(ChargeWindowDescription description, QWidget* parent = nullptr);
     ~ChargeWindow() override;
 
     // The party id to show when the window loads (set before Form_Load).
@@ -105,7 +105,7 @@ public:
     // The party and the lines as a document.
     ChargeDocument document() const;
     ChargeParty& party() { return party_; }
-    const ChargeWindowSpec& spec() const { return spec_; }
+    const ChargeWindowDescription& description() const { return description_; }
 
 protected:
     // Hooks.
@@ -155,7 +155,7 @@ protected:
     void setPatInfo(int index, const QString& text);
     void setGrid();
     void partyChanged();  // enables the entry once a party is found
-    // Prices a line by the spec's entry, quantity or substitute rules.
+    // Prices a line by the description's entry, quantity or substitute rules.
     enum class PriceStage { Entry, Quantity, Substitute };
     void priceRow(int row, PriceStage stage);
     // A new party's look-up never carries the previous party's typed lines over (asks first).
@@ -176,7 +176,7 @@ private:
     int rowOf(const ChargeLine& line) const;
     void saveAndClear(int mode);
 
-    ChargeWindowSpec spec_;
+    ChargeWindowDescription description_;
     std::unique_ptr<EntryGrid> entry_;
     QWidget* header_ = nullptr;
     QVBoxLayout* body_ = nullptr;

@@ -25,8 +25,8 @@ namespace {
 
 const QString kObject = QStringLiteral("frmPostReturn");
 
-ChargeWindowSpec postReturnSpec() {
-    ChargeWindowSpec s;
+ChargeWindowDescription postReturnDescription() {
+    ChargeWindowDescription s;
     s.objectName = kObject;
     s.title = QStringLiteral("Post Return");
     const std::vector<std::pair<const char*, int>> heads = {
@@ -64,7 +64,7 @@ QLineEdit* readOnlyBox(const char* name, QWidget* parent) {
 
 }  // namespace
 
-frmPostReturn::frmPostReturn(QWidget* parent) : ChargeWindow(postReturnSpec(), parent) {
+frmPostReturn::frmPostReturn(QWidget* parent) : ChargeWindow(postReturnDescription(), parent) {
     auto* slot = new QVBoxLayout(headerSlot());
     slot->setContentsMargins(0, 0, 0, 0);
     auto* fra = new QGroupBox(QStringLiteral("&Patient Information"), headerSlot());

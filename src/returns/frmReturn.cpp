@@ -37,8 +37,8 @@ T& component(const std::shared_ptr<T>& c, const QString& window) {
     return *c;
 }
 
-ChargeWindowSpec returnSpec(bool outPatient) {
-    ChargeWindowSpec s;
+ChargeWindowDescription returnDescription(bool outPatient) {
+    ChargeWindowDescription s;
     s.objectName = outPatient ? QStringLiteral("frmReturnOP") : QStringLiteral("frmReturn");
     s.party = outPatient ? ChargeParty::Kind::OutPatient : ChargeParty::Kind::InPatient;
     const std::vector<std::pair<const char*, int>> heads = {
@@ -104,7 +104,7 @@ const IssuedLine* pickIssued(const std::vector<IssuedLine>& lines, QWidget* pare
 
 }  // namespace
 
-frmReturn::frmReturn(bool outPatient, QWidget* parent) : ChargeWindow(returnSpec(outPatient), parent), outPatient_(outPatient) {
+frmReturn::frmReturn(bool outPatient, QWidget* parent) : ChargeWindow(returnDescription(outPatient), parent), outPatient_(outPatient) {
     auto* slot = new QVBoxLayout(headerSlot());
     slot->setContentsMargins(0, 0, 0, 0);
     auto* fra = new QGroupBox(QStringLiteral("Patient Information"), headerSlot());
