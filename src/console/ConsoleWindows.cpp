@@ -7,6 +7,7 @@
 #include "console/frmPatientList.h"
 #include "console/frmPatlist.h"
 #include "console/frmRequestKVRT.h"
+#include "entrykit/ItemEntry.h"
 #include "platform/Modal.h"
 #include "platform/WindowRegistry.h"
 #include <QLineEdit>
@@ -48,6 +49,11 @@ void registerConsoleWindows() {
                     {QStringLiteral("ORNumber"), f.ORNumber},     {QStringLiteral("TransDate"), f.TransDate},
                     {QStringLiteral("PatientsName"), f.PatientsName}};
         return r;
+    });
+    // The drug inquiry is the drug picker at the dispensing location; the picked code is only looked at.
+    registerWindow(QStringLiteral("DrugInquiry"), [](const QVariantMap&) {
+        pickItemCode(QString());
+        return WindowResult{};
     });
     registerWindow(QStringLiteral("frmPatlist"), [](const QVariantMap& p) {
         if (!patlist()) {
