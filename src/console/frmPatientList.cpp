@@ -36,6 +36,14 @@ frmPatientList::frmPatientList(QWidget* parent) : FormDialog(parent), ui(std::ma
     connect(ui->cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     onEscape([this] { cmdCancel_Click(); });
     ui->txtSearch->installEventFilter(this);
+    // Up on the first row leaves the grid at once after a click there, at the second press after arriving
+    // there with the arrows (so a key held down does not jump out of the list).
+    FlexGrid* g = ui->flexMSHList;
+    g->installEventFilter(this);
+    g->viewport()->installEventFilter(this);
+    connect(g, &FlexGrid::rowColChanged, this, [this](int row, int) {
+        if (row != 1) upPresses_ = 0;
+    });
 }
 
 frmPatientList::~frmPatientList() { unloadQuietly(); }
@@ -73,6 +81,22 @@ bool frmPatientList::eventFilter(QObject* watched, QEvent* e) {
         }
         if (k->key() == Qt::Key_Down) {
             ui->flexMSHList->setFocus();
+            return true;
+        }
+    }
+    FlexGrid* g = ui->flexMSHList;
+    if ((watched == g->viewport() && e->type() == QEvent::MouseButtonRelease) ||
+        (watched == g && e->type() == QEvent::FocusIn)) {
+        if (g->Row() == 1) upPresses_ = 1;
+    } else if (watched == g && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key == Qt::Key_Up || key == Qt::Key_PageUp) && g->Row() == 1) {
+            if (upPresses_ == 1) {
+                upPresses_ = 0;
+                ui->txtSearch->setFocus();
+            } else {
+                ++upPresses_;
+            }
             return true;
         }
     }

@@ -41,6 +41,7 @@ protected:
 private:
     std::unique_ptr<Ui::frmPatientList> ui;
     bool loading_ = false;
+    int upPresses_ = 0;
 };
 
 }  // namespace rv

@@ -7,6 +7,8 @@
 #include "platform/MsgBox.h"
 #include <QLineEdit>
 #include <QSet>
+#include <QTest>
+#include <QApplication>
 
 using namespace rv;
 
@@ -295,6 +297,37 @@ TEST_F(ConsoleCommandTest, PatientPickerKindsAndCaptions) {
         f.cmdOK_Click();
         EXPECT_TRUE(f.isCancel) << "nothing listed, nothing picked";
     }
+}
+
+// Up on the first row: a click there lets the first press leave for the search box; arriving there with
+// the arrows, the first press stays and the second leaves.
+TEST_F(ConsoleCommandTest, PatientPickerUpArrowLeavesTheFirstRow) {
+    open();
+    frmPatientList f;
+    f.ListOption = 3;
+    f.Load();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    FlexGrid* g = f.grid();
+    ASSERT_GE(g->Rows(), 3) << "the admitted in-patients are listed";
+    auto* search = f.findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    auto inGrid = [&] { return QApplication::focusWidget() == g; };
+
+    g->setFocus();
+    g->setRow(1);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), search) << "after a click on row 1 the first Up leaves";
+
+    g->setFocus();
+    g->setRow(2);
+    QTest::keyClick(g, Qt::Key_Up);
+    ASSERT_EQ(g->Row(), 1);
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_TRUE(inGrid()) << "arriving with the arrows, the first Up on row 1 stays";
+    QTest::keyClick(g, Qt::Key_PageUp);
+    EXPECT_EQ(QApplication::focusWidget(), search) << "and the second leaves";
 }
 
 // The barcode list finds served patients and opens the request window; client QEZ in reprint mode only.
