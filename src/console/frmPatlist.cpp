@@ -77,8 +77,10 @@ void frmPatlist::flexMSHList1_dblClick() {
     QVariantMap p{{QStringLiteral("RequestedStationID"), g.TextMatrix(row, 5).trimmed()},
                   {QStringLiteral("PatientID"), g.TextMatrix(row, 1).trimmed()}};
     // Client QEZ opens the request window in its reprint mode: labels only.
-    if (clientIs("QEZ") && ui->txtIndicator->text() == QLatin1String("RP"))
+    if (clientIs("QEZ") && ui->txtIndicator->text() == QLatin1String("RP")) {
         p.insert(QStringLiteral("txtIDNum"), g.TextMatrix(row, 1).trimmed());
+        p.insert(QStringLiteral("txtIndicate"), QStringLiteral("RP"));
+    }
     openWindow(QStringLiteral("frmCommEntry"), p);
 }
 

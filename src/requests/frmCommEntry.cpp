@@ -1385,9 +1385,11 @@ void registerRequestWindows() {
         w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
         w.PatientID = p.value(QStringLiteral("PatientID")).toString();
         w.PatientInitial();
-        if (p.contains(QStringLiteral("txtIDNum"))) {
-            // The barcode reprint of a served request.
+        // Client QEZ's openers put the admission number into the window's box: the console to serve, the
+        // barcode list to reprint (it also passes the "RP" indicator).
+        if (p.contains(QStringLiteral("txtIDNum")))
             w.findChild<QLineEdit*>(QStringLiteral("txtIDNum"))->setText(p.value(QStringLiteral("txtIDNum")).toString());
+        if (p.value(QStringLiteral("txtIndicate")).toString() == QLatin1String("RP")) {
             w.findChild<QLineEdit*>(QStringLiteral("txtIndicate"))->setText(QStringLiteral("RP"));
             for (const char* name : {"cmdCancel", "cmdDelay", "cmdDrugProfile", "cmdPrintSave", "cmdSave"})
                 w.findChild<QWidget*>(QString::fromLatin1(name))->hide();

@@ -157,6 +157,38 @@ TEST_F(RequestTest, ClosingWithoutServingReportsCancelledAndWithoutTheRightOpens
     EXPECT_TRUE(messages->shown(QStringLiteral("You are not allowed to process requests.")));
 }
 
+// Client QEZ's console passes the admission number to serve; only the barcode list's "RP" makes it a reprint.
+TEST_F(RequestTest, QezOpensToServeUnlessTheBarcodeListAsksForAReprint) {
+    start(QStringLiteral("QEZ"));
+    struct Case {
+        const char* name;
+        QVariantMap extra;
+        bool reprint;
+    };
+    const Case cases[] = {
+        {"console serving", {{QStringLiteral("txtIDNum"), QStringLiteral("2026000101")}}, false},
+        {"barcode reprint",
+         {{QStringLiteral("txtIDNum"), QStringLiteral("2026000101")}, {QStringLiteral("txtIndicate"), QStringLiteral("RP")}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        bool saveShown = false;
+        modals->next([&](QDialog& d) {
+            title = d.windowTitle();
+            saveShown = d.findChild<QWidget*>(QStringLiteral("cmdSave"))->isVisibleTo(&d);
+            return int(QDialog::Rejected);
+        });
+        QVariantMap p{{QStringLiteral("RequestedStationID"), QStringLiteral("01")},
+                      {QStringLiteral("PatientID"), QStringLiteral("2026000101")}};
+        p.insert(c.extra);
+        openWindow(QStringLiteral("frmCommEntry"), p);
+        EXPECT_EQ(title == QLatin1String("Barcode Reprinting"), c.reprint);
+        EXPECT_EQ(saveShown, !c.reprint);
+    }
+}
+
 TEST_F(RequestTest, LoadingServesTheFirstDoctorsLinesAndLaysTheGridOut) {
     start(QStringLiteral("SIRH"),
           QStringLiteral("INSERT INTO STATION.tbNurseCommunicationFile (IDNum, HospNum, RevenueID, ItemID, Quantity, RequestNum, "
