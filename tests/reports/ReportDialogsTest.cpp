@@ -7,6 +7,9 @@
 #include "reports/frmCashReport.h"
 #include "reports/frmDispReport.h"
 #include "reports/frmLocDateRange.h"
+#include "reports/frmPostedDrugs.h"
+#include "reports/frmReportFilter.h"
+#include "components/libDrug.h"
 #include "reports/frmReportDateRange.h"
 #include "reports/frmReportEcart.h"
 #include "reports/frmReports.h"
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace rv;
 
@@ -410,6 +414,84 @@ TEST_F(ReportDialogsTest, SmallDialogsHandOverTheirChoices) {
         EXPECT_EQ(lastCode(), 84);
         EXPECT_EQ(last().value("LocationID").toString(), QStringLiteral("20"));
     }
+}
+
+
+// The drug distribution dialog: a found item goes with its name and stock, a typed change forgets it,
+// "all drugs" sends none, the log book asks for its own code.
+TEST_F(ReportDialogsTest, PostedDrugsDialogSendsOnlyTheItemItFound) {
+    openHospital(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc) VALUES ('10001', 'PARACETAMOL', '500MG TAB');\n"
+                                "INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES ('10001', '20', 80);"));
+    mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
+    ASSERT_TRUE(mdlMain.gDrug->InitConnection(hospital->connectionString()));
+    mdlMain.gLocationID = QStringLiteral("20");
+    frmPostedDrugs d;
+    d.Load();
+    auto* find = child<QLineEdit>(d, "txtFind");
+    auto* generate = child<QPushButton>(d, "cmdGenerate");
+    EXPECT_FALSE(generate->isEnabled());
+
+    find->setText(QStringLiteral("99999"));
+    d.cmdFind_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Drug code not found!")));
+    EXPECT_FALSE(generate->isEnabled());
+
+    find->setText(QStringLiteral("10001"));
+    d.cmdFind_Click();
+    ASSERT_TRUE(generate->isEnabled()) ;
+    child<QDateEdit>(d, "dpStart")->setDate(QDate(2024, 3, 1));
+    d.cmdGenerate_Click();
+    EXPECT_EQ(lastCode(), 7);
+    EXPECT_EQ(last().value("DrugCode").toString(), QStringLiteral("10001"));
+    EXPECT_TRUE(last().value("DrugName").toString().startsWith(QStringLiteral("PARACETAMOL")));
+    EXPECT_EQ(last().value("OnHand").toString(), QStringLiteral("80"));
+    EXPECT_EQ(last().value("StartDate").toString(), QStringLiteral("03/01/2024"));
+
+    // A typed change forgets the item: nothing to report until it is found again.
+    QTest::keyClick(find, Qt::Key_2);
+    EXPECT_FALSE(generate->isEnabled());
+
+    child<QCheckBox>(d, "chkAll")->setChecked(true);
+    d.chkAll_Click();
+    child<QCheckBox>(d, "chkLog")->setChecked(true);
+    d.cmdGenerate_Click();
+    EXPECT_EQ(lastCode(), 22);
+    EXPECT_EQ(last().value("DrugCode").toString(), QString());
+    EXPECT_EQ(last().value("DrugName").toString(), QString());
+
+    opened.clear();
+    child<QDateEdit>(d, "dpEnd")->setDate(QDate(2024, 2, 1));
+    d.cmdGenerate_Click();
+    EXPECT_TRUE(opened.empty()) << "a period ending before it starts opens nothing";
+}
+
+// The item filter dialog: the item picked through the look-up and the period go to code 95.
+TEST_F(ReportDialogsTest, ReportFilterSendsThePickedItemAndPeriod) {
+    openHospital();
+    mdlMain.gLocationID = QStringLiteral("20");
+    frmReportFilter d;
+    d.Load();
+    child<QLineEdit>(d, "txtItemCode")->setText(QStringLiteral("PARA"));
+    modals->next([](QDialog&) {
+        mdlMain.gLookupResult = QStringLiteral("10001");
+        return 1;
+    });
+    d.cmdItemSearch_Click();
+    EXPECT_EQ(child<QLineEdit>(d, "txtItemCode")->text(), QStringLiteral("10001"));
+    child<QDateEdit>(d, "dpStartDate")->setDate(QDate(2024, 3, 4));
+    d.cmdOk_Click();
+    EXPECT_EQ(lastCode(), 95);
+    EXPECT_EQ(last().value("ItemID").toString(), QStringLiteral("10001"));
+    EXPECT_EQ(last().value("StartDate").toString(), QStringLiteral("03/04/2024"));
+    EXPECT_EQ(last().value("EndDate").toString(), QStringLiteral("03/06/2024"));
+
+    // A cancelled look-up keeps what was there.
+    modals->next([](QDialog&) {
+        mdlMain.gLookupResult = QVariant();
+        return 0;
+    });
+    d.cmdItemSearch_Click();
+    EXPECT_EQ(child<QLineEdit>(d, "txtItemCode")->text(), QStringLiteral("10001"));
 }
 
 }  // namespace
