@@ -5,10 +5,16 @@
 #include "platform/WindowRegistry.h"
 #include "printing/PrintingWindows.h"
 #include "platform/AppError.h"
+#include "printing/PdfPrinting.h"
 #include "printing/PrinterObject.h"
+#include "common/Helpers.h"
 #include "printing/frmBarcodeSettings.h"
 #include "printing/frmView.h"
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -103,6 +109,34 @@ TEST_F(PrintingFeedbackTest, ReportWindowPrintFailureIsToldAndNothingCountsAsPri
         EXPECT_FALSE(v.clickedPrint);
         EXPECT_EQ(endRequests, 0);
     }
+}
+
+// Without a printer, every print button of the report window writes the shown report as one PDF and says so.
+TEST_F(PrintingFeedbackTest, ReportWindowPrintsToAPdfWithoutAPrinter) {
+    QTemporaryDir program;
+    setProgramFolder(program.path());
+    setInstalledPrintersSource([] { return QStringList(); });
+    for (const char* how : {"viewer's print", "window's print"}) {
+        SCOPED_TRACE(how);
+        messages->clear();
+        QDir(PdfFolder()).removeRecursively();
+        frmView& v = frmView::Instance();
+        v.LoadReport(ReportObject::open(writeParamReport(QStringLiteral("Reports/W.rpt"), {"A"})));
+        modals->next([&](QDialog& d) {
+            if (std::string(how) == "viewer's print") d.findChild<QToolButton*>(QStringLiteral("viewerPrint"))->click();
+            else button(d, "cmdPrint")->click();
+            return int(QDialog::Rejected);
+        });
+        v.Show();
+        EXPECT_TRUE(prints.empty());
+        const QStringList pdfs = QDir(PdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        ASSERT_EQ(pdfs.size(), 1);
+        const QString path = QDir(PdfFolder()).filePath(pdfs.front());
+        EXPECT_GT(QFileInfo(path).size(), 0);
+        EXPECT_EQ(messages->texts(),
+                  QStringList{QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(path)});
+    }
+    setProgramFolder(QString());
 }
 
 // The console reaches the report window through its registry; a code nothing can produce says so.

@@ -113,7 +113,8 @@ void ReportViewer::ViewReport() {
 }
 
 void ReportViewer::PrintReport() {
-    if (report_) report_->PrintOut(false, 1);
+    if (printHandler_) printHandler_();
+    else if (report_) report_->PrintOut(false, 1);
 }
 
 void ReportViewer::setDisplayGroupTree(bool show) {

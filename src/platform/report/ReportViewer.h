@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QWidget>
 #include <memory>
 
@@ -26,8 +27,9 @@ public:
     std::shared_ptr<ReportObject> reportSource() const { return report_; }
     // Shows the report's first page.
     void ViewReport();
-    // Prints the report on its printer without a dialog.
+    // Prints the report on its printer without a dialog, or hands the toolbar's print to the window's handler.
     void PrintReport();
+    void setPrintHandler(std::function<void()> handler) { printHandler_ = std::move(handler); }
     void setDisplayGroupTree(bool show);
     void setEnableGroupTree(bool enable);
     bool displayGroupTree() const;
@@ -48,6 +50,7 @@ private:
     void groupClicked(QTreeWidgetItem* item);
 
     std::shared_ptr<ReportObject> report_;
+    std::function<void()> printHandler_;
     QTreeWidget* tree_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* pageLabel_ = nullptr;
