@@ -97,14 +97,13 @@ void registerStockProcedures() {
             const QString code = a.text(QStringLiteral("@strSummaryCode")).trimmed().toUpper();
             const double qty = a.number(QStringLiteral("@fltQuantity"));
             const double delta = code == QStringLiteral("PH") ? -qty : code == QStringLiteral("PC") ? qty : 0.0;
-            Recordset rs = c.query(QStringLiteral("UPDATE tbInvent SET OnHand = COALESCE(OnHand, 0) + ? "
-                                                  "WHERE ItemID = ? AND LocationID = ? RETURNING OnHand"),
-                                   {delta, item, location});
-            double balance = delta;
-            if (rs.empty())
-                c.execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES (?, ?, ?)"), {item, location, delta});
-            else
-                balance = rs.number(QStringLiteral("OnHand"));
+            // One statement: a first stock row written by two workstations at once waits for the other
+            // instead of failing on the key.
+            Recordset rs = c.query(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES (?, ?, ?) "
+                                                  "ON CONFLICT (ItemID, LocationID) DO UPDATE SET OnHand = "
+                                                  "COALESCE(tbInvent.OnHand, 0) + excluded.OnHand RETURNING OnHand"),
+                                   {item, location, delta});
+            const double balance = rs.number(QStringLiteral("OnHand"));
             c.execute(
                 QStringLiteral(
                     "INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RevenueID, RefNum, Quantity, "

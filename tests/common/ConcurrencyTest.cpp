@@ -422,3 +422,33 @@ TEST(Concurrency, TwoProcessesServingOneRequestPostItOnce) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks = 'TWO'")).toInt(), 0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = 'A1'")).toDouble(), 999);
 }
+
+// Two workstations write the first movement of an item at a location at once: the second waits for the
+// first and adds to the row it made instead of failing on the row's key.
+TEST(Concurrency, TheFirstStockRowOfAnItemWrittenTwiceAtOnce) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "the embedded files take one writer at a time";
+    rvtest::TempHospital h;
+    database::registerProcedures();
+    // The other workstation, outside this program: it makes the row and holds it uncommitted for a while.
+    QString host, database;
+    for (const QString& part : h.connectionString().split(u';')) {
+        if (part.startsWith(QStringLiteral("Host="))) host = part.mid(5);
+        if (part.startsWith(QStringLiteral("Database="))) database = part.mid(9);
+    }
+    QProcess other;
+    other.start(QStringLiteral("psql"), {QStringLiteral("-h"), host, QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), database,
+                                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                                         QStringLiteral("BEGIN; INSERT INTO inventory.tbinvent (itemid, locationid, onhand) VALUES ('NEW1', '77', 3); "
+                                                        "SELECT pg_sleep(1.5); COMMIT;")});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    QThread::msleep(700);
+    auto& c = h.conn();
+    EXPECT_NO_THROW(c.callNamed(QStringLiteral("Drug_AddStockCard"),
+                                {{QStringLiteral("@strSummaryCode"), QStringLiteral("PC")}, {QStringLiteral("@strItemID"), QStringLiteral("NEW1")},
+                                 {QStringLiteral("@strLocationID"), QStringLiteral("77")}, {QStringLiteral("@fltQuantity"), 3},
+                                 {QStringLiteral("@strRefNum"), QStringLiteral("B")}}));
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = 'NEW1' AND LocationID = '77'")).toDouble(), 6.0);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Balance FROM tbInvStockCard WHERE ItemID = 'NEW1'")).toDouble(), 6.0);
+}
