@@ -8,7 +8,6 @@
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/report/ReportViewer.h"
-#include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
 #include "ui_frmView.h"
 #include <QApplication>
@@ -72,8 +71,6 @@ frmView::frmView(QWidget* parent) : QDialog(parent), ui(new Ui::frmView) {
     connect(ui->cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(ui->cmdMore, &QPushButton::clicked, this, [this] { cmdMore_Click(); });
     connect(ui->imgPrint, &QToolButton::clicked, this, [this] { imgPrint_Click(); });
-    // The viewer's own print button prints as the window's buttons do: a printer, or a PDF without one.
-    ui->CRViewer1->setPrintHandler([this] { imgPrint_Click(); });
     connect(ui->imgExcel, &QToolButton::clicked, this, [this] { imgExcel_Click(); });
     connect(ui->imgRTF, &QToolButton::clicked, this, [this] { imgRTF_Click(); });
     SaveDialog = [this](const QString& filter) {
@@ -257,13 +254,8 @@ bool frmView::printShownReport() {
         MsgBox(QStringLiteral("There is no report to print."), vbExclamation, kProductTitle);
         return false;
     }
-    const std::shared_ptr<ReportObject> shown = ui->CRViewer1->reportSource();
-    if (!shown) {
-        MsgBox(QStringLiteral("There is no report to print."), vbExclamation, kProductTitle);
-        return false;
-    }
     try {
-        PrintOrSavePdf(*shown, shown->title().isEmpty() ? windowTitle() : shown->title());
+        ui->CRViewer1->PrintReport();
         return true;
     } catch (const std::exception& e) {
         MsgBox(describe(e), vbExclamation, kProductTitle);

@@ -113,8 +113,7 @@ void ReportViewer::ViewReport() {
 }
 
 void ReportViewer::PrintReport() {
-    if (printHandler_) printHandler_();
-    else if (report_) report_->PrintOut(false, 1);
+    if (report_) report_->PrintOut(false, 1);
 }
 
 void ReportViewer::setDisplayGroupTree(bool show) {

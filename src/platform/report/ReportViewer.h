@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <QWidget>
 #include <memory>
 
@@ -27,9 +26,8 @@ public:
     std::shared_ptr<ReportObject> reportSource() const { return report_; }
     // Shows the report's first page.
     void ViewReport();
-    // Prints the report on its printer without a dialog, or hands the toolbar's print to the window's handler.
+    // Prints the report on its printer without a dialog.
     void PrintReport();
-    void setPrintHandler(std::function<void()> handler) { printHandler_ = std::move(handler); }
     void setDisplayGroupTree(bool show);
     void setEnableGroupTree(bool enable);
     bool displayGroupTree() const;
@@ -50,7 +48,6 @@ private:
     void groupClicked(QTreeWidgetItem* item);
 
     std::shared_ptr<ReportObject> report_;
-    std::function<void()> printHandler_;
     QTreeWidget* tree_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* pageLabel_ = nullptr;
