@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rv;
 
@@ -153,6 +154,47 @@ TEST(StartupFileChecks, ANewHospitalIsOwnerOnlyAndAnOwnedDemoFolderIsTightened) 
     for (const QString& name : db::namedDatabases()) EXPECT_EQ(modeOf(QDir(folder).filePath(name + ".db")), 0600u) << name.toStdString();
     EXPECT_TRUE(db::verifyPassword(*c, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
     c->close();
+}
+
+// A database folder or file of another account is refused with a word, left as it was, and opens again once
+// it is this account's.
+TEST(StartupFileChecks, AnotherAccountsFolderOrFileIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another account needs root";
+    struct Case {
+        const char* what;
+        const char* file;  // "" for the folder itself
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the folder", "", "belongs to another account, so nothing was opened"},
+        {"one file", "STATION", "belongs to another account; a hospital's database is kept by one account alone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("hospital"));
+        database::ensureDemoHospital(folder);
+        if (auto open = db::Connection::find(db::Connection::sqliteConnectionString(folder))) open->close();
+        const QString target = *c.file ? dbFile(folder, c.file) : folder;
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+        ::chmod(QFile::encodeName(target).constData(), *c.file ? 0644 : 0755);
+        const auto before = snapshot(folder);
+        QString told;
+        try {
+            database::ensureDemoHospital(folder);
+            db::Connection::open(db::Connection::sqliteConnectionString(folder));
+        } catch (const std::exception& e) {
+            told = describe(e);
+        }
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(target))) << told.toStdString();
+        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(modeOf(target), *c.file ? 0644u : 0755u);
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 0, 0), 0);
+        auto back = db::Connection::open(database::ensureDemoHospital(folder));
+        EXPECT_TRUE(db::verifyPassword(*back, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
+        back->close();
+    }
 }
 
 TEST(StartupFileChecks, AFolderWithOtherFilesGetsTheHospitalBesideThem) {

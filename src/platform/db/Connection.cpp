@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rv::db {
@@ -97,6 +98,11 @@ AppError openError(const QString& file, const QString& what, bool restore = true
                     QStringLiteral("The database file \"%1\" %2 Nothing was opened or created.%3")
                         .arg(native(file), what,
                              restore ? QStringLiteral(" Restore the file from the last backup, then start again.") : QString()));
+}
+
+bool ownedByThisAccount(const QString& path) {
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid == ::geteuid();
 }
 
 QString damagedFileText(const QString& file) {
@@ -366,6 +372,13 @@ void Connection::openSqlite(const QString& folder) {
                                       "The database folder \"%1\" cannot be found.")
                            .arg(native(folder)));
     folder_ = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // Patients' records are one account's alone: another account's folder or file is never used as it is.
+    if (!ownedByThisAccount(folder_))
+        throw AppError(3705, QStringLiteral("Connection"),
+                       QStringLiteral("The database folder \"%1\" belongs to another account, so nothing was opened. A "
+                                      "hospital's database is kept by one account alone: start the program under the "
+                                      "account that owns it, or give this account a database folder of its own.")
+                           .arg(native(folder_)));
     checkFiles(folder_);
     static int counter = 0;
     qtName_ = QStringLiteral("rivanta-%1").arg(++counter);
@@ -499,6 +512,9 @@ void Connection::checkFiles(const QString& folder) {
         if (!fi.exists()) throw openError(file, QStringLiteral("is missing."));
         if (!fi.isFile()) throw openError(file, QStringLiteral("is not a database file."));
         if (fi.size() == 0) throw openError(file, QStringLiteral("is empty."));
+        if (!ownedByThisAccount(file))
+            throw openError(file, QStringLiteral("belongs to another account; a hospital's database is kept by one account alone."),
+                            false);
         // Checked again under a lock once SQLite has rolled back what a cut-off commit left in the journal;
         // a commit that another process finished while the file was read is seen whole at the second look.
         QString fault = headerFault(file);
