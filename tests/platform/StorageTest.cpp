@@ -197,6 +197,50 @@ TEST(StartupFileChecks, AnotherAccountsFolderOrFileIsRefused) {
     }
 }
 
+// A super-journal a cut-off commit left behind (its files' journals gone) is removed at the next open; one
+// that a journal still there may name, or that another workstation's commit may be writing, is kept.
+TEST(StartupFileChecks, LeftoverSuperJournalsAreClearedAtOpen) {
+    struct Case {
+        const char* what;
+        bool journal;  // a file's journal is there
+        bool writing;  // another workstation holds the writer lock
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a leftover", false, false, true},
+        {"a journal is still there", true, false, false},
+        {"another workstation is committing", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("hospital"));
+        database::ensureDemoHospital(folder);
+        if (auto open = db::Connection::find(db::Connection::sqliteConnectionString(folder))) open->close();
+        const QStringList leftovers{QStringLiteral("INVENTORY.db-mj0A1B2C93F"), QStringLiteral("INVENTORY.db-mj7D3E4F09A")};
+        for (const QString& name : leftovers) {
+            QFile f(QDir(folder).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QFile::encodeName(dbFile(folder, "STATION")) + '\0');
+        }
+        if (c.journal) {
+            QFile j(dbFile(folder, "BILLING") + QStringLiteral("-journal"));
+            ASSERT_TRUE(j.open(QIODevice::WriteOnly));  // empty: nothing to roll back
+        }
+        std::unique_ptr<RawConnection> other;
+        if (c.writing) {
+            other = std::make_unique<RawConnection>(QDir(folder).filePath(QStringLiteral("WRITER.lock")));
+            other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            // Let go while the open waits for it (its statistics), after the leftovers were looked at.
+            QTimer::singleShot(400, [&other] { other->exec(QStringLiteral("ROLLBACK")); });
+        }
+        auto conn = db::Connection::open(db::Connection::sqliteConnectionString(folder));
+        for (const QString& name : leftovers) EXPECT_EQ(QFileInfo::exists(QDir(folder).filePath(name)), !c.removed) << name.toStdString();
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbpasswordmain WHERE EmployeeID = '1001'")).toInt(), 1);
+        conn->close();
+    }
+}
+
 TEST(StartupFileChecks, AFolderWithOtherFilesGetsTheHospitalBesideThem) {
     QTemporaryDir dir;
     QFile other(dir.filePath(QStringLiteral("notes.txt")));

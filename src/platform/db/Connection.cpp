@@ -411,6 +411,7 @@ void Connection::openSqlite(const QString& folder) {
         endWait();
         checkFilesInPlace();
         openWriterLock();
+        removeStaleSuperJournals();
         refreshStatistics();
     } catch (...) {
         endWait();
@@ -439,6 +440,24 @@ void Connection::openWriterLock() {
         const QString err = writerLock_ ? QString::fromUtf8(sqlite3_errmsg(writerLock_)) : QString();
         throw openError(QString::fromLocal8Bit(file), QStringLiteral("cannot be opened (%1).").arg(err), false);
     }
+}
+
+// A commit over several files names them in a super-journal ("INVENTORY.db-mj..."), which SQLite deletes
+// last; a program ended between its files' commits and that delete leaves it behind, naming no journal
+// that is still there. With the writer lock held (no commit of this program under way) and no file's
+// journal left (the checks above rolled back any cut-off commit), every one left is such a leftover.
+// Another workstation writing now keeps the lock: the leftovers then wait for the next start.
+void Connection::removeStaleSuperJournals() {
+    if (!writerLock_) return;
+    sqlite3_busy_handler(writerLock_, nullptr, nullptr);
+    const bool locked = sqlite3_exec(writerLock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_handler(writerLock_, &Connection::busyHandler, this);
+    if (!locked) return;
+    const QDir dir(folder_);
+    if (dir.entryList({QStringLiteral("*.db-journal")}, QDir::Files | QDir::Hidden).isEmpty())
+        for (const QString& name : dir.entryList({QStringLiteral("*.db-mj*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(name));
+    sqlite3_exec(writerLock_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 QByteArray Connection::changeStamp(const QStringList& databases) {
