@@ -19,6 +19,8 @@
 #include "session/Startup.h"
 #include "common/PostingLog.h"
 #include <QApplication>
+#include <QProgressDialog>
+#include <memory>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <csignal>
@@ -87,7 +89,28 @@ int main(int argc, char* argv[]) {
     endOnTerminationSignals();
 
     rv::database::registerProcedures();
-    rv::db::setEmbeddedHospitalMaker([](const QString& folder) { return rv::database::ensureDemoHospital(folder); });
+    // The first start builds the demo hospital for a few seconds: a notice shows how far it has come.
+    static std::unique_ptr<QProgressDialog> buildNotice;
+    rv::database::setBuildProgress([](int done, int total) {
+        if (!buildNotice) {
+            buildNotice = std::make_unique<QProgressDialog>(
+                QStringLiteral("Preparing the demo hospital for its first start. This takes a few seconds..."), QString(), 0,
+                total);
+            buildNotice->setWindowTitle(rv::kProductTitle);
+            buildNotice->setWindowModality(Qt::ApplicationModal);
+            buildNotice->setMinimumDuration(0);
+            buildNotice->setMinimumWidth(420);
+        }
+        buildNotice->setMaximum(total);
+        buildNotice->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    rv::db::setEmbeddedHospitalMaker([](const QString& folder) {
+        struct CloseNotice {
+            ~CloseNotice() { buildNotice.reset(); }
+        } closeNotice;
+        return rv::database::ensureDemoHospital(folder);
+    });
 
     // Each folder registers the windows others open through the window registry.
     rv::registerSessionWindows();

@@ -7,6 +7,7 @@
 #include "platform/db/Postgres.h"
 #include "platform/db/SqlScript.h"
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -209,6 +210,27 @@ bool anyDatabaseFile(const QString& folder) {
 }
 }  // namespace
 
+namespace {
+struct BuildProgress {
+    std::function<void(int, int)> hook;
+    int done = 0, total = 0;
+    bool on = false;
+};
+BuildProgress& buildProgress() {
+    static BuildProgress p;
+    return p;
+}
+}  // namespace
+
+void setBuildProgress(std::function<void(int done, int total)> progress) { buildProgress().hook = std::move(progress); }
+
+void buildStep() {
+    BuildProgress& p = buildProgress();
+    if (!p.on) return;
+    p.done = std::min(p.done + 1, p.total);
+    if (p.hook) p.hook(p.done, p.total);
+}
+
 bool hospitalExists(const QString& folder) {
     for (const QString& name : db::namedDatabases())
         if (!QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral(".db")))) return false;
@@ -262,6 +284,18 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
                            .arg(native(targetPath)));
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent)) buildFailed(targetPath, QStringLiteral("its parent folder cannot be created"));
+    // Steps: each file, each demo script, the move into place.
+    struct Steps {
+        explicit Steps(int total) {
+            BuildProgress& p = buildProgress();
+            p.done = 0;
+            p.total = total;
+            p.on = true;
+        }
+        ~Steps() { buildProgress().on = false; }
+    } steps(static_cast<int>(db::namedDatabases().size()) +
+            (withDemo ? static_cast<int>(QDir(QStringLiteral(":/database/demo")).entryList({QStringLiteral("*.sql")}, QDir::Files).size()) : 0) +
+            1);
 
     // Built beside the target and moved into place only when whole: a first start cut off by a full
     // disk or a power cut leaves no half-built hospital behind. Leftovers of such a start go first.
@@ -272,7 +306,10 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
     if (!work.isValid()) buildFailed(targetPath, work.errorString());
     const QString workPath = work.path();
     if (!setMode(workPath, 0700)) buildFailed(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
-    for (const QString& name : db::namedDatabases()) buildFile(workPath, name);
+    for (const QString& name : db::namedDatabases()) {
+        buildFile(workPath, name);
+        buildStep();
+    }
     if (withDemo) {
         const QString cs = db::Connection::sqliteConnectionString(workPath);
         try {
@@ -310,6 +347,8 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
         buildFailed(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (!syncPath(parent, true)) buildFailed(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
+    buildProgress().done = buildProgress().total - 1;
+    buildStep();
 }
 
 void tightenOwnedFolder(const QString& folder) {

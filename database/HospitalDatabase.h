@@ -26,6 +26,11 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
 // to its owner (when this account owns it) and opens it; answers its connection string.
 QString ensureDemoHospital(const QString& folder);
 bool hospitalExists(const QString& folder);
+// Told how far a new embedded hospital's build has come (steps done of all, the last when it is in place):
+// building the demo takes a few seconds, which a first start shows. Opening a hospital tells nothing.
+void setBuildProgress(std::function<void(int done, int total)> progress);
+// Counts one step of the build under way (nothing outside a build).
+void buildStep();
 // Folder 0700 and its database files 0600, for what this account owns.
 void tightenOwnedFolder(const QString& folder);
 

@@ -33,6 +33,7 @@ void fillDemo(db::Connection& c, const DemoOptions& options) {
         QFile f(QStringLiteral(":/database/demo/") + name);
         if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("Missing database resource %1").arg(name));
         runScript(c, QString::fromUtf8(f.readAll()));
+        buildStep();
     }
     for (const auto& p : kDemoPasswords)
         c.execute(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Password = ? WHERE EmployeeId = ? AND departmentid = ?"),

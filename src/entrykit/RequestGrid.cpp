@@ -8,6 +8,8 @@
 #include "platform/Geometry.h"
 #include "platform/GridEditor.h"
 #include "platform/Modal.h"
+#include "platform/db/Recordset.h"
+#include <cmath>
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "printing/DocumentSetup.h"
@@ -17,6 +19,26 @@
 #include <algorithm>
 
 namespace rv {
+
+void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* orders, bool discontinued) {
+    list.clearRows();
+    applyFormatString(list, generic ? QStringLiteral("<Trans. Date |<Product Name |<Frequency |<Quantity |<Dosage |<Remark")
+                                    : QStringLiteral("<Trans. Date |<Frequency |<Quantity |<Dosage |<Remark"));
+    const int sixth = static_cast<int>(std::lround(pixelsToTwips(list.width()) / 6.0));
+    for (int c = 0; c < list.Cols(); ++c) {
+        const bool wide = generic ? (c == 1 || c == 5) : c == 4;
+        list.setColWidth(c, wide ? 2 * sixth : sixth);
+    }
+    list.setRows(2);
+    if (!orders || orders->RecordCount() < 1) return;
+    list.setCols(static_cast<int>(orders->columns().size()));
+    list.setHeaders(orders->columns());
+    fillRows(list, *orders);
+    if (!discontinued) return;
+    QStringList cells{QStringLiteral("Discontinued")};
+    while (cells.size() < list.Cols()) cells << QString();
+    list.matrix()->addRow(cells);
+}
 
 bool requestRowBlank(const FlexGrid& g, int row) {
     for (int c = 1; c < g.Cols(); ++c)

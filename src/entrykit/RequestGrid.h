@@ -9,6 +9,9 @@ namespace rv {
 
 class FlexGrid;
 class GridEditor;
+namespace db {
+class Recordset;
+}
 
 // Steps the request-serving windows (a nursing station's request, a take-home list) run alike on their
 // grids: lines from row 1, the columns each step reads passed in by the window.
@@ -19,6 +22,11 @@ bool requestRowBlank(const FlexGrid& grid, int row);
 bool requestGridSaveable(const FlexGrid& grid, const std::function<bool(int row)>& canSaveRow);
 // The sum of the amount column, "###0.00".
 QString requestGridTotal(const FlexGrid& grid, int amountCol);
+// The previous orders of a request line: the item's five columns or, for a generic line not yet given an
+// item, six with the product name; each a sixth of the list's width, the product name and the remark two.
+// Orders found fill the list under the look-up's own field names. A line discontinued after it was issued
+// ends a list of orders with a row "Discontinued".
+void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* orders, bool discontinued);
 // Lines with a fixed charge are written in red across the columns up to 23.
 void markFixedPrices(FlexGrid& grid, int fixedChargeCol);
 // Each antibiotic's line takes its class colour in columns 1 to lastCol.

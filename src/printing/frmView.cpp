@@ -8,6 +8,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/report/ReportViewer.h"
+#include "printing/PdfPrinting.h"
 #include "printing/ReportSetup.h"
 #include "ui_frmView.h"
 #include <QApplication>
@@ -65,6 +66,13 @@ frmView::frmView(QWidget* parent) : QDialog(parent), ui(new Ui::frmView) {
     ui->setupUi(this);
     ui->pctMore->hide();
     ui->CRViewer1->setToolbarIndent(ui->cmdMore->geometry().right() + 6);
+    // A workstation without a printer gets the shown report as a PDF, named by its file and patient.
+    ui->CRViewer1->setPrintRoad([this](ReportObject& report) {
+        QString stem = QFileInfo(report.FilePath()).completeBaseName();
+        if (stem.isEmpty()) stem = QStringLiteral("Report");
+        if (!AdmNum.trimmed().isEmpty()) stem += u'_' + AdmNum.trimmed();
+        PrintOrSavePdf(report, stem);
+    });
     ui->cmdPrint->raise();
     ui->cmdMore->raise();
     ui->pctMore->raise();

@@ -436,22 +436,19 @@ void frmCommEntry::MarkMedicare() {
 }
 
 void frmCommEntry::LoadListProfile(const QString& idNum, const QString& itemCode, int row) {
+    const FlexGrid& g = *grid();
+    const bool line = row > 0 && row < g.Rows();
+    const bool generic = line && g.TextMatrix(row, colGenericMark) == QLatin1String("*");
+    // The in-patient list marks a line discontinued after it was issued; the out-patient list does not.
+    const bool discontinued = variant_.inOut == QLatin1String("I") && line && g.TextMatrix(row, colDosage) == kXXX &&
+                              g.TextMatrix(row, colRemarks).trimmed() == QLatin1String("--Issued---");
     FlexGrid& p = *ui->flexMSHPrevious;
-    const bool generic = row > 0 && row < grid()->Rows() && grid()->TextMatrix(row, colGenericMark) == QLatin1String("*");
-    p.clearRows();
-    p.setRows(2);
-    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) return;
-    db::Recordset rs = generic ? drug().ListProfileGeneric(idNum, itemCode) : drug().ListProfile(idNum, itemCode);
-    p.setCols(static_cast<int>(rs.columns().size()));
-    p.setHeaders(rs.columns());
-    std::vector<QStringList> rows;
-    for (int i = 0; i < rs.RecordCount(); ++i) {
-        rs.Move(i);
-        QStringList cells;
-        for (int c = 0; c < p.Cols(); ++c) cells << rs.value(c).toString();
-        rows.push_back(cells);
+    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) {
+        showPreviousOrders(p, generic, nullptr, false);
+        return;
     }
-    if (!rows.empty()) p.matrix()->setDataRows(std::move(rows));
+    const db::Recordset rs = generic ? drug().ListProfileGeneric(idNum, itemCode) : drug().ListProfile(idNum, itemCode);
+    showPreviousOrders(p, generic, &rs, discontinued);
 }
 
 void frmCommEntry::SetSupplierColWidth() {
@@ -880,6 +877,11 @@ void frmCommEntry::chkBarcode_Click() {
 }
 
 void frmCommEntry::cmdPrintBarCode_Click() {
+    // Shown by switch 18 before either box is ticked: the button would print nothing.
+    if (!ui->chkBarcode->isChecked() && !ui->chkQrCode->isChecked()) {
+        ShowInfoMessage(QStringLiteral("Tick \"Barcode\" or \"Qr Code\" to choose the labels to print."));
+        return;
+    }
     const FlexGrid& g = *grid();
     for (int r = 1; r < g.Rows(); ++r) {
         const QString state = g.TextMatrix(r, colDosage);

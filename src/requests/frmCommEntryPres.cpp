@@ -303,14 +303,19 @@ void frmCommEntryPres::MarkMedicare() {
 }
 
 void frmCommEntryPres::LoadListProfile(const QString& idNum, const QString& itemCode, int row) {
+    const FlexGrid& g = *grid();
+    const bool line = row > 0 && row < g.Rows();
+    const bool generic = line && g.TextMatrix(row, colGenericMark) == QLatin1String("*");
+    const bool discontinued = line && g.TextMatrix(row, colRemarks).trimmed() == QLatin1String("--Issued---") &&
+                              g.TextMatrix(row, colDosage) == kXXX;
     FlexGrid& p = *ui->flexMSHPrevious;
-    p.clearRows();
-    p.setRows(2);
-    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) return;
-    const bool generic = row > 0 && row < grid()->Rows() && grid()->TextMatrix(row, colGenericMark) == QLatin1String("*");
+    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) {
+        showPreviousOrders(p, generic, nullptr, false);
+        return;
+    }
     libDrug::DrugObject& d = mdlMain.gDrug->Drug();
-    db::Recordset rs = generic ? d.ListProfileGeneric(idNum, itemCode) : d.ListProfile(idNum, itemCode);
-    showRows(p, rs);
+    const db::Recordset rs = generic ? d.ListProfileGeneric(idNum, itemCode) : d.ListProfile(idNum, itemCode);
+    showPreviousOrders(p, generic, &rs, discontinued);
 }
 
 // ---- Line tests and totals.

@@ -304,6 +304,28 @@ TEST(DataLayer, AFirstStartCutOffWhileBuildingIsBuiltAgain) {
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvMaster")).toInt(), 0);
 }
 
+// A first start's build tells each step as it is done, up to the last when the hospital is in place (the
+// start shows it); opening the hospital afterwards tells nothing.
+TEST(DataLayer, ANewHospitalsBuildIsToldStepByStep) {
+    std::vector<std::pair<int, int>> told;
+    database::setBuildProgress([&](int done, int total) { told.emplace_back(done, total); });
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("hospital"));
+    database::ensureDemoHospital(folder);
+    ASSERT_GT(told.size(), db::namedDatabases().size());
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, told.front().second);
+        if (i > 0) EXPECT_GT(told[i].first, told[i - 1].first);
+    }
+    EXPECT_EQ(told.back().first, told.back().second);
+    if (auto c = db::Connection::find(db::Connection::sqliteConnectionString(folder))) c->close();
+    told.clear();
+    auto c = db::Connection::open(database::ensureDemoHospital(folder));
+    EXPECT_TRUE(told.empty());
+    c->close();
+    database::setBuildProgress({});
+}
+
 TEST(DataLayer, ADemoHospitalLeftUnfilledIsFilledAtTheNextStart) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rv;
 
@@ -153,6 +154,91 @@ TEST(StartupFileChecks, ANewHospitalIsOwnerOnlyAndAnOwnedDemoFolderIsTightened) 
     for (const QString& name : db::namedDatabases()) EXPECT_EQ(modeOf(QDir(folder).filePath(name + ".db")), 0600u) << name.toStdString();
     EXPECT_TRUE(db::verifyPassword(*c, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
     c->close();
+}
+
+// A database folder or file of another account is refused with a word, left as it was, and opens again once
+// it is this account's.
+TEST(StartupFileChecks, AnotherAccountsFolderOrFileIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another account needs root";
+    struct Case {
+        const char* what;
+        const char* file;  // "" for the folder itself
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the folder", "", "belongs to another account, so nothing was opened"},
+        {"one file", "STATION", "belongs to another account; a hospital's database is kept by one account alone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("hospital"));
+        database::ensureDemoHospital(folder);
+        if (auto open = db::Connection::find(db::Connection::sqliteConnectionString(folder))) open->close();
+        const QString target = *c.file ? dbFile(folder, c.file) : folder;
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+        ::chmod(QFile::encodeName(target).constData(), *c.file ? 0644 : 0755);
+        const auto before = snapshot(folder);
+        QString told;
+        try {
+            database::ensureDemoHospital(folder);
+            db::Connection::open(db::Connection::sqliteConnectionString(folder));
+        } catch (const std::exception& e) {
+            told = describe(e);
+        }
+        EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(target))) << told.toStdString();
+        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(modeOf(target), *c.file ? 0644u : 0755u);
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 0, 0), 0);
+        auto back = db::Connection::open(database::ensureDemoHospital(folder));
+        EXPECT_TRUE(db::verifyPassword(*back, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
+        back->close();
+    }
+}
+
+// A super-journal a cut-off commit left behind (its files' journals gone) is removed at the next open; one
+// that a journal still there may name, or that another workstation's commit may be writing, is kept.
+TEST(StartupFileChecks, LeftoverSuperJournalsAreClearedAtOpen) {
+    struct Case {
+        const char* what;
+        bool journal;  // a file's journal is there
+        bool writing;  // another workstation holds the writer lock
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a leftover", false, false, true},
+        {"a journal is still there", true, false, false},
+        {"another workstation is committing", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("hospital"));
+        database::ensureDemoHospital(folder);
+        if (auto open = db::Connection::find(db::Connection::sqliteConnectionString(folder))) open->close();
+        const QStringList leftovers{QStringLiteral("INVENTORY.db-mj0A1B2C93F"), QStringLiteral("INVENTORY.db-mj7D3E4F09A")};
+        for (const QString& name : leftovers) {
+            QFile f(QDir(folder).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QFile::encodeName(dbFile(folder, "STATION")) + '\0');
+        }
+        if (c.journal) {
+            QFile j(dbFile(folder, "BILLING") + QStringLiteral("-journal"));
+            ASSERT_TRUE(j.open(QIODevice::WriteOnly));  // empty: nothing to roll back
+        }
+        std::unique_ptr<RawConnection> other;
+        if (c.writing) {
+            other = std::make_unique<RawConnection>(QDir(folder).filePath(QStringLiteral("WRITER.lock")));
+            other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            // Let go while the open waits for it (its statistics), after the leftovers were looked at.
+            QTimer::singleShot(400, [&other] { other->exec(QStringLiteral("ROLLBACK")); });
+        }
+        auto conn = db::Connection::open(db::Connection::sqliteConnectionString(folder));
+        for (const QString& name : leftovers) EXPECT_EQ(QFileInfo::exists(QDir(folder).filePath(name)), !c.removed) << name.toStdString();
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbpasswordmain WHERE EmployeeID = '1001'")).toInt(), 1);
+        conn->close();
+    }
 }
 
 TEST(StartupFileChecks, AFolderWithOtherFilesGetsTheHospitalBesideThem) {

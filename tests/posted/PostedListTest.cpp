@@ -296,6 +296,26 @@ TEST_F(PostedListTest, ReprintedChargeSlipEqualsTheSlipPrintedAtPosting) {
     EXPECT_EQ(logLines(QStringLiteral("Re-Printed List Posted Medicines under Patient : DELA PAZ, ROSARIO M")), 2);
 }
 
+// The out-patient reprint prints the visit's doctor beside "Doctor:" and the posted line's station, never the
+// doctor, beside "Clinic:".
+TEST_F(PostedListTest, OutPatientReprintNamesTheDoctorOnlyAsTheDoctor) {
+    start();
+    setSwitch("28", true);
+    auto w = list<frmListPostedOP>(QStringLiteral("900001B"));
+    const QString doctor = label(*w, "lblPatInfo_2").trimmed();
+    ASSERT_FALSE(doctor.isEmpty());
+    w->grid()->setRow(rowOf(*w, QStringLiteral("T-SLIP2")));
+    w->cmdPrint_Click();
+    const QString text = pdfText(pdfPath(QStringLiteral("ChargeSlipReprint_T-SLIP2")));
+    const QString surname = doctor.section(u',', 0, 0).section(u' ', -1).trimmed();
+    int doctorLines = 0;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.contains(QStringLiteral("Clinic:"))) EXPECT_FALSE(line.section(QStringLiteral("Clinic:"), 1).contains(surname)) << line.toStdString();
+        if (line.contains(QStringLiteral("Doctor:")) && line.contains(surname)) ++doctorLines;
+    }
+    EXPECT_EQ(doctorLines, 1) << text.toStdString();
+}
+
 // How a charge slip goes out: copies under switch 28 (client ZOT chooses them, and closing the choice
 // prints nothing), the report window without it; credit memos always go out as copies.
 TEST_F(PostedListTest, ReprintOutputFollowsSwitch28AndTheCopies) {
@@ -429,9 +449,16 @@ TEST_F(PostedListTest, ConsoleMenuOpensTheListAndPrintListPrintsIt) {
         modals->next([](QDialog& v) {
             EXPECT_EQ(static_cast<frmView&>(v).TotalPosted, 1300.0);
             EXPECT_EQ(static_cast<frmView&>(v).CurrentReport()->title(), QStringLiteral("List of Posted Medicines (In-Patient)"));
-            return int(QDialog::Rejected);
+            // Without a printer the window's Print writes the list as a PDF and says where, once.
+            v.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+            return v.result();
         });
+        messages->clear();
         w.cdmPrintPosted_Click();
+        const QString pdf = pdfPath(QStringLiteral("PostedByIndividual_2026009001"));
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("No printer is installed. The document was saved as ") +
+                                                 QDir::toNativeSeparators(pdf)});
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("REYES")));
         return int(QDialog::Rejected);
     });
     console->runMenuCommand(QStringLiteral("mnuListInPatient"));

@@ -242,6 +242,46 @@ TEST_F(DocumentTest, HeadingsSitUnderTheHospitalOnPageOneAndOpenEveryLaterPage) 
     EXPECT_LT(heading, static_cast<int>(second.indexOf(item)));
 }
 
+// A slip's totals never stand alone on a page: a slip of seven lines is one page, and a slip whose last
+// line would leave the totals to the next page takes that line along. A line's unit price prints as charged,
+// so that its quantity times the printed price is the printed amount.
+TEST_F(DocumentTest, TotalsStayWithTheLinesAndPricesPrintAsCharged) {
+    for (const char* file : {"ChargeSlip.rpt", "OPDChargeSlip.rpt"}) {
+        for (int lines = 7; lines <= 16; ++lines) {
+            SCOPED_TRACE(std::string(file) + " with " + std::to_string(lines) + " lines");
+            const QString ref = QStringLiteral("CS-N%1").arg(lines);
+            QString sql = QStringLiteral("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IdNum, Description, Quantity, UnitPrice, Amount) VALUES ");
+            for (int i = 1; i <= lines; ++i)
+                sql += QStringLiteral("%1('WS-TEST', '%2', '1001', 'ITEM NUMBER %3', 1, 1, 1)").arg(i > 1 ? "," : "", ref).arg(i, 2, 10, QChar(u'0'));
+            if (QString::fromLatin1(file) == QLatin1String("ChargeSlip.rpt")) conn().execute(sql);
+            ChargeSlipArgs a = inPatientSlip();
+            a.RefNum = ref;
+            std::shared_ptr<ReportObject> r;
+            SetChargeSlipReport(r, QString::fromLatin1(file), a);
+            const QStringList pages = render(*r).split(u'\f', Qt::SkipEmptyParts);
+            if (lines == 7) EXPECT_EQ(pages.size(), 1);
+            int totals = 0;
+            for (const QString& page : pages) {
+                if (!page.contains(QStringLiteral("TOTAL"))) continue;
+                ++totals;
+                EXPECT_TRUE(page.contains(QStringLiteral("ITEM NUMBER %1").arg(lines, 2, 10, QChar(u'0')))) << page.toStdString();
+            }
+            EXPECT_EQ(totals, 1);
+        }
+    }
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IdNum, Description, Quantity, UnitPrice, Amount) "
+                                  "VALUES ('WS-TEST', 'CS-PRICE', '1001', 'MARKED UP ITEM', 10, 0, 12450.75), "
+                                  "('WS-TEST', 'CS-PRICE', '1001', 'PLAIN ITEM', 3, 4, 12)"));
+    ChargeSlipArgs a = inPatientSlip();
+    a.RefNum = QStringLiteral("CS-PRICE");
+    std::shared_ptr<ReportObject> r;
+    SetChargeSlipReport(r, QStringLiteral("ChargeSlip.rpt"), a);
+    const QString text = render(*r);
+    EXPECT_TRUE(lineWith(text, QStringLiteral("MARKED UP ITEM")).endsWith(QStringLiteral("10 1245.075 12450.75")))
+        << lineWith(text, QStringLiteral("MARKED UP ITEM")).toStdString();
+    EXPECT_TRUE(lineWith(text, QStringLiteral("PLAIN ITEM")).endsWith(QStringLiteral("3 4.00 12.00")));
+}
+
 TEST_F(DocumentTest, DiscountCardVatExemptionAndNetReachTheSlipAndTotalIsTheNet) {
     std::shared_ptr<ReportObject> r;
     SetChargeSlipReport(r, QStringLiteral("ChargeSlip.rpt"), inPatientSlip());

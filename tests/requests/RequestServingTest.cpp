@@ -775,6 +775,13 @@ TEST_F(RequestTest, LabelsAndStoredQrPictures) {
     setPrintedDocumentSink([&](const PrintedDocument& d) { labels.push_back(d); });
     auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
     FlexGrid& g = *w->grid();
+    // The label button (shown by switch 18 before either box is ticked) says what it needs and prints nothing.
+    const auto shown = modals->shown().size();
+    messages->clear();
+    w->cmdPrintBarCode_Click();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Tick \"Barcode\" or \"Qr Code\" to choose the labels to print.")});
+    EXPECT_EQ(modals->shown().size(), shown);
+    EXPECT_TRUE(labels.empty());
     g.setTextMatrix(2, frmCommEntry::colQty, QStringLiteral("3"));
     w->cmdQRCode_Click();
     // Line 1 one label; line 2 (its label text shared with item 90001) three, numbered.
@@ -806,6 +813,45 @@ TEST_F(RequestTest, LabelsAndStoredQrPictures) {
     EXPECT_TRUE(QFile::exists(rvtest::pdfPath(QStringLiteral("BarCode_") + scanned->patInfo(5))));
     EXPECT_EQ(modals->shown().count(QStringLiteral("frmView")), 1);
     setPrintedDocumentSink({});
+}
+
+// The previous orders of a line: the item's headers before any order is found, the orders once there are,
+// and a line the station discontinued after it was issued ends the list with "Discontinued".
+TEST_F(RequestTest, PreviousOrdersOfTheLineAndADiscontinuedMark) {
+    start();
+    auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    FlexGrid& g = *w->grid();
+    FlexGrid& p = *w->findChild<FlexGrid*>(QStringLiteral("flexMSHPrevious"));
+    const QString item = g.TextMatrix(1, frmCommEntry::colCode);
+    w->LoadListProfile(QStringLiteral("2026000101"), item, 1);
+    EXPECT_EQ(p.TextMatrix(0, 0).trimmed(), QStringLiteral("Trans. Date"));
+    EXPECT_EQ(p.TextMatrix(0, 4).trimmed(), QStringLiteral("Remark"));
+    EXPECT_EQ(p.Rows(), 2);
+
+    conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, "
+                                  "Amount, UserID, PostOrReturn) VALUES ('PH', 'H0001', '2026000101', ?, '2026-12-01 08:00:00', "
+                                  "'T-OLD', 2, 7, '1001', 1)"),
+                   {item});
+    struct Case {
+        const char* name;
+        const char* dosage;
+        const char* remarks;
+        bool mark;
+    };
+    const Case cases[] = {
+        {"an open line", "Q6H", "", false},
+        {"issued, then discontinued", "XXX", "--Issued---", true},
+        {"discontinued before it was issued", "XXX", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.setTextMatrix(1, frmCommEntry::colDosage, QString::fromLatin1(c.dosage));
+        g.setTextMatrix(1, frmCommEntry::colRemarks, QString::fromLatin1(c.remarks));
+        w->LoadListProfile(QStringLiteral("2026000101"), item, 1);
+        EXPECT_EQ(p.TextMatrix(1, 5), QStringLiteral("T-OLD"));
+        EXPECT_EQ(p.Rows(), c.mark ? 3 : 2);
+        EXPECT_EQ(p.TextMatrix(p.Rows() - 1, 0), c.mark ? QStringLiteral("Discontinued") : p.TextMatrix(1, 0));
+    }
 }
 
 // More than the stock asks the over-stock question: cancel leaves the line, proceed issues it and logs the

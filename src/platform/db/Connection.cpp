@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rv::db {
@@ -97,6 +98,11 @@ AppError openError(const QString& file, const QString& what, bool restore = true
                     QStringLiteral("The database file \"%1\" %2 Nothing was opened or created.%3")
                         .arg(native(file), what,
                              restore ? QStringLiteral(" Restore the file from the last backup, then start again.") : QString()));
+}
+
+bool ownedByThisAccount(const QString& path) {
+    struct stat st{};
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid == ::geteuid();
 }
 
 QString damagedFileText(const QString& file) {
@@ -366,6 +372,13 @@ void Connection::openSqlite(const QString& folder) {
                                       "The database folder \"%1\" cannot be found.")
                            .arg(native(folder)));
     folder_ = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // Patients' records are one account's alone: another account's folder or file is never used as it is.
+    if (!ownedByThisAccount(folder_))
+        throw AppError(3705, QStringLiteral("Connection"),
+                       QStringLiteral("The database folder \"%1\" belongs to another account, so nothing was opened. A "
+                                      "hospital's database is kept by one account alone: start the program under the "
+                                      "account that owns it, or give this account a database folder of its own.")
+                           .arg(native(folder_)));
     checkFiles(folder_);
     static int counter = 0;
     qtName_ = QStringLiteral("rivanta-%1").arg(++counter);
@@ -398,6 +411,7 @@ void Connection::openSqlite(const QString& folder) {
         endWait();
         checkFilesInPlace();
         openWriterLock();
+        removeStaleSuperJournals();
         refreshStatistics();
     } catch (...) {
         endWait();
@@ -426,6 +440,24 @@ void Connection::openWriterLock() {
         const QString err = writerLock_ ? QString::fromUtf8(sqlite3_errmsg(writerLock_)) : QString();
         throw openError(QString::fromLocal8Bit(file), QStringLiteral("cannot be opened (%1).").arg(err), false);
     }
+}
+
+// A commit over several files names them in a super-journal ("INVENTORY.db-mj..."), which SQLite deletes
+// last; a program ended between its files' commits and that delete leaves it behind, naming no journal
+// that is still there. With the writer lock held (no commit of this program under way) and no file's
+// journal left (the checks above rolled back any cut-off commit), every one left is such a leftover.
+// Another workstation writing now keeps the lock: the leftovers then wait for the next start.
+void Connection::removeStaleSuperJournals() {
+    if (!writerLock_) return;
+    sqlite3_busy_handler(writerLock_, nullptr, nullptr);
+    const bool locked = sqlite3_exec(writerLock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_handler(writerLock_, &Connection::busyHandler, this);
+    if (!locked) return;
+    const QDir dir(folder_);
+    if (dir.entryList({QStringLiteral("*.db-journal")}, QDir::Files | QDir::Hidden).isEmpty())
+        for (const QString& name : dir.entryList({QStringLiteral("*.db-mj*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(name));
+    sqlite3_exec(writerLock_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 QByteArray Connection::changeStamp(const QStringList& databases) {
@@ -499,6 +531,9 @@ void Connection::checkFiles(const QString& folder) {
         if (!fi.exists()) throw openError(file, QStringLiteral("is missing."));
         if (!fi.isFile()) throw openError(file, QStringLiteral("is not a database file."));
         if (fi.size() == 0) throw openError(file, QStringLiteral("is empty."));
+        if (!ownedByThisAccount(file))
+            throw openError(file, QStringLiteral("belongs to another account; a hospital's database is kept by one account alone."),
+                            false);
         // Checked again under a lock once SQLite has rolled back what a cut-off commit left in the journal;
         // a commit that another process finished while the file was read is seen whole at the second look.
         QString fault = headerFault(file);

@@ -164,6 +164,7 @@ private:
     // in one of its own.
     bool writesOutsideTransaction(const QString& sql);
     void openWriterLock();
+    void removeStaleSuperJournals();
     void takeWriterLock();
     void releaseWriterLock();
 

@@ -759,7 +759,18 @@ void ReportObject::walk(int fromPage, int toPage, bool record, const std::functi
         case 3: {
             const int r = s.row;
             const int b = g > 0 ? s.start[static_cast<size_t>(g - 1)] : 0;
-            if (place(def_.detail, r, b, g > 0 ? groupEnd(g - 1, r) : n)) {
+            // The totals never stand alone on a page: the last line moves with the footers that follow it,
+            // when they fit on one page together.
+            double reserve = 0;
+            if (r + 1 == n) {
+                for (int l = g - 1; l >= 0; --l)
+                    reserve += std::max(0.0, heightOf(def_.groups[static_cast<size_t>(l)].footer, n - 1,
+                                                      s.start[static_cast<size_t>(l)], n));
+                reserve += std::max(0.0, heightOf(def_.reportFooter, n - 1, 0, n));
+                const double line = std::max(0.0, heightOf(def_.detail, r, b, g > 0 ? groupEnd(g - 1, r) : n));
+                if (line + reserve > bodyBottom - bodyTop + 1e-6) reserve = 0;
+            }
+            if (place(def_.detail, r, b, g > 0 ? groupEnd(g - 1, r) : n, reserve)) {
                 s.lastDetail = r;
                 if (record) {
                     PageStart& ps = pages_.back();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -26,8 +27,9 @@ public:
     std::shared_ptr<ReportObject> reportSource() const { return report_; }
     // Shows the report's first page.
     void ViewReport();
-    // Prints the report on its printer without a dialog.
+    // Prints the report on its printer without a dialog, or through the print road a window gives it.
     void PrintReport();
+    void setPrintRoad(std::function<void(ReportObject&)> road) { printRoad_ = std::move(road); }
     void setDisplayGroupTree(bool show);
     void setEnableGroupTree(bool enable);
     bool displayGroupTree() const;
@@ -48,6 +50,7 @@ private:
     void groupClicked(QTreeWidgetItem* item);
 
     std::shared_ptr<ReportObject> report_;
+    std::function<void(ReportObject&)> printRoad_;
     QTreeWidget* tree_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* pageLabel_ = nullptr;
