@@ -43,10 +43,11 @@ CREATE INDEX ixNurseHomeMedsPatient ON tbNurseHomeMeds (IdNum, ItemID);
 -- Out-patient refill orders are request lines marked isRefill; QtyDispensed is what was refilled so far.
 ALTER TABLE tbNurseCommunicationFile ADD COLUMN isRefill INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE tbNurseCommunicationFile ADD COLUMN QtyDispensed REAL;
--- Request lines still waiting for a department, by patient: what the console's monitors poll. It holds
--- every column the open-line test reads, so the counts never visit the table itself.
+-- Request lines still waiting for a department, by patient: what the console's monitors poll and its
+-- request lists show. It holds every column the open-line test and the lists read (station, time, stat
+-- frequency), so neither visits the table itself.
 CREATE INDEX ixNurseCommOpen ON tbNurseCommunicationFile (RevenueID, IDNum, ChargeSlip, RecordStatus, IssuedDate,
-    isRefill) WHERE IssuedDate IS NULL;
+    isRefill, StationID, RequestDate, Frequency) WHERE IssuedDate IS NULL;
 -- What the pharmacy's request window reads of a line: a generic request, the barcode the item must be
 -- scanned against, the station's amount, the target location; and what serving stamps on it: the slip
 -- that issued it (ReferenceNum) and when it was saved.

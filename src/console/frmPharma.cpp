@@ -451,14 +451,20 @@ void frmPharma::Mark_Stat() {
     FlexGrid* g = ui->flexMSHList;
     statRows_.assign(static_cast<size_t>(g->Rows()), false);
     const QColor red(255, 0, 0), orange(255, 224, 192);
-    for (int r = 1; r < g->Rows(); ++r) {
-        if (g->TextMatrix(r, 7) != QLatin1String("*")) continue;
-        statRows_[static_cast<size_t>(r)] = true;
-        for (int c = 0; c <= 7 && c < g->Cols(); ++c) {
-            g->matrix()->setCellForeColor(r, c, red);
-            g->matrix()->setCellBackColor(r, c, orange);
+    // Read from the rows as loaded: the grid turns a row into text only when it is shown.
+    const auto& rows = mrsList.rows();
+    const int last = std::min(7, g->Cols() - 1);
+    {
+        // One repaint for all the marks rather than one per marked row.
+        const QSignalBlocker quiet(g->matrix());
+        for (int r = 1; r < g->Rows() && r <= static_cast<int>(rows.size()); ++r) {
+            const QVariantList& values = rows[static_cast<size_t>(r - 1)];
+            if (values.size() <= 7 || values[7].toString() != QLatin1String("*")) continue;
+            statRows_[static_cast<size_t>(r)] = true;
+            g->matrix()->setRowColors(r, 0, last, red, orange);
         }
     }
+    g->viewport()->update();
 }
 
 }  // namespace rv

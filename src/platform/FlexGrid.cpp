@@ -9,7 +9,26 @@
 
 namespace rv {
 
-TextMatrixModel::TextMatrixModel(QObject* parent) : QAbstractTableModel(parent) { cells_.resize(1); }
+TextMatrixModel::TextMatrixModel(QObject* parent) : QAbstractTableModel(parent) {
+    cells_.resize(1);
+    raw_.assign(1, -1);
+}
+
+const QStringList& TextMatrixModel::cellsOf(int row) const {
+    int& raw = raw_[static_cast<size_t>(row)];
+    if (raw >= 0) {
+        QStringList& cells = cells_[static_cast<size_t>(row)];
+        for (const QVariant& v : (*values_)[static_cast<size_t>(raw)]) cells << displayText(v);
+        while (cells.size() < cols_) cells << QString();
+        raw = -1;
+    }
+    return cells_[static_cast<size_t>(row)];
+}
+
+QStringList& TextMatrixModel::cellsOf(int row) {
+    std::as_const(*this).cellsOf(row);
+    return cells_[static_cast<size_t>(row)];
+}
 
 int TextMatrixModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(cells_.size()) - 1;
@@ -23,13 +42,13 @@ QVariant TextMatrixModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole: return text(r, c);
     case Qt::BackgroundRole: {
-        auto it = back_.find(key(r, c));
         // A colour taken off (an invalid colour) shows the grid's own, not black.
-        return it == back_.end() || !it->second.isValid() ? QVariant() : QVariant(it->second);
+        const QColor color = cellBackColor(r, c);
+        return color.isValid() ? QVariant(color) : QVariant();
     }
     case Qt::ForegroundRole: {
-        auto it = fore_.find(key(r, c));
-        return it == fore_.end() || !it->second.isValid() ? QVariant() : QVariant(it->second);
+        const QColor color = cellForeColor(r, c);
+        return color.isValid() ? QVariant(color) : QVariant();
     }
     default: return {};
     }
@@ -48,10 +67,13 @@ void TextMatrixModel::setRows(int rows) {
     if (rows > cur) {
         beginInsertRows(QModelIndex(), cur - 1, rows - 2);
         cells_.resize(static_cast<size_t>(rows));
+        raw_.resize(static_cast<size_t>(rows), -1);
         endInsertRows();
     } else {
         beginRemoveRows(QModelIndex(), rows - 1, cur - 2);
         cells_.resize(static_cast<size_t>(rows));
+        raw_.resize(static_cast<size_t>(rows));
+        if (rowColors_.size() > static_cast<size_t>(rows)) rowColors_.resize(static_cast<size_t>(rows));
         // Rows added later start without the colours of the rows removed here.
         std::erase_if(back_, [rows](const auto& e) { return static_cast<int>(e.first >> 32) >= rows; });
         std::erase_if(fore_, [rows](const auto& e) { return static_cast<int>(e.first >> 32) >= rows; });
@@ -69,21 +91,23 @@ void TextMatrixModel::setCols(int cols) {
     } else {
         beginRemoveColumns(QModelIndex(), cols, cols_ - 1);
         cols_ = cols;
-        for (auto& row : cells_)
+        for (int r = 0; r < Rows(); ++r) {
+            QStringList& row = cellsOf(r);
             if (row.size() > cols_) row = row.mid(0, cols_);
+        }
         endRemoveColumns();
     }
 }
 
 QString TextMatrixModel::text(int row, int col) const {
     if (row < 0 || row >= Rows() || col < 0 || col >= cols_) return {};
-    const QStringList& r = cells_[static_cast<size_t>(row)];
+    const QStringList& r = cellsOf(row);
     return col < r.size() ? r[col] : QString();
 }
 
 void TextMatrixModel::setText(int row, int col, const QString& text) {
     if (row < 0 || row >= Rows() || col < 0 || col >= cols_) return;
-    QStringList& r = cells_[static_cast<size_t>(row)];
+    QStringList& r = cellsOf(row);
     while (r.size() <= col) r << QString();
     r[col] = text;
     if (row == 0) emit headerDataChanged(Qt::Horizontal, col, col);
@@ -94,6 +118,7 @@ void TextMatrixModel::addRow(const QStringList& cellsIn) {
     const int at = Rows();
     beginInsertRows(QModelIndex(), at - 1, at - 1);
     cells_.push_back(cellsIn.mid(0, cols_));
+    raw_.push_back(-1);
     endInsertRows();
 }
 
@@ -101,6 +126,8 @@ void TextMatrixModel::removeRow(int row) {
     if (row <= 0 || row >= Rows()) return;
     beginRemoveRows(QModelIndex(), row - 1, row - 1);
     cells_.erase(cells_.begin() + row);
+    raw_.erase(raw_.begin() + row);
+    if (static_cast<size_t>(row) < rowColors_.size()) rowColors_.erase(rowColors_.begin() + row);
     endRemoveRows();
     // Colours move with their rows.
     std::unordered_map<quint64, QColor> b, f;
@@ -125,12 +152,32 @@ void TextMatrixModel::setDataRows(std::vector<QStringList> rows) {
     cells_.reserve(rows.size() + 1);
     cells_.push_back(std::move(header));
     for (auto& r : rows) cells_.push_back(std::move(r));
+    raw_.assign(cells_.size(), -1);
+    values_.reset();
     back_.clear();
     fore_.clear();
+    rowColors_.clear();
     endResetModel();
 }
 
-void TextMatrixModel::clearData() { setDataRows({}); }
+void TextMatrixModel::setDataRows(std::shared_ptr<const std::vector<QVariantList>> values) {
+    beginResetModel();
+    QStringList header = cells_.front();
+    const size_t n = values ? values->size() : 0;
+    cells_.clear();
+    cells_.resize(n + 1);
+    cells_.front() = std::move(header);
+    raw_.resize(n + 1);
+    raw_[0] = -1;
+    for (size_t i = 0; i < n; ++i) raw_[i + 1] = static_cast<int>(i);
+    values_ = std::move(values);
+    back_.clear();
+    fore_.clear();
+    rowColors_.clear();
+    endResetModel();
+}
+
+void TextMatrixModel::clearData() { setDataRows(std::vector<QStringList>{}); }
 
 void TextMatrixModel::setCellBackColor(int row, int col, const QColor& c) {
     back_[key(row, col)] = c;
@@ -140,13 +187,46 @@ void TextMatrixModel::setCellForeColor(int row, int col, const QColor& c) {
     fore_[key(row, col)] = c;
     if (row > 0) emit dataChanged(index(row - 1, col), index(row - 1, col), {Qt::ForegroundRole});
 }
+void TextMatrixModel::setRowColors(int row, int first, int last, const QColor& fore, const QColor& back) {
+    if (row < 0 || row >= Rows() || first > last) return;
+    if (rowColors_.size() <= static_cast<size_t>(row)) rowColors_.resize(static_cast<size_t>(Rows()));
+    RowColors& rc = rowColors_[static_cast<size_t>(row)];
+    // Cells outside the new run keep what the old run gave them.
+    for (int c = rc.first; c <= rc.last; ++c)
+        if (c < first || c > last) {
+            back_.try_emplace(key(row, c), rc.back);
+            fore_.try_emplace(key(row, c), rc.fore);
+        }
+    rc = RowColors{first, last, fore, back};
+    dropCellColors(row, first, last);
+    if (row > 0) emit dataChanged(index(row - 1, first), index(row - 1, last), {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+const TextMatrixModel::RowColors* TextMatrixModel::rowColors(int row, int col) const {
+    if (row < 0 || static_cast<size_t>(row) >= rowColors_.size()) return nullptr;
+    const RowColors& rc = rowColors_[static_cast<size_t>(row)];
+    return col >= rc.first && col <= rc.last ? &rc : nullptr;
+}
+
+void TextMatrixModel::dropCellColors(int row, int first, int last) {
+    if (back_.empty() && fore_.empty()) return;
+    for (int c = first; c <= last; ++c) {
+        back_.erase(key(row, c));
+        fore_.erase(key(row, c));
+    }
+}
+
 QColor TextMatrixModel::cellBackColor(int row, int col) const {
     auto it = back_.find(key(row, col));
-    return it == back_.end() ? QColor() : it->second;
+    if (it != back_.end()) return it->second;
+    const RowColors* rc = rowColors(row, col);
+    return rc ? rc->back : QColor();
 }
 QColor TextMatrixModel::cellForeColor(int row, int col) const {
     auto it = fore_.find(key(row, col));
-    return it == fore_.end() ? QColor() : it->second;
+    if (it != fore_.end()) return it->second;
+    const RowColors* rc = rowColors(row, col);
+    return rc ? rc->fore : QColor();
 }
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new TextMatrixModel(this)) {
@@ -249,15 +329,7 @@ void applyFormatString(FlexGrid& grid, const QString& format) {
 void fillRows(FlexGrid& grid, const db::Recordset& rs) {
     const int cols = static_cast<int>(rs.columns().size());
     if (grid.Cols() < cols) grid.setCols(cols);
-    std::vector<QStringList> rows;
-    rows.reserve(rs.rows().size());
-    for (const QVariantList& r : rs.rows()) {
-        QStringList cells;
-        for (const QVariant& v : r) cells << displayText(v);
-        while (cells.size() < grid.Cols()) cells << QString();
-        rows.push_back(std::move(cells));
-    }
-    grid.matrix()->setDataRows(std::move(rows));
+    grid.matrix()->setDataRows(std::make_shared<const std::vector<QVariantList>>(rs.rows()));
 }
 
 void showRows(FlexGrid& grid, const db::Recordset& rs) {

@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 #include "platform/Keys.h"  // onEnterKey, kept here for older callers
@@ -36,16 +37,35 @@ public:
     void removeRow(int row);
     // Replaces every data row at once (the header row stays): one reset instead of many inserts.
     void setDataRows(std::vector<QStringList> rows);
+    // The same from a row source's values: each row becomes text only when it is first shown or read, so
+    // a long list costs nothing for the rows below the window.
+    void setDataRows(std::shared_ptr<const std::vector<QVariantList>> values);
     void clearData();  // keeps the header row, no data rows
 
     void setCellBackColor(int row, int col, const QColor& c);
     void setCellForeColor(int row, int col, const QColor& c);
+    // Both colours on columns first..last of one row, told to the view once.
+    void setRowColors(int row, int first, int last, const QColor& fore, const QColor& back);
     QColor cellBackColor(int row, int col) const;
     QColor cellForeColor(int row, int col) const;
 
 private:
     static quint64 key(int row, int col) { return (static_cast<quint64>(row) << 32) | static_cast<quint32>(col); }
-    std::vector<QStringList> cells_;
+    // A row still only in values_ is converted on first use; raw_[row] is its index there, -1 once text.
+    const QStringList& cellsOf(int row) const;
+    QStringList& cellsOf(int row);
+    // Colours set on a run of a row's columns at once (a marked row), one entry per row; a colour set on
+    // one cell afterwards is kept in back_/fore_ and wins.
+    struct RowColors {
+        int first = 0, last = -1;
+        QColor fore, back;
+    };
+    const RowColors* rowColors(int row, int col) const;
+    void dropCellColors(int row, int first, int last);
+    mutable std::vector<QStringList> cells_;
+    mutable std::vector<int> raw_;
+    std::vector<RowColors> rowColors_;
+    std::shared_ptr<const std::vector<QVariantList>> values_;
     int cols_ = 0;
     std::unordered_map<quint64, QColor> back_, fore_;
 };

@@ -567,6 +567,10 @@ void Connection::checkFilesInPlace() {
                                       .arg(mode, error.isEmpty() ? QString() : QStringLiteral(": ") + error),
                             false);
         if (!q.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schemaOf(name)))) fail(q.lastError());
+        // A page cache that holds a large hospital's open request lines and their index: the consoles'
+        // lists then read them from memory instead of the file on every switch (kept while no other
+        // workstation wrote). Pages are taken only as they are read.
+        if (!q.exec(QStringLiteral("PRAGMA %1.cache_size=-32768").arg(schemaOf(name)))) fail(q.lastError());
     }
 }
 
