@@ -3,6 +3,7 @@
 #include "common/clsEmployeeReg.h"
 #include "common/mdlMain.h"
 #include "platform/FlexGrid.h"
+#include "platform/Keys.h"
 #include "platform/MsgBox.h"
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ const QStringList kHeads{QStringLiteral("HospNum"), QStringLiteral("LastName"), 
 const char* const kFields[] = {"HospNum", "LastName", "FirstName", "MiddleName", "AccountNum"};
 }  // namespace
 
-frmEmployeeList::frmEmployeeList(QWidget* parent) : QDialog(parent) {
+frmEmployeeList::frmEmployeeList(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmEmployeeList"));
     setWindowTitle(QStringLiteral("Employee List"));
     auto* v = new QVBoxLayout(this);
@@ -52,8 +53,10 @@ frmEmployeeList::frmEmployeeList(QWidget* parent) : QDialog(parent) {
     v->addLayout(buttons);
     connect(reg, &QPushButton::clicked, this, &frmEmployeeList::cmdRegister_Click);
     connect(list_, &QAbstractItemView::doubleClicked, this, &frmEmployeeList::cmdRegister_Click);
-    connect(ok, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // OK and Exit register nobody; Esc is the close box.
+    connect(ok, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { Unload(); });
+    onEnterKey(list_, [this] { cmdRegister_Click(); });
     connect(txtSearch_, &QLineEdit::textChanged, this, [this](const QString& t) { LoadEmployee(t); });
     connect(txtSearch_, &QLineEdit::textEdited, txtSearch_, [this](const QString& t) {
         if (t != t.toUpper()) txtSearch_->setText(t.toUpper());
@@ -83,13 +86,14 @@ void frmEmployeeList::cmdRegister_Click() {
     clsEmployeeReg& reg = *mdlMain.gEmployeeReg;
     if (!reg.isValidAccount(account, QStringLiteral("S"))) {
         MsgBox(QStringLiteral("Account Not Valid, Employee doesnt have Advances Account"), vbInformation, QStringLiteral("MESSAGE"));
-        reject();
+        Unload();
         return;
     }
     reg.OPD_ID.clear();
     if (reg.SaveData(hosp, account, QStringLiteral("C"))) {
         registered_ = reg.OPD_ID;
-        accept();
+        CancelledForm = false;
+        Unload();
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "platform/FormDialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -11,16 +11,18 @@ class FlexGrid;
 // "Employee List": finds employees by name and registers the chosen one as a new out-patient visit on
 // the employee's advances account. registeredId() is the visit registered by this showing, "" when
 // the dialog was closed without one.
-class frmEmployeeList : public QDialog {
+class frmEmployeeList : public FormDialog {
     Q_OBJECT
 public:
     explicit frmEmployeeList(QWidget* parent = nullptr);
-    QString Search;
-    void Form_Load();
+    QString Search;  // set before the showing
     void LoadEmployee(const QString& text);
     void cmdRegister_Click();
     const QString& registeredId() const { return registered_; }
     FlexGrid* list() const { return list_; }
+
+protected:
+    void Form_Load() override;
 
 private:
     QLineEdit* txtSearch_ = nullptr;
