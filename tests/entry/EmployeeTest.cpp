@@ -255,3 +255,96 @@ TEST_F(EmployeeTest, EmployeeReportSelectsByCompanyClassPatientTypeAndDates) {
     w.optOptions_Click(1);
     EXPECT_FALSE(w.isVisible());
 }
+
+namespace {
+
+// The window with employee ANA REYES (500020B, account E001, stock of 10001 and 10002 at the pharmacy)
+// looked up, not as a fringe benefit.
+class EmployeeWindow : public OutPatientFixture {
+protected:
+    std::unique_ptr<frmEmployee> employee() {
+        start(QStringLiteral("SIRH"));
+        auto w = std::make_unique<frmEmployee>();
+        w->Form_Load();
+        w->show();
+        messages->answer(vbNo);  // not a fringe benefit
+        box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
+        w->cmdHospNum_Click();
+        EXPECT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
+        return w;
+    }
+    double onHand(const char* item) {
+        return count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)});
+    }
+    int cardsOf(const QString& slip, const char* item) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ?"), {slip, QString::fromLatin1(item)});
+    }
+};
+
+}  // namespace
+
+// A cancelled line leaves the grid without moving another into its place: with the grid's last line
+// filled, each line still posts once and the cancelled one not at all.
+TEST_F(EmployeeWindow, ACancelledLineIsNeverPostedAndNoLinePostsTwice) {
+    auto w = employee();
+    const int last = w->entry().lineCount();
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
+    addRow(*w, 2, QStringLiteral("10004"), QStringLiteral("BID"), QStringLiteral("1"));
+    addRow(*w, last, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("3"));
+    w->grid()->setCurrentIndex(w->grid()->matrix()->index(0, frmEmployee::colCode));
+    messages->answer(vbYes);  // "Are you sure to delete this request?"
+    w->cmdClearRow_Click();
+    EXPECT_TRUE(w->BlankRow(1));
+    EXPECT_EQ(w->cell(last, frmEmployee::colCode), QStringLiteral("10002"));
+    EXPECT_TRUE(w->BlankRow(last - 1));
+    ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+    const QString slip = w->lastSlip();
+    EXPECT_EQ(cardsOf(slip, "10001"), 0);
+    EXPECT_EQ(cardsOf(slip, "10004"), 1);
+    EXPECT_EQ(cardsOf(slip, "10002"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?"), {slip}), 2);
+}
+
+// A save failing on its second line writes nothing (no card, no billing discount line, no stock moved,
+// no slip number used) and keeps the lines, and the program goes on; the next Save and Print posts them
+// under the number shown and prints the employee slip, read back from its PDF.
+TEST_F(EmployeeWindow, ASaveFailingMidwayLeavesNothingThenTheSlipPrints) {
+    auto w = employee();
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
+    addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("3"));
+    w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
+    w->chkTypeA_Click();
+    auto* cmbA = w->findChild<QComboBox*>(QStringLiteral("cmbA"));
+    cmbA->setCurrentIndex(cmbA->findText(QStringLiteral("10% | ED | EMPLOYEE DISCOUNT")));
+    w->cmdApplyA_Click();
+    const double before1 = onHand("10001"), before2 = onHand("10002");
+    const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
+    const int discounts = count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbBillingDiscount"));
+    const QString slipShown = label(*w, "lblAccount_2").trimmed();
+
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk full"),
+                        QStringLiteral("10002"));
+    messages->clear();
+    w->cmdPrintSave_Click();
+    EXPECT_EQ(endRequests, 0);  // the program goes on
+    ASSERT_FALSE(messages->boxes().empty());
+    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error"));
+    EXPECT_TRUE(w->lastSlip().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbBillingDiscount")), discounts);
+    EXPECT_DOUBLE_EQ(onHand("10001"), before1);
+    EXPECT_DOUBLE_EQ(onHand("10002"), before2);
+    EXPECT_EQ(w->cell(2, frmEmployee::colCode), QStringLiteral("10002"));  // the lines stay for another try
+
+    rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
+    messages->clear();
+    w->cmdPrintSave_Click();
+    const QString slip = w->lastSlip();
+    ASSERT_FALSE(slip.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(slip, slipShown);  // the number the window showed, not used by the failed save
+    EXPECT_EQ(cardsOf(slip, "10001") + cardsOf(slip, "10002"), 2);
+    EXPECT_DOUBLE_EQ(onHand("10002"), before2 - 3);
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("EmployeeSlip_") + slip));
+    for (const QString& expected : {slip, QStringLiteral("REYES"), QStringLiteral("E001"), QStringLiteral("HOSPITAL EMPLOYEES")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}
