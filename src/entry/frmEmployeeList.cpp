@@ -6,9 +6,11 @@
 #include "platform/Keys.h"
 #include "platform/MsgBox.h"
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace rv {
@@ -58,9 +60,37 @@ frmEmployeeList::frmEmployeeList(QWidget* parent) : FormDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, [this] { Unload(); });
     onEnterKey(list_, [this] { cmdRegister_Click(); });
     connect(txtSearch_, &QLineEdit::textChanged, this, [this](const QString& t) { LoadEmployee(t); });
+    // Down leaves the search box for the list; Up on the list's first row comes back.
+    txtSearch_->installEventFilter(this);
+    list_->installEventFilter(this);
+    connect(list_, &QAbstractItemView::clicked, this, [this] { upOnFirstRow_ = list_->currentIndex().row() <= 0 ? 1 : 0; });
+    connect(list_, &FlexGrid::rowColChanged, this, [this](int row, int) {
+        if (row != 1) upOnFirstRow_ = 0;
+    });
     connect(txtSearch_, &QLineEdit::textEdited, txtSearch_, [this](const QString& t) {
         if (t != t.toUpper()) txtSearch_->setText(t.toUpper());
     });
+}
+
+bool frmEmployeeList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::FocusIn && list_->currentIndex().row() <= 0) upOnFirstRow_ = 1;
+    if (watched == txtSearch_ && event->type() == QEvent::FocusIn) QTimer::singleShot(0, txtSearch_, &QLineEdit::selectAll);
+    if (event->type() != QEvent::KeyPress) return FormDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == txtSearch_ && key == Qt::Key_Down && list_->isEnabled()) {
+        list_->setFocus();
+        return true;
+    }
+    if (watched == list_ && (key == Qt::Key_Up || key == Qt::Key_PageUp) && list_->currentIndex().row() <= 0) {
+        if (upOnFirstRow_ == 1) {
+            upOnFirstRow_ = 0;
+            txtSearch_->setFocus();
+        } else {
+            ++upOnFirstRow_;
+        }
+        return true;
+    }
+    return FormDialog::eventFilter(watched, event);
 }
 
 void frmEmployeeList::Form_Load() {

@@ -23,11 +23,13 @@ public:
 
 protected:
     void Form_Load() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* txtSearch_ = nullptr;
     FlexGrid* list_ = nullptr;
     QString registered_;
+    int upOnFirstRow_ = 0;  // Up presses on the list's first row; the second (or the first after a click) leaves
 };
 
 }  // namespace rv

@@ -167,6 +167,29 @@ TEST_F(EmployeeTest, EmployeeListHandsBackOnlyTheVisitItRegistered) {
     EXPECT_TRUE(refused.values.value(QStringLiteral("OPD_ID")).toString().isEmpty());
     EXPECT_TRUE(refused.cancelledForm);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PATIENT_DATA..tbOutPatient WHERE HospNum = 'H0099'")), 0);
+
+    // Down leaves the search box for the list; Up on the first row comes back at once when the list was
+    // entered there, and at the second press when the first row was reached by moving up.
+    frmEmployeeList d;
+    d.Load();
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));  // the keys go where the focus is
+    auto* search = d.findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    ASSERT_GT(d.list()->Rows(), 2);
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Down);
+    EXPECT_EQ(d.focusWidget(), d.list());
+    QTest::keyClick(d.list(), Qt::Key_Up);
+    EXPECT_EQ(d.focusWidget(), search);
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(d.list(), Qt::Key_Down);
+    QTest::keyClick(d.list(), Qt::Key_Up);
+    EXPECT_EQ(d.list()->currentIndex().row(), 0);
+    QTest::keyClick(d.list(), Qt::Key_Up);
+    EXPECT_EQ(d.focusWidget(), d.list());
+    QTest::keyClick(d.list(), Qt::Key_PageUp);
+    EXPECT_EQ(d.focusWidget(), search);
 }
 
 // The report options: the company or business class chosen, the patient type and the dates reach the
