@@ -75,7 +75,11 @@ void frmLookup::Load() {
     loaded_ = true;
     ui->txtSearch->setText(searchString_);
     RunSearch(searchString_);
-    if (blnExactMatch) searchString_ = ui->grdList->TextMatrix(1, 1);
+    if (blnExactMatch) {
+        searchString_ = ui->grdList->TextMatrix(1, 1);
+        // A single card holder is taken without a pick: its card type comes with it, never an earlier pick's.
+        if (lookupType_ == CardNumber) cardTypeId_ = ui->grdList->TextMatrix(1, 3);
+    }
 }
 
 db::Recordset frmLookup::Search(const QString& typed) const {

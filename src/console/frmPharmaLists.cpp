@@ -233,6 +233,11 @@ void frmPharma::LoadPostReturns(const QString& nodeKey) {
         ClearGrid();
         bindRows(rs);
         adjustGrid();
+        // The columns the rows bring, titled: the request lists' titles would name the wrong ones.
+        const QStringList titles{QStringLiteral("Hospital #"), QStringLiteral("Admission #"), QStringLiteral("Request #"),
+                                 QStringLiteral("Patient Name"), QStringLiteral("Lines"), QStringLiteral("Status")};
+        for (int c = 0; c < ui->flexMSHList->Cols(); ++c)
+            ui->flexMSHList->setTextMatrix(0, c, c < titles.size() ? titles[c] : QString());
         setGridEnabled(true);
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("LoadPostReturns"), line, e);

@@ -3,6 +3,7 @@
 #include "common/mdlMain.h"
 #include "entry/frmEmployee.h"
 #include "entry/frmEmployeeList.h"
+#include "entry/frmEmployeeReport.h"
 #include "entry/frmEntry.h"
 #include "entry/frmEntryMarkup.h"
 #include "entry/frmEntryOP.h"
@@ -57,11 +58,18 @@ void registerEntryWindows() {
         WindowResult r;
         frmEmployeeList w(mdlMain.gMainConsole);
         w.Search = p.value(QStringLiteral("Search")).toString();
-        w.Form_Load();
         r.opened = true;
         ShowModal(w);
         r.values.insert(QStringLiteral("OPD_ID"), w.registeredId());
         r.cancelledForm = w.registeredId().isEmpty();
+        return r;
+    });
+    // The employee medicines report options, opened from the console's reports.
+    registerWindow(QStringLiteral("frmEmployeeReport"), [](const QVariantMap&) {
+        WindowResult r;
+        frmEmployeeReport w(mdlMain.gMainConsole);
+        r.opened = true;
+        ShowModal(w);
         return r;
     });
     registerWindow(QStringLiteral("frmUDEntry"), [](const QVariantMap& p) {

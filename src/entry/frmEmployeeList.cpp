@@ -3,11 +3,14 @@
 #include "common/clsEmployeeReg.h"
 #include "common/mdlMain.h"
 #include "platform/FlexGrid.h"
+#include "platform/Keys.h"
 #include "platform/MsgBox.h"
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace rv {
@@ -18,7 +21,7 @@ const QStringList kHeads{QStringLiteral("HospNum"), QStringLiteral("LastName"), 
 const char* const kFields[] = {"HospNum", "LastName", "FirstName", "MiddleName", "AccountNum"};
 }  // namespace
 
-frmEmployeeList::frmEmployeeList(QWidget* parent) : QDialog(parent) {
+frmEmployeeList::frmEmployeeList(QWidget* parent) : FormDialog(parent) {
     setObjectName(QStringLiteral("frmEmployeeList"));
     setWindowTitle(QStringLiteral("Employee List"));
     auto* v = new QVBoxLayout(this);
@@ -52,12 +55,42 @@ frmEmployeeList::frmEmployeeList(QWidget* parent) : QDialog(parent) {
     v->addLayout(buttons);
     connect(reg, &QPushButton::clicked, this, &frmEmployeeList::cmdRegister_Click);
     connect(list_, &QAbstractItemView::doubleClicked, this, &frmEmployeeList::cmdRegister_Click);
-    connect(ok, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // OK and Exit register nobody; Esc is the close box.
+    connect(ok, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { Unload(); });
+    onEnterKey(list_, [this] { cmdRegister_Click(); });
     connect(txtSearch_, &QLineEdit::textChanged, this, [this](const QString& t) { LoadEmployee(t); });
+    // Down leaves the search box for the list; Up on the list's first row comes back.
+    txtSearch_->installEventFilter(this);
+    list_->installEventFilter(this);
+    connect(list_, &QAbstractItemView::clicked, this, [this] { upOnFirstRow_ = list_->currentIndex().row() <= 0 ? 1 : 0; });
+    connect(list_, &FlexGrid::rowColChanged, this, [this](int row, int) {
+        if (row != 1) upOnFirstRow_ = 0;
+    });
     connect(txtSearch_, &QLineEdit::textEdited, txtSearch_, [this](const QString& t) {
         if (t != t.toUpper()) txtSearch_->setText(t.toUpper());
     });
+}
+
+bool frmEmployeeList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::FocusIn && list_->currentIndex().row() <= 0) upOnFirstRow_ = 1;
+    if (watched == txtSearch_ && event->type() == QEvent::FocusIn) QTimer::singleShot(0, txtSearch_, &QLineEdit::selectAll);
+    if (event->type() != QEvent::KeyPress) return FormDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == txtSearch_ && key == Qt::Key_Down && list_->isEnabled()) {
+        list_->setFocus();
+        return true;
+    }
+    if (watched == list_ && (key == Qt::Key_Up || key == Qt::Key_PageUp) && list_->currentIndex().row() <= 0) {
+        if (upOnFirstRow_ == 1) {
+            upOnFirstRow_ = 0;
+            txtSearch_->setFocus();
+        } else {
+            ++upOnFirstRow_;
+        }
+        return true;
+    }
+    return FormDialog::eventFilter(watched, event);
 }
 
 void frmEmployeeList::Form_Load() {
@@ -83,13 +116,14 @@ void frmEmployeeList::cmdRegister_Click() {
     clsEmployeeReg& reg = *mdlMain.gEmployeeReg;
     if (!reg.isValidAccount(account, QStringLiteral("S"))) {
         MsgBox(QStringLiteral("Account Not Valid, Employee doesnt have Advances Account"), vbInformation, QStringLiteral("MESSAGE"));
-        reject();
+        Unload();
         return;
     }
     reg.OPD_ID.clear();
     if (reg.SaveData(hosp, account, QStringLiteral("C"))) {
         registered_ = reg.OPD_ID;
-        accept();
+        CancelledForm = false;
+        Unload();
     }
 }
 

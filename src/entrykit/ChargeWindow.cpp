@@ -89,6 +89,7 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     };
     // The "..." button runs the same entry as Enter on the cell.
     setup.pick = [this](int, int) { entry_->commit(); };
+    setup.moveOn = [this](int row, int col) { return moveOn(row, col); };
     entry_ = std::make_unique<EntryGrid>(grid, setup);
     connect(entry_.get(), &EntryGrid::currentLineChanged, this, [this](int row) {
         const bool can = canSave();

@@ -148,6 +148,12 @@ protected:
     // The code column's entry and the quantity's commit; a return window chooses from issued lines instead.
     virtual bool enterItem(int row);
     virtual bool commitQuantity(int row, const QString& text);
+    // Where the editor goes after a cell took its text; false: the grid's End (the next entry column).
+    virtual bool moveOn(int row, int col) {
+        Q_UNUSED(row);
+        Q_UNUSED(col);
+        return false;
+    }
 
     // Services for the window.
     QWidget* headerSlot() const { return header_; }

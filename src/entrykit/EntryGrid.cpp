@@ -132,7 +132,7 @@ bool EntryGrid::commit() {
     if (!setup_.commit(row, col, editor_->text())) return false;
     redraw(row);
     editor_->close();
-    moveEnd();
+    if (!setup_.moveOn || !setup_.moveOn(row, col)) moveEnd();
     return true;
 }
 

@@ -31,7 +31,7 @@ struct EntryColumn {
 //   g.totalText();                           // "###0.00" sum of the open lines' amounts
 //
 // Keys in the editor: Enter or a double-click commit through setup.commit; an accepted commit moves on
-// (End); Home/End/Up/Down/Page Up/Page Down move the current cell and reopen the editor there.
+// (setup.moveOn, else End); Home/End/Up/Down/Page Up/Page Down move the current cell and reopen the editor there.
 class EntryGrid : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +50,8 @@ public:
         std::function<void(int row, int col, const QString& text)> edited;
         // The "..." companion of a column.
         std::function<void(int row, int col)> pick;
+        // Where an accepted commit moves on; true when it moved. None, or false: End.
+        std::function<bool(int row, int col)> moveOn;
     };
 
     EntryGrid(FlexGrid* grid, Setup setup);
@@ -82,6 +84,8 @@ public:
     // Asks the window to commit the editor's text now (what Enter does).
     bool commit();
     void spin(bool up);
+    // Makes (row, col) the current cell, with the editor open when the column may be edited.
+    void moveTo(int row, int col);
 
 signals:
     void totalChanged(const QString& text);
@@ -92,7 +96,6 @@ protected:
 
 private:
     void navigate(int key);
-    void moveTo(int row, int col);
     void moveEnd();
     QStringList cells(int row) const;
 

@@ -261,6 +261,20 @@ bool frmPostReturn::commitQuantity(int row, const QString& text) {
     return true;
 }
 
+// An accepted quantity moves the editor down to the next line's quantity; after the last line the remarks
+// come next.
+bool frmPostReturn::moveOn(int row, int col) {
+    if (col != colQty) return false;
+    for (int r = row + 1; r <= entry().lineCount(); ++r) {
+        if (BlankRow(r)) continue;
+        entry().moveTo(r, colQty);
+        return true;
+    }
+    entry().closeEditor();
+    txtRemarks_->setFocus();
+    return true;
+}
+
 bool frmPostReturn::CanSaveRow(int row) const {
     if (row < 1 || row > entry().lineCount() || BlankRow(row)) return false;
     const ChargeLine& l = entry().line(row);
@@ -348,6 +362,9 @@ bool frmPostReturn::Save(int) {
         slip_ = ReturnSlipArgs{ReturnMode::Return, !inPatient(), result.number, txtPatientName_->text(), IDNum,
                                room_, HospNum, in.remarks, nurse_};
     }
+    // Only rows the pharmacist took out are deleted unposted: say how many, so none goes unnoticed.
+    if (result.removed > 0)
+        MsgBox(QStringLiteral("%1 line(s) taken out of the request were deleted.").arg(result.removed), vbInformation);
     if (!result.alreadyReturned.isEmpty()) MsgBox(QStringLiteral("Some items are already returned."), vbInformation);
     return true;
 }

@@ -38,6 +38,7 @@ protected:
     QStringList renderLine(const ChargeLine& l) const override;
     void showTotals(TotalsStep step) override;
     bool commitQuantity(int row, const QString& text) override;
+    bool moveOn(int row, int col) override;
     bool CanSaveRow(int row) const override;
     bool Save(int mode) override;
     void printSlip() override;

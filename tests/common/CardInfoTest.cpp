@@ -136,12 +136,17 @@ TEST_F(CardInfo, SearchTakesExactMatchOrTheUsersPick) {
     EXPECT_EQ(n.CardTypeID, QStringLiteral("2"));
     EXPECT_EQ(n.Description, QStringLiteral("OCAMPO, LIZA"));
 
-    // An exact match on a fresh dialog has no chosen card type: the card is found whatever its type.
-    frmLookup::ReleaseDefault();
-    clsCardNumber m;
-    ASSERT_TRUE(m.SearchCardType(QStringLiteral("o'b")));
-    EXPECT_EQ(m.Code, QStringLiteral("12-0001"));
-    EXPECT_EQ(m.CardTypeName, QStringLiteral("SENIOR CITIZEN"));
+    // An exact match takes its own card type, never the one picked before (type 2 above): the card is
+    // found, on the dialog kept from the pick and on a fresh one alike.
+    for (const bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "fresh dialog" : "dialog of the earlier pick");
+        if (fresh) frmLookup::ReleaseDefault();
+        clsCardNumber m;
+        ASSERT_TRUE(m.SearchCardType(QStringLiteral("o'b")));
+        EXPECT_EQ(m.Code, QStringLiteral("12-0001"));
+        EXPECT_EQ(m.CardTypeName, QStringLiteral("SENIOR CITIZEN"));
+        EXPECT_EQ(frmLookup::Default().CardTypeID(), QStringLiteral("1"));
+    }
 
     clsBusinessClass b;
     ASSERT_TRUE(b.SearchBusinessClass(QStringLiteral("drugs")));

@@ -156,6 +156,7 @@ TEST_F(ConsoleListTest, TakeHomeRefillAndReturnListsHaveTheirOwnLayouts) {
 
     console->selectNode(QStringLiteral("_7.1.1"));
     ASSERT_EQ(grid().Rows(), 2);
+    EXPECT_EQ(row(0).mid(0, 6), (QStringList{"Hospital #", "Admission #", "Request #", "Patient Name", "Lines", "Status"}));
     EXPECT_EQ(row(1).mid(0, 4), (QStringList{"H0001", "2026000101", "RQ-0001", "DELA PAZ, ROSARIO M"}));
     EXPECT_NEAR(grid().ColWidth(3), 3 * grid().ColWidth(0), 30);
     EXPECT_EQ(grid().ColWidth(6), 0);

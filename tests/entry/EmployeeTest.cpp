@@ -4,9 +4,14 @@
 #include "charging/EmployeeDiscounts.h"
 #include "charging/PricingRules.h"
 #include "entry/frmEmployee.h"
+#include "entry/frmEmployeeList.h"
+#include "entry/frmEmployeeReport.h"
+#include "platform/WindowRegistry.h"
 #include "platform/db/Connection.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QRadioButton>
 
 using namespace rv;
 
@@ -131,4 +136,238 @@ TEST_F(EmployeeTest, ChargePostsWithBillingDiscountAndRefusesPastCreditLimit) {
     EXPECT_FALSE(w->Save(0));
     EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("exceeds the Total Credit Limit")));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")).toInt(), cards);
+}
+
+// The employee list hands back only the visit it registered in this showing: a refused registration
+// (an account that is not an advances account) gives nothing, never the visit registered before.
+TEST_F(EmployeeTest, EmployeeListHandsBackOnlyTheVisitItRegistered) {
+    start(QStringLiteral("SIRH"), QStringLiteral("INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, AccountNum) "
+                                                 "VALUES ('H0099', 'SANTOS', 'FE', 'FB01');"));
+    auto pick = [this](const char* hospNum) {
+        modals->nextAs<frmEmployeeList>([hospNum](frmEmployeeList& d) {
+            FlexGrid& list = *d.list();
+            for (int r = 1; r < list.Rows(); ++r)
+                if (list.TextMatrix(r, 0) == QLatin1String(hospNum)) list.setCurrentIndex(list.matrix()->index(r - 1, 1));
+            d.cmdRegister_Click();
+            return d.result();
+        });
+    };
+    pick("H0022");
+    const WindowResult first = openWindow(QStringLiteral("frmEmployeeList"), {{QStringLiteral("Search"), QStringLiteral("SANTOS")}});
+    const QString visit = first.values.value(QStringLiteral("OPD_ID")).toString();
+    ASSERT_FALSE(visit.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_FALSE(first.cancelledForm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PATIENT_DATA..tbOutPatient WHERE IDNum = ? AND HospNum = 'H0022' AND AccountNum = 'E001'"),
+                    {visit}),
+              1);
+
+    pick("H0099");
+    const WindowResult refused = openWindow(QStringLiteral("frmEmployeeList"), {{QStringLiteral("Search"), QStringLiteral("SANTOS")}});
+    EXPECT_TRUE(messages->shown(QStringLiteral("Account Not Valid, Employee doesnt have Advances Account")));
+    EXPECT_TRUE(refused.values.value(QStringLiteral("OPD_ID")).toString().isEmpty());
+    EXPECT_TRUE(refused.cancelledForm);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PATIENT_DATA..tbOutPatient WHERE HospNum = 'H0099'")), 0);
+
+    // Down leaves the search box for the list; Up on the first row comes back at once when the list was
+    // entered there, and at the second press when the first row was reached by moving up.
+    frmEmployeeList d;
+    d.Load();
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));  // the keys go where the focus is
+    auto* search = d.findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    ASSERT_GT(d.list()->Rows(), 2);
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Down);
+    EXPECT_EQ(d.focusWidget(), d.list());
+    QTest::keyClick(d.list(), Qt::Key_Up);
+    EXPECT_EQ(d.focusWidget(), search);
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(d.list(), Qt::Key_Down);
+    QTest::keyClick(d.list(), Qt::Key_Up);
+    EXPECT_EQ(d.list()->currentIndex().row(), 0);
+    QTest::keyClick(d.list(), Qt::Key_Up);
+    EXPECT_EQ(d.focusWidget(), d.list());
+    QTest::keyClick(d.list(), Qt::Key_PageUp);
+    EXPECT_EQ(d.focusWidget(), search);
+}
+
+// The report options: the company or business class chosen, the patient type and the dates reach the
+// summary in their order, and the summary lists the employees' charges they select.
+TEST_F(EmployeeTest, EmployeeReportSelectsByCompanyClassPatientTypeAndDates) {
+    start(QStringLiteral("SIRH"), QStringLiteral(
+        "INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, AcctNum, LocationID) VALUES "
+        "('PH', 'H0020', '500020B', '10001', '2026-12-10 09:00:00', 'E-1', 2, 10, 'E001', '20'),"
+        "('PH', 'H0022', '500022B', '10002', '2026-12-10 10:00:00', 'E-2', 1, 12.75, 'E001', '20'),"
+        "('PH', 'H0021', '500021B', '10001', '2026-12-11 10:00:00', 'E-3', 3, 30, 'E002', '20'),"
+        "('PH', 'H0001', '2026000101', '10001', '2026-12-11 11:00:00', 'E-4', 1, 5, 'E001', '20'),"
+        "('PH', 'H0005', '500005B', '10001', '2026-12-10 11:00:00', 'X-1', 1, 100, '', '20'),"
+        "('PH', 'H0020', '500020B', '10001', '2026-12-01 09:00:00', 'E-0', 1, 100, 'E001', '20'),"
+        "('PC', 'H0020', '500020B', '10001', '2026-12-10 12:00:00', 'E-1', 1, 5, 'E001', '20');"));
+    frmEmployeeReport w;
+    w.Load();
+    w.show();
+    w.findChild<QDateEdit*>(QStringLiteral("dtpBeginningDate"))->setDate(QDate(2026, 12, 10));
+    w.findChild<QDateEdit*>(QStringLiteral("dtpEndDate"))->setDate(QDate(2026, 12, 11));
+    auto* bc = w.findChild<QCheckBox*>(QStringLiteral("chkBC"));
+
+    // Typed letters are upper-cased and an apostrophe never reaches the box.
+    QTest::keyClicks(w.account(0), QStringLiteral("e0'01"));
+    EXPECT_EQ(w.account(0)->text(), QStringLiteral("E001"));
+    w.txtAccount_Validate(0);
+    EXPECT_EQ(w.account(1)->text(), QStringLiteral(" HOSPITAL EMPLOYEES"));
+    // An unknown code opens the company picker; cancelling it empties both boxes.
+    w.account(0)->setText(QStringLiteral("ZZZ"));
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    w.txtAccount_Validate(0);
+    EXPECT_EQ(modals->shown().size(), 1);
+    EXPECT_TRUE(w.account(0)->text().isEmpty());
+    EXPECT_TRUE(w.account(1)->text().isEmpty());
+
+    struct Case {
+        const char* account;
+        const char* businessClass;
+        const char* type;  // optAll, optOutPatient, optInPatient
+        const char* patientType;
+        int rows;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"", "", "optAll", "A", 4, "57.75"},          {"E001", "", "optAll", "A", 3, "27.75"},
+        {"E001", "", "optOutPatient", "O", 2, "22.75"}, {"", "", "optInPatient", "I", 1, "5.00"},
+        {"", "10", "optAll", "A", 4, "57.75"},        {"", "20", "optAll", "A", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.account) + "/" + c.businessClass + "/" + c.type);
+        const bool byClass = *c.businessClass != 0;
+        if (bc->isChecked() != byClass) bc->click();
+        if (byClass) {
+            EXPECT_TRUE(w.account(0)->text().isEmpty());
+            w.account(3)->setText(QString::fromLatin1(c.businessClass));
+            w.txtAccount_Validate(3);
+        } else {
+            EXPECT_TRUE(w.account(3)->text().isEmpty());
+            w.account(0)->setText(QString::fromLatin1(c.account));
+            w.txtAccount_Validate(0);
+        }
+        w.findChild<QRadioButton*>(QString::fromLatin1(c.type))->setChecked(true);
+        const bool one = *c.account != 0;
+        const QVariantList expected{QString::fromLatin1(c.account), mdlMain.gCompanyAddress,
+                                    one ? QStringLiteral("HOSPITAL EMPLOYEES") : QString(),
+                                    one ? QStringLiteral("RIVANTA GENERAL HOSPITAL, HILLCREST") : QString(),
+                                    QStringLiteral("12/10/2026"), QStringLiteral("12/11/2026"),
+                                    QString::fromLatin1(c.patientType), QString::fromLatin1(c.businessClass)};
+        modals->next([&](QDialog& viewer) {
+            EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Employee Medicines"));
+            auto report = mdlMain.gReport;
+            EXPECT_TRUE(report);
+            if (!report) return 0;
+            EXPECT_TRUE(report->FilePath().endsWith(byClass ? QStringLiteral("EmployeeMedBC_Summary.rpt") : QStringLiteral("EmployeeMed_Summary.rpt")));
+            QVariantList given;
+            for (auto& f : report->ParameterFields()) given << f.CurrentValue();
+            EXPECT_EQ(given, expected);
+            EXPECT_EQ(report->recordCount(), c.rows);
+            const QString page = report->pageTexts(0).join(u' ');
+            if (c.total) EXPECT_TRUE(page.contains(QString::fromLatin1(c.total))) << page.toStdString();
+            else EXPECT_TRUE(page.contains(QStringLiteral("No employee medicines in this period."))) << page.toStdString();
+            return 0;
+        });
+        w.optOptions_Click(0);
+        EXPECT_TRUE(w.isVisible());  // open for another choice
+    }
+    w.optOptions_Click(1);
+    EXPECT_FALSE(w.isVisible());
+}
+
+namespace {
+
+// The window with employee ANA REYES (500020B, account E001, stock of 10001 and 10002 at the pharmacy)
+// looked up, not as a fringe benefit.
+class EmployeeWindow : public OutPatientFixture {
+protected:
+    std::unique_ptr<frmEmployee> employee() {
+        start(QStringLiteral("SIRH"));
+        auto w = std::make_unique<frmEmployee>();
+        w->Form_Load();
+        w->show();
+        messages->answer(vbNo);  // not a fringe benefit
+        box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
+        w->cmdHospNum_Click();
+        EXPECT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
+        return w;
+    }
+    double onHand(const char* item) {
+        return count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)});
+    }
+    int cardsOf(const QString& slip, const char* item) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ?"), {slip, QString::fromLatin1(item)});
+    }
+};
+
+}  // namespace
+
+// A cancelled line leaves the grid without moving another into its place: with the grid's last line
+// filled, each line still posts once and the cancelled one not at all.
+TEST_F(EmployeeWindow, ACancelledLineIsNeverPostedAndNoLinePostsTwice) {
+    auto w = employee();
+    const int last = w->entry().lineCount();
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
+    addRow(*w, 2, QStringLiteral("10004"), QStringLiteral("BID"), QStringLiteral("1"));
+    addRow(*w, last, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("3"));
+    w->grid()->setCurrentIndex(w->grid()->matrix()->index(0, frmEmployee::colCode));
+    messages->answer(vbYes);  // "Are you sure to delete this request?"
+    w->cmdClearRow_Click();
+    EXPECT_TRUE(w->BlankRow(1));
+    EXPECT_EQ(w->cell(last, frmEmployee::colCode), QStringLiteral("10002"));
+    EXPECT_TRUE(w->BlankRow(last - 1));
+    ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+    const QString slip = w->lastSlip();
+    EXPECT_EQ(cardsOf(slip, "10001"), 0);
+    EXPECT_EQ(cardsOf(slip, "10004"), 1);
+    EXPECT_EQ(cardsOf(slip, "10002"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?"), {slip}), 2);
+}
+
+// A save failing on its second line writes nothing (no card, no billing discount line, no stock moved,
+// no slip number used) and keeps the lines, and the program goes on; the next Save and Print posts them
+// under the number shown and prints the employee slip, read back from its PDF.
+TEST_F(EmployeeWindow, ASaveFailingMidwayLeavesNothingThenTheSlipPrints) {
+    auto w = employee();
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
+    addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("3"));
+    w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
+    w->chkTypeA_Click();
+    auto* cmbA = w->findChild<QComboBox*>(QStringLiteral("cmbA"));
+    cmbA->setCurrentIndex(cmbA->findText(QStringLiteral("10% | ED | EMPLOYEE DISCOUNT")));
+    w->cmdApplyA_Click();
+    const double before1 = onHand("10001"), before2 = onHand("10002");
+    const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
+    const int discounts = count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbBillingDiscount"));
+    const QString slipShown = label(*w, "lblAccount_2").trimmed();
+
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk full"),
+                        QStringLiteral("10002"));
+    messages->clear();
+    w->cmdPrintSave_Click();
+    EXPECT_EQ(endRequests, 0);  // the program goes on
+    ASSERT_FALSE(messages->boxes().empty());
+    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error"));
+    EXPECT_TRUE(w->lastSlip().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbBillingDiscount")), discounts);
+    EXPECT_DOUBLE_EQ(onHand("10001"), before1);
+    EXPECT_DOUBLE_EQ(onHand("10002"), before2);
+    EXPECT_EQ(w->cell(2, frmEmployee::colCode), QStringLiteral("10002"));  // the lines stay for another try
+
+    rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
+    messages->clear();
+    w->cmdPrintSave_Click();
+    const QString slip = w->lastSlip();
+    ASSERT_FALSE(slip.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(slip, slipShown);  // the number the window showed, not used by the failed save
+    EXPECT_EQ(cardsOf(slip, "10001") + cardsOf(slip, "10002"), 2);
+    EXPECT_DOUBLE_EQ(onHand("10002"), before2 - 3);
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("EmployeeSlip_") + slip));
+    for (const QString& expected : {slip, QStringLiteral("REYES"), QStringLiteral("E001"), QStringLiteral("HOSPITAL EMPLOYEES")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 }

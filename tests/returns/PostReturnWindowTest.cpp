@@ -127,6 +127,21 @@ TEST_F(PostReturnWindow, RequestPostedAsACreditMemoAndPrinted) {
     }
     EXPECT_EQ(text(*w, "txtTotal"), QStringLiteral("41.75"));
 
+    // An accepted quantity moves the editor down to the next line's quantity; after the last line the
+    // remarks come next, and a refused one keeps the editor where it was.
+    const int first = std::min(row, out), last = std::max(row, out);
+    const QString lastQty = w->cell(last, frmPostReturn::colQty);
+    ASSERT_TRUE(type(*w, first, w->cell(first, frmPostReturn::colQty)));
+    EXPECT_TRUE(w->entry().editor().isOpen());
+    EXPECT_EQ(w->entry().editor().row(), last);
+    EXPECT_EQ(w->entry().editor().col(), int(frmPostReturn::colQty));
+    EXPECT_FALSE(type(*w, last, QStringLiteral("9")));
+    EXPECT_EQ(w->entry().editor().row(), last);
+    ASSERT_TRUE(type(*w, last, lastQty));
+    EXPECT_FALSE(w->entry().editor().isOpen());
+    EXPECT_EQ(w->focusWidget(), remarks(*w));
+    EXPECT_EQ(text(*w, "txtTotal"), QStringLiteral("41.75"));
+
     w->grid()->setCurrentIndex(w->grid()->matrix()->index(out - 1, frmPostReturn::colCode));
     w->cmdRemoveItem_Click();  // OK to "Delete this item?"
     EXPECT_TRUE(w->BlankRow(out));
@@ -137,6 +152,7 @@ TEST_F(PostReturnWindow, RequestPostedAsACreditMemoAndPrinted) {
     messages->clear();
     w->cmdPrintSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("Save Entries?")));
+    EXPECT_TRUE(messages->shown(QStringLiteral("1 line(s) taken out of the request were deleted.")));
     ASSERT_EQ(w->lastDocument(), kRequest) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCommunication WHERE CreditMemo = ? AND ChargeSlip = ? AND ItemID = '10002' "
                                    "AND isPosted = 1 AND RecordStatus = 'C' AND ProcessBy = '1001' AND ProcessDate IS NOT NULL"),

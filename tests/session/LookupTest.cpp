@@ -79,7 +79,7 @@ TEST_F(LookupTest, ExactMatchReplacesTheSearchTextWithTheCode) {
     EXPECT_TRUE(f.blnExactMatch);
     EXPECT_EQ(f.SearchString(), QStringLiteral("34-0001"));
     EXPECT_FALSE(mdlMain.gLookupResult.isValid());  // loading empties the shared result
-    EXPECT_EQ(f.CardTypeID(), QString());            // an exact match chooses no card
+    EXPECT_EQ(f.CardTypeID(), QStringLiteral("2"));  // the single holder's own card type
     f.Unload();
 
     // A later load without a single match keeps the search text and clears the flag.
