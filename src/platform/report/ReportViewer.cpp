@@ -113,7 +113,9 @@ void ReportViewer::ViewReport() {
 }
 
 void ReportViewer::PrintReport() {
-    if (report_) report_->PrintOut(false, 1);
+    if (!report_) return;
+    if (printRoad_) printRoad_(*report_);
+    else report_->PrintOut(false, 1);
 }
 
 void ReportViewer::setDisplayGroupTree(bool show) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QWidget>
 #include <memory>
 
@@ -28,6 +29,8 @@ public:
     void ViewReport();
     // Prints the report on its printer without a dialog.
     void PrintReport();
+    // How Print sends the report (a workstation without a printer saves a PDF instead); none: its printer.
+    void setPrintRoad(std::function<void(ReportObject&)> road) { printRoad_ = std::move(road); }
     void setDisplayGroupTree(bool show);
     void setEnableGroupTree(bool enable);
     bool displayGroupTree() const;
@@ -48,6 +51,7 @@ private:
     void groupClicked(QTreeWidgetItem* item);
 
     std::shared_ptr<ReportObject> report_;
+    std::function<void(ReportObject&)> printRoad_;
     QTreeWidget* tree_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* pageLabel_ = nullptr;
