@@ -183,7 +183,10 @@ void frmReturnCash::cmdORNumber_Click() {
     partyChanged();
     grid()->setRow(1);
     grid()->setCol(colCode);
-    if (grid()->isEnabled()) grid()->setFocus();
+    if (grid()->isEnabled()) {
+        grid()->setFocus();
+        entry().openEditor();  // the editor on the code column takes the keys: Enter opens the picker
+    }
     entry().editor().setText(QString());
 }
 

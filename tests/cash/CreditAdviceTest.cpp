@@ -8,6 +8,7 @@
 #include "cash/frmPostedOR.h"
 #include "cash/frmReturnCash.h"
 #include "cash/frmUnpostedCreditAdvise.h"
+#include "charging/CreditAdvice.h"
 #include "entrykit/EntryGrid.h"
 #include "platform/GridEditor.h"
 #include "platform/report/ReportViewer.h"
@@ -230,6 +231,51 @@ TEST_F(CreditAdviceTest, QuantityIsCheckedAgainstWhatTheReceiptStillAllows) {
     EXPECT_FALSE(type(*w, 2, frmReturnCash::colCode, QString()));
     EXPECT_EQ(messages->texts().last(), QStringLiteral("Item is already on the list!"));
     EXPECT_TRUE(w->BlankRow(2));
+    // "Remove Line" empties the line, and the total and the save buttons follow.
+    EXPECT_TRUE(button(*w, "cmdSave")->isEnabled());
+    w->grid()->setRow(1);
+    button(*w, "cmdRemoveLine")->click();
+    EXPECT_TRUE(w->BlankRow(1));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 0.00"));
+    EXPECT_FALSE(button(*w, "cmdSave")->isEnabled());
+    EXPECT_FALSE(button(*w, "cmdPrintSave")->isEnabled());
+}
+
+// The save checks every line again inside its transaction, against what the receipt allows now (another
+// workstation may have credited it meanwhile), and the employee's right to post returns: a refusal
+// writes nothing and draws no number.
+TEST_F(CreditAdviceTest, SaveRefusesALineCreditedMeanwhileAndAnEmployeeWithoutTheRight) {
+    start();
+    advice::AdviceInput in;
+    in.payee = QStringLiteral("DELA CRUZ, JUAN");
+    in.locationId = QStringLiteral("20");
+    advice::AdviceLine l;
+    l.orNumber = QStringLiteral("PH00000101");
+    l.itemId = QStringLiteral("10001");
+    l.quantity = 3;
+    l.unitPrice = Currency::fromString(QStringLiteral("3.25"));
+    l.amount = Currency::fromString(QStringLiteral("9.75"));
+    l.lineNumber = 1;
+    in.lines = {l};
+    advice(QStringLiteral("7PH"), QStringLiteral("10001"), 3);  // saved at another workstation after the pick
+    const int onHand = count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'"));
+    try {
+        advice::SaveCreditAdvice(in);
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& r) {
+        EXPECT_EQ(r.Description, QStringLiteral("Qty returned should be less than or equal to 2 (item 10001, OR# PH00000101). Nothing was saved."));
+    }
+    in.lines[0].quantity = 2;
+    in.lines[0].amount = Currency::fromString(QStringLiteral("6.5"));
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canReturned = 0"));
+    EXPECT_THROW(advice::SaveCreditAdvice(in), AppError);
+    EXPECT_EQ(adviceRows().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT CMAdviseNum FROM BILLING..tbAssessmentNum")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE PostOrReturn = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")), onHand);
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canReturned = 1"));
+    EXPECT_EQ(advice::SaveCreditAdvice(in).number, QStringLiteral("1PH"));
+    EXPECT_EQ(count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")), onHand + 2);
 }
 
 // Rows 1 and 3 filled, row 2 empty: one advice number for both lines, each line with its grid row; the
