@@ -314,6 +314,17 @@ TEST_F(CreditAdviceTest, OneAdviceNumbersItsLinesByRowAndKeepsEncoderAndApprover
     // Saved and cleared; the next advice of the receipt draws the next number.
     EXPECT_TRUE(orBox(*w)->text().isEmpty());
     EXPECT_TRUE(button(*w, "cmdReprint")->isVisibleTo(w.get()));
+    // "Reprint CM" pairs the receipt typed in the box with the window's last advice.
+    messages->clear();
+    button(*w, "cmdReprint")->click();
+    EXPECT_EQ(messages->texts(), QStringList{"Not successfully saved. pls check the encoded data."});
+    EXPECT_EQ(messages->boxes().back().style, int(vbCritical + vbInformation));
+    EXPECT_EQ(viewersShown(), 0);
+    orBox(*w)->setText(QStringLiteral("PH00000101"));
+    modals->next([](QDialog&) { return 0; });
+    button(*w, "cmdReprint")->click();
+    EXPECT_EQ(viewersShown(), 1);
+    EXPECT_TRUE(orBox(*w)->text().isEmpty());
     mdlMain.gHasValidation = false;
     lookUp(*w, QStringLiteral("PH00000101"));
     addLine(*w, 1, "10001", QStringLiteral("1"));
