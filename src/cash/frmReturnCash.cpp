@@ -103,6 +103,9 @@ frmReturnCash::frmReturnCash(QWidget* parent) : ChargeWindow(adviceDescription()
     if (auto* buttons = qobject_cast<QHBoxLayout*>(body()->itemAt(body()->count() - 1)->layout()))
         buttons->insertWidget(buttons->indexOf(cmdPrintSave_), cmdReprint_);
 
+    // Esc takes the pharmacist to "Close this Window" instead of dropping the advice at once.
+    onEscape([this] { cmdClose_->setFocus(); });
+
     connect(cmdORNumber_, &QPushButton::clicked, this,
             [this] { guardEvent(objectName(), QStringLiteral("cmdORNumber_Click"), [&] { cmdORNumber_Click(); }); });
     connect(txtORNumber_, &QLineEdit::returnPressed, this,

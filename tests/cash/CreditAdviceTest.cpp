@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace rv;
 
@@ -231,6 +232,10 @@ TEST_F(CreditAdviceTest, QuantityIsCheckedAgainstWhatTheReceiptStillAllows) {
     EXPECT_FALSE(type(*w, 2, frmReturnCash::colCode, QString()));
     EXPECT_EQ(messages->texts().last(), QStringLiteral("Item is already on the list!"));
     EXPECT_TRUE(w->BlankRow(2));
+    // Esc leads to the close button and keeps the window and its lines.
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->focusWidget(), button(*w, "cmdClose"));
     // "Remove Line" empties the line, and the total and the save buttons follow.
     EXPECT_TRUE(button(*w, "cmdSave")->isEnabled());
     w->grid()->setRow(1);
