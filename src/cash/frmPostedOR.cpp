@@ -10,7 +10,6 @@
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
-#include <cmath>
 
 namespace rv {
 

@@ -7,7 +7,6 @@
 #include "platform/AppError.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
-#include <cmath>
 #include <map>
 
 namespace rv::advice {
@@ -17,8 +16,6 @@ namespace {
 db::Connection& conn() { return SessionConnection(); }
 
 const QString kRevenue = QStringLiteral("PH");
-
-QString plain(double v) { return vb::plain(v); }
 
 }  // namespace
 
@@ -72,7 +69,7 @@ bool HasPendingAdvices(const QString& orNumber, const QString& itemId) {
                .toInt() > 0;
 }
 
-QString QuantityLimitText(double available) { return QStringLiteral("Qty returned should be less than or equal to ") + plain(available); }
+QString QuantityLimitText(double available) { return QStringLiteral("Qty returned should be less than or equal to ") + vb::plain(available); }
 
 AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
     AdviceSaved saved;
