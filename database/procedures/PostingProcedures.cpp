@@ -10,6 +10,7 @@ void registerPostingProcedures() {
     registerPatientProcedures();
     registerCashProcedures();
     registerCashAdminProcedures();
+    registerCreditAdviceProcedures();
 }
 
 }  // namespace rv::database::procedures
