@@ -33,5 +33,6 @@ void registerNursingRequestProcedures();
 void registerPatientProcedures();
 void registerCashProcedures();
 void registerCashAdminProcedures();
+void registerCashSaleProcedures();
 
 }  // namespace rv::database::procedures

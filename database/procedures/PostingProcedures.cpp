@@ -10,6 +10,7 @@ void registerPostingProcedures() {
     registerPatientProcedures();
     registerCashProcedures();
     registerCashAdminProcedures();
+    registerCashSaleProcedures();
 }
 
 }  // namespace rv::database::procedures

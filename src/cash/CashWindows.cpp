@@ -1,6 +1,7 @@
 #include "cash/CashWindows.h"
 #include "cash/frmBuildDiscount.h"
 #include "cash/frmCashEntry.h"
+#include "cash/frmCashReplace.h"
 #include "common/mdlMain.h"
 #include "cash/frmCardMaster.h"
 #include "cash/frmChangeInvoiceNumber.h"
@@ -45,6 +46,12 @@ void registerCashWindows() {
     });
     registerWindow(QStringLiteral("frmCashEntry"), [](const QVariantMap&) {
         frmCashEntry w(mdlMain.gMainConsole);
+        w.Form_Load();
+        ShowModal(w);
+        return resultOf(w);
+    });
+    registerWindow(QStringLiteral("frmCashReplace"), [](const QVariantMap&) {
+        frmCashReplace w;
         w.Form_Load();
         ShowModal(w);
         return resultOf(w);

@@ -87,7 +87,7 @@ const MenuCommand kMenus[] = {
     {"mnuPCorrection", "&Patient To Patient Correction", "mnuOthers", Submenu | Hidden | Disabled, nullptr, kNoRight, nullptr, nullptr, nullptr},
     {"mnuPCorrectionIP", "&In-Patient", "mnuPCorrection", 0, nullptr, kNoRight, nullptr, nullptr, nullptr},
     {"mnuPCorrectionOP", "&Out-Patient", "mnuPCorrection", 0, nullptr, kNoRight, nullptr, nullptr, nullptr},
-    {"mnuCashAdjustment", "&Cash Adjustment", "mnuOthers", Hidden | Disabled, nullptr, kNoRight, "frmCashReplace", nullptr, nullptr},
+    {"mnuCashAdjustment", "&Cash Adjustment", "mnuOthers", 0, nullptr, kNoRight, "frmCashReplace", nullptr, nullptr},
     {"mnuConfirmMeds", "Confirm Return Meds by station", "mnuOthers", 0, nullptr, kNoRight, "frmListPharmaCommunication", nullptr, &frmPharma::mnuConfirmMeds_Click},
     {"mnuSI", "Sales Invoice", "mnuOthers", Submenu, nullptr, kNoRight, nullptr, nullptr, nullptr},
     {"mnuSICancellation", "Sales Invoice Cancellation", "mnuSI", 0, nullptr, kNoRight, "frmSICancellation", nullptr, nullptr},
