@@ -56,7 +56,7 @@ const MenuCommand kMenus[] = {
     {"mnuPostPrescriptions", "&Post Prescriptions", nullptr, Submenu, nullptr, kNoRight, nullptr, nullptr, nullptr},
     {"mnuPending", "P&rocess Pending Requests", "mnuPostPrescriptions", Rule, "Ctrl+P", R::ProcessRequest, "frmCommEntry", nullptr, &frmPharma::mnuPending_Click},
     {"mnuAutoDispense", "&Automatic Dispensing", "mnuPostPrescriptions", Rule, "Ctrl+A", R::UnitDose, "frmUDEntry", nullptr, &frmPharma::mnuAutoDispense_Click},
-    {"mnuProcessTranscription", "&Process Transcription Note", "mnuPostPrescriptions", Hidden | Disabled, nullptr, kNoRight, "frmEntryCash", nullptr, &frmPharma::mnuProcessTranscription_Click},
+    {"mnuProcessTranscription", "&Process Transcription Note", "mnuPostPrescriptions", Disabled, nullptr, kNoRight, "frmEntryCash", nullptr, &frmPharma::mnuProcessTranscription_Click},
     {"mnuAssessment", "Assessment Entry", "mnuPostPrescriptions", Hidden, nullptr, kNoRight, "frmCashEntry", nullptr, &frmPharma::mnuAssessment_Click},
     {"mnuProcessAssessment", "Process Assessment", "mnuPostPrescriptions", Hidden, nullptr, kNoRight, nullptr, nullptr, nullptr},
     {"mnuSep1", "-", "mnuPostPrescriptions", Separator, nullptr, kNoRight, nullptr, nullptr, nullptr},
