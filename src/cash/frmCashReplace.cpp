@@ -236,6 +236,8 @@ bool frmCashReplace::GetItemToReplace(const QString& number) {
         rows.push_back(cells);
     }
     g.matrix()->setDataRows(std::move(rows));
+    g.setColWidth(0, 200);
+    g.setColWidth(2, 4000);
     TotalToReplace();
     return true;
 }
@@ -422,7 +424,7 @@ std::optional<QString> frmCashReplace::postRows(const std::vector<int>& rows, in
     in.approver = approver();
     for (int r : rows) {
         const ChargeLine& l = entry().line(r);
-        in.lines.push_back({l.itemId, l.locationId, l.quantity, l.amount});
+        in.lines.push_back({l.itemId, l.locationId, l.quantity, l.amount, l.overStockChoice, l.stockOnHand});
     }
     cash::PostReplacement(in);
     printed_ = receipt_;

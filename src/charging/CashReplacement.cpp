@@ -87,6 +87,9 @@ void PostReplacement(const ReplacementInput& in) {
         e.PostOrReturn = 1;
         e.LocationID = l.locationId.trimmed().isEmpty() ? QStringLiteral("20") : l.locationId;
         Drug_AddStockCard(e);
+        if (!l.overStockChoice.isEmpty())
+            c.call(QStringLiteral("sp_Pharma_LogChoice"), {l.overStockChoice, e.ItemID, QString::number(l.quantity, 'g', 15),
+                                                           QString::number(l.stockOnHand, 'g', 15), e.UserID});
     }
     t.commit();
 }

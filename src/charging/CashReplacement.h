@@ -25,6 +25,8 @@ struct ReplacementLine {
     QString itemId, locationId;
     double quantity = 0;
     Currency amount;
+    QString overStockChoice;  // the answer when the quantity passed the stock ("" when not asked)
+    double stockOnHand = 0;
 };
 
 struct ReplacementInput {
@@ -43,8 +45,8 @@ public:
 
 // Posts the replacement in one transaction: the employee's right, the receipt not replaced before and
 // read again, the new total not above the receipt's, one reversal line per receipt line (its units back
-// into the location they left, the amount negated), one line per new item, and the receipt entered in
-// the replacement register. Raises ReplacementRefused or the database's error; nothing is then written.
+// into the location they left, the amount negated), one line per new item with its over-stock answer
+// logged, and the receipt entered in the replacement register (who replaced it, and who approved). Raises ReplacementRefused or the database's error; nothing is then written.
 void PostReplacement(const ReplacementInput& in);
 
 }  // namespace rv::cash

@@ -7,6 +7,7 @@
 #include "cash/frmCashReplace.h"
 #include "cash/frmEntryCash.h"
 #include "charging/CashReplacement.h"
+#include "entrykit/frmOverStock.h"
 #include "entrykit/EntryGrid.h"
 #include "platform/GridEditor.h"
 #include "platform/Vb.h"
@@ -146,7 +147,11 @@ TEST_F(CashReplaceTest, SeniorSaleIsReplacedOnceUnderItsReceiptNumber) {
     cash::ReplacementInput in;
     in.receipt = QStringLiteral("PH00000001");
     in.session = currentSession();
-    in.lines = {{QStringLiteral("10001"), QStringLiteral("20"), 1, Currency::fromString(QStringLiteral("3.25"))}};
+    cash::ReplacementLine line;
+    line.itemId = QStringLiteral("10001");
+    line.quantity = 1;
+    line.amount = Currency::fromString(QStringLiteral("3.25"));
+    in.lines = {line};
     EXPECT_THROW(cash::PostReplacement(in), cash::ReplacementRefused);
     EXPECT_EQ(rowsOf(QStringLiteral("PH00000001")).size(), 8);
     EXPECT_EQ(onHand("10001"), before1 - 3);
@@ -261,4 +266,25 @@ TEST_F(CashReplaceTest, ReceiptTotalFormat) {
         lookUp(*w, QStringLiteral("PH0000010%1").arg(++n));
         EXPECT_EQ(label(*w, "lblTotalReplace"), QString::fromLatin1(c.shown)) << c.amounts;
     }
+}
+
+// A new item taken above its stock after "Proceed With Transaction" posts with the answer logged, under the
+// employee who replaced the receipt; the register names them too.
+TEST_F(CashReplaceTest, OverStockProceedIsLoggedWithTheReplacement) {
+    start(QString::fromLatin1(kReceipt) + QStringLiteral("UPDATE tbInvent SET OnHand = 1 WHERE ItemID = '10002' AND LocationID = '20';\n"));
+    auto w = opened<frmCashReplace>();
+    lookUp(*w, QStringLiteral("PH00000007"));
+    ASSERT_TRUE(type(*w, 1, frmCashReplace::colCode, QStringLiteral("10002")));
+    modals->nextAs<frmOverStock>([](frmOverStock& d) {
+        d.imgProceed_Click();
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(type(*w, 1, frmCashReplace::colQty, QStringLiteral("3")));  // 11.50 x 3 = 34.50, within 36.00
+    click(*w, "cmdSave");
+    ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChoiceLog WHERE ItemID = '10002' AND Quantity = '3' AND Stock = '1' "
+                                   "AND EmployeeCode = '1001'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCashReplacement WHERE ORNumber = 'PH00000007' AND UserID = '1001'")), 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("PH00000007")).last(), QStringLiteral("10002|3|34.5|PH|1"));
 }
