@@ -153,3 +153,34 @@ TEST_F(TranscriptionTest, LineSoldMeanwhileStopsTheSale) {
     EXPECT_EQ(count(QStringLiteral("SELECT CashNumber FROM tbPharmaCashNumbers")), 1);
     EXPECT_TRUE(w->isVisible());
 }
+
+// From the console, whose list shows no transcription row: the command opens the transcription list, and
+// the patient processed there goes to the cash sale window with the room; a patient whose bill is closed
+// is refused and no sale opens.
+TEST_F(TranscriptionTest, ConsoleCommandOpensTheListThenTheSale) {
+    const struct {
+        const char* name;
+        const char* fixture;
+        bool sale;
+    } cases[] = {
+        {"bill open", "", true},
+        {"bill closed", "UPDATE PATIENT_DATA..tbPatient SET BillingDate = '2026-12-12 10:00:00' WHERE IDNum = '2026000101';\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        start(QString::fromLatin1(c.fixture));
+        ASSERT_TRUE(console->grid()->TextMatrix(1, 1).trimmed().isEmpty());
+        QVariantMap asked;
+        standIn(QStringLiteral("frmEntryCash"), asked);
+        modals->nextAs<frmTranscription>([](frmTranscription& d) {
+            d.cmdProcess_Click();
+            return 0;
+        });
+        console->mnuProcessTranscription_Click();
+        EXPECT_EQ(asked.value(QStringLiteral("IDNum")).toString(), c.sale ? kPatient : QString());
+        EXPECT_EQ(asked.value(QStringLiteral("RoomID")).toString(), c.sale ? QStringLiteral("201") : QString());
+        EXPECT_EQ(messages->shown(QStringLiteral("Patient's bill has been closed.  Please verify with Billing section.")), !c.sale);
+    }
+}
