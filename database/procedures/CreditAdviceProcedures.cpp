@@ -66,20 +66,7 @@ std::vector<SaleLine> saleLines(Connection& c, const QVariant& receipt, const QV
 }  // namespace
 
 void registerCreditAdviceProcedures() {
-    // The receipt's sold lines, laid out as the replacement window's receipt grid reads them by position
-    // (code, description, price, quantity, stock, amount, discount, date, doctor, hospital number, id),
-    // with the receipt number as stored and its payer by name.
-    add("Pharma_GetProductToReplace", {text("@ORNumber", 20)}, [](Connection& c, ProcArgs& a) {
-        std::vector<QVariantList> rows;
-        for (const SaleLine& l : saleLines(c, a[0], QStringLiteral("PH")))
-            rows.push_back({l.itemId, l.description, l.unitPrice.toString(), vb::plain(l.quantity), vb::plain(l.onHand), l.amount.toFixed(2),
-                            l.discount.toFixed(2), l.transDate, l.doctor, l.hospNum, l.idNum, l.refNum, l.payee});
-        return Recordset({QStringLiteral("Code"), QStringLiteral("Product Description"), QStringLiteral("UnitPrice"), QStringLiteral("Quantity"),
-                          QStringLiteral("Stock"), QStringLiteral("Amount"), QStringLiteral("Discount"), QStringLiteral("TransDate"),
-                          QStringLiteral("DoctorID"), QStringLiteral("HospNum"), QStringLiteral("IDNum"), QStringLiteral("refnum"),
-                          QStringLiteral("PaymentFrom")},
-                         std::move(rows));
-    });
+    // The receipt look-up (Pharma_GetProductToReplace) is the cash sale's: a receipt's number and payer.
 
     // The receipt's lines for the credit advice: its sold lines, then the credit memos already written
     // against it (reference "CM " + the memo number, quantity and amount negative). Balance is what the

@@ -34,5 +34,6 @@ void registerPatientProcedures();
 void registerCashProcedures();
 void registerCashAdminProcedures();
 void registerCreditAdviceProcedures();
+void registerCashSaleProcedures();
 
 }  // namespace rv::database::procedures

@@ -11,6 +11,7 @@ void registerPostingProcedures() {
     registerCashProcedures();
     registerCashAdminProcedures();
     registerCreditAdviceProcedures();
+    registerCashSaleProcedures();
 }
 
 }  // namespace rv::database::procedures
