@@ -27,9 +27,9 @@ namespace {
 // PH00000101: paracetamol 5 x 3.25 and amoxicillin 2 x 11.50, paid by DELA CRUZ, JUAN.
 const char* const kReceipt =
     "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, PostOrReturn, RevenueID, SummaryCode, "
-    "CashName, TransDate, LocationID, UserID, InOut) VALUES "
-    "('PH00000101', 'CASH', 'CASH', '10001', 5, 16.25, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O'), "
-    "('PH00000101', 'CASH', 'CASH', '10002', 2, 23.00, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O');";
+    "CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+    "('PH00000101', 'CASH', 'CASH', '10001', 5, 16.25, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
+    "('PH00000101', 'CASH', 'CASH', '10002', 2, 23.00, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O', '*');";
 
 class CreditAdviceTest : public ChargeWindowTest {
 protected:
