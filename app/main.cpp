@@ -1,4 +1,5 @@
 #include "cash/CashWindows.h"
+#include "cash/CreditAdviceWindows.h"
 #include "common/mdlMain.h"
 #include "console/ConsoleWindows.h"
 #include "console/frmPharma.h"
@@ -122,6 +123,7 @@ int main(int argc, char* argv[]) {
     rv::registerPostedWindows();
     rv::registerReturnsWindows();
     rv::registerCashWindows();
+    rv::registerCreditAdviceWindows();
     rv::registerReportCatalogue();
     rv::registerReportDialogWindows();
     // Last: the report commands that need a selector are registered only when its window is.

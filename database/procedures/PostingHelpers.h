@@ -33,5 +33,7 @@ void registerNursingRequestProcedures();
 void registerPatientProcedures();
 void registerCashProcedures();
 void registerCashAdminProcedures();
+void registerCreditAdviceProcedures();
+void registerCashSaleProcedures();
 
 }  // namespace rv::database::procedures

@@ -10,6 +10,8 @@ void registerPostingProcedures() {
     registerPatientProcedures();
     registerCashProcedures();
     registerCashAdminProcedures();
+    registerCreditAdviceProcedures();
+    registerCashSaleProcedures();
 }
 
 }  // namespace rv::database::procedures

@@ -4,9 +4,19 @@ CREATE TABLE tbHospitalInfo (
     ActivateCashierRegularVATDeduction TEXT
 );
 
+-- Cash credit advices: one row per credited line of a paid official receipt, written only by
+-- spCash_SaveCMAdvise. Pending while RecordStatus is empty; the cashier's posting sets it. UserID is the
+-- employee who entered the advice, VerifyID the supervisor who approved it ("" when none was asked).
+-- Advice numbers are unique through the counter's issued-number register.
 CREATE TABLE tbCashCreditAdvise (
-    AdviseNo TEXT COLLATE HOSPTEXT, ORNumber TEXT COLLATE HOSPTEXT, Amount DECIMAL(19,4)
+    LineID INTEGER PRIMARY KEY AUTOINCREMENT,
+    RevenueID TEXT COLLATE HOSPTEXT, AdviseNo TEXT COLLATE HOSPTEXT, ORNumber TEXT COLLATE HOSPTEXT,
+    Payee TEXT, ItemID TEXT COLLATE HOSPTEXT, UnitPrice DECIMAL(19,4), Quantity REAL, Amount DECIMAL(19,4),
+    UserID TEXT COLLATE HOSPTEXT, VerifyID TEXT COLLATE HOSPTEXT, DiscountType TEXT, Discount DECIMAL(19,4),
+    VATAmount DECIMAL(19,4), VATExempt INTEGER DEFAULT 0, DiscountRate REAL, LineNumber INTEGER,
+    TransDate TEXT, RecordStatus TEXT COLLATE HOSPTEXT
 );
+CREATE INDEX ixCashCreditAdviseOR ON tbCashCreditAdvise (ORNumber, ItemID);
 
 CREATE TABLE tbCashCommunication (
     RefNum TEXT COLLATE HOSPTEXT, RecordStatus TEXT

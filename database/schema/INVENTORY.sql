@@ -347,3 +347,21 @@ INSERT INTO tbPharmaCashNumbers (CounterID, CashNumber, DrugNumber, NonDrugNumbe
 
 -- Discount cards: when a card expires.
 ALTER TABLE tbPharmaCardMaster ADD COLUMN ExpiryDate TEXT;
+
+-- Transcribed prescription orders waiting at the pharmacy: one row per line, sold for cash once
+-- (RefNumber holds the official receipt that sold it).
+CREATE TABLE tbInvPrescription (
+    RequestNum TEXT COLLATE HOSPTEXT PRIMARY KEY, IdNum TEXT COLLATE HOSPTEXT NOT NULL, RoomID TEXT COLLATE HOSPTEXT,
+    RevenueID TEXT COLLATE HOSPTEXT DEFAULT 'PH', GenericCode TEXT COLLATE HOSPTEXT, GenericName TEXT, Quantity REAL,
+    Dosage TEXT, Remarks TEXT, RequestBy TEXT, TransDate TEXT, RefNumber TEXT COLLATE HOSPTEXT, isAssessed INTEGER DEFAULT 0
+);
+CREATE INDEX ixInvPrescriptionIdNum ON tbInvPrescription (IdNum, RevenueID);
+CREATE TABLE tbInvPrescriptionOrders (
+    IdNum TEXT COLLATE HOSPTEXT PRIMARY KEY, Orders TEXT
+);
+
+-- Official receipts whose items were replaced: a receipt is replaced once.
+CREATE TABLE tbPharmaCashReplacement (
+    ORNumber TEXT COLLATE HOSPTEXT PRIMARY KEY, UserID TEXT COLLATE HOSPTEXT, VerifyID TEXT, ReplacedDate TEXT,
+    Sequence TEXT
+);

@@ -1,6 +1,7 @@
 #include "cash/CashWindows.h"
 #include "cash/frmBuildDiscount.h"
 #include "cash/frmCashEntry.h"
+#include "cash/frmCashReplace.h"
 #include "common/mdlMain.h"
 #include "cash/frmCardMaster.h"
 #include "cash/frmChangeInvoiceNumber.h"
@@ -8,6 +9,7 @@
 #include "cash/frmSICancellation.h"
 #include "cash/frmSISequence.h"
 #include "cash/frmSurcharge.h"
+#include "cash/frmTranscription.h"
 #include "platform/AppError.h"
 #include "platform/Modal.h"
 #include "platform/WindowRegistry.h"
@@ -39,6 +41,7 @@ void registerCashWindows() {
     registerWindow(QStringLiteral("frmEntryCash"), [](const QVariantMap& p) {
         frmEntryCash w;
         w.PatientID = p.value(QStringLiteral("IDNum")).toString().trimmed();
+        w.RoomID = p.value(QStringLiteral("RoomID")).toString().trimmed();
         w.Form_Load();
         ShowModal(w);
         return resultOf(w);
@@ -48,6 +51,25 @@ void registerCashWindows() {
         w.Form_Load();
         ShowModal(w);
         return resultOf(w);
+    });
+    registerWindow(QStringLiteral("frmCashReplace"), [](const QVariantMap&) {
+        frmCashReplace w;
+        w.Form_Load();
+        ShowModal(w);
+        return resultOf(w);
+    });
+    registerWindow(QStringLiteral("frmTranscription"), [](const QVariantMap&) {
+        frmTranscription w;
+        ShowModal(w);
+        WindowResult r = resultOf(w);
+        r.values.insert(QStringLiteral("IDNum"), w.IDNum);
+        r.values.insert(QStringLiteral("RoomID"), w.RoomID);
+        r.values.insert(QStringLiteral("RequestBy"), w.RequestBy);
+        r.values.insert(QStringLiteral("Address"), w.Address);
+        r.values.insert(QStringLiteral("Room"), w.Room);
+        r.values.insert(QStringLiteral("Station"), w.Station);
+        r.values.insert(QStringLiteral("Billed"), w.Billed);
+        return r;
     });
     registerWindow(QStringLiteral("frmSurcharge"), showPlain<frmSurcharge>);
     registerWindow(QStringLiteral("frmCardTransactions"), showPlain<frmCardTransactions>);

@@ -8,7 +8,7 @@
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
-#include "printing/frmView.h"
+#include "platform/WindowRegistry.h"
 
 namespace rv {
 
@@ -148,13 +148,12 @@ void frmCardTransactions::cmdSearchCard_Click() {
 }
 
 void frmCardTransactions::cmdGenerate_Click() {
-    frmView& view = frmView::Instance();
-    view.WhatReport = 59;
-    view.StartDate = ui->dpStartDate->date().toString(QStringLiteral("MM/dd/yyyy"));
-    view.EndDate = ui->dpEndDate->date().toString(QStringLiteral("MM/dd/yyyy"));
-    view.CardNum = vb::Trim(ui->txtMarvoCard->text());
-    view.CardTypeID = vb::Trim(ui->txtCardTypeID->text());
-    view.Show(true);
+    // Through the report catalogue: nothing of a report opened earlier carries over into this one.
+    openWindow(QStringLiteral("Report"), {{QStringLiteral("WhatReport"), 59},
+                                          {QStringLiteral("StartDate"), ui->dpStartDate->date().toString(QStringLiteral("MM/dd/yyyy"))},
+                                          {QStringLiteral("EndDate"), ui->dpEndDate->date().toString(QStringLiteral("MM/dd/yyyy"))},
+                                          {QStringLiteral("CardNum"), vb::Trim(ui->txtMarvoCard->text())},
+                                          {QStringLiteral("CardTypeID"), vb::Trim(ui->txtCardTypeID->text())}});
 }
 
 }  // namespace rv

@@ -3,6 +3,7 @@
 #include "common/OutPatientCharges.h"
 #include "common/clsDrugInfo.h"
 #include "common/mdlMain.h"
+#include "components/libPatient.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -100,6 +101,10 @@ void frmEntryCash::buildHeader() {
     g->addWidget(lblCSSlip_, 0, 5);
     g->addWidget(new QLabel(QStringLiteral("&Doctor"), fra), 1, 0);
     g->addWidget(txtDoctor_, 1, 1, 1, 3);
+    txtRemarks_ = box("txtRemarks");
+    txtRemarks_->setReadOnly(true);  // the prescription orders, shown only
+    g->addWidget(new QLabel(QStringLiteral("Remarks "), fra), 1, 4);
+    g->addWidget(txtRemarks_, 1, 5);
 
     chkSenior_ = check("chkSenior", QStringLiteral("&Senior Disc."));
     chkAtCost_ = check("chkAtCost", QStringLiteral("&At Cost"));
@@ -182,6 +187,35 @@ void frmEntryCash::loadWindow() {
     setGrid();
     partyChanged();  // a walk-in customer needs no look-up: the grid takes items at once
     lblCSSlip_->setText(counters::PeekCashSlipNumber());
+    if (!PatientID.trimmed().isEmpty()) loadTranscription();
+}
+
+void frmEntryCash::loadTranscription() {
+    transcriptionId_ = PatientID.trimmed();
+    if (mdlMain.gPatient && mdlMain.gPatient->LoadInfo(transcriptionId_)) {
+        txtName_->setText(mdlMain.gPatient->PatientName.trimmed());
+        txtDoctor_->setText(mdlMain.gPatient->Doctor.trimmed());
+        const db::Recordset rs = cash::TranscriptionLines(transcriptionId_, RoomID);
+        const int n = std::min(rs.RecordCount(), entry().lineCount());
+        for (int i = 0; i < n; ++i) {
+            ChargeLine& l = entry().line(i + 1);
+            // The line waits for its product: the generic asked for, its quantity, dosage and remarks.
+            l.requestedItemId = rs.at(i, QStringLiteral("Generic Code")).toString();
+            l.description = rs.at(i, QStringLiteral("Generic Name")).toString();
+            l.quantity = rs.at(i, QStringLiteral("Quantity")).toDouble();
+            l.quantityText = vb::plain(l.quantity);
+            l.dosageId = rs.at(i, QStringLiteral("Dosage")).toString();
+            l.remark = rs.at(i, QStringLiteral("Remarks")).toString();
+            l.requestNumber = rs.at(i, QStringLiteral("RequestNum")).toString();
+            entry().redraw(i + 1);
+        }
+        if (rs.RecordCount() > n)
+            MsgBox(QStringLiteral("The transcription has %1 lines; the first %2 are listed. Sell the others in another sale.")
+                       .arg(rs.RecordCount())
+                       .arg(n),
+                   vbInformation, QStringLiteral("MESSAGE"));
+    }
+    if (const std::optional<QString> orders = cash::PrescriptionOrders(transcriptionId_)) txtRemarks_->setText(*orders);
 }
 
 void frmEntryCash::gridReset() {
@@ -194,6 +228,10 @@ void frmEntryCash::gridReset() {
 }
 
 QStringList frmEntryCash::renderLine(const ChargeLine& l) const {
+    // A transcription line before its product is picked shows what was asked for, marked "*".
+    if (l.isBlank() && !l.requestNumber.isEmpty())
+        return {l.requestedItemId, l.description + QStringLiteral(" *"), l.quantityText, QString(), QString(), QString(), QString(),
+                QString(), QString()};
     if (l.isBlank()) return QStringList(kCols - 1, QString());
     const ItemInfo info = items_.value(l.itemId);
     auto shown = [](Currency c) { return c.isZero() ? QString() : vb::Format(c, QStringLiteral("#########0.00")); };
@@ -226,6 +264,7 @@ bool frmEntryCash::findItem(const QString& code, ChargeLine& l) {
     info.prices.unitCost = Currency::fromDouble(d.UnitCost);
     info.prices.discountable = d.Discounted;
     info.drug = cash::isDrugClass(d.Classification);
+    info.classId = d.Classification.trimmed();
     items_.insert(l.itemId, info);
     // The quantity's checks read the regular price until the line is priced.
     l.unitPrice = info.prices.priceOut;
@@ -360,6 +399,16 @@ bool frmEntryCash::CanSaveRow(int row) const {
 
 bool frmEntryCash::validateExtra() {
     if (!txtOtherDesc_Validate()) return false;
+    // Every line is posted in the drug or the other pass, which its item's class decides: a line whose
+    // item has no class would be neither, so the sale waits until the item master gives it one.
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        const ChargeLine& l = entry().line(r);
+        if (l.isBlank() || l.posted || !items_.value(l.itemId).classId.isEmpty()) continue;
+        MsgBox(QStringLiteral("Item %1 (%2) has no classification. Please have it classified before the sale.")
+                   .arg(l.itemId.trimmed(), l.description.trimmed()),
+               vbExclamation, QStringLiteral("MESSAGE"));
+        return false;
+    }
     repriceAll();
     Currency cash;
     if (!readCash(cash)) {
@@ -391,6 +440,13 @@ void frmEntryCash::preparePosting(PostingPolicy& policy, PostingDocument& doc, i
     const QHash<QString, ItemInfo> items = items_;
     policy.prepareLine = [items](PostingLine& line) {
         line.card.Sequence = counters::DrawCashLineSequence(items.value(line.card.ItemID).drug);
+    };
+    // A transcription line is marked sold with the sale, so it is never sold twice.
+    const QString patient = transcriptionId_;
+    policy.lineSteps = {PostingPolicy::Step::StockCard, PostingPolicy::Step::Custom};
+    policy.custom = [patient](const PostingLine& line, const QString& number) {
+        if (!patient.isEmpty() && !line.card.RequestNumber.trimmed().isEmpty())
+            cash::MarkTranscriptionSold(patient, line.card.RequestNumber, number);
     };
     const QString name = party_.name;
     doc.logText = [name](const QString& slip) { return QStringLiteral("Cash sale to ") + name + QStringLiteral(" | OR# : ") + slip; };
@@ -464,6 +520,7 @@ void frmEntryCash::clearHeader() {
     items_.clear();
     txtName_->setText(kCustomer);
     txtDoctor_->clear();
+    txtRemarks_->clear();
     txtCash_->clear();
     lblChange_->clear();
     lblTotal_->clear();
@@ -476,6 +533,8 @@ void frmEntryCash::clearHeader() {
 void frmEntryCash::afterSave() {
     EntrySaved = true;
     partyChanged();
+    // A transcription is sold once: the window closes with it.
+    if (!transcriptionId_.isEmpty()) close();
 }
 
 }  // namespace rv

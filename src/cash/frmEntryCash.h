@@ -19,6 +19,10 @@ public:
     explicit frmEntryCash(QWidget* parent = nullptr);
     ~frmEntryCash() override;
 
+    // The room of the transcription sold (the patient id is PatientID), set before Form_Load; a window
+    // opened without a patient sells to a walk-in customer.
+    QString RoomID;
+
     enum Col {
         colNo = 0, colCode = 1, colDesc = 2, colQty = 3, colUnit = 4, colAmount = 5, colStock = 6, colSenior = 7,
         colOther = 8, colDiscount = 9, kCols = 10
@@ -56,10 +60,13 @@ private:
     struct ItemInfo {
         cash::CashSaleLine prices;  // quantity filled at pricing
         bool drug = false;
+        QString classId;
         bool seniorApplied = false, otherApplied = false;
         Currency typeDiscount;
     };
     void buildHeader();
+    // The patient's transcription lines, each waiting for its product, and the patient's orders.
+    void loadTranscription();
     bool readCash(Currency& cash) const;
     cash::TypeDiscount typeDiscount() const;
     bool typeChosen() const;
@@ -68,7 +75,8 @@ private:
     QHash<QString, ItemInfo> items_;
     // The printed receipt's values, kept from the sale (the window clears after the save).
     QString printName_, printDiscount_, printCash_, printChange_;
-    QLineEdit *txtName_ = nullptr, *txtDoctor_ = nullptr, *txtOtherDesc_ = nullptr, *txtCash_ = nullptr;
+    QLineEdit *txtName_ = nullptr, *txtDoctor_ = nullptr, *txtOtherDesc_ = nullptr, *txtCash_ = nullptr, *txtRemarks_ = nullptr;
+    QString transcriptionId_;  // the patient whose transcription this window sells
     QCheckBox *chkSenior_ = nullptr, *chkAtCost_ = nullptr, *chkOther_ = nullptr, *chkTypeA_ = nullptr, *chkTypeB_ = nullptr;
     QComboBox *cmbA_ = nullptr, *cmbB1_ = nullptr, *cmbB2_ = nullptr;
     QLabel *lblCSSlip_ = nullptr, *lblTotal_ = nullptr, *lblDiscount_ = nullptr, *lblChange_ = nullptr;

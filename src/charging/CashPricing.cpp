@@ -274,6 +274,19 @@ Currency roundUpToQuarter(Currency p) {
     return Currency::fromRaw(whole * 10000 + up);
 }
 
+Currency replacementAmount(Currency unitPrice, double quantity) {
+    return roundUpToQuarter(shown2(times(unitPrice, quantity)));
+}
+
+TypeDiscounted replacementTypeA(Currency undiscounted, Rate a) {
+    TypeDiscounted r;
+    const Amount exact = percentOf(Amount::fromCurrency(undiscounted), a.whole(), 5);
+    r.discount = roundUpToQuarter(exact.toCurrency());
+    // The Part's rounding: the discount is taken at two decimals before the net goes up to the quarter.
+    r.net = roundUpToQuarter(undiscounted - r.discount.roundedHalfAwayFromZero(2));
+    return r;
+}
+
 Change changeFor(Currency tendered, Currency total) {
     Change c;
     c.change = tendered - total;

@@ -159,6 +159,14 @@ TypeDiscounted applyTypeDiscount(Currency undiscounted, const TypeDiscount& d);
 // RoundPrice(p, 0.25): up to the next quarter (12.10 -> 12.25, 12.80 -> 13.00).
 Currency roundUpToQuarter(Currency p);
 
+// The replacement's line amount: quantity x unit price shown with two decimals, up to the next quarter
+// (3 x 10.10 = 30.30 gives 30.50; 1 x 10.01 gives 10.25).
+Currency replacementAmount(Currency unitPrice, double quantity);
+// The replacement's type A discount of one undiscounted amount: the discount and the net, each up to the
+// next quarter (10.10 at 5%: 0.505 gives 0.75, the net 9.35 gives 9.50). Taken from the undiscounted
+// amount every time, so applying again never discounts a discount.
+TypeDiscounted replacementTypeA(Currency undiscounted, Rate a);
+
 // The tendered cash against the total: the change is shown only when the cash covers the total.
 struct Change {
     bool covered = false;

@@ -438,13 +438,26 @@ void frmPharma::mnuAutoDispense_Click() {
 }
 
 void frmPharma::mnuProcessTranscription_Click() {
-    if (blankRow(*ui->flexMSHList)) return;
-    if (!cell(6).trimmed().isEmpty()) {
+    QString idNum, roomId;
+    bool billed = false;
+    if (!blankRow(*ui->flexMSHList)) {
+        idNum = cell(1).trimmed();
+        roomId = cell(3).trimmed();
+        billed = !cell(6).trimmed().isEmpty();
+    } else {
+        // The console lists no transcription notes: the pharmacist chooses the patient in their own list.
+        const WindowResult r = openWindow(QStringLiteral("frmTranscription"));
+        idNum = r.values.value(QStringLiteral("IDNum")).toString();
+        roomId = r.values.value(QStringLiteral("RoomID")).toString();
+        billed = r.values.value(QStringLiteral("Billed")).toBool();
+        if (idNum.isEmpty()) return;
+    }
+    if (billed) {
         MsgBox(QStringLiteral("Patient's bill has been closed.  Please verify with Billing section."), vbInformation,
                QStringLiteral("MESSAGE"));
         return;
     }
-    const QVariantMap p{{QStringLiteral("RoomID"), cell(3).trimmed()}, {QStringLiteral("IDNum"), cell(1).trimmed()}};
+    const QVariantMap p{{QStringLiteral("RoomID"), roomId}, {QStringLiteral("IDNum"), idNum}};
     openWindow(QStringLiteral("frmEntryCash"), p, [this](const WindowResult& r) {
         if (r.entrySaved) ClickTreeView();
     });

@@ -3,6 +3,7 @@
 #include "platform/Modal.h"
 #include "platform/report/ReportObject.h"
 #include "platform/report/ReportViewer.h"
+#include "printing/PdfPrinting.h"
 #include "ui_frmReportViewer.h"
 #include "ui_frmReportViewervbModal.h"
 
@@ -11,6 +12,8 @@ namespace rv {
 void ReportViewerWindow::Form_Load() {
     unloaded_ = false;
     viewer_->setReportSource(mdlMain.gReport);
+    // Printed from the viewer as every other document: a workstation without a printer gets a PDF.
+    viewer_->setPrintRoad([](ReportObject& r) { PrintOrSavePdf(r, r.title().isEmpty() ? QStringLiteral("Report") : r.title()); });
     viewer_->setDisplayGroupTree(showGroupTree_);
     viewer_->setEnableGroupTree(showGroupTree_);
     if (directPrint_) viewer_->PrintReport();

@@ -4,6 +4,7 @@
 #include "common/mdlMain.h"
 #include "platform/AppError.h"
 #include "platform/Vb.h"
+#include "platform/WindowRegistry.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportViewer.h"
 #include "printing/frmView.h"
@@ -517,6 +518,15 @@ void applyRequest(frmView& v, const QVariantMap& request) {
 }
 
 void registerReportCatalogue() {
+    registerWindow(QStringLiteral("Report"), [](const QVariantMap& properties) {
+        QVariantMap request = properties;
+        const int code = request.take(QStringLiteral("WhatReport")).toInt();
+        WindowResult r;
+        if (!catalogueEntry(code)) return r;
+        openReport(code, request);
+        r.opened = true;
+        return r;
+    });
     for (const CatalogueEntry& e : reportCatalogue()) {
         if (e.shape == CatalogueShape::Own) continue;
         const bool exports = e.shape == CatalogueShape::A || e.shape == CatalogueShape::B || e.shape == CatalogueShape::C;

@@ -79,7 +79,9 @@ QVariant catalogueValue(const CatalogueParam& p, const QVariantMap& request);
 QVariantMap requestOf(const frmView& view);
 void applyRequest(frmView& view, const QVariantMap& request);
 
-// Registers the openers of codes 1 to 97 (not 49) with the report window.
+// Registers the openers of codes 1 to 97 (not 49) with the report window, and the window role "Report":
+// a window of another folder opens a catalogue report with openWindow("Report", {{"WhatReport", code}, ...}),
+// the other properties being the request.
 void registerReportCatalogue();
 // Opens the report of `code` with the request's values in the report window (modal unless told).
 int openReport(int code, const QVariantMap& request = {}, bool modal = true);

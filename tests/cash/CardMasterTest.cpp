@@ -2,7 +2,13 @@
 #include "cash/CashWindows.h"
 #include "cash/frmCardMaster.h"
 #include "charging/CashAdmin.h"
+#include "common/mdlMain.h"
 #include "platform/WindowRegistry.h"
+#include "platform/report/ReportObject.h"
+#include "printing/ReportSetup.h"
+#include "printing/frmView.h"
+#include "reports/ReportCatalogue.h"
+#include <QPushButton>
 #include <QDateEdit>
 #include <QLineEdit>
 
@@ -72,6 +78,32 @@ TEST_F(CardMaster, ChecksRefuseInOrderAndKeepTheInput) {
     EXPECT_EQ(box(w, "txtCardNum")->text(), QStringLiteral("MC-9"));
     EXPECT_TRUE(box(w, "txtLastName")->text().isEmpty());
     EXPECT_TRUE(box(w, "txtCardTypeID")->text().isEmpty());
+}
+
+// "Generate" opens report 59 through the report catalogue: the caption, the card's values and the range
+// typed here, and the user's name; no card number left on the report window by an earlier report.
+TEST_F(CardMaster, CardTransactionsOpenTheCardReport) {
+    registerReportCatalogue();
+    setProgramFolder(rvtest::sourcePath(QString()));
+    mdlMain.gEmployeeName = QStringLiteral("ANNA REYES");
+    frmView::Instance().CardNum = QStringLiteral("MC-OLD");
+    frmCardTransactions w;
+    w.Load();
+    w.findChild<QDateEdit*>(QStringLiteral("dpStartDate"))->setDate(QDate(2026, 12, 1));
+    w.findChild<QDateEdit*>(QStringLiteral("dpEndDate"))->setDate(QDate(2026, 12, 13));
+    box(w, "txtCardTypeID")->setText(QStringLiteral("1"));
+    QStringList given;
+    QString caption;
+    modals->next([&](QDialog& d) {
+        caption = d.windowTitle();
+        if (auto r = frmView::Instance().CurrentReport())
+            for (auto& p : r->ParameterFields()) given << p.Name + u'=' + p.CurrentValue().toString();
+        return 0;
+    });
+    w.cmdGenerate_Click();
+    EXPECT_EQ(caption, QStringLiteral("Card Transactions"));
+    for (const char* value : {"@STARTDATE=12/01/2026", "@ENDDATE=12/13/2026", "@CARDNUM=", "@CARDTYPEID=1", "USER=ANNA REYES"})
+        EXPECT_TRUE(given.contains(QString::fromLatin1(value))) << value << " in " << given.join(u' ').toStdString();
 }
 
 }  // namespace

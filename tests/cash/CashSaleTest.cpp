@@ -212,3 +212,18 @@ TEST_F(CashSaleTest, LongSaleSplitsIntoReceiptsOfAtMostSevenLines) {
     for (const QString& r : receipts) EXPECT_TRUE(text.contains(r)) << r.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Lines: 10"))) << text.toStdString();
 }
+
+// A line whose item has no class would be posted by neither the drug nor the other pass: Print refuses the
+// sale and names the item, and nothing is posted.
+TEST_F(CashSaleTest, PrintRefusesAnItemWithoutClass) {
+    start(QStringLiteral("UPDATE tbInvMaster SET ItemClassificationID = NULL WHERE ItemID = '10003';\n"));
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("2"));
+    addRow(*w, 2, QStringLiteral("10003"), QStringLiteral("1"));
+    box(*w, "txtCash")->setText(QStringLiteral("500"));
+    printAndSave(*w);
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("Item 10003 (MORPHINE 10MG/ML AMP")))
+        << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(cashRows(), 0);
+    EXPECT_TRUE(w->receipts().empty());
+}

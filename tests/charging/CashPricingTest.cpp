@@ -203,3 +203,27 @@ TEST(CashSale, QuarterRoundingChangeAndRates) {
     EXPECT_FALSE(Rate::fromText("-1").acceptable());
     EXPECT_TRUE(Rate::fromText("abc").isZero());
 }
+
+// The replacement's amounts: quantity x price read at two decimals and taken up to the quarter; its type A
+// discount and net each up to the quarter (a 2.5% rate taken as 2%).
+TEST(CashReplacement, AmountsAndTypeAGoUpToTheQuarter) {
+    const struct {
+        const char* price;
+        double quantity;
+        const char* amount;
+    } amounts[] = {{"10.10", 3, "30.5"}, {"10.00", 3, "30"}, {"10.01", 1, "10.25"}, {"3.25", 3, "9.75"}, {"0.333", 3, "1"}};
+    for (const auto& a : amounts)
+        EXPECT_EQ(replacementAmount(cur(a.price), a.quantity).toString(), QString::fromLatin1(a.amount)) << a.price << " x " << a.quantity;
+
+    const struct {
+        const char* amount;
+        double rate;
+        const char *discount, *net;
+    } typeA[] = {{"10.10", 5, "0.75", "9.5"}, {"100", 10, "10", "90"}, {"200", 20, "40", "160"}, {"9.75", 2.5, "0.25", "9.5"}};
+    for (const auto& t : typeA) {
+        SCOPED_TRACE(t.amount);
+        const TypeDiscounted once = replacementTypeA(cur(t.amount), Rate::of(t.rate));
+        EXPECT_EQ(once.discount.toString(), QString::fromLatin1(t.discount));
+        EXPECT_EQ(once.net.toString(), QString::fromLatin1(t.net));
+    }
+}

@@ -98,7 +98,8 @@ TEST_F(ConsoleCommandTest, EachClientCodeShowsItsOwnCommands) {
         QStringList disabled;
         for (const QString& n : frmPharma::commandNames())
             if (console->menuEntry(n)->isVisible() && !console->menuEntry(n)->isEnabled()) disabled << n;
-        EXPECT_EQ(disabled, QStringList{"mnuPending"});
+        // The transcription command waits for a node of the cash branch.
+        EXPECT_EQ(disabled, (QStringList{"mnuPending", "mnuProcessTranscription"}));
         EXPECT_FALSE(console->Button(2)->isVisible());
         EXPECT_FALSE(console->menuEntry(QStringLiteral("mnuPopUp2"))->isVisible());
         EXPECT_FALSE(console->menuEntry(QStringLiteral("mnuFIFO"))->isChecked());

@@ -610,8 +610,9 @@ TEST_F(DocumentTest, TheOtherDocumentsCarryTheirHeaderAndLinesOnTheirRoads) {
     conn().execute(QStringLiteral(
         "INSERT INTO STATION..tbNurseCommunicationFile (IDNum, ItemID, Quantity, RequestNum, DoctorID, Frequency) VALUES "
         "('2002B', '22010', 21, 'R-77', 'D-01', 'TID'), ('2002B', '14004', 10, 'R-78', 'D-01', 'Q4H')"));
-    conn().execute(QStringLiteral("INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, ORNumber, Amount) VALUES ('CA-9', 'OR-5', 172)"));
-    conn().execute(QStringLiteral("UPDATE tbInvStockCard SET CreditMemoNum = 'CA-9' WHERE RefNum = 'CS-0002'"));
+    conn().execute(QStringLiteral("INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, ORNumber, ItemID, Quantity, UnitPrice, Amount, LineNumber, "
+                                  "TransDate) VALUES ('CA-9', 'OR-5', '31007', 2, 85, 170, 1, '2026-12-13 08:41:00'), "
+                                  "('CA-9', 'OR-5', '14004', 1, 2, 2, 2, '2026-12-13 08:41:00')"));
     auto viewed = [&](const std::function<void()>& open) {
         QString text;
         modals->next([&](QDialog& d) {
@@ -659,7 +660,7 @@ TEST_F(DocumentTest, TheOtherDocumentsCarryTheirHeaderAndLinesOnTheirRoads) {
          },
          {"PRESCRIPTION", "AMOXICILLIN 500 MG CAPSULE", "#21", "TID", "Date: 12/13/2026"}},
         {"cash credit memo", [&] { return viewed([] { PrintCashCMSlip(QStringLiteral("OR-5"), QStringLiteral("CA-9"), QStringLiteral("WRONG ITEM")); }); },
-         {"CREDIT MEMO", "CA-9", "OR-5", "LACTATED RINGER'S", "172.00", "Remarks: WRONG ITEM", "Date: 12/13/2026 08:41 AM",
+         {"CASH CREDIT ADVICE", "CA-9", "OR-5", "LACTATED RINGER'S", "172.00", "Remarks: WRONG ITEM", "Date: 12/13/2026 08:41 AM",
           "Printed 12/13/2026 09:05 AM"}},
         {"charge slip barcode sheet", [&] {
              std::shared_ptr<ReportObject> r;

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace rv {
+
+// The cash credit advice slip, shared by the advice window and the receipt's advice list.
+
+// The slip's remarks: asked again and again until given for client TORVI, "" for every other client.
+QString AskAdviceRemarks();
+// Shows the slip of the advice in the report viewer when the billing database holds it for that receipt;
+// otherwise says it was not saved. Answers whether the slip was shown.
+bool ShowAdviceSlip(const QString& orNumber, const QString& adviceNo, const QString& remarks);
+
+}  // namespace rv

@@ -1,0 +1,170 @@
+#include "cash/frmPostedOR.h"
+#include "ui_frmPostedOR.h"
+#include "cash/frmUnpostedCreditAdvise.h"
+#include "charging/ChargeDocument.h"
+#include "charging/CreditAdvice.h"
+#include "common/Helpers.h"
+#include "common/clsPharmaSwitches.h"
+#include "platform/AppError.h"
+#include "platform/FlexGrid.h"
+#include "platform/Modal.h"
+#include "platform/MsgBox.h"
+#include "platform/Vb.h"
+
+namespace rv {
+
+namespace {
+const QString kObject = QStringLiteral("frmPostedOR");
+}  // namespace
+
+frmPostedOR::frmPostedOR(QWidget* parent) : FormDialog(parent), ui(std::make_unique<Ui::frmPostedOR>()) {
+    ui->setupUi(this);
+    connect(ui->cmdSelect, &QPushButton::clicked, this, [this] { guardEvent(kObject, QStringLiteral("cmdSelect_Click"), [&] { cmdSelect_Click(); }); });
+    connect(ui->cmdCancel, &QPushButton::clicked, this, [this] { guardEvent(kObject, QStringLiteral("cmdCancel_Click"), [&] { cmdCancel_Click(); }); });
+    connect(ui->flexORDetails, &QAbstractItemView::doubleClicked, this, [this] {
+        guardEvent(kObject, QStringLiteral("flexORDetails_DblClick"), [&] {
+            const int row = grid()->Row();
+            if (row >= 1 && !vb::Trim(grid()->TextMatrix(row, colCode)).isEmpty()) cmdSelect_Click();
+        });
+    });
+}
+
+frmPostedOR::~frmPostedOR() { unloadQuietly(); }
+
+FlexGrid* frmPostedOR::grid() const { return ui->flexORDetails; }
+
+void frmPostedOR::Form_Load() {
+    ClearORDetails();
+    LoadORList(ORNum);
+}
+
+void frmPostedOR::ClearORDetails() {
+    FlexGrid& g = *grid();
+    g.setUpdatesEnabled(false);
+    g.clearRows();
+    g.setCols(4);
+    g.setRows(2);
+    g.setUpdatesEnabled(true);
+}
+
+void frmPostedOR::LoadORList(const QString& orNumber) {
+    int line = 100;
+    try {
+        FlexGrid& g = *grid();
+        applyFormatString(g, QStringLiteral("<TransDate |<Refnum |<Code |<Product Description |<UniPrice |<Quantity |<Balance |<Amount"));
+        g.setCols(kCols);
+        const int widths[kCols] = {2000, 1500, 1000, 3000, 1500, 1000, 1000, 1500, 0, 0, 0, 0, 0};
+        for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
+        g.setRow(1);
+        line = 102;
+        const std::vector<advice::ReceiptLine> lines = advice::ReceiptLines(vb::Trim(orNumber));
+        int k = 0;
+        for (const advice::ReceiptLine& l : lines) {
+            ++k;
+            if (g.Rows() < k + 1) g.setRows(k + 1);
+            const QStringList cells = {l.transDate, l.refNum, l.itemId, l.description, FormatAmount(l.unitPrice.toDouble()),
+                                       plainNumber(l.quantity), plainNumber(l.balance), l.amount.toString(), l.discountType,
+                                       l.discount.toString(), l.vat.toString(), l.vatExempt ? QStringLiteral("Y") : QString(),
+                                       plainNumber(l.discountRate)};
+            for (int c = 0; c < kCols; ++c) g.setTextMatrix(k, c, cells[c]);
+        }
+        ui->cmdSelect->setEnabled(true);
+        ui->lblTotal->setText(TotalCharges() + u' ');
+    } catch (const std::exception& e) {
+        reRaise(kObject, QStringLiteral("LoadORList"), line, e);
+    }
+}
+
+QString frmPostedOR::TotalCharges() {
+    FlexGrid& g = *grid();
+    double total = 0;
+    for (int r = 1; r < g.Rows(); ++r) {
+        const double amount = vb::Val(g.TextMatrix(r, colAmount));
+        g.setTextMatrix(r, colAmount, vb::Format(amount, QStringLiteral("0.00")));
+        total += amount;
+    }
+    return vb::Format(total, QStringLiteral("###0.00"));
+}
+
+double frmPostedOR::CheckReturnedQty(const QString& itemId) {
+    ReturnedQuantity = QStringLiteral("0");
+    try {
+        const double advised = advice::AdvisedQuantity(vb::Trim(grid()->TextMatrix(grid()->Row(), colRefnum)), itemId);
+        ReturnedQuantity = plainNumber(advised);
+        return advised;
+    } catch (const std::exception& e) {
+        reRaise(kObject, QStringLiteral("CheckReturnedQty"), 100, e);
+    }
+}
+
+bool frmPostedOR::CheckPendingCreditAdvise() {
+    try {
+        const int row = grid()->Row();
+        return advice::HasPendingAdvices(vb::Trim(grid()->TextMatrix(row, colRefnum)), vb::Trim(grid()->TextMatrix(row, colCode)));
+    } catch (const std::exception& e) {
+        reRaise(kObject, QStringLiteral("CheckPendingCreditAdvise"), 100, e);
+    }
+}
+
+void frmPostedOR::showAdvices(const QString& orNumber, const QString& itemId) {
+    frmUnpostedCreditAdvise list(this);
+    list.ItemID = itemId;
+    list.ORNumber = orNumber;
+    ShowModal(list);
+}
+
+void frmPostedOR::cmdSelect_Click() {
+    FlexGrid& g = *grid();
+    const int r = std::max(1, g.Row());
+    g.setRow(r);
+    const QString refnum = vb::Trim(g.TextMatrix(r, colRefnum)), code = vb::Trim(g.TextMatrix(r, colCode));
+    // A credit memo written against the receipt is listed, never credited again.
+    if (refnum.startsWith(QLatin1String("CM"))) return;
+    const double advised = vb::Round(CheckReturnedQty(code));
+    const double quantity = vb::Val(g.TextMatrix(r, colQty));
+    if (quantity <= advised && advised > 0) {
+        MsgBox(QStringLiteral("All quantities have been returned!"), vbInformation);
+        if (IsPharmaSwitchOn(QStringLiteral("30"))) showAdvices(refnum, code);
+        return;
+    }
+    if (CheckPendingCreditAdvise()) {
+        MsgBox(QStringLiteral("There are pending Credit Advises."), vbInformation);
+        showAdvices(refnum, code);
+    }
+    if (vb::Val(ui->lblTotal->text()) > 0) {
+        ORNum = refnum;
+        ItemID = code;
+        Description = vb::Trim(g.TextMatrix(r, colDesc));
+        TransDate = vb::Trim(g.TextMatrix(r, colDate));
+        UnitPrice = vb::Val(g.TextMatrix(r, colPrice));
+        Quantity = static_cast<qint16>(vb::Round(quantity));
+        Balance = plainNumber(vb::Val(g.TextMatrix(r, colBalance)));
+        Amount = vb::Val(g.TextMatrix(r, colAmount));
+        DiscountType = g.TextMatrix(r, colDiscType);
+        DiscountAmount = vb::Val(g.TextMatrix(r, colDiscount));
+        VatAmount = vb::Val(g.TextMatrix(r, colVat));
+        VatExempt = g.TextMatrix(r, colVatExempt) == QLatin1String("Y");
+        DiscountRate = vb::Val(g.TextMatrix(r, colRate));
+        CancelledForm = false;
+        Unload();
+        return;
+    }
+    MsgBox(QStringLiteral("Can't Process credit advise for the selected item. Total OR Amount is already equal to 0."), vbCritical,
+           QStringLiteral("MESSAGE"));
+}
+
+void frmPostedOR::cmdCancel_Click() {
+    TransDate.clear();
+    ORNum.clear();
+    ItemID.clear();
+    Description.clear();
+    Balance.clear();
+    DiscountType.clear();
+    UnitPrice = Amount = DiscountAmount = VatAmount = DiscountRate = 0;
+    Quantity = 0;
+    ReturnedQuantity = QStringLiteral("0");
+    VatExempt = false;
+    Unload();
+}
+
+}  // namespace rv

@@ -1,0 +1,97 @@
+#include "charging/CashReplacement.h"
+#include "common/StockCard.h"
+#include "common/UserRights.h"
+#include "common/mdlMain.h"
+#include "platform/Vb.h"
+#include "platform/db/Connection.h"
+
+namespace rv::cash {
+
+namespace {
+
+db::Connection& conn() { return SessionConnection(); }
+
+const QString kAmount = QStringLiteral("Amount");
+
+}  // namespace
+
+db::Recordset ReceiptToReplace(const QString& number) {
+    return conn().call(QStringLiteral("Pharma_GetProductToReplace"), {number});
+}
+
+Currency ReceiptTotal(const db::Recordset& lines) {
+    Currency total;
+    for (int r = 0; r < lines.RecordCount(); ++r) total += Currency::fromVariant(lines.at(r, kAmount));
+    return total;
+}
+
+bool IsReceiptReplaced(const QString& number) {
+    return !conn().first(QStringLiteral("SELECT ORNumber FROM tbPharmaCashReplacement WHERE ORNumber = ?"), {vb::Trim(number)}).empty();
+}
+
+void PostReplacement(const ReplacementInput& in) {
+    auto& c = conn();
+    db::Transaction t(c);
+    // Taking back a sold receipt's items is a return of medicines: the employee must hold that right now.
+    UserRights::require(c, in.session.employeeCode, UserRights::Returned);
+    const QString receipt = vb::Trim(in.receipt);
+    if (receipt.isEmpty()) throw ReplacementRefused(QStringLiteral("Pls Input valid ornumber to replace.."), QStringLiteral("Message"));
+    if (IsReceiptReplaced(receipt))
+        throw ReplacementRefused(QStringLiteral("The items of OR# %1 were already replaced.").arg(receipt), QStringLiteral("MESSAGE"));
+    const db::Recordset sold = ReceiptToReplace(receipt);
+    if (sold.empty()) throw ReplacementRefused(QStringLiteral("Pls Input valid ornumber to replace.."), QStringLiteral("Message"));
+    Currency total;
+    for (const ReplacementLine& l : in.lines) total += l.amount;
+    if (total > ReceiptTotal(sold))
+        throw ReplacementRefused(QStringLiteral("Total amount must be equal or lesser to the amount of receipts listed on top."),
+                                 QStringLiteral("WARNING"));
+    // The register's key is the receipt: a second workstation replacing it at the same moment fails here.
+    c.execute(QStringLiteral("INSERT INTO tbPharmaCashReplacement (ORNumber, UserID, VerifyID, ReplacedDate, Sequence) VALUES (?, ?, ?, ?, ?)"),
+              {receipt, in.session.employeeCode, in.approver, vb::toIso(c.serverNow()), in.session.hostId});
+
+    auto entry = [&](const QString& item, double quantity, Currency amount) {
+        StockCardEntry e;
+        e.HospNum = sold.at(0, QStringLiteral("HospNum")).toString();
+        e.IdNum = sold.at(0, QStringLiteral("IdNum")).toString();
+        e.RequestByID = sold.at(0, QStringLiteral("DoctorID")).toString();
+        e.ItemID = item;
+        e.TransDate = vb::FormatDate(c.serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+        e.RefNum = sold.at(0, QStringLiteral("refnum")).toString();
+        e.Quantity = e.QuantityRec = quantity;
+        e.Amount = amount;
+        e.UserID = in.session.employeeCode;
+        e.RoomID = QStringLiteral("OPD");
+        e.Shift = in.session.shift;
+        e.RevenueID = QStringLiteral("PH");
+        e.InOut = QStringLiteral("O");
+        e.DispenserCode = 0;
+        e.Sequence = in.session.hostId;
+        return e;
+    };
+    for (int r = 0; r < sold.RecordCount(); ++r) {
+        StockCardEntry e = entry(sold.at(r, QStringLiteral("ItemID")).toString(), sold.at(r, QStringLiteral("Quantity")).toDouble(),
+                                 -Currency::fromVariant(sold.at(r, kAmount)));
+        // Each reversal line is a return: its units go back where the sale took them from.
+        e.HospNum = sold.at(r, QStringLiteral("HospNum")).toString();
+        e.IdNum = sold.at(r, QStringLiteral("IdNum")).toString();
+        e.RequestByID = sold.at(r, QStringLiteral("DoctorID")).toString();
+        e.SummaryCode = QStringLiteral("PC");
+        e.PostOrReturn = 2;
+        e.LocationID = sold.at(r, QStringLiteral("LocationID")).toString();
+        if (e.LocationID.trimmed().isEmpty()) e.LocationID = QStringLiteral("20");
+        Drug_AddStockCard(e);
+    }
+    for (const ReplacementLine& l : in.lines) {
+        StockCardEntry e = entry(vb::Trim(l.itemId), l.quantity, l.amount);
+        e.SummaryCode = QStringLiteral("PH");
+        e.PostOrReturn = 1;
+        e.LocationID = l.locationId.trimmed().isEmpty() ? QStringLiteral("20") : l.locationId;
+        Drug_AddStockCard(e);
+        if (!l.overStockChoice.isEmpty())
+            c.call(QStringLiteral("sp_Pharma_LogChoice"), {l.overStockChoice, e.ItemID, QString::number(l.quantity, 'g', 15),
+                                                           QString::number(l.stockOnHand, 'g', 15), e.UserID});
+    }
+    t.commit();
+}
+
+}  // namespace rv::cash

@@ -1,0 +1,52 @@
+#pragma once
+#include "charging/SessionContext.h"
+#include "platform/AppError.h"
+#include "platform/Currency.h"
+#include "platform/db/Recordset.h"
+#include <QString>
+#include <vector>
+
+namespace rv::cash {
+
+// Replacement of the items of a paid cash sale: the customer brings back the official receipt and takes
+// other items for no more than its total. The receipt's lines are reversed (their units come back into
+// stock) and the new items issued, all under the receipt's own number, in one transaction.
+
+// The receipt's lines as Pharma_GetProductToReplace gives them (fields by position for the receipt grid:
+// 0 item, 1 description, 2 unit price, 3 quantity, 4 stock, 5 amount, ... 8 doctor, 9 hospital number,
+// 10 patient id; by name refnum, PaymentFrom). Empty when the number has no cash-sale line.
+db::Recordset ReceiptToReplace(const QString& number);
+// The sum of the receipt lines' amounts.
+Currency ReceiptTotal(const db::Recordset& lines);
+// Whether the receipt's items were replaced already.
+bool IsReceiptReplaced(const QString& number);
+
+struct ReplacementLine {
+    QString itemId, locationId;
+    double quantity = 0;
+    Currency amount;
+    QString overStockChoice;  // the answer when the quantity passed the stock ("" when not asked)
+    double stockOnHand = 0;
+};
+
+struct ReplacementInput {
+    QString receipt;        // the receipt as the look-up found it
+    std::vector<ReplacementLine> lines;
+    SessionContext session;
+    QString approver;       // the supervisor who approved this save; "" when none was asked
+};
+
+// A replacement refused before anything was written (already replaced, over the receipt's total ...).
+class ReplacementRefused : public Refusal {
+public:
+    using Refusal::Refusal;
+    [[noreturn]] void raise() const override { throw *this; }
+};
+
+// Posts the replacement in one transaction: the employee's right, the receipt not replaced before and
+// read again, the new total not above the receipt's, one reversal line per receipt line (its units back
+// into the location they left, the amount negated), one line per new item with its over-stock answer
+// logged, and the receipt entered in the replacement register (who replaced it, and who approved). Raises ReplacementRefused or the database's error; nothing is then written.
+void PostReplacement(const ReplacementInput& in);
+
+}  // namespace rv::cash

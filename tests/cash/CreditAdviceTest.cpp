@@ -1,0 +1,459 @@
+// Cash credit advices: the receipt line picker's refusals, the quantity checks, the save (numbers,
+// lines, approver, refusals that print nothing) and one advice from a cash sale to the stock card, its
+// slip and its reprint from the receipt's advice list.
+#include "ChargeWindowFixture.h"
+#include "cash/CashWindows.h"
+#include "cash/CreditAdviceWindows.h"
+#include "cash/frmEntryCash.h"
+#include "cash/frmPostedOR.h"
+#include "cash/frmReturnCash.h"
+#include "cash/frmUnpostedCreditAdvise.h"
+#include "charging/CreditAdvice.h"
+#include "entrykit/EntryGrid.h"
+#include "platform/GridEditor.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/Vb.h"
+#include "PdfWorkstation.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace rv;
+
+namespace {
+
+// PH00000101: paracetamol 5 x 3.25 and amoxicillin 2 x 11.50, paid by DELA CRUZ, JUAN.
+const char* const kReceipt =
+    "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, PostOrReturn, RevenueID, SummaryCode, "
+    "CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+    "('PH00000101', 'CASH', 'CASH', '10001', 5, 16.25, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
+    "('PH00000101', 'CASH', 'CASH', '10002', 2, 23.00, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O', '*');";
+
+class CreditAdviceTest : public ChargeWindowTest {
+protected:
+    void start(const QString& fixture = QString::fromLatin1(kReceipt)) {
+        registerCashWindows();
+        registerCreditAdviceWindows();
+        open(QStringLiteral("SIRH"), fixture);
+        mdlMain.gLocationID = QStringLiteral("20");
+        useDrugLookUps();
+    }
+    void advice(const QString& adviseNo, const QString& item, double qty, const char* status = "") {
+        conn().execute(QStringLiteral("INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, ORNumber, ItemID, Quantity, UnitPrice, Amount, "
+                                      "UserID, LineNumber, TransDate, RecordStatus) VALUES (?, 'PH00000101', ?, ?, 3.25, ?, '1001', 1, "
+                                      "'2026-12-13 09:00:00', ?)"),
+                       {adviseNo, item, qty, qty * 3.25, QString::fromLatin1(status)});
+    }
+    std::unique_ptr<frmReturnCash> window() {
+        auto w = std::make_unique<frmReturnCash>();
+        w->Form_Load();
+        w->show();  // the cell editor opens only over a shown grid
+        return w;
+    }
+    static QLineEdit* orBox(QWidget& w) { return w.findChild<QLineEdit*>(QStringLiteral("txtORNumber")); }
+    static QString label(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    static QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    void lookUp(frmReturnCash& w, const QString& receipt) {
+        orBox(w)->setText(receipt);
+        w.cmdORNumber_Click();
+    }
+    bool type(frmReturnCash& w, int row, int col, const QString& text) {
+        FlexGrid& g = *w.grid();
+        g.setCurrentIndex(g.matrix()->index(row - 1, col));
+        w.entry().openEditor();
+        if (!w.entry().editor().isOpen()) return false;
+        w.entry().editor().setText(text);
+        return w.entry().commit();
+    }
+    // Answers the next line picker with the line of `code`.
+    void pickLine(const char* code) {
+        modals->nextAs<frmPostedOR>([code](frmPostedOR& p) {
+            FlexGrid& g = *p.grid();
+            for (int r = 1; r < g.Rows(); ++r)
+                if (g.TextMatrix(r, frmPostedOR::colCode) == QLatin1String(code) && !g.TextMatrix(r, frmPostedOR::colRefnum).startsWith(u'C'))
+                    g.setRow(r);
+            p.cmdSelect_Click();
+            return int(QDialog::Accepted);
+        });
+    }
+    void addLine(frmReturnCash& w, int row, const char* code, const QString& qty) {
+        pickLine(code);
+        ASSERT_TRUE(type(w, row, frmReturnCash::colCode, QString())) << code << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(type(w, row, frmReturnCash::colQty, qty)) << messages->texts().join(u'|').toStdString();
+    }
+    // Answers the next report viewer by printing: the slip goes to a PDF on this workstation.
+    void printFromViewer() {
+        modals->next([](QDialog& d) {
+            d.findChild<ReportViewer*>()->PrintReport();
+            return 0;
+        });
+    }
+    QStringList adviceRows() {
+        QStringList out;
+        const db::Recordset rs = conn().query(QStringLiteral(
+            "SELECT AdviseNo, ORNumber, ItemID, Quantity, Amount, Payee, UserID, COALESCE(VerifyID, '') AS VerifyID, LineNumber "
+            "FROM BILLING..tbCashCreditAdvise ORDER BY LineID"));
+        for (const QVariantList& r : rs.rows())
+            out << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), vb::plain(r[3].toDouble()),
+                               Currency::fromVariant(r[4]).toString(), r[5].toString(), r[6].toString(), r[7].toString(), r[8].toString()}
+                       .join(u'|');
+        return out;
+    }
+    int viewersShown() const {
+        int n = 0;
+        for (const QString& s : modals->shown()) n += s.startsWith(QLatin1String("frmReportViewer")) ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+// The picker's answers for one line of the receipt, after what earlier advices credited.
+TEST_F(CreditAdviceTest, PickerRefusesWhatCannotBeCreditedAndPointsToPendingAdvices) {
+    struct Case {
+        const char* name;
+        const char* setup;        // the receipt's advices and credit memos before the pick
+        const char* code;
+        bool creditMemoLine;      // pick the receipt's "CM" line instead
+        bool switch30;
+        const char* message;      // "" = none
+        bool adviceList;          // the receipt's advice list was shown
+        const char* returned;     // handed back ReturnedQuantity; "" = nothing picked
+    };
+    const Case cases[] = {
+        {"nothing credited yet", "", "10001", false, false, "", false, "0"},
+        {"three pending of five", "P3", "10001", false, false, "There are pending Credit Advises.", true, "3"},
+        {"all five credited and processed", "X5", "10001", false, false, "All quantities have been returned!", false, ""},
+        {"all five credited, switch 30 lists them", "X5", "10001", false, true, "All quantities have been returned!", true, ""},
+        {"a credit memo line is never picked", "M", "10001", true, false, "", false, ""},
+        {"a receipt whose total is 0", "Z", "10001", false, false,
+         "Can't Process credit advise for the selected item. Total OR Amount is already equal to 0.", false, ""},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute(QStringLiteral("DELETE FROM BILLING..tbCashCreditAdvise"));
+        conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = 'PH00000101' AND PostOrReturn = 2"));
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '30'"));
+        conn().execute(QStringLiteral("UPDATE tbInvStockCard SET Amount = Quantity * 3.25 WHERE RefNum = 'PH00000101' AND ItemID = '10001'"));
+        conn().execute(QStringLiteral("UPDATE tbInvStockCard SET Amount = 23 WHERE RefNum = 'PH00000101' AND ItemID = '10002'"));
+        if (c.switch30) conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('30', 1)"));
+        const QString setup = QString::fromLatin1(c.setup);
+        if (setup == QLatin1String("P3")) {
+            advice(QStringLiteral("1PH"), QStringLiteral("10001"), 1, "P");
+            advice(QStringLiteral("2PH"), QStringLiteral("10001"), 2);
+        } else if (setup == QLatin1String("X5")) {
+            advice(QStringLiteral("1PH"), QStringLiteral("10001"), 5, "P");
+        } else if (setup == QLatin1String("M")) {
+            conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (RefNum, IdNum, ItemID, Quantity, Amount, PostOrReturn, RevenueID, "
+                                          "CreditMemoNum, TransDate, LocationID) VALUES ('PH00000101', 'CASH', '10001', 1, 3.25, 2, 'PC', '0CM', "
+                                          "'2026-12-13 10:00:00', '20')"));
+        } else if (setup == QLatin1String("Z")) {
+            conn().execute(QStringLiteral("UPDATE tbInvStockCard SET Amount = 0 WHERE RefNum = 'PH00000101'"));
+        }
+        messages->clear();
+        frmPostedOR p;
+        p.ORNum = QStringLiteral("PH00000101");
+        p.Load();
+        FlexGrid& g = *p.grid();
+        int row = 0;
+        for (int r = 1; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, frmPostedOR::colCode) == QLatin1String(c.code) &&
+                g.TextMatrix(r, frmPostedOR::colRefnum).startsWith(QLatin1String("CM")) == c.creditMemoLine)
+                row = r;
+        ASSERT_GT(row, 0);
+        g.setRow(row);
+        const int shownBefore = static_cast<int>(modals->shown().size());
+        if (c.adviceList)
+            modals->nextAs<frmUnpostedCreditAdvise>([](frmUnpostedCreditAdvise& list) {
+                EXPECT_EQ(list.ORNumber, QStringLiteral("PH00000101"));
+                EXPECT_EQ(list.ItemID, QStringLiteral("10001"));
+                return 0;
+            });
+        p.cmdSelect_Click();
+        EXPECT_EQ(messages->texts().join(u'|'), QString::fromLatin1(c.message));
+        EXPECT_EQ(static_cast<int>(modals->shown().size()) - shownBefore, c.adviceList ? 1 : 0);
+        const bool picked = *c.returned != 0;
+        EXPECT_EQ(p.ItemID, picked ? QStringLiteral("10001") : QString());
+        EXPECT_EQ(p.Loaded(), !picked) << "a pick closes the picker, a refusal keeps it open";
+        if (picked) {
+            EXPECT_EQ(p.ReturnedQuantity, QString::fromLatin1(c.returned));
+            EXPECT_EQ(p.ORNum, QStringLiteral("PH00000101"));
+            EXPECT_EQ(p.Quantity, 5);
+            EXPECT_DOUBLE_EQ(p.UnitPrice, 3.25);
+        }
+    }
+}
+
+// The quantity typed for a line: whole, not 0, and no more than the receipt line less what earlier
+// advices credited; an accepted quantity prices the line.
+TEST_F(CreditAdviceTest, QuantityIsCheckedAgainstWhatTheReceiptStillAllows) {
+    struct Case {
+        const char* typed;
+        bool accepted;
+        const char* message;
+        const char* amount;
+    };
+    const Case cases[] = {
+        {"2.5", false, "Invalid quantity because of the decimal.", ""},
+        {"4", false, "Qty returned should be less than or equal to 3", ""},
+        {"0", false, "Quantity is invalid.", ""},
+        {"", false, "Quantity is invalid.", ""},
+        {"2.0", true, "", "6.50"},
+        {"3", true, "", "9.75"},
+    };
+    start();
+    advice(QStringLiteral("1PH"), QStringLiteral("10001"), 2);
+    auto w = window();
+    lookUp(*w, QStringLiteral("ph00000101"));
+    EXPECT_EQ(orBox(*w)->text(), QStringLiteral("PH00000101"));  // the receipt as stored
+    EXPECT_FALSE(orBox(*w)->isEnabled());
+    EXPECT_EQ(label(*w, "lblPayee"), QStringLiteral("DELA CRUZ, JUAN"));
+    messages->clear();
+    pickLine("10001");
+    ASSERT_TRUE(type(*w, 1, frmReturnCash::colCode, QString())) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->texts().join(u'|'), QStringLiteral("There are pending Credit Advises."));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages->clear();
+        EXPECT_EQ(type(*w, 1, frmReturnCash::colQty, QString::fromLatin1(c.typed)), c.accepted);
+        EXPECT_EQ(messages->texts().join(u'|'), QString::fromLatin1(c.message));
+        if (c.accepted) {
+            EXPECT_EQ(w->cell(1, frmReturnCash::colAmount), QString::fromLatin1(c.amount));
+            EXPECT_EQ(label(*w, "lblTotal"), u' ' + QString::fromLatin1(c.amount));
+            EXPECT_EQ(w->cell(1, frmReturnCash::colQty), QString::number(int(vb::Val(QString::fromLatin1(c.typed)))));
+        }
+    }
+    // The same receipt line twice is refused and the grid is left as it was.
+    messages->clear();
+    pickLine("10001");
+    EXPECT_FALSE(type(*w, 2, frmReturnCash::colCode, QString()));
+    EXPECT_EQ(messages->texts().last(), QStringLiteral("Item is already on the list!"));
+    EXPECT_TRUE(w->BlankRow(2));
+    // Esc leads to the close button and keeps the window and its lines.
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->focusWidget(), button(*w, "cmdClose"));
+    // "Remove Line" empties the line, and the total and the save buttons follow.
+    EXPECT_TRUE(button(*w, "cmdSave")->isEnabled());
+    w->grid()->setRow(1);
+    button(*w, "cmdRemoveLine")->click();
+    EXPECT_TRUE(w->BlankRow(1));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 0.00"));
+    EXPECT_FALSE(button(*w, "cmdSave")->isEnabled());
+    EXPECT_FALSE(button(*w, "cmdPrintSave")->isEnabled());
+}
+
+// The save checks every line again inside its transaction, against what the receipt allows now (another
+// workstation may have credited it meanwhile), and the employee's right to post returns: a refusal
+// writes nothing and draws no number.
+TEST_F(CreditAdviceTest, SaveRefusesALineCreditedMeanwhileAndAnEmployeeWithoutTheRight) {
+    start();
+    advice::AdviceInput in;
+    in.payee = QStringLiteral("DELA CRUZ, JUAN");
+    in.locationId = QStringLiteral("20");
+    advice::AdviceLine l;
+    l.orNumber = QStringLiteral("PH00000101");
+    l.itemId = QStringLiteral("10001");
+    l.quantity = 3;
+    l.unitPrice = Currency::fromString(QStringLiteral("3.25"));
+    l.amount = Currency::fromString(QStringLiteral("9.75"));
+    l.lineNumber = 1;
+    in.lines = {l};
+    advice(QStringLiteral("7PH"), QStringLiteral("10001"), 3);  // saved at another workstation after the pick
+    const int onHand = count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'"));
+    try {
+        advice::SaveCreditAdvice(in);
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& r) {
+        EXPECT_EQ(r.Description, QStringLiteral("Qty returned should be less than or equal to 2 (item 10001, OR# PH00000101). Nothing was saved."));
+    }
+    in.lines[0].quantity = 2;
+    in.lines[0].amount = Currency::fromString(QStringLiteral("6.5"));
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canReturned = 0"));
+    EXPECT_THROW(advice::SaveCreditAdvice(in), AppError);
+    EXPECT_EQ(adviceRows().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT CMAdviseNum FROM BILLING..tbAssessmentNum")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE PostOrReturn = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")), onHand);
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canReturned = 1"));
+    EXPECT_EQ(advice::SaveCreditAdvice(in).number, QStringLiteral("1PH"));
+    EXPECT_EQ(count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")), onHand + 2);
+}
+
+// Rows 1 and 3 filled, row 2 empty: one advice number for both lines, each line with its grid row; the
+// next save draws the next number. With switch 23 each line gets its cash credit memo and a stock-card
+// return. The supervisor's approval is recorded beside the employee, whose session stays his own.
+TEST_F(CreditAdviceTest, OneAdviceNumbersItsLinesByRowAndKeepsEncoderAndApproverApart) {
+    start();
+    mdlMain.gHasValidation = true;
+    auto w = window();
+    lookUp(*w, QStringLiteral("PH00000101"));
+    addLine(*w, 1, "10001", QStringLiteral("2"));
+    addLine(*w, 3, "10002", QStringLiteral("1"));
+    EXPECT_TRUE(w->BlankRow(2));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 18.00"));  // 2 x 3.25 + 1 x 11.50
+    modals->next([](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("txtUserID"))->setText(QStringLiteral("9001"));
+        d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("supervisor"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdEnter"))->click();
+        return d.result();
+    });
+    button(*w, "cmdSave")->click();
+    ASSERT_EQ(w->lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(adviceRows(), (QStringList{"1PH|PH00000101|10001|2|6.5|DELA CRUZ, JUAN|1001|9001|1",
+                                         "1PH|PH00000101|10002|1|11.5|DELA CRUZ, JUAN|1001|9001|3"}));
+    EXPECT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1001"));
+    EXPECT_EQ(count(QStringLiteral("SELECT CMAdviseNum FROM BILLING..tbAssessmentNum")), 2);
+    const db::Recordset rs = conn().query(QStringLiteral(
+        "SELECT ItemID, Quantity, CreditMemoNum, UserID, VerifyID, RoomID, RevenueID FROM tbInvStockCard WHERE PostOrReturn = 2 ORDER BY ItemID"));
+    QStringList returns;
+    for (const QVariantList& r : rs.rows()) {
+        QStringList cells;
+        for (const QVariant& v : r) cells << (v.typeId() == QMetaType::Double ? vb::plain(v.toDouble()) : v.toString());
+        returns << cells.join(u'|');
+    }
+    EXPECT_EQ(returns, (QStringList{"10001|2|0CM|1001|9001|OPD|PC", "10002|1|1CM|1001|9001|OPD|PC"}));
+    // Saved and cleared; the next advice of the receipt draws the next number.
+    EXPECT_TRUE(orBox(*w)->text().isEmpty());
+    EXPECT_TRUE(button(*w, "cmdReprint")->isVisibleTo(w.get()));
+    // "Reprint CM" pairs the receipt typed in the box with the window's last advice.
+    messages->clear();
+    button(*w, "cmdReprint")->click();
+    EXPECT_EQ(messages->texts(), QStringList{"Not successfully saved. pls check the encoded data."});
+    EXPECT_EQ(messages->boxes().back().style, int(vbCritical + vbInformation));
+    EXPECT_EQ(viewersShown(), 0);
+    orBox(*w)->setText(QStringLiteral("PH00000101"));
+    modals->next([](QDialog&) { return 0; });
+    button(*w, "cmdReprint")->click();
+    EXPECT_EQ(viewersShown(), 1);
+    EXPECT_TRUE(orBox(*w)->text().isEmpty());
+    mdlMain.gHasValidation = false;
+    lookUp(*w, QStringLiteral("PH00000101"));
+    addLine(*w, 1, "10001", QStringLiteral("1"));
+    button(*w, "cmdSave")->click();
+    EXPECT_EQ(w->lastAdvice(), QStringLiteral("2PH"));
+}
+
+// A save that is refused writes nothing and prints nothing, not even an earlier advice of the same
+// receipt, and keeps the lines; Print/Save works again at once.
+TEST_F(CreditAdviceTest, RefusedSavePrintsNothingAndLeavesTheLines) {
+    struct Case {
+        const char* name;
+        bool validation;   // the supervisor is asked and refuses
+        bool line;         // a line was picked
+        const char* qty;   // "" = no quantity typed
+        const char* message;
+    };
+    const Case cases[] = {
+        {"supervisor refused", true, true, "1", "Invalid Password."},
+        {"no entries", false, false, "", "You have no entries yet."},
+        {"a line without quantity", false, true, "", "You have incomplete entry in line #  1"},
+    };
+    start();
+    auto w = window();
+    lookUp(*w, QStringLiteral("PH00000101"));
+    addLine(*w, 1, "10002", QStringLiteral("1"));
+    button(*w, "cmdSave")->click();
+    ASSERT_EQ(w->lastAdvice(), QStringLiteral("1PH"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lookUp(*w, QStringLiteral("PH00000101"));
+        if (c.line) {
+            pickLine("10001");
+            ASSERT_TRUE(type(*w, 1, frmReturnCash::colCode, QString()));
+            if (*c.qty) ASSERT_TRUE(type(*w, 1, frmReturnCash::colQty, QString::fromLatin1(c.qty)));
+        }
+        mdlMain.gHasValidation = c.validation;
+        if (c.validation) modals->next([](QDialog&) { return int(QDialog::Rejected); });
+        messages->clear();
+        const int viewers = viewersShown();
+        w->cmdPrintSave_Click();
+        EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(viewersShown(), viewers) << "no slip, not even the receipt's earlier advice";
+        EXPECT_EQ(adviceRows().size(), 1);
+        EXPECT_EQ(orBox(*w)->text(), QStringLiteral("PH00000101"));
+        if (c.line) EXPECT_EQ(w->cell(1, frmReturnCash::colCode), QStringLiteral("10001"));
+        mdlMain.gHasValidation = false;
+        w->ClearAll();
+    }
+    // No lock is left behind.
+    lookUp(*w, QStringLiteral("PH00000101"));
+    addLine(*w, 1, "10001", QStringLiteral("1"));
+    modals->next([](QDialog&) { return 0; });
+    w->cmdPrintSave_Click();
+    EXPECT_EQ(w->lastAdvice(), QStringLiteral("2PH"));
+    EXPECT_EQ(viewersShown(), 1);
+}
+
+// A cash sale posted through the cash sale window; one of its items comes back as a credit advice
+// through the console's command: the units are back on hand, the slip reads back the advice, and the
+// receipt's advice list reprints it.
+TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromTheReceiptsList) {
+    start(QString());
+    {
+        frmEntryCash sale;
+        sale.Form_Load();
+        sale.show();
+        sale.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("REYES, MARIA"));
+        FlexGrid& g = *sale.grid();
+        auto typeSale = [&](int row, int col, const QString& text) {
+            g.setCurrentIndex(g.matrix()->index(row - 1, col));
+            sale.entry().openEditor();
+            sale.entry().editor().setText(text);
+            return sale.entry().commit();
+        };
+        ASSERT_TRUE(typeSale(1, frmEntryCash::colCode, QStringLiteral("10002")));
+        ASSERT_TRUE(typeSale(1, frmEntryCash::colQty, QStringLiteral("4")));
+        sale.findChild<QLineEdit*>(QStringLiteral("txtCash"))->setText(QStringLiteral("100"));
+        sale.cmdPrintSave_Click();
+        ASSERT_EQ(sale.receipts(), (std::vector<QString>{QStringLiteral("PH00000001")})) << messages->texts().join(u'|').toStdString();
+    }
+    const int onHand = count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10002' AND LocationID = '20'"));
+
+    // The console's "Cash" under "Post Returned Medicines" opens the advice window.
+    ASSERT_TRUE(enabled("mnuCash"));
+    modals->nextAs<frmReturnCash>([&](frmReturnCash& w) {
+        w.show();
+        lookUp(w, QStringLiteral("PH00000001"));
+        EXPECT_EQ(label(w, "lblPayee"), QStringLiteral("REYES, MARIA"));
+        addLine(w, 1, "10002", QStringLiteral("1"));
+        EXPECT_EQ(w.cell(1, frmReturnCash::colIssued), QStringLiteral("4"));
+        printFromViewer();
+        w.cmdPrintSave_Click();
+        EXPECT_EQ(w.lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
+        return 0;
+    });
+    console->menuEntry(QStringLiteral("mnuCash"))->trigger();
+    EXPECT_EQ(adviceRows(), QStringList{"1PH|PH00000001|10002|1|11.5|REYES, MARIA|1001||1"});
+    EXPECT_EQ(count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10002' AND LocationID = '20'")), onHand + 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000001' AND PostOrReturn = 2 "
+                                   "AND CreditMemoNum = '0CM' AND Quantity = 1 AND IdNum = 'CASH'")),
+              1);
+    const QString pdf = rvtest::pdfPath(QStringLiteral("Cash Credit Advice"));
+    QString text = rvtest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("CASH CREDIT ADVICE"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Advice No.:\\s+1PH")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("O.R. No.:\\s+PH00000001"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("REYES, MARIA")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("AMOXICILLIN 500MG CAP[^\\n]*\\s+1\\s+11.50\\s+0.00\\s+11.50"))))
+        << text.toStdString();
+
+    // The reprint from the receipt's advice list ("Reprint Credit Advise").
+    QFile::remove(pdf);
+    messages->answerInput(QStringLiteral("PH00000001"));
+    modals->nextAs<frmUnpostedCreditAdvise>([&](frmUnpostedCreditAdvise& list) {
+        EXPECT_EQ(col(*list.grid(), 2), QStringList{"1PH"});
+        EXPECT_EQ(col(*list.grid(), 4), QStringList{"AMOXICILLIN 500MG CAP"});
+        EXPECT_EQ(col(*list.grid(), 8), QStringList{"REYES, ANNA"});
+        printFromViewer();
+        list.cmdReprint_Click();
+        return 0;
+    });
+    console->menuEntry(QStringLiteral("mnuCashReprint"))->trigger();
+    text = rvtest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Advice No.:\\s+1PH")))) << text.toStdString();
+    EXPECT_EQ(adviceRows().size(), 1) << "a reprint writes nothing";
+}

@@ -1,0 +1,186 @@
+// Transcribed prescription orders sold for cash: the transcription list and its note, and the cash sale
+// window loading a patient's transcription, each line waiting for its product and sold once.
+#include "ChargeWindowFixture.h"
+#include "PdfWorkstation.h"
+#include "cash/CashWindows.h"
+#include "cash/frmEntryCash.h"
+#include "cash/frmTranscription.h"
+#include "components/libPatient.h"
+#include "entrykit/EntryGrid.h"
+#include "platform/GridEditor.h"
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+using namespace rv;
+
+namespace {
+
+const QString kPatient = QStringLiteral("2026000101");
+
+class TranscriptionTest : public ChargeWindowTest {
+protected:
+    void start(const QString& fixture = {}) {
+        registerCashWindows();
+        open(QStringLiteral("SIRH"), fixture);
+        mdlMain.gLocationID = QStringLiteral("20");
+        useDrugLookUps();
+        mdlMain.gPatient = component<libPatient::Patient>();
+    }
+    std::unique_ptr<frmEntryCash> sale() {
+        auto w = std::make_unique<frmEntryCash>();
+        w->PatientID = kPatient;
+        w->RoomID = QStringLiteral("201");
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+    static QLineEdit* box(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    static QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    bool type(frmEntryCash& w, int row, int col, const QString& text) {
+        FlexGrid& g = *w.grid();
+        g.setCurrentIndex(g.matrix()->index(row - 1, col));
+        w.entry().openEditor();
+        if (!w.entry().editor().isOpen()) return false;
+        w.entry().editor().setText(text);
+        return w.entry().commit();
+    }
+    QStringList soldOn() {
+        db::Recordset rs = conn().query(QStringLiteral("SELECT RequestNum, COALESCE(RefNumber, '') AS R FROM tbInvPrescription ORDER BY RequestNum"));
+        QStringList out;
+        for (; !rs.EOF_(); rs.MoveNext()) out << rs.text(QStringLiteral("RequestNum")) + u'|' + rs.text(QStringLiteral("R"));
+        return out;
+    }
+};
+
+}  // namespace
+
+// The list shows the patients with lines waiting, sorted or not, and the chosen patient's orders; the
+// note prints the lines; "P&rocess" hands the patient over, "&Close" hands nothing.
+TEST_F(TranscriptionTest, ListProcessAndNote) {
+    start();
+    frmTranscription w;
+    w.Load();
+    FlexGrid& g = *w.grid();
+    ASSERT_EQ(g.Rows(), 2);
+    EXPECT_EQ(g.TextMatrix(1, 1), kPatient);
+    EXPECT_EQ(g.TextMatrix(1, 2), QStringLiteral("DELA PAZ, ROSARIO M"));
+    EXPECT_EQ(g.TextMatrix(1, 3), QStringLiteral("201"));
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("lblRemarks"))->text().startsWith(QStringLiteral("Paracetamol 500mg")));
+    w.findChild<QCheckBox*>(QStringLiteral("chkSorted"))->setChecked(false);  // in order of arrival
+    EXPECT_EQ(g.Rows(), 2);
+
+    button(w, "cmdPrint")->click();
+    const QString note = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("TranscriptionNote_") + kPatient));
+    EXPECT_TRUE(note.contains(QRegularExpression(QStringLiteral("TR-0001\\s+G001 PARACETAMOL\\s+10\\s+Q6H\\s+for fever")))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("Adm. # ") + kPatient));
+
+    button(w, "cmdProcess")->click();
+    EXPECT_EQ(w.IDNum, kPatient);
+    EXPECT_EQ(w.RoomID, QStringLiteral("201"));
+    EXPECT_EQ(w.Room, QStringLiteral("201"));
+    EXPECT_EQ(w.RequestBy, QStringLiteral("DR. CRUZ"));
+    EXPECT_FALSE(w.Billed);
+
+    frmTranscription closed;
+    closed.Load();
+    button(closed, "cmdClose")->click();
+    EXPECT_TRUE(closed.IDNum.isEmpty());
+    EXPECT_TRUE(closed.CancelledForm);
+}
+
+// With nothing waiting the list is empty and neither "P&rocess" nor "&Print" can be pressed.
+TEST_F(TranscriptionTest, NothingWaiting) {
+    start(QStringLiteral("UPDATE tbInvPrescription SET RefNumber = 'PH00000099';\n"));
+    frmTranscription w;
+    w.Load();
+    EXPECT_EQ(w.grid()->Rows(), 1);
+    EXPECT_FALSE(button(w, "cmdProcess")->isEnabled());
+    EXPECT_FALSE(button(w, "cmdPrint")->isEnabled());
+}
+
+// The patient's transcription loads line by line, each waiting for its product: Print refuses while one
+// has none. With the products picked the sale posts each line with its request number and marks the
+// lines sold in the same transaction; the window closes, and the lines are not offered again.
+TEST_F(TranscriptionTest, TranscriptionIsSoldOnce) {
+    start();
+    auto w = sale();
+    EXPECT_EQ(box(*w, "txtName")->text(), QStringLiteral("DELA PAZ, ROSARIO M"));
+    EXPECT_TRUE(box(*w, "txtRemarks")->text().startsWith(QStringLiteral("Paracetamol 500mg")));
+    EXPECT_EQ(col(*w, frmEntryCash::colCode).mid(0, 3), (QStringList{"G001", "G002", ""}));
+    EXPECT_EQ(col(*w, frmEntryCash::colDesc).mid(0, 2), (QStringList{"PARACETAMOL *", "AMOXICILLIN *"}));
+    EXPECT_EQ(col(*w, frmEntryCash::colQty).mid(0, 2), (QStringList{"10", "6"}));
+
+    ASSERT_TRUE(type(*w, 1, frmEntryCash::colCode, QStringLiteral("10001")));  // 3.25 x 10
+    box(*w, "txtCash")->setText(QStringLiteral("500"));
+    button(*w, "cmdPrintSave")->click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Entries has incomplete information.  Please check."))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE HospNum = 'CASH'")), 0);
+
+    ASSERT_TRUE(type(*w, 2, frmEntryCash::colCode, QStringLiteral("10002")));  // 11.50 x 6
+    EXPECT_EQ(col(*w, frmEntryCash::colAmount).mid(0, 2), (QStringList{"32.50", "69.00"}));
+    messages->clear();
+    button(*w, "cmdPrintSave")->click();
+    ASSERT_EQ(w->receipts(), (std::vector<QString>{QStringLiteral("PH00000001")})) << messages->texts().join(u'|').toStdString();
+    EXPECT_FALSE(w->isVisible());
+    db::Recordset rs = conn().query(QStringLiteral("SELECT ItemID, RequestNumber, CashName FROM tbInvStockCard WHERE HospNum = 'CASH' ORDER BY ItemID"));
+    QStringList rows;
+    for (; !rs.EOF_(); rs.MoveNext())
+        rows << rs.text(QStringLiteral("ItemID")) + u'|' + rs.text(QStringLiteral("RequestNumber")) + u'|' + rs.text(QStringLiteral("CashName"));
+    EXPECT_EQ(rows, (QStringList{"10001|TR-0001|DELA PAZ, ROSARIO M", "10002|TR-0002|DELA PAZ, ROSARIO M"}));
+    EXPECT_EQ(soldOn(), (QStringList{"TR-0001|PH00000001", "TR-0002|PH00000001"}));
+
+    auto again = sale();
+    EXPECT_EQ(col(*again, frmEntryCash::colCode).mid(0, 1), QStringList{""});
+}
+
+// A line another workstation sold while this window had it open stops the whole sale: nothing posts,
+// no line is marked, and the receipt number is not used.
+TEST_F(TranscriptionTest, LineSoldMeanwhileStopsTheSale) {
+    start();
+    auto w = sale();
+    ASSERT_TRUE(type(*w, 1, frmEntryCash::colCode, QStringLiteral("10001")));
+    ASSERT_TRUE(type(*w, 2, frmEntryCash::colCode, QStringLiteral("10002")));
+    box(*w, "txtCash")->setText(QStringLiteral("500"));
+    conn().execute(QStringLiteral("UPDATE tbInvPrescription SET RefNumber = 'PH00000050' WHERE RequestNum = 'TR-0002'"));
+    button(*w, "cmdPrintSave")->click();
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("Transcription line TR-0002 was already sold.")))
+        << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE HospNum = 'CASH'")), 0);
+    EXPECT_EQ(soldOn(), (QStringList{"TR-0001|", "TR-0002|PH00000050"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT CashNumber FROM tbPharmaCashNumbers")), 1);
+    EXPECT_TRUE(w->isVisible());
+}
+
+// From the console, whose list shows no transcription row: the command opens the transcription list, and
+// the patient processed there goes to the cash sale window with the room; a patient whose bill is closed
+// is refused and no sale opens.
+TEST_F(TranscriptionTest, ConsoleCommandOpensTheListThenTheSale) {
+    const struct {
+        const char* name;
+        const char* fixture;
+        bool sale;
+    } cases[] = {
+        {"bill open", "", true},
+        {"bill closed", "UPDATE PATIENT_DATA..tbPatient SET BillingDate = '2026-12-12 10:00:00' WHERE IDNum = '2026000101';\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        start(QString::fromLatin1(c.fixture));
+        ASSERT_TRUE(console->grid()->TextMatrix(1, 1).trimmed().isEmpty());
+        QVariantMap asked;
+        standIn(QStringLiteral("frmEntryCash"), asked);
+        modals->nextAs<frmTranscription>([](frmTranscription& d) {
+            d.cmdProcess_Click();
+            return 0;
+        });
+        console->mnuProcessTranscription_Click();
+        EXPECT_EQ(asked.value(QStringLiteral("IDNum")).toString(), c.sale ? kPatient : QString());
+        EXPECT_EQ(asked.value(QStringLiteral("RoomID")).toString(), c.sale ? QStringLiteral("201") : QString());
+        EXPECT_EQ(messages->shown(QStringLiteral("Patient's bill has been closed.  Please verify with Billing section.")), !c.sale);
+    }
+}
