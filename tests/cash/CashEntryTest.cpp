@@ -52,7 +52,7 @@ public:
     static void choose(QRadioButton* o) { o->click(); }
     QStringList row(frmCashEntry& w, int r) {
         QStringList out;
-        for (int c = 1; c < frmCashEntry::kCols; ++c) out << w.cell(r, c);
+        for (int c = 1; c <= frmCashEntry::colAmount; ++c) out << w.cell(r, c);
         return out;
     }
 };
@@ -65,14 +65,18 @@ public:
 TEST_F(CashEntryTest, WalkInSeniorAssessedSavedAndPrinted) {
     start();
     mdlMain.gInvSwitch106 = true;  // VAT of 12%, VAT-exempt items marked
-    QString opened;
+    QString opened, location;
+    mdlMain.gLocationID = QStringLiteral("23");
     modals->next([&](QDialog& d) {
         opened = d.objectName() + u'|' + d.windowTitle();
+        location = mdlMain.gLocationID;
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(openWindow(QStringLiteral("frmCashEntry")).opened);
     EXPECT_EQ(opened, QStringLiteral("frmCashEntry|Assessment Entry"));
-    EXPECT_EQ(mdlMain.gLocationID, QStringLiteral("20"));
+    // The window works at the main pharmacy; the session's location is the shift's again after it closes.
+    EXPECT_EQ(location, QStringLiteral("20"));
+    EXPECT_EQ(mdlMain.gLocationID, QStringLiteral("23"));
 
     auto w = window();
     EXPECT_EQ(child<QLabel>(*w, "lblCaption")->text(), QStringLiteral("WALK-IN"));
