@@ -886,6 +886,25 @@ void frmCashEntry::fillCardDiscounts() {
     }
 }
 
+void frmCashEntry::takeCard() {
+    fillCardDiscounts();
+    if (validateQuantity()) {
+        computeAll();
+    } else {
+        for (int r = 1; r <= entry().lineCount(); ++r) entry().redraw(r);
+    }
+}
+
+bool frmCashEntry::takeRegisteredCard(const WindowResult& r) {
+    if (!r.values.contains(QLatin1String(frmCardMaster::Property::CardNum))) return false;
+    txtMarvoCard_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardNum)).toString());
+    txtCardHolder_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardHolder)).toString());
+    lblCardTypeID_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardTypeID)).toString());
+    lblCardType_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardType)).toString());
+    takeCard();
+    return true;
+}
+
 void frmCashEntry::cmdSearchCard_Click() {
     clsCardNumber card;
     card.setActiveConnection(mdlMain.gUser ? mdlMain.gUser->SQLConnectionPtr() : nullptr);
@@ -894,30 +913,20 @@ void frmCashEntry::cmdSearchCard_Click() {
         lblCardTypeID_->setText(card.CardTypeID);
         lblCardType_->setText(card.CardTypeName);
         txtCardHolder_->setText(card.Description);
-        fillCardDiscounts();
-        if (validateQuantity()) computeAll();
-        else for (int r = 1; r <= entry().lineCount(); ++r) entry().redraw(r);
+        takeCard();
         return;
     }
     if (txtMarvoCard_->text().isEmpty()) return;
     if (MsgBox(QStringLiteral("Card Number doesn't exist. Do you want to register it?"), vbYesNo, QStringLiteral("IMPORTANT")) != vbYes)
         return;
-    const WindowResult r = openWindow(QStringLiteral("frmCardMaster"),
-                                      {{QLatin1String(frmCardMaster::Property::CardNum), txtMarvoCard_->text().trimmed()},
-                                       {QLatin1String(frmCardMaster::Property::CardTypeID), QStringLiteral("1")}});
-    if (!r.values.contains(QLatin1String(frmCardMaster::Property::CardNum))) return;
-    txtMarvoCard_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardNum)).toString());
-    txtCardHolder_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardHolder)).toString());
-    lblCardTypeID_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardTypeID)).toString());
-    lblCardType_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardType)).toString());
-    cmdSearchCard_Click();
+    // The card master hands the saved card back; it is taken as found (a second search could ask again).
+    takeRegisteredCard(openWindow(QStringLiteral("frmCardMaster"),
+                                  {{QLatin1String(frmCardMaster::Property::CardNum), txtMarvoCard_->text().trimmed()},
+                                   {QLatin1String(frmCardMaster::Property::CardTypeID), QStringLiteral("1")}}));
 }
 
 void frmCashEntry::cmdCard_Click() {
-    const WindowResult r = openWindow(QStringLiteral("frmCardMaster"));
-    if (r.values.contains(QLatin1String(frmCardMaster::Property::CardNum)))
-        txtMarvoCard_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardNum)).toString());
-    cmdSearchCard_Click();
+    if (!takeRegisteredCard(openWindow(QStringLiteral("frmCardMaster")))) cmdSearchCard_Click();
 }
 
 frmCashEntry::CardInfo frmCashEntry::GetCardInfo(int row) const {

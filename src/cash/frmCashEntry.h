@@ -1,6 +1,7 @@
 #pragma once
 #include "charging/CashAssessment.h"
 #include "entrykit/ChargeWindow.h"
+#include "platform/WindowRegistry.h"
 #include <QHash>
 
 class QCheckBox;
@@ -109,6 +110,8 @@ private:
     Assessment assessment(const std::vector<int>& rows);
     void showFoundPatient(const QString& idNum);
     void fillCardDiscounts();
+    void takeCard();
+    bool takeRegisteredCard(const WindowResult& r);
     void recomputeNetRefund();
     void buildHeader();
     void clearInfo();

@@ -3,6 +3,10 @@
 #include "ChargeWindowFixture.h"
 #include "cash/CashWindows.h"
 #include "cash/frmCashEntry.h"
+#include "cash/frmSIRange.h"
+#include "cash/frmSISequence.h"
+#include "printing/frmView.h"
+#include "platform/MsgBox.h"
 #include "common/clsPharmaSwitches.h"
 #include "entrykit/EntryGrid.h"
 #include "platform/GridEditor.h"
@@ -12,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace rv;
 
@@ -290,4 +296,251 @@ TEST_F(CashEntryTest, PreNumberedSlips) {
     EXPECT_TRUE(again->lastSlip().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum LIKE 'PH0000123%'")), 1);
     EXPECT_FALSE(again->BlankRow(1));  // the rows stay for another number
+}
+
+// The customer look-up of the header: found at once, or through the patient list (its option and search text),
+// a cancelled list, and a pick the re-check does not find. All three boxes show the found patient.
+TEST_F(CashEntryTest, PatientLookUpFindsOrFallsBackToTheList) {
+    struct Case {
+        const char* name;
+        const char* tick;        // nullptr: neither box
+        const char* typed;
+        bool listShown;
+        const char* picked;      // what the list hands back
+        bool listCancelled;
+        bool cancel;
+        const char* idNum, *hospNum, *patName;
+        int listOption;
+    };
+    const Case cases[] = {
+        {"out-patient found at once", "chkOutPatient", "500030B", false, "", false, false, "500030B", "H0030", "SANTOS, LOLITA M", 0},
+        {"in-patient found at once", "chkInPatient", "2026000101", false, "", false, false, "2026000101", "H0001", "DELA PAZ, ROSARIO M", 0},
+        {"no box: by hospital number", nullptr, "H0030", false, "", false, false, "H0030", "H0030", "SANTOS, LOLITA M", 0},
+        {"picked from the list", "chkOutPatient", "SANTOS", true, "500030B", false, false, "500030B", "H0030", "SANTOS, LOLITA M", 4},
+        {"list cancelled", "chkInPatient", "NOBODY", true, "", true, false, "", "", "", 3},
+        {"pick not found again", "chkOutPatient", "X", true, "X999", false, true, "X999", "", "", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        QVariantMap asked;
+        bool shown = false;
+        registerWindow(QStringLiteral("frmPatientList"), [&](const QVariantMap& p) {
+            shown = true;
+            asked = p;
+            WindowResult r;
+            r.opened = true;
+            r.values = {{QStringLiteral("isCancel"), c.listCancelled}, {QStringLiteral("HospNumber"), QString::fromLatin1(c.picked)}};
+            return r;
+        });
+        auto w = window();
+        if (c.tick) child<QCheckBox>(*w, c.tick)->click();
+        box(*w, "txtIdNumber")->setText(QString::fromLatin1(c.typed));
+        bool cancel = false;
+        w->ValidateIDNum(cancel, 1);
+        EXPECT_EQ(shown, c.listShown);
+        if (c.listShown) {
+            EXPECT_EQ(asked.value(QStringLiteral("ListOption")).toInt(), c.listOption);
+            EXPECT_EQ(asked.value(QStringLiteral("SearchString")).toString(), QString::fromLatin1(c.typed));
+        }
+        EXPECT_EQ(cancel, c.cancel);
+        EXPECT_EQ(box(*w, "txtIdNumber")->text(), QString::fromLatin1(c.idNum));
+        EXPECT_EQ(box(*w, "txtHospNum")->text(), QString::fromLatin1(c.hospNum));
+        EXPECT_EQ(box(*w, "txtPatName")->text(), QString::fromLatin1(c.patName));
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// A found out-patient's items are priced and saved under the patient; typing another number empties the
+// name and hospital number until it is looked up.
+TEST_F(CashEntryTest, OutPatientAssessmentSavedUnderThePatient) {
+    start();
+    auto w = window();
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    box(*w, "txtIdNumber")->setText(QStringLiteral("500030B"));
+    bool cancel = false;
+    w->ValidateIDNum(cancel, 1);
+    ASSERT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("SANTOS, LOLITA M"));
+    EXPECT_FALSE(child<QLabel>(*w, "lblAge")->text().isEmpty());
+    addRow(*w, 1, "10001", "2");
+    w->cmdSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const db::Recordset rs = conn().query(
+        QStringLiteral("SELECT Name, IDNum, HospNum FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {w->lastSlip()});
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.at(0, QStringLiteral("Name")).toString(), QStringLiteral("SANTOS, LOLITA M"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("IDNum")).toString(), QStringLiteral("500030B"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("HospNum")).toString(), QStringLiteral("H0030"));
+
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    box(*w, "txtIdNumber")->setText(QStringLiteral("500030B"));
+    w->ValidateIDNum(cancel, 1);
+    box(*w, "txtIdNumber")->setFocus();
+    QTest::keyClick(box(*w, "txtIdNumber"), Qt::Key_X);
+    EXPECT_TRUE(box(*w, "txtPatName")->text().isEmpty());
+    EXPECT_TRUE(box(*w, "txtHospNum")->text().isEmpty());
+}
+
+// The plan label: a Torvena patient disables "4. Discounts", the next patient off the plan enables it again;
+// with the HMO option a non-HMO patient after an HMO one hides the label.
+TEST_F(CashEntryTest, PlanLabelFollowsThePatient) {
+    start({}, false);
+    conn().execute(QStringLiteral("INSERT INTO Build_File..tbCoTorvenaPatient (IDNum, Torvena) VALUES (?, ?)"), {QStringLiteral("500030B"), 1});
+    struct Step {
+        const char* idNum;
+        bool torvenaFlag, hmoOption;
+        bool labelShown;
+        const char* label;
+        bool typeAEnabled;
+    };
+    const Step steps[] = {
+        {"500030B", true, false, true, "TORVENA Patient", false},
+        {"500003B", true, false, false, nullptr, true},
+        {"500005B", false, true, true, "HMO Patient", true},
+        {"500003B", false, true, false, nullptr, true},
+    };
+    auto w = window();
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.idNum);
+        mdlMain.gTorvenaFlag = s.torvenaFlag;
+        mdlMain.gHasHMOMarkup = s.hmoOption;
+        box(*w, "txtIdNumber")->setText(QString::fromLatin1(s.idNum));
+        bool cancel = false;
+        w->ValidateIDNum(cancel, 2);
+        ASSERT_FALSE(cancel);
+        EXPECT_EQ(!child<QLabel>(*w, "lblHospitalPlan")->isHidden(), s.labelShown);
+        if (s.label) {
+            EXPECT_EQ(child<QLabel>(*w, "lblHospitalPlan")->text(), QString::fromLatin1(s.label));
+        }
+        EXPECT_EQ(child<QCheckBox>(*w, "chkTypeA")->isEnabled(), s.typeAEnabled);
+    }
+}
+
+// The discount card: a found card fills its boxes and every entered item's card discount; an unknown number
+// asks to register it and the card master's saved card comes back into the boxes.
+TEST_F(CashEntryTest, CardSearchAndRegistration) {
+    start();
+    mdlMain.gValidateCardNumber = true;
+    auto w = window();
+    EXPECT_TRUE(child<QGroupBox>(*w, "Frame5")->isVisible());
+    addRow(*w, 1, "10001", "2");
+    addRow(*w, 2, "10004", "1");
+    box(*w, "txtMarvoCard")->setText(QStringLiteral("ramos"));  // one holder of that name: taken without the list
+    w->cmdSearchCard_Click();
+    EXPECT_EQ(box(*w, "txtMarvoCard")->text(), QStringLiteral("LC-1000001"));
+    EXPECT_EQ(box(*w, "txtCardHolder")->text(), QStringLiteral("RAMOS, PEDRO L"));
+    EXPECT_EQ(child<QLabel>(*w, "lblCardTypeID")->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->cell(1, frmCashEntry::colCardDiscount), QStringLiteral("5"));
+    EXPECT_EQ(w->cell(2, frmCashEntry::colCardDiscount), QStringLiteral("5"));
+    // No manufacturer's discount on these items: the rows are saved without card data.
+    EXPECT_EQ(w->GetCardInfo(1).cardNum, QString());
+
+    QVariantMap asked;
+    registerWindow(QStringLiteral("frmCardMaster"), [&](const QVariantMap& p) {
+        asked = p;
+        WindowResult r;
+        r.values = {{QStringLiteral("txtCardNum"), QStringLiteral("SC-0001949")}, {QStringLiteral("CardHolder"), QStringLiteral("SANTOS, LOLITA M")},
+                    {QStringLiteral("txtCardTypeID"), QStringLiteral("1")}, {QStringLiteral("CardType"), QStringLiteral("SENIOR CITIZEN")}};
+        return r;
+    });
+    box(*w, "txtMarvoCard")->setText(QStringLiteral("NEW-1 "));
+    messages->clear();
+    messages->answer(vbYes);
+    modals->next([](QDialog& d) {  // the card list finds nothing to pick
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    w->cmdSearchCard_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Card Number doesn't exist. Do you want to register it?")));
+    EXPECT_EQ(asked.value(QStringLiteral("txtCardNum")).toString(), QStringLiteral("NEW-1"));
+    EXPECT_EQ(asked.value(QStringLiteral("txtCardTypeID")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(box(*w, "txtMarvoCard")->text(), QStringLiteral("SC-0001949"));
+    EXPECT_EQ(child<QLabel>(*w, "lblCardType")->text(), QStringLiteral("SENIOR CITIZEN"));
+}
+
+// Sales-invoice mode: the caption carries the cashier's number, the refund boxes show and the in-patient box
+// hides; the save posts the invoice under that number with its refund and moves the number on. A negative
+// refund is refused.
+TEST_F(CashEntryTest, SalesInvoiceModeSavesUnderTheCashiersNumber) {
+    start();
+    conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
+    mdlMain.gPharmaSwitches->Load(conn());
+    frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+    auto w = window();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assessment Entry - SI000123"));
+    EXPECT_TRUE(child<QCheckBox>(*w, "chkInPatient")->isHidden());
+    EXPECT_TRUE(box(*w, "txtRefund")->isVisible());
+    addRow(*w, 1, "10001", "2");
+    box(*w, "txtRefund")->setText(QStringLiteral("-1"));
+    messages->clear();
+    EXPECT_FALSE(w->txtRefund_Validate());
+    EXPECT_TRUE(messages->shown(QStringLiteral("Refund must not be negative.")));
+    box(*w, "txtRefund")->setText(QStringLiteral("7"));
+    messages->clear();
+    EXPECT_FALSE(w->txtRefund_Validate());
+    EXPECT_TRUE(messages->shown(QStringLiteral("Refund must be less than or equal to the current net amount (6.5).")));
+    box(*w, "txtRefund")->setText(QStringLiteral("1.5"));
+    EXPECT_TRUE(w->txtRefund_Validate());
+    EXPECT_EQ(box(*w, "txtAmountNetRefund")->text(), QLocale().toString(5.0, 'f', 2));
+    w->cmdPrintSave_Click();
+    ASSERT_EQ(w->lastSlip(), QStringLiteral("SI000123")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'SI000123'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'SI000123'")), 1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assessment Entry - SI000124"));
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_SI000123")));
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+6.50")))) << slip.toStdString();
+    // The refund does not pass to the next customer.
+    EXPECT_EQ(box(*w, "txtRefund")->text(), QStringLiteral("0"));
+}
+
+// The preview stages the slip under "PREVIEW" and opens report 74; it posts nothing and draws no number, and
+// a preview whose own checks fail opens nothing.
+TEST_F(CashEntryTest, PreviewPostsNothing) {
+    start();
+    auto w = window();
+    frmView::Instance().WhatReport = 0;
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    w->cmdPrintPreview_Click();  // nothing entered
+    EXPECT_EQ(frmView::Instance().WhatReport, 0);
+    EXPECT_TRUE(messages->shown(QStringLiteral("Item list empty.")));
+    addRow(*w, 1, "10001", "2");
+    w->cmdPrintPreview_Click();
+    EXPECT_EQ(frmView::Instance().WhatReport, 74);
+    EXPECT_EQ(frmView::Instance().vlRefnum, QStringLiteral("PREVIEW"));
+    EXPECT_EQ(frmView::Instance().AdmNum, QStringLiteral("CASH"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = 'PREVIEW'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'PREVIEW'")), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT assessmentnum FROM BILLING..tbAssessmentNum")).toInt(), 3);
+    EXPECT_FALSE(w->BlankRow(1));
+}
+
+// The sales-invoice range: code 98 in detail, 99 summed, the bounds trimmed; the window stays for another.
+TEST_F(CashEntryTest, SalesInvoiceRangeOpensTheDetailedOrTheSummedReport) {
+    start();
+    frmSIRange r;
+    r.Load();
+    for (bool summary : {true, false}) {
+        SCOPED_TRACE(summary);
+        r.findChild<QLineEdit*>(QStringLiteral("txtStart"))->setText(QStringLiteral(" 000100 "));
+        r.findChild<QLineEdit*>(QStringLiteral("txtEnd"))->setText(QStringLiteral("000150"));
+        r.findChild<QCheckBox*>(QStringLiteral("chkSummary"))->setChecked(summary);
+        int code = 0;
+        QString start, end;
+        modals->next([&](QDialog&) {
+            code = frmView::Instance().WhatReport;
+            start = frmView::Instance().RangeStart;
+            end = frmView::Instance().RangeEnd;
+            return int(QDialog::Rejected);
+        });
+        r.cmdOK_Click();
+        EXPECT_EQ(code, summary ? 99 : 98);
+        EXPECT_EQ(start, QStringLiteral("000100"));
+        EXPECT_EQ(end, QStringLiteral("000150"));
+        EXPECT_EQ(r.findChild<QLineEdit*>(QStringLiteral("txtStart"))->text(), QStringLiteral(" 000100 "));
+    }
 }
