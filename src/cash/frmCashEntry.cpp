@@ -1213,14 +1213,37 @@ void frmCashEntry::cmdApplyA_Click() {
 
 // ---- Saving.
 
+bool frmCashEntry::Save(int mode) {
+    savingMode_ = mode;
+    return ChargeWindow::Save(mode);
+}
+
 bool frmCashEntry::checkLines() {
     if (discountTypeMissing(chosenDiscount())) {
         MsgBox(QStringLiteral("Please select discount type!"), vbInformation);
         return false;
     }
+    if (savingMode_ == 1 && clientIs("VUSO")) {
+        const QString name = txtPatName_->text().trimmed();
+        if (name.isEmpty() || name == kCash) {
+            MsgBox(QStringLiteral("Enter Patient's Name"), vbOKOnly);
+            txtPatName_->setFocus();
+            return false;
+        }
+    }
     if (patientTicked() && txtPatName_->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Incomplete Data. Please search registered patient."), vbInformation);
+        MsgBox(QStringLiteral("Incomplete Data. Please search registered patient."), vbInformation, QStringLiteral("Message"));
         txtIdNumber_->setFocus();
+        return false;
+    }
+    if (mdlMain.gEmployeeDiscountPH && chkEmployee_->isChecked() &&
+        findChild<QComboBox*>(QStringLiteral("cboClassEmployee"))->currentText().isEmpty()) {
+        MsgBox(QStringLiteral("Please choose the employee discount type before saving."), vbInformation, QStringLiteral("MESSAGE"));
+        return false;
+    }
+    if (savingMode_ == 0 && clientIs("BEXTAL") && txtPatName_->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please inser value for Patient/Business Name before saving."), vbInformation, QStringLiteral("MESSAGE"));
+        txtPatName_->setFocus();
         return false;
     }
     const SaveCheck c = checkRows(rowStates(), preNumbered_);
@@ -1238,7 +1261,9 @@ bool frmCashEntry::checkLines() {
 }
 
 bool frmCashEntry::validateExtra() {
-    if (GetInvSwitch(QStringLiteral("93")) && !ValidateS2License(txtDoctorID_->text().trimmed(), *grid(), colCode)) {
+    // Save reads the inventory switch, Save & Print the pharmacy switch.
+    const bool s2 = savingMode_ == 1 ? mdlMain.gPharmaSwitches->Switch93() : GetInvSwitch(QStringLiteral("93"));
+    if (s2 && !ValidateS2License(txtDoctorID_->text().trimmed(), *grid(), colCode)) {
         MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + txtDoctor_->text() +
                    QStringLiteral(" on build file module. "),
                vbInformation);
@@ -1355,6 +1380,7 @@ std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int 
 
 // The slip of what is entered, under "PREVIEW": nothing is posted and no number is drawn.
 void frmCashEntry::cmdPrintPreview_Click() {
+    savingMode_ = -1;
     if (!checkLines()) return;
     std::vector<int> rows;
     for (int r = 1; r <= entry().lineCount(); ++r)

@@ -75,6 +75,7 @@ public:
     // The discount the rows were last computed with.
     const cash::AssessmentDiscount& applied() const { return applied_; }
     bool CanSaveRow(int row) const override;
+    bool Save(int mode) override;
 
 protected:
     void loadWindow() override;
@@ -136,6 +137,7 @@ private:
     bool slipInPatient_ = false;
     bool salesInvoice_ = false;
     bool lookingUp_ = false;
+    int savingMode_ = 0;  // 0 Save, 1 Save & Print, -1 preview
     QString patientRoomID_, previousLocation_;
     bool locationTaken_ = false;
 

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace rv;
@@ -26,9 +27,9 @@ namespace {
 
 class CashEntryTest : public ChargeWindowTest {
 protected:
-    void start(const QString& fixture = {}, bool optionLayout = true) {
+    void start(const QString& fixture = {}, bool optionLayout = true, const QString& client = QStringLiteral("SIRH")) {
         registerCashWindows();
-        open(QStringLiteral("SIRH"), fixture);
+        open(client, fixture);
         useDrugLookUps();
         useDoctorLookUps();
         mdlMain.gPharmaOptDiscountType = optionLayout;
@@ -542,5 +543,100 @@ TEST_F(CashEntryTest, SalesInvoiceRangeOpensTheDetailedOrTheSummedReport) {
         EXPECT_EQ(start, QStringLiteral("000100"));
         EXPECT_EQ(end, QStringLiteral("000150"));
         EXPECT_EQ(r.findChild<QLineEdit*>(QStringLiteral("txtStart"))->text(), QStringLiteral(" 000100 "));
+    }
+}
+
+// Values the window never takes unchecked: an item without stock (zero on hand refused) leaves its row and the
+// row below as they were; a quantity typed and then scrolled away is not written; a NULL in the "Others" list
+// or in an item's price opens and prices without ending the program.
+TEST_F(CashEntryTest, NothingIsWrittenUnchecked) {
+    start();
+    conn().execute(QStringLiteral("INSERT INTO BUILD_FILE.tbCoRevenueCode (RevenueID, ItemName, LGRP, CashierActive, PHActive, RecordStatus) "
+                                  "VALUES ('NL', NULL, 'D', 'Y', 'Y', 'A')"));
+    conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 0 WHERE ItemID = '10004' AND LocationID = '20'"));
+    conn().execute(QStringLiteral("UPDATE tbInvent SET SellingPriceOut = NULL WHERE ItemID = '10002' AND LocationID = '20'"));
+    mdlMain.gAllowZeroOnHand = true;
+    auto w = window();
+    EXPECT_GE(child<QComboBox>(*w, "cboOthers")->findText(QStringLiteral("NL-")), 0);
+
+    addRow(*w, 1, "10001", "2");
+    messages->clear();
+    EXPECT_FALSE(type(*w, 2, frmCashEntry::colCode, QStringLiteral("10004")));
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("has no stocks left"))) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(w->BlankRow(2));
+    EXPECT_EQ(w->cell(1, frmCashEntry::colCode), QStringLiteral("10001"));
+
+    // A quantity typed, then the grid scrolled: the edit is dropped, the row keeps its checked quantity.
+    FlexGrid& g = *w->grid();
+    g.setCurrentIndex(g.matrix()->index(0, frmCashEntry::colQty));
+    w->entry().openEditor();
+    ASSERT_TRUE(w->entry().editor().isOpen());
+    w->entry().editor().setText(QStringLiteral("2.5"));
+    g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+    EXPECT_FALSE(w->entry().editor().isOpen());
+    EXPECT_EQ(w->cell(1, frmCashEntry::colQty), QStringLiteral("2"));
+    EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("6.50"));
+
+    // No out-patient price on file counts as none.
+    ASSERT_TRUE(type(*w, 2, frmCashEntry::colCode, QStringLiteral("10002")));
+    EXPECT_EQ(w->cell(2, frmCashEntry::colUnit), QStringLiteral("0"));
+}
+
+// What the hospital's client code changes in the window: the checker frame, the dialysis box and its caption,
+// the discount ticked at opening, and the name checks of the two saves.
+TEST_F(CashEntryTest, ClientVariants) {
+    struct Case {
+        const char* client;
+        bool optionLayout;
+        bool checkerShown;
+        const char* dialysis;  // the box's caption when shown
+        bool typeATicked;
+        int saveMode;          // the save tried on a walk-in "CASH" with one item; -1 none
+        const char* name;      // typed before that save
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"SIRH", true, true, nullptr, false, -1, "", nullptr},
+        {"BEXTAL", true, false, nullptr, false, 0, "", "Please inser value for Patient/Business Name before saving."},
+        {"GAXU", true, true, "In-Patient Price", false, -1, "", nullptr},
+        {"QURA", true, true, "Dialysis Patient / Senior Citizen", false, -1, "", nullptr},
+        {"YOLVE", false, true, nullptr, true, -1, "", nullptr},
+        {"VUSO", true, true, nullptr, false, 1, "CASH", "Enter Patient's Name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        start({}, c.optionLayout, QString::fromLatin1(c.client));
+        auto w = window();
+        EXPECT_EQ(child<QGroupBox>(*w, "Frame2")->isVisible(), c.checkerShown);
+        auto* dialysis = child<QCheckBox>(*w, "chkDialysis");
+        EXPECT_EQ(dialysis->isVisible(), c.dialysis != nullptr);
+        if (c.dialysis) {
+            EXPECT_EQ(dialysis->text(), QString::fromLatin1(c.dialysis));
+        }
+        EXPECT_EQ(child<QCheckBox>(*w, "chkTypeA")->isChecked(), c.typeATicked);
+        if (c.typeATicked) {
+            EXPECT_EQ(child<QComboBox>(*w, "cboClass")->currentText(), QStringLiteral("CZ-CASH DISCOUNT"));
+            EXPECT_EQ(child<QComboBox>(*w, "cmbA")->currentText(), QStringLiteral("10.00"));
+        }
+        if (c.saveMode >= 0) {
+            box(*w, "txtPatName")->setText(QString::fromLatin1(c.name));
+            addRow(*w, 1, "10001", "2");
+            messages->clear();
+            if (c.saveMode == 1) w->cmdPrintSave_Click();
+            else w->cmdSave_Click();
+            EXPECT_TRUE(messages->shown(QString::fromLatin1(c.refusal))) << messages->texts().join(u'|').toStdString();
+            EXPECT_TRUE(w->lastSlip().isEmpty());
+        }
+        if (c.dialysis) {
+            // The ticked box prices the items entered after it at the in-patient price.
+            dialysis->click();
+            addRow(*w, 1, "10001", "1");
+            const Currency in = Currency::fromVariant(
+                conn().scalar(QStringLiteral("SELECT SellingPriceIn FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")));
+            EXPECT_EQ(w->cell(1, frmCashEntry::colUnit), in.toString());
+        }
+        w.reset();
+        TearDown();
+        SetUp();
     }
 }
