@@ -126,7 +126,9 @@ void frmCashEntry::buildHeader() {
     cmdIdnum_->setMaximumWidth(30);
     cmdIdnum_->setAutoDefault(false);
     m->addWidget(cmdIdnum_, 0, 2);
-    m->addWidget(new QLabel(QStringLiteral("&Hospital # : "), fraMasterInfo_), 0, 3);
+    auto* hospLabel = new QLabel(QStringLiteral("&Hospital # : "), fraMasterInfo_);
+    hospLabel->setBuddy(txtHospNum_);
+    m->addWidget(hospLabel, 0, 3);
     m->addWidget(txtHospNum_, 0, 4);
     txtRoom_ = edit(fraMasterInfo_, "txtRoom", true);
     m->addWidget(new QLabel(QStringLiteral("Room :"), fraMasterInfo_), 1, 0);
@@ -235,7 +237,8 @@ void frmCashEntry::buildHeader() {
     c->addWidget(cmdSearch_);
     c->addWidget(txtCheckerName_, 2);
     right->addWidget(frame2);
-    auto* frame6 = new QGroupBox(headerSlot());
+    frame6_ = new QGroupBox(headerSlot());
+    auto* frame6 = frame6_;
     frame6->setObjectName(QStringLiteral("Frame6"));
     auto* f6 = new QHBoxLayout(frame6);
     lblSCPWDID_ = new QLabel(QStringLiteral("SC/PWD ID"), frame6);
@@ -404,9 +407,9 @@ void frmCashEntry::buildHeader() {
         guardEvent(objectName(), QStringLiteral("txtIdNumber_Change"), [&] { txtIdNumber_Change(); });
     });
     connect(txtIdNumber_, &QLineEdit::editingFinished, this, [this] {
-        if (lookingUp_ || !txtIdNumber_->isModified()) return;
+        if (lookingUp_ || !idTyped_) return;
         guardEvent(objectName(), QStringLiteral("txtIdNumber_Validate"), [&] {
-            txtIdNumber_->setModified(false);
+            idTyped_ = false;
             bool cancel = false;
             ValidateIDNum(cancel, 1);
             if (cancel) txtIdNumber_->setFocus();
@@ -497,6 +500,7 @@ void frmCashEntry::loadWindow() {
     if (clientIs("BEXTAL")) findChild<QGroupBox*>(QStringLiteral("Frame2"))->hide();
     txtSCPWDID_->hide();
     lblSCPWDID_->hide();
+    frame6_->hide();
     txtS2Number_->setVisible(mdlMain.gPharmaSwitches->Switch201());
     lblS2Number_->setVisible(mdlMain.gPharmaSwitches->Switch201());
     // Without card validation the card boxes are out of use.
@@ -791,7 +795,7 @@ void frmCashEntry::ValidateIDNum(bool& cancel, int mode) {
             txtPatName_->setText(found->name);
             txtHospNum_->setText(found->hospNum);
             txtIdNumber_->setText(found->idNum);
-            txtIdNumber_->setModified(false);
+            idTyped_ = false;
             patientRoomID_ = found->roomId;
             party_.idNum = found->idNum;
             party_.hospitalNumber = found->hospNum;
@@ -841,6 +845,7 @@ void frmCashEntry::ValidateIDNum(bool& cancel, int mode) {
 }
 
 void frmCashEntry::txtIdNumber_Change() {
+    idTyped_ = true;
     const QString t = txtIdNumber_->text();
     if (t != t.toUpper()) {
         const int at = txtIdNumber_->cursorPosition();
@@ -945,6 +950,7 @@ void frmCashEntry::UpdateSCPPWDIDVisibility() {
     if (!mdlMain.gPharmaSwitches->Switch200()) return;
     txtSCPWDID_->setVisible(optSeniorCitizen_->isChecked());
     lblSCPWDID_->setVisible(optSeniorCitizen_->isChecked());
+    frame6_->setVisible(optSeniorCitizen_->isChecked());
 }
 
 // ---- The refund of a sales invoice.

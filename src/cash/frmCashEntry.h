@@ -137,6 +137,7 @@ private:
     bool slipInPatient_ = false;
     bool salesInvoice_ = false;
     bool lookingUp_ = false;
+    bool idTyped_ = false;  // the id number was typed since its last look-up
     int savingMode_ = 0;  // 0 Save, 1 Save & Print, -1 preview
     QString patientRoomID_, previousLocation_;
     bool locationTaken_ = false;
@@ -159,7 +160,7 @@ private:
     QLabel *lblAge_ = nullptr, *lblMarkUp_ = nullptr, *lblHospitalPlan_ = nullptr, *lblCardTypeID_ = nullptr,
            *lblCardType_ = nullptr, *lblSCPWDID_ = nullptr, *lblS2Number_ = nullptr, *lblRefund_ = nullptr,
            *lblNetOfRefund_ = nullptr;
-    QGroupBox *frame5_ = nullptr, *fraClass_ = nullptr;
+    QGroupBox *frame5_ = nullptr, *fraClass_ = nullptr, *frame6_ = nullptr;
     QPushButton* mnuChangeSISequenceNum_ = nullptr;
 };
 

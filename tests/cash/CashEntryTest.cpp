@@ -360,10 +360,14 @@ TEST_F(CashEntryTest, OutPatientAssessmentSavedUnderThePatient) {
     start();
     auto w = window();
     child<QCheckBox>(*w, "chkOutPatient")->click();
-    box(*w, "txtIdNumber")->setText(QStringLiteral("500030B"));
-    bool cancel = false;
-    w->ValidateIDNum(cancel, 1);
+    // Typed in lower case and confirmed with Enter, as the pharmacist does.
+    box(*w, "txtIdNumber")->setFocus();
+    QTest::keyClicks(box(*w, "txtIdNumber"), QStringLiteral("500030b"));
+    QTest::keyClick(box(*w, "txtIdNumber"), Qt::Key_Return);
     ASSERT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("SANTOS, LOLITA M"));
+    EXPECT_EQ(box(*w, "txtIdNumber")->text(), QStringLiteral("500030B"));
+    EXPECT_EQ(box(*w, "txtHospNum")->text(), QStringLiteral("H0030"));
+    bool cancel = false;
     EXPECT_FALSE(child<QLabel>(*w, "lblAge")->text().isEmpty());
     addRow(*w, 1, "10001", "2");
     w->cmdSave_Click();
