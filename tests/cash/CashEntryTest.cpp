@@ -499,6 +499,8 @@ TEST_F(CashEntryTest, SalesInvoiceModeSavesUnderTheCashiersNumber) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Assessment Entry - SI000124"));
     const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_SI000123")));
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+6.50")))) << slip.toStdString();
+    // The invoice's date comes from its stock-card lines: it has no assessment lines.
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Date:\\s+\\d\\d/\\d\\d/\\d{4}")))) << slip.toStdString();
     // The refund does not pass to the next customer.
     EXPECT_EQ(box(*w, "txtRefund")->text(), QStringLiteral("0"));
 }
