@@ -970,6 +970,11 @@ bool frmCashEntry::txtRefund_Validate() {
 
 void frmCashEntry::recomputeNetRefund() {
     if (!txtAmountNetRefund_) return;
+    // No items, no net: a refund alone never shows as money owed.
+    if (txtTotal_->text().trimmed().isEmpty()) {
+        txtAmountNetRefund_->clear();
+        return;
+    }
     const Amount total = Amount::fromText(txtTotal_->text());
     const Amount refund = Amount::fromText(txtRefund_->text());
     txtAmountNetRefund_->setText(QLocale().toString((total - refund).toCurrency().toDouble(), 'f', 2));

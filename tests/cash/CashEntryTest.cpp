@@ -503,6 +503,7 @@ TEST_F(CashEntryTest, SalesInvoiceModeSavesUnderTheCashiersNumber) {
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Date:\\s+\\d\\d/\\d\\d/\\d{4}")))) << slip.toStdString();
     // The refund does not pass to the next customer.
     EXPECT_EQ(box(*w, "txtRefund")->text(), QStringLiteral("0"));
+    EXPECT_TRUE(box(*w, "txtAmountNetRefund")->text().isEmpty());
 }
 
 // The preview stages the slip under "PREVIEW" and opens report 74; it posts nothing and draws no number, and
