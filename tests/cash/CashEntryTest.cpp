@@ -647,3 +647,28 @@ TEST_F(CashEntryTest, ClientVariants) {
         SetUp();
     }
 }
+
+// With the Torvena flag, the "Torvena" box marks a walk-in as a plan customer: the label shows, "4. Discounts"
+// is disabled, the items take the plan's price and the slip names the plan.
+TEST_F(CashEntryTest, TorvenaTickPricesAtThePlanPrice) {
+    start();
+    mdlMain.gTorvenaFlag = true;
+    auto w = window();
+    auto* torvena = child<QCheckBox>(*w, "chkTorvena");
+    ASSERT_TRUE(torvena->isVisible());
+    torvena->click();
+    EXPECT_TRUE(child<QLabel>(*w, "lblHospitalPlan")->isVisible());
+    EXPECT_EQ(child<QLabel>(*w, "lblHospitalPlan")->text(), QStringLiteral("TORVENA PATIENT"));
+    EXPECT_FALSE(child<QCheckBox>(*w, "chkTypeA")->isEnabled());
+    addRow(*w, 1, "10001", "2");
+    EXPECT_EQ(w->cell(1, frmCashEntry::colUnit), QStringLiteral("3.5"));  // the in-patient price stands in for the plan's
+    box(*w, "txtPatName")->setText(QStringLiteral("REYES, ANA"));
+    w->cmdPrintSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + w->lastSlip()));
+    EXPECT_TRUE(slip.contains(QStringLiteral("REYES, ANA / Torvena"))) << slip.toStdString();
+    // The next walk-in starts off the plan.
+    EXPECT_FALSE(torvena->isChecked());
+    EXPECT_FALSE(child<QLabel>(*w, "lblHospitalPlan")->isVisible());
+    EXPECT_TRUE(child<QCheckBox>(*w, "chkTypeA")->isEnabled());
+}
