@@ -5,6 +5,8 @@
 #include "cash/frmCashEntry.h"
 #include "cash/frmSIRange.h"
 #include "cash/frmSISequence.h"
+#include "components/libDispensers.h"
+#include "components/libListDispensers.h"
 #include "printing/frmView.h"
 #include "platform/MsgBox.h"
 #include "common/clsPharmaSwitches.h"
@@ -671,4 +673,34 @@ TEST_F(CashEntryTest, TorvenaTickPricesAtThePlanPrice) {
     EXPECT_FALSE(torvena->isChecked());
     EXPECT_FALSE(child<QLabel>(*w, "lblHospitalPlan")->isVisible());
     EXPECT_TRUE(child<QCheckBox>(*w, "chkTypeA")->isEnabled());
+}
+
+// The checker found by code, else picked from the dispensers' list (a cancelled list changes nothing); with
+// pharmacy switch 200 the SC/PWD ID box shows exactly while "Senior Citizen" is chosen.
+TEST_F(CashEntryTest, CheckerSearchAndTheSeniorIdBox) {
+    start();
+    auto d = std::make_shared<libDispensers::Dispensers>();
+    auto l = std::make_shared<libListDispensers::DispenserList>();
+    d->InitConnection(hospital->connectionString());
+    l->InitConnection(hospital->connectionString());
+    mdlMain.gDispensers = d;
+    mdlMain.gDispenserList = l;
+    conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '200'"));
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('200', 1)"));
+    mdlMain.gPharmaSwitches->Load(conn());
+    auto w = window();
+    box(*w, "txtCheckerID")->setText(QStringLiteral("1002"));
+    w->cmdSearch_Click();
+    EXPECT_EQ(box(*w, "txtCheckerName")->text(), QStringLiteral("BEN TOLENTINO"));
+    box(*w, "txtCheckerID")->setText(QStringLiteral("99"));
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    w->cmdSearch_Click();
+    EXPECT_EQ(box(*w, "txtCheckerID")->text(), QStringLiteral("99"));
+    EXPECT_EQ(box(*w, "txtCheckerName")->text(), QStringLiteral("BEN TOLENTINO"));
+
+    EXPECT_FALSE(box(*w, "txtSCPWDID")->isVisible());
+    choose(child<QRadioButton>(*w, "optSeniorCitizen"));
+    EXPECT_TRUE(box(*w, "txtSCPWDID")->isVisible());
+    choose(child<QRadioButton>(*w, "optNone"));
+    EXPECT_FALSE(box(*w, "txtSCPWDID")->isVisible());
 }
