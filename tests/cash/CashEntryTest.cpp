@@ -7,6 +7,7 @@
 #include "cash/frmSISequence.h"
 #include "components/libDispensers.h"
 #include "components/libListDispensers.h"
+#include "printing/ReportSetup.h"
 #include "printing/frmView.h"
 #include "platform/MsgBox.h"
 #include "common/clsPharmaSwitches.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -703,4 +706,22 @@ TEST_F(CashEntryTest, CheckerSearchAndTheSeniorIdBox) {
     EXPECT_TRUE(box(*w, "txtSCPWDID")->isVisible());
     choose(child<QRadioButton>(*w, "optNone"));
     EXPECT_FALSE(box(*w, "txtSCPWDID")->isVisible());
+}
+
+// A slip that cannot print is found before the save: nothing is written, no number drawn, the rows stay.
+TEST_F(CashEntryTest, MissingSlipFileRefusesSaveAndPrintBeforeWriting) {
+    start();
+    ASSERT_TRUE(QFile::remove(QDir(ProgramFolder()).filePath(QStringLiteral("Reports/AssessSlip.rpt"))));
+    auto w = window();
+    addRow(*w, 1, "10001", "2");
+    messages->clear();
+    w->cmdPrintSave_Click();
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("AssessSlip.rpt does not exists."))) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(w->lastSlip().isEmpty());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT assessmentnum FROM BILLING..tbAssessmentNum")).toInt(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum LIKE 'PH%' AND RefNum <> 'PH000001'")), 0);
+    EXPECT_FALSE(w->BlankRow(1));
+    // Save alone needs no slip.
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
 }
