@@ -725,3 +725,22 @@ TEST_F(CashEntryTest, MissingSlipFileRefusesSaveAndPrintBeforeWriting) {
     w->cmdSave_Click();
     EXPECT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
 }
+
+// An in-patient found by admission number prints the in-patient slip with the patient's room.
+TEST_F(CashEntryTest, InPatientSlipCarriesTheRoom) {
+    start();
+    auto w = window();
+    child<QCheckBox>(*w, "chkInPatient")->click();
+    box(*w, "txtIdNumber")->setText(QStringLiteral("2026000101"));
+    bool cancel = false;
+    w->ValidateIDNum(cancel, 1);
+    ASSERT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("DELA PAZ, ROSARIO M"));
+    EXPECT_TRUE(box(*w, "txtRoom")->text().startsWith(QStringLiteral("201 - "))) << box(*w, "txtRoom")->text().toStdString();
+    addRow(*w, 1, "10001", "2");
+    w->cmdPrintSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + w->lastSlip()));
+    EXPECT_TRUE(slip.contains(QStringLiteral("DELA PAZ, ROSARIO M"))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("\\b201\\b")))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+7.00")))) << slip.toStdString();
+}
