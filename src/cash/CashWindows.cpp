@@ -7,6 +7,7 @@
 #include "cash/frmChangeInvoiceNumber.h"
 #include "cash/frmEntryCash.h"
 #include "cash/frmSICancellation.h"
+#include "cash/frmSIRange.h"
 #include "cash/frmSISequence.h"
 #include "cash/frmSurcharge.h"
 #include "cash/frmTranscription.h"
@@ -38,6 +39,7 @@ WindowResult showPlain(const QVariantMap&) {
 void registerCashWindows() {
     registerWindow(QStringLiteral("frmBuildDiscount"), showPlain<frmBuildDiscount>);
     registerWindow(QStringLiteral("frmSICancellation"), showPlain<frmSICancellation>);
+    registerWindow(QStringLiteral("frmSIRange"), showPlain<frmSIRange>);
     registerWindow(QStringLiteral("frmEntryCash"), [](const QVariantMap& p) {
         frmEntryCash w;
         w.PatientID = p.value(QStringLiteral("IDNum")).toString().trimmed();

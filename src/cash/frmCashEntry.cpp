@@ -1,5 +1,14 @@
 #include "cash/frmCashEntry.h"
 #include "cash/AssessSlip.h"
+#include "cash/frmCardMaster.h"
+#include "cash/frmSISequence.h"
+#include "common/AccountPrices.h"
+#include "common/clsCardInfo.h"
+#include "components/clsCurrentUser.h"
+#include "components/libDispensers.h"
+#include "components/libListDispensers.h"
+#include "printing/ReportSetup.h"
+#include "reports/ReportCatalogue.h"
 #include "charging/Counters.h"
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
@@ -24,6 +33,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -76,8 +86,6 @@ frmCashEntry::frmCashEntry(QWidget* parent) : ChargeWindow(cashDescription(), pa
     buildHeader();
 }
 
-frmCashEntry::~frmCashEntry() = default;
-
 void frmCashEntry::buildHeader() {
     auto* slot = new QVBoxLayout(headerSlot());
     slot->setContentsMargins(0, 0, 0, 0);
@@ -113,9 +121,28 @@ void frmCashEntry::buildHeader() {
     z->setBuddy(txtIdNumber_);
     m->addWidget(z, 0, 0);
     m->addWidget(txtIdNumber_, 0, 1);
-    m->addWidget(new QLabel(QStringLiteral("&Hospital # : "), fraMasterInfo_), 0, 2);
-    m->addWidget(txtHospNum_, 0, 3);
-    g->addWidget(fraMasterInfo_, 1, 0, 1, 4);
+    cmdIdnum_ = new QPushButton(QStringLiteral("..."), fraMasterInfo_);
+    cmdIdnum_->setObjectName(QStringLiteral("cmdIdnum"));
+    cmdIdnum_->setMaximumWidth(30);
+    cmdIdnum_->setAutoDefault(false);
+    m->addWidget(cmdIdnum_, 0, 2);
+    auto* hospLabel = new QLabel(QStringLiteral("&Hospital # : "), fraMasterInfo_);
+    hospLabel->setBuddy(txtHospNum_);
+    m->addWidget(hospLabel, 0, 3);
+    m->addWidget(txtHospNum_, 0, 4);
+    txtRoom_ = edit(fraMasterInfo_, "txtRoom", true);
+    m->addWidget(new QLabel(QStringLiteral("Room :"), fraMasterInfo_), 1, 0);
+    m->addWidget(txtRoom_, 1, 1);
+    lblHospitalPlan_ = new QLabel(fraMasterInfo_);
+    lblHospitalPlan_->setObjectName(QStringLiteral("lblHospitalPlan"));
+    lblHospitalPlan_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lblHospitalPlan_->hide();
+    lblMarkUp_ = new QLabel(fraMasterInfo_);
+    lblMarkUp_->setObjectName(QStringLiteral("lblMarkUp"));
+    lblMarkUp_->hide();
+    m->addWidget(lblHospitalPlan_, 1, 2, 1, 2);
+    m->addWidget(lblMarkUp_, 1, 4);
+    g->addWidget(fraMasterInfo_, 1, 0, 1, 5);
 
     txtPatName_ = edit(frame4, "txtPatName");
     auto* nameLabel = new QLabel(QStringLiteral("Patient / Business Name"), frame4);
@@ -146,6 +173,54 @@ void frmCashEntry::buildHeader() {
     txtSCNumber_ = edit(frame4, "txtSCNumber", true);
     g->addWidget(new QLabel(QStringLiteral("SC # : "), frame4), 4, 0);
     g->addWidget(txtSCNumber_, 4, 1);
+    lblAge_ = new QLabel(frame4);
+    lblAge_->setObjectName(QStringLiteral("lblAge"));
+    g->addWidget(new QLabel(QStringLiteral("Age"), frame4), 4, 2);
+    g->addWidget(lblAge_, 4, 3);
+    txtS2Number_ = edit(frame4, "txtS2Number");
+    lblS2Number_ = new QLabel(QStringLiteral("S2#"), frame4);
+    lblS2Number_->setObjectName(QStringLiteral("lblS2Number"));
+    g->addWidget(lblS2Number_, 5, 0);
+    g->addWidget(txtS2Number_, 5, 1);
+    auto* ticks = new QHBoxLayout;
+    auto tick = [&](const char* name, const QString& text) {
+        auto* b = new QCheckBox(text, frame4);
+        b->setObjectName(QString::fromLatin1(name));
+        b->hide();
+        ticks->addWidget(b);
+        return b;
+    };
+    chkTorvena_ = tick("chkTorvena", QStringLiteral("Torvena"));
+    chkEmployee_ = tick("chkEmployee", QStringLiteral("Employee Price"));
+    chkDialysis_ = tick("chkDialysis", QStringLiteral("Dialysis Patient / Senior Citizen"));
+    ticks->addStretch(1);
+    g->addLayout(ticks, 5, 2, 1, 3);
+
+    // The discount card.
+    frame5_ = new QGroupBox(QStringLiteral("CARD INFO"), frame4);
+    frame5_->setObjectName(QStringLiteral("Frame5"));
+    auto* cg = new QGridLayout(frame5_);
+    txtMarvoCard_ = edit(frame5_, "txtMarvoCard");
+    txtCardHolder_ = edit(frame5_, "txtCardHolder");
+    cmdSearchCard_ = new QPushButton(QStringLiteral("..."), frame5_);
+    cmdSearchCard_->setObjectName(QStringLiteral("cmdSearchCard"));
+    cmdSearchCard_->setMaximumWidth(30);
+    cmdSearchCard_->setAutoDefault(false);
+    cmdCard_ = new QPushButton(QStringLiteral("Register Card"), frame5_);
+    cmdCard_->setObjectName(QStringLiteral("cmdCard"));
+    cmdCard_->setAutoDefault(false);
+    lblCardTypeID_ = new QLabel(frame5_);
+    lblCardTypeID_->setObjectName(QStringLiteral("lblCardTypeID"));
+    lblCardType_ = new QLabel(frame5_);
+    lblCardType_->setObjectName(QStringLiteral("lblCardType"));
+    cg->addWidget(new QLabel(QStringLiteral("Card # : "), frame5_), 0, 0);
+    cg->addWidget(txtMarvoCard_, 0, 1);
+    cg->addWidget(cmdSearchCard_, 0, 2);
+    cg->addWidget(txtCardHolder_, 0, 3);
+    cg->addWidget(cmdCard_, 0, 4);
+    cg->addWidget(lblCardTypeID_, 1, 1);
+    cg->addWidget(lblCardType_, 1, 3);
+    g->addWidget(frame5_, 6, 0, 1, 5);
     top->addWidget(frame4, 3);
 
     auto* right = new QVBoxLayout;
@@ -154,9 +229,24 @@ void frmCashEntry::buildHeader() {
     auto* c = new QHBoxLayout(frame2);
     txtCheckerID_ = edit(frame2, "txtCheckerID");
     txtCheckerName_ = edit(frame2, "txtCheckerName", true);
+    cmdSearch_ = new QPushButton(QStringLiteral("..."), frame2);
+    cmdSearch_->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch_->setMaximumWidth(30);
+    cmdSearch_->setAutoDefault(false);
     c->addWidget(txtCheckerID_);
+    c->addWidget(cmdSearch_);
     c->addWidget(txtCheckerName_, 2);
     right->addWidget(frame2);
+    frame6_ = new QGroupBox(headerSlot());
+    auto* frame6 = frame6_;
+    frame6->setObjectName(QStringLiteral("Frame6"));
+    auto* f6 = new QHBoxLayout(frame6);
+    lblSCPWDID_ = new QLabel(QStringLiteral("SC/PWD ID"), frame6);
+    lblSCPWDID_->setObjectName(QStringLiteral("lblSCPWDID"));
+    txtSCPWDID_ = edit(frame6, "txtSCPWDID");
+    f6->addWidget(lblSCPWDID_);
+    f6->addWidget(txtSCPWDID_, 1);
+    right->addWidget(frame6);
 
     // The options layout.
     typeB_ = new QGroupBox(QStringLiteral("Discount Types"), headerSlot());
@@ -210,6 +300,14 @@ void frmCashEntry::buildHeader() {
     a->addWidget(cmbA_);
     a->addWidget(cmdApplyA_);
     right->addWidget(typeA_);
+    fraClass_ = new QGroupBox(QStringLiteral("Employee Discount Type"), headerSlot());
+    fraClass_->setObjectName(QStringLiteral("fraClass"));
+    auto* fc = new QHBoxLayout(fraClass_);
+    auto* cboClassEmployee = new QComboBox(fraClass_);
+    cboClassEmployee->setObjectName(QStringLiteral("cboClassEmployee"));
+    fc->addWidget(cboClassEmployee);
+    fraClass_->hide();
+    right->addWidget(fraClass_);
 
     auto* frame3 = new QGroupBox(QStringLiteral("&3. Amount"), headerSlot());
     frame3->setObjectName(QStringLiteral("Frame3"));
@@ -221,6 +319,18 @@ void frmCashEntry::buildHeader() {
     t->addWidget(txtDiscount_, 0, 1);
     t->addWidget(new QLabel(QStringLiteral("Net of Discount"), frame3), 1, 0);
     t->addWidget(txtTotal_, 1, 1);
+    txtRefund_ = edit(frame3, "txtRefund");
+    txtAmountNetRefund_ = edit(frame3, "txtAmountNetRefund", true);
+    for (QLineEdit* e : {txtRefund_, txtAmountNetRefund_}) e->setAlignment(Qt::AlignRight);
+    lblRefund_ = new QLabel(QStringLiteral("Refund"), frame3);
+    lblRefund_->setObjectName(QStringLiteral("lblRefund"));
+    lblNetOfRefund_ = new QLabel(QStringLiteral("Net of Refund"), frame3);
+    lblNetOfRefund_->setObjectName(QStringLiteral("lblNetOfRefund"));
+    t->addWidget(lblRefund_, 2, 0);
+    t->addWidget(txtRefund_, 2, 1);
+    t->addWidget(lblNetOfRefund_, 3, 0);
+    t->addWidget(txtAmountNetRefund_, 3, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblRefund_, txtRefund_, lblNetOfRefund_, txtAmountNetRefund_}) w->hide();
     right->addWidget(frame3);
     top->addLayout(right, 2);
 
@@ -246,8 +356,14 @@ void frmCashEntry::buildHeader() {
     cmdClearAll_->setObjectName(QStringLiteral("cmdClearAll"));
     cmdClearAll_->setToolTip(QStringLiteral("Clear all entries"));
     cmdClearAll_->setAutoDefault(false);
-    if (auto* buttons = qobject_cast<QHBoxLayout*>(body()->itemAt(body()->count() - 1)->layout()))
+    cmdPrintPreview_ = new QPushButton(QStringLiteral("Pre&view"), this);
+    cmdPrintPreview_->setObjectName(QStringLiteral("cmdPrintPreview"));
+    cmdPrintPreview_->setToolTip(QStringLiteral("Print/Save Entry"));
+    cmdPrintPreview_->setAutoDefault(false);
+    if (auto* buttons = qobject_cast<QHBoxLayout*>(body()->itemAt(body()->count() - 1)->layout())) {
         buttons->insertWidget(buttons->indexOf(cmdClearRow_) + 1, cmdClearAll_);
+        buttons->insertWidget(buttons->indexOf(cmdClearAll_) + 1, cmdPrintPreview_);
+    }
 
     auto on = [this](QAbstractButton* w, void (frmCashEntry::*handler)(), const char* name) {
         connect(w, &QAbstractButton::clicked, this,
@@ -273,6 +389,60 @@ void frmCashEntry::buildHeader() {
     addAction(editNumbers);
     connect(editNumbers, &QAction::triggered, this,
             [this] { guardEvent(objectName(), QStringLiteral("mnuEditSequenceNumbers_Click"), [&] { mnuEditSequenceNumbers_Click(); }); });
+    on(chkEmployee_, &frmCashEntry::chkEmployee_Click, "chkEmployee_Click");
+    on(chkDialysis_, &frmCashEntry::chkDialysis_Click, "chkDialysis_Click");
+    on(chkTorvena_, &frmCashEntry::chkTorvena_Click, "chkTorvena_Click");
+    on(cmdPrintPreview_, &frmCashEntry::cmdPrintPreview_Click, "cmdPrintPreview_Click");
+    on(cmdSearch_, &frmCashEntry::cmdSearch_Click, "cmdSearch_Click");
+    on(cmdSearchCard_, &frmCashEntry::cmdSearchCard_Click, "cmdSearchCard_Click");
+    on(cmdCard_, &frmCashEntry::cmdCard_Click, "cmdCard_Click");
+    connect(cmdIdnum_, &QPushButton::clicked, this, [this] {
+        guardEvent(objectName(), QStringLiteral("cmdIdnum_Click"), [&] {
+            bool cancel = false;
+            ValidateIDNum(cancel, 1);
+        });
+    });
+    // Only the user's typing is a change: the look-up's own writes keep the name and hospital number.
+    connect(txtIdNumber_, &QLineEdit::textEdited, this, [this] {
+        guardEvent(objectName(), QStringLiteral("txtIdNumber_Change"), [&] { txtIdNumber_Change(); });
+    });
+    connect(txtIdNumber_, &QLineEdit::editingFinished, this, [this] {
+        if (lookingUp_ || !idTyped_) return;
+        guardEvent(objectName(), QStringLiteral("txtIdNumber_Validate"), [&] {
+            idTyped_ = false;
+            bool cancel = false;
+            ValidateIDNum(cancel, 1);
+            if (cancel) txtIdNumber_->setFocus();
+        });
+    });
+    connect(txtPatName_, &QLineEdit::returnPressed, this,
+            [this] { guardEvent(objectName(), QStringLiteral("txtPatName_KeyPress"), [&] { txtPatName_KeyPress(); }); });
+    connect(txtPatName_, &QLineEdit::editingFinished, this,
+            [this] { guardEvent(objectName(), QStringLiteral("txtPatName_LostFocus"), [&] { txtPatName_LostFocus(); }); });
+    connect(txtPatName_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toUpper()) {
+            const int at = txtPatName_->cursorPosition();
+            txtPatName_->setText(t.toUpper());
+            txtPatName_->setCursorPosition(at);
+        }
+    });
+    connect(txtMarvoCard_, &QLineEdit::returnPressed, this,
+            [this] { guardEvent(objectName(), QStringLiteral("txtMarvoCard_KeyPress"), [&] { cmdSearchCard_Click(); }); });
+    connect(txtCheckerID_, &QLineEdit::returnPressed, this,
+            [this] { guardEvent(objectName(), QStringLiteral("txtCheckerID_KeyPress"), [&] { cmdSearch_Click(); }); });
+    connect(txtRefund_, &QLineEdit::editingFinished, this, [this] {
+        guardEvent(objectName(), QStringLiteral("txtRefund_Validate"), [&] {
+            if (!txtRefund_Validate()) txtRefund_->setFocus();
+        });
+    });
+    connect(txtTotal_, &QLineEdit::textChanged, this, [this] { recomputeNetRefund(); });
+    // A command of the window's own, shown in sales-invoice mode only.
+    mnuChangeSISequenceNum_ = new QPushButton(QStringLiteral("Change SI Sequence Number"), this);
+    mnuChangeSISequenceNum_->setObjectName(QStringLiteral("mnuChangeSISequenceNum"));
+    mnuChangeSISequenceNum_->setAutoDefault(false);
+    mnuChangeSISequenceNum_->hide();
+    right->insertWidget(0, mnuChangeSISequenceNum_);
+    on(mnuChangeSISequenceNum_, &frmCashEntry::mnuChangeSISequenceNum_Click, "mnuChangeSISequenceNum_Click");
     connect(txtDoctorID_, &QLineEdit::returnPressed, this,
             [this] { guardEvent(objectName(), QStringLiteral("txtDoctorID_KeyPress"), [&] { cmdDocCode_Click(); }); });
 }
@@ -280,7 +450,13 @@ void frmCashEntry::buildHeader() {
 // ---- Loading and clearing.
 
 void frmCashEntry::loadWindow() {
-    mdlMain.gLocationID = QStringLiteral("20");  // the main pharmacy
+    // The window works at the main pharmacy; the session's location comes back when it closes.
+    if (!locationTaken_) {
+        previousLocation_ = mdlMain.gLocationID;
+        locationTaken_ = true;
+    }
+    mdlMain.gLocationID = QString::fromLatin1(kLocation);
+    salesInvoice_ = mdlMain.gPharmaSwitches->PharmacyCashStandAlone();
     noDiscountFrames_ = mdlMain.gPharmaSwitches->Switch207();
     layout_ = mdlMain.gPharmaOptDiscountType ? DiscountLayout::Options : DiscountLayout::CheckBoxes;
     findChild<QLabel*>(QStringLiteral("lblVATExempt"))->setVisible(mdlMain.gInvSwitch106);
@@ -322,6 +498,49 @@ void frmCashEntry::loadWindow() {
         }
     }
     if (clientIs("BEXTAL")) findChild<QGroupBox*>(QStringLiteral("Frame2"))->hide();
+    txtSCPWDID_->hide();
+    lblSCPWDID_->hide();
+    frame6_->hide();
+    txtS2Number_->setVisible(mdlMain.gPharmaSwitches->Switch201());
+    lblS2Number_->setVisible(mdlMain.gPharmaSwitches->Switch201());
+    // Without card validation the card boxes are out of use.
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdSearchCard_, txtCardHolder_, cmdCard_, txtMarvoCard_})
+        w->setEnabled(mdlMain.gValidateCardNumber);
+    frame5_->setVisible(mdlMain.gValidateCardNumber);
+    if (clientIs("QURA")) chkDialysis_->show();
+    if (clientIs("GAXU")) {
+        chkDialysis_->setText(QStringLiteral("In-Patient Price"));
+        chkDialysis_->show();
+    }
+    chkTorvena_->setVisible(mdlMain.gTorvenaFlag);
+    if (clientIs("YOLVE") && layout_ == DiscountLayout::CheckBoxes && !noDiscountFrames_) {
+        chkTypeA_->setChecked(true);
+        chkTypeA_Click();
+        const int i = cboClass_->findText(QStringLiteral("CZ-CASH DISCOUNT"));
+        if (i >= 0) cboClass_->setCurrentIndex(i);
+        cmbA_->setEditText(QStringLiteral("10.00"));
+    }
+    if (salesInvoice_) {
+        chkInPatient_->hide();
+        mnuChangeSISequenceNum_->show();
+        setSISequenceNumber();
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{lblRefund_, txtRefund_, lblNetOfRefund_, txtAmountNetRefund_})
+        w->setVisible(salesInvoice_);
+}
+
+frmCashEntry::~frmCashEntry() {
+    if (locationTaken_) mdlMain.gLocationID = previousLocation_;
+}
+
+void frmCashEntry::setSISequenceNumber() {
+    setWindowTitle(QStringLiteral("Assessment Entry - SI") + frmSISequence::SISequenceNumber());
+}
+
+void frmCashEntry::mnuChangeSISequenceNum_Click() {
+    if (!salesInvoice_) return;
+    openWindow(QStringLiteral("frmSISequence"), {{QLatin1String(frmSISequence::Property::FromCashEntry), true}});
+    setSISequenceNumber();
 }
 
 void frmCashEntry::cmdClearAll_Click() { ClearAll(); }
@@ -335,6 +554,7 @@ void frmCashEntry::mnuEditSequenceNumbers_Click() {
 
 void frmCashEntry::afterSave() {
     if (preNumbered_) txtRefNum_->setText(counters::PeekPreNumberedSlip());
+    if (salesInvoice_) setSISequenceNumber();
 }
 
 // The frame's ClearAll: the next customer is a walk-in without a discount.
@@ -347,6 +567,14 @@ void frmCashEntry::clearHeader() {
         b->setChecked(false);
     }
     txtSCNumber_->clear();
+    txtMarvoCard_->clear();
+    txtCardHolder_->clear();
+    for (QLabel* l : {lblCardTypeID_, lblCardType_, lblMarkUp_}) l->clear();
+    lblMarkUp_->hide();
+    txtRoom_->clear();
+    lblAge_->clear();
+    patientRoomID_.clear();
+    txtRefund_->setText(QStringLiteral("0"));
     slipName_.clear();
     clearInfo();
     if (layout_ == DiscountLayout::CheckBoxes) {
@@ -390,12 +618,21 @@ void frmCashEntry::clearInfo() {
     txtPatName_->setEnabled(true);
     party_.idNum = kWalkIn;
     party_.hospitalNumber = kCash;
+    if (mdlMain.gTorvenaFlag) {
+        lblHospitalPlan_->hide();
+        const QSignalBlocker block(chkTorvena_);
+        chkTorvena_->setChecked(false);
+        chkTorvena_->show();
+        chkTypeA_->setEnabled(true);
+        if (txtPatName_->isVisible()) txtPatName_->setFocus();
+    }
 }
 
 void frmCashEntry::gridReset() {
     FlexGrid& g = *grid();
     const int u = static_cast<int>(vb::Round(g.width() * 15.0 / 23));  // twips
-    const int widths[kCols] = {400, 2 * u, 3 * u, 4 * u, 2 * u, u, u, 0, u, u, u, 0, 0, u, 2 * u};
+    const int cardWidth = mdlMain.gValidateCardNumber ? u : 0;
+    const int widths[kCols] = {400, 2 * u, 3 * u, 4 * u, 2 * u, u, u, 0, u, u, u, 0, 0, u, 2 * u, cardWidth};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
     // A walk-in's items are entered at once; a patient's after the look-up.
     g.setEnabled(true);
@@ -410,13 +647,16 @@ void frmCashEntry::setVatColumns() {
 
 bool frmCashEntry::patientTicked() const { return chkInPatient_->isChecked() || chkOutPatient_->isChecked(); }
 
-// The patient's identification is not part of this window yet: a ticked box empties the header and the list.
+// A ticked patient box empties the header and the list: the items wait for the patient's look-up.
 void frmCashEntry::chkInPatient_Click() {
     if (chkInPatient_->isChecked()) {
         const QSignalBlocker block(chkOutPatient_);
         chkOutPatient_->setChecked(false);
         lblCaption_->setText(QStringLiteral("IN-PATIENT"));
+        const QSignalBlocker dialysis(chkDialysis_);
+        chkDialysis_->setChecked(false);
     }
+    if (mdlMain.gTorvenaFlag) chkTorvena_->hide();
     clearInfo();
     setGrid();
     info_.clear();
@@ -430,7 +670,14 @@ void frmCashEntry::chkOutPatient_Click() {
         const QSignalBlocker block(chkInPatient_);
         chkInPatient_->setChecked(false);
         lblCaption_->setText(QStringLiteral("OUT-PATIENT"));
+        const QSignalBlocker dialysis(chkDialysis_);
+        chkDialysis_->setChecked(false);
+        if (mdlMain.gTorvenaFlag) {
+            const QSignalBlocker employee(chkEmployee_);
+            chkEmployee_->setChecked(false);
+        }
     }
+    if (mdlMain.gTorvenaFlag) chkTorvena_->hide();
     clearInfo();
     setGrid();
     info_.clear();
@@ -460,6 +707,279 @@ void frmCashEntry::cmdDocCode_Click() {
     }
 }
 
+void frmCashEntry::chkEmployee_Click() {
+    if (chkEmployee_->isChecked()) {
+        for (QCheckBox* b : {chkInPatient_, chkOutPatient_}) {
+            const QSignalBlocker block(b);
+            b->setChecked(false);
+        }
+        lblCaption_->setText(QStringLiteral("WALK-IN"));
+        fraClass_->show();
+    } else {
+        fraClass_->hide();
+    }
+    clearInfo();
+    setGrid();
+    info_.clear();
+    optNone_->setChecked(true);
+    optNone_Click();
+    txtTotal_->clear();
+}
+
+// The dialysis (or, for one client, in-patient) price applies to the items entered from now on.
+void frmCashEntry::chkDialysis_Click() {
+    setGrid();
+    info_.clear();
+    optNone_->setChecked(true);
+    optNone_Click();
+    txtTotal_->clear();
+}
+
+void frmCashEntry::chkTorvena_Click() {
+    if (chkTorvena_->isChecked()) {
+        lblHospitalPlan_->setText(QStringLiteral("TORVENA PATIENT"));
+        lblHospitalPlan_->show();
+        chkTypeA_->setEnabled(false);
+    } else {
+        lblHospitalPlan_->hide();
+        chkTypeA_->setEnabled(true);
+    }
+}
+
+// ---- Who the customer is.
+//
+// The data calls of the customer look-up, kept together: the registered patient by visit or hospital
+// number (option 3 in-patients, 4 out-patients, 0 any), the patient's plan and HMO class.
+namespace {
+
+struct FoundCustomer {
+    QString idNum, hospNum, name, age, roomId, roomClass;
+    double markUp = 0;
+};
+
+std::optional<FoundCustomer> findCustomer(int option, const QString& search) {
+    clsAssessInfo& p = *mdlMain.gAssessInfo;
+    if (!p.PatientInformationFound(option, 2, search)) return std::nullopt;
+    FoundCustomer f;
+    f.idNum = p.IDnumber;
+    f.hospNum = p.HospNumber;
+    f.name = p.LastName + QStringLiteral(", ") + p.FirstName + u' ' + p.MiddleName;
+    f.age = p.Age;
+    f.roomId = p.RoomID;
+    f.roomClass = p.RoomClass;
+    f.markUp = p.MarkUp;
+    return f;
+}
+
+QString planOf(const QString& idNum) { return IsTorvenaPatient(idNum.trimmed()) ? QStringLiteral("TORVENA") : QString(); }
+QString hmoClassOf(const QString& idNum) { return GetHMOClass(idNum.trimmed()); }
+
+}  // namespace
+
+QString frmCashEntry::GetHospitalPlan(const QString& idNum) {
+    try {
+        return planOf(idNum);
+    } catch (const std::exception& e) {
+        reRaise(QStringLiteral("prjRivanta.frmCashEntry"), QStringLiteral("GetHospitalPlan"), 100, e);
+    }
+}
+
+void frmCashEntry::ValidateIDNum(bool& cancel, int mode) {
+    try {
+        const int option = chkInPatient_->isChecked() ? 3 : chkOutPatient_->isChecked() ? 4 : 0;
+        patientRoomID_.clear();
+        const std::optional<FoundCustomer> found = findCustomer(option, txtIdNumber_->text());
+        if (found) {
+            // Written without the change handler: all three boxes show the found patient.
+            const QSignalBlocker block(txtIdNumber_);
+            txtPatName_->setText(found->name);
+            txtHospNum_->setText(found->hospNum);
+            txtIdNumber_->setText(found->idNum);
+            idTyped_ = false;
+            patientRoomID_ = found->roomId;
+            party_.idNum = found->idNum;
+            party_.hospitalNumber = found->hospNum;
+            party_.name = found->name;
+            txtPatName_KeyPress();
+            if (mdlMain.gSocializePricing) {
+                lblMarkUp_->setText(vb::plain(found->markUp));
+                lblMarkUp_->show();
+            } else if (mdlMain.gTorvenaFlag) {
+                const QString plan = planOf(found->idNum);
+                lblHospitalPlan_->setVisible(plan == u"TORVENA");
+                chkTypeA_->setEnabled(plan != u"TORVENA");
+                if (plan == u"TORVENA") lblHospitalPlan_->setText(plan + QStringLiteral(" Patient"));
+            } else if (mdlMain.gHasHMOMarkup || mdlMain.gInvSwitch104) {
+                const QString hmo = hmoClassOf(found->idNum);
+                lblHospitalPlan_->setVisible(hmo == u"HMO");
+                if (hmo == u"HMO") lblHospitalPlan_->setText(hmo + QStringLiteral(" Patient"));
+            }
+            txtRoom_->setText(patientRoomID_ + QStringLiteral(" - ") + found->roomClass);
+            lblAge_->setText(found->age);
+            partyChanged();
+            return;
+        }
+        if (mode == 2) {
+            cancel = true;
+            return;
+        }
+        lookingUp_ = true;
+        const WindowResult r = openWindow(QStringLiteral("frmPatientList"), {{QStringLiteral("ListOption"), option},
+                                                                             {QStringLiteral("SearchString"), txtIdNumber_->text()}});
+        lookingUp_ = false;
+        {
+            const QSignalBlocker block(txtIdNumber_);
+            txtIdNumber_->setText(r.values.value(QStringLiteral("HospNumber")).toString());
+        }
+        // No list shown counts as cancelled.
+        if (r.values.value(QStringLiteral("isCancel"), true).toBool()) {
+            const QSignalBlocker block(txtIdNumber_);
+            for (QLineEdit* e : {txtHospNum_, txtIdNumber_, txtPatName_}) e->clear();
+            return;
+        }
+        ValidateIDNum(cancel, 2);
+    } catch (const std::exception& e) {
+        lookingUp_ = false;
+        reRaise(QStringLiteral("prjRivanta.frmCashEntry"), QStringLiteral("ValidateIDNum"), 100, e);
+    }
+}
+
+void frmCashEntry::txtIdNumber_Change() {
+    idTyped_ = true;
+    const QString t = txtIdNumber_->text();
+    if (t != t.toUpper()) {
+        const int at = txtIdNumber_->cursorPosition();
+        const QSignalBlocker block(txtIdNumber_);
+        txtIdNumber_->setText(t.toUpper());
+        txtIdNumber_->setCursorPosition(at);
+    }
+    txtPatName_->clear();
+    txtHospNum_->clear();
+    party_.idNum.clear();
+}
+
+void frmCashEntry::txtPatName_KeyPress() {
+    FlexGrid& g = *grid();
+    g.setCurrentIndex(g.matrix()->index(0, colCode));
+    g.setFocus();
+}
+
+void frmCashEntry::txtPatName_LostFocus() {
+    if (txtPatName_->text().isEmpty() && txtPatName_->isEnabled()) txtPatName_->setText(kCash);
+}
+
+// The checker: the dispenser with the typed code, else the one picked from the list.
+void frmCashEntry::cmdSearch_Click() {
+    if (!mdlMain.gDispensers || !mdlMain.gDispenserList)
+        throw AppError(91, objectName(), QStringLiteral("Object variable or With block variable not set"));
+    libDispensers::Dispensers& d = *mdlMain.gDispensers;
+    if (d.Search(txtCheckerID_->text().trimmed())) {
+        txtCheckerName_->setText(d.DispenserName);
+        return;
+    }
+    const QString code = mdlMain.gDispenserList->ShowList(txtCheckerID_->text().trimmed());
+    if (code.isEmpty() || !d.Search(code.trimmed())) return;
+    txtCheckerID_->setText(d.Code);
+    txtCheckerName_->setText(d.DispenserName);
+}
+
+void frmCashEntry::fillCardDiscounts() {
+    for (const ChargeLine& l : entry().lines()) {
+        if (l.itemId.trimmed().isEmpty()) continue;
+        info_[l.itemId].cardDiscount =
+            GetDiscountInfo(txtMarvoCard_->text().trimmed(), l.itemId.trimmed(), lblCardTypeID_->text().trimmed());
+    }
+}
+
+void frmCashEntry::takeCard() {
+    fillCardDiscounts();
+    if (validateQuantity()) {
+        computeAll();
+    } else {
+        for (int r = 1; r <= entry().lineCount(); ++r) entry().redraw(r);
+    }
+}
+
+bool frmCashEntry::takeRegisteredCard(const WindowResult& r) {
+    if (!r.values.contains(QLatin1String(frmCardMaster::Property::CardNum))) return false;
+    txtMarvoCard_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardNum)).toString());
+    txtCardHolder_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardHolder)).toString());
+    lblCardTypeID_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardTypeID)).toString());
+    lblCardType_->setText(r.values.value(QLatin1String(frmCardMaster::Property::CardType)).toString());
+    takeCard();
+    return true;
+}
+
+void frmCashEntry::cmdSearchCard_Click() {
+    clsCardNumber card;
+    card.setActiveConnection(mdlMain.gUser ? mdlMain.gUser->SQLConnectionPtr() : nullptr);
+    if (card.SearchCardType(txtMarvoCard_->text().trimmed())) {
+        txtMarvoCard_->setText(card.Code);
+        lblCardTypeID_->setText(card.CardTypeID);
+        lblCardType_->setText(card.CardTypeName);
+        txtCardHolder_->setText(card.Description);
+        takeCard();
+        return;
+    }
+    if (txtMarvoCard_->text().isEmpty()) return;
+    if (MsgBox(QStringLiteral("Card Number doesn't exist. Do you want to register it?"), vbYesNo, QStringLiteral("IMPORTANT")) != vbYes)
+        return;
+    // The card master hands the saved card back; it is taken as found (a second search could ask again).
+    takeRegisteredCard(openWindow(QStringLiteral("frmCardMaster"),
+                                  {{QLatin1String(frmCardMaster::Property::CardNum), txtMarvoCard_->text().trimmed()},
+                                   {QLatin1String(frmCardMaster::Property::CardTypeID), QStringLiteral("1")}}));
+}
+
+void frmCashEntry::cmdCard_Click() {
+    if (!takeRegisteredCard(openWindow(QStringLiteral("frmCardMaster")))) cmdSearchCard_Click();
+}
+
+frmCashEntry::CardInfo frmCashEntry::GetCardInfo(int row) const {
+    CardInfo c;
+    if (row < 1 || row > entry().lineCount()) return c;
+    const RowInfo r = info_.value(entry().line(row).itemId);
+    const double discount = r.macDiscPercent != 0 ? r.macDiscPercent : r.macDiscAmount;
+    if (discount == 0) return c;
+    c.discount = discount;
+    c.cardNum = txtMarvoCard_->text().trimmed();
+    c.cardTypeId = lblCardTypeID_->text().trimmed();
+    return c;
+}
+
+void frmCashEntry::UpdateSCPPWDIDVisibility() {
+    if (!mdlMain.gPharmaSwitches->Switch200()) return;
+    txtSCPWDID_->setVisible(optSeniorCitizen_->isChecked());
+    lblSCPWDID_->setVisible(optSeniorCitizen_->isChecked());
+    frame6_->setVisible(optSeniorCitizen_->isChecked());
+}
+
+// ---- The refund of a sales invoice.
+
+bool frmCashEntry::txtRefund_Validate() {
+    const Amount total = Amount::fromText(txtTotal_->text());
+    const RefundCheck c = checkRefund(txtRefund_->text(), total, txtTotal_->text());
+    if (c.keepFocusSilently) return false;
+    if (!c.accepted) {
+        MsgBox(c.message, vbInformation);
+        return false;
+    }
+    txtRefund_->setText(c.refund.plain());
+    recomputeNetRefund();
+    return true;
+}
+
+void frmCashEntry::recomputeNetRefund() {
+    if (!txtAmountNetRefund_) return;
+    // No items, no net: a refund alone never shows as money owed.
+    if (txtTotal_->text().trimmed().isEmpty()) {
+        txtAmountNetRefund_->clear();
+        return;
+    }
+    const Amount total = Amount::fromText(txtTotal_->text());
+    const Amount refund = Amount::fromText(txtRefund_->text());
+    txtAmountNetRefund_->setText(QLocale().toString((total - refund).toCurrency().toDouble(), 'f', 2));
+}
+
 // ---- Items.
 
 bool frmCashEntry::partyReady() {
@@ -470,8 +990,13 @@ bool frmCashEntry::partyReady() {
 }
 
 PriceContext frmCashEntry::priceContext() const {
-    PriceContext c = PriceContext::fromSession();
+    // A registered patient's plan and HMO class decide the price; a walk-in has neither.
+    const double markUp = mdlMain.gSocializePricing ? vb::Val(lblMarkUp_->text()) : 0;
+    PriceContext c = patientTicked() && !party_.idNum.isEmpty() ? PriceContext::forPatient(party_.idNum, QString(), markUp)
+                                                               : PriceContext::fromSession();
     c.inPatientTicked = chkInPatient_->isChecked();
+    c.dialysisTicked = chkDialysis_->isChecked();
+    c.torvenaTicked = chkTorvena_->isChecked();
     return c;
 }
 
@@ -494,7 +1019,8 @@ QStringList frmCashEntry::renderLine(const ChargeLine& l) const {
             vat ? round.format(r.assessed.vat) : QString(),
             quantity ? round.format(r.assessed.taxable) : QString(),
             quantity && !r.assessed.discount.isZero() ? round.format(r.assessed.discount) : QString(),
-            l.amountText};
+            l.amountText,
+            txtMarvoCard_->text().trimmed().isEmpty() ? QString() : vb::plain(r.cardDiscount)};
 }
 
 bool frmCashEntry::CanSaveRow(int row) const {
@@ -536,6 +1062,10 @@ void frmCashEntry::showTotals(TotalsStep) {
         r.mdrp = item.mdrp;
         r.vatExempt = mdlMain.gInvSwitch106 && IsVATExempt(l.itemId);
         r.seniorEligible = IsSeniorDiscounted(l.itemId);
+        r.priceIn = item.spi;
+        r.priceOut = item.spo;
+        if (!txtMarvoCard_->text().trimmed().isEmpty())
+            r.cardDiscount = GetDiscountInfo(txtMarvoCard_->text().trimmed(), l.itemId.trimmed(), lblCardTypeID_->text().trimmed());
         info_.insert(l.itemId, r);
     }
     computeAll();
@@ -625,11 +1155,13 @@ void frmCashEntry::optSeniorCitizen_Click() {
         cmdComputeDisc_->hide();
         txtSCNumber_->setReadOnly(false);
     }
+    UpdateSCPPWDIDVisibility();
     applied_ = chosenDiscount();
     computeAll();
 }
 
 void frmCashEntry::optManual_Click() {
+    UpdateSCPPWDIDVisibility();
     txtDscRate_->show();
     cmdComputeDisc_->show();
     cboOthers_->show();
@@ -645,6 +1177,7 @@ void frmCashEntry::optNone_Click() {
         txtSCNumber_->setReadOnly(true);
         txtSCNumber_->clear();
     }
+    UpdateSCPPWDIDVisibility();
     applied_ = chosenDiscount();
     computeAll();
 }
@@ -691,14 +1224,37 @@ void frmCashEntry::cmdApplyA_Click() {
 
 // ---- Saving.
 
+bool frmCashEntry::Save(int mode) {
+    savingMode_ = mode;
+    return ChargeWindow::Save(mode);
+}
+
 bool frmCashEntry::checkLines() {
     if (discountTypeMissing(chosenDiscount())) {
         MsgBox(QStringLiteral("Please select discount type!"), vbInformation);
         return false;
     }
+    if (savingMode_ == 1 && clientIs("VUSO")) {
+        const QString name = txtPatName_->text().trimmed();
+        if (name.isEmpty() || name == kCash) {
+            MsgBox(QStringLiteral("Enter Patient's Name"), vbOKOnly);
+            txtPatName_->setFocus();
+            return false;
+        }
+    }
     if (patientTicked() && txtPatName_->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Incomplete Data. Please search registered patient."), vbInformation);
+        MsgBox(QStringLiteral("Incomplete Data. Please search registered patient."), vbInformation, QStringLiteral("Message"));
         txtIdNumber_->setFocus();
+        return false;
+    }
+    if (mdlMain.gEmployeeDiscountPH && chkEmployee_->isChecked() &&
+        findChild<QComboBox*>(QStringLiteral("cboClassEmployee"))->currentText().isEmpty()) {
+        MsgBox(QStringLiteral("Please choose the employee discount type before saving."), vbInformation, QStringLiteral("MESSAGE"));
+        return false;
+    }
+    if (savingMode_ == 0 && clientIs("BEXTAL") && txtPatName_->text().isEmpty()) {
+        MsgBox(QStringLiteral("Please inser value for Patient/Business Name before saving."), vbInformation, QStringLiteral("MESSAGE"));
+        txtPatName_->setFocus();
         return false;
     }
     const SaveCheck c = checkRows(rowStates(), preNumbered_);
@@ -716,7 +1272,9 @@ bool frmCashEntry::checkLines() {
 }
 
 bool frmCashEntry::validateExtra() {
-    if (GetInvSwitch(QStringLiteral("93")) && !ValidateS2License(txtDoctorID_->text().trimmed(), *grid(), colCode)) {
+    // Save reads the inventory switch, Save & Print the pharmacy switch.
+    const bool s2 = savingMode_ == 1 ? mdlMain.gPharmaSwitches->Switch93() : GetInvSwitch(QStringLiteral("93"));
+    if (s2 && !ValidateS2License(txtDoctorID_->text().trimmed(), *grid(), colCode)) {
         MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + txtDoctor_->text() +
                    QStringLiteral(" on build file module. "),
                vbInformation);
@@ -735,9 +1293,9 @@ QString frmCashEntry::discountName() const {
     return slipDiscount_;
 }
 
-// One assessment in one transaction: the number is drawn inside it.
-std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int mode) {
-    AssessmentHeader h;
+frmCashEntry::Assessment frmCashEntry::assessment(const std::vector<int>& rows) {
+    Assessment out;
+    AssessmentHeader& h = out.header;
     QString name = txtPatName_->text();
     while (name.endsWith(u' ')) name.chop(1);
     h.name = name;
@@ -746,8 +1304,10 @@ std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int 
     h.doctorId = txtDoctorID_->text();
     h.checkerId = txtCheckerID_->text().trimmed();
     h.scNumber = txtSCNumber_->text().trimmed();
+    h.scPwdId = txtSCPWDID_->text().trimmed();
+    h.s2Number = txtS2Number_->text().trimmed();
+    h.torvena = chkTorvena_->isChecked() || (mdlMain.gTorvenaFlag && GetHospitalPlan(h.idNum) == u"TORVENA");
     const bool senior = applied_.isSenior();
-    std::vector<AssessmentLine> lines;
     for (int row : rows) {
         const ChargeLine& l = entry().line(row);
         const RowInfo& r = info_[l.itemId];
@@ -772,10 +1332,23 @@ std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int 
         a.origUnitPrice = l.unitPrice;
         a.netAmount = r.assessed.amount.toCurrency();
         a.fixedPrice = r.fixedPrice;
-        lines.push_back(a);
+        const CardInfo card = GetCardInfo(row);
+        a.cardDiscount = card.discount;
+        a.cardNum = card.cardNum;
+        a.cardTypeId = card.cardTypeId;
+        out.lines.push_back(a);
     }
+    return out;
+}
+
+// One assessment in one transaction: the number is drawn inside it.
+std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int mode) {
+    const QString slipFile = chkInPatient_->isChecked() ? QStringLiteral("AssessSlipInPatient.rpt") : QStringLiteral("AssessSlip.rpt");
+    // A slip that cannot print is found before anything is written.
+    if (mode == 1) GetReportPath(slipFile);
+    Assessment a = assessment(rows);
     AssessmentSave how;
-    how.numbering = preNumbered_ ? Numbering::PreNumbered : Numbering::Ordinary;
+    how.numbering = salesInvoice_ ? Numbering::SalesInvoice : preNumbered_ ? Numbering::PreNumbered : Numbering::Ordinary;
     how.stage = mode == 1;
     how.encoder = mdlMain.gEmployeeCode;
     how.postingUser = approver().isEmpty() ? mdlMain.gEmployeeCode : approver();
@@ -783,21 +1356,65 @@ std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int 
     how.switch207 = noDiscountFrames_;
     how.switch206 = IsPharmaSwitchOn(QStringLiteral("206"));
     how.vatExemptMarks = mdlMain.gInvSwitch106;
-    const QString logName = name.trimmed();
+    if (salesInvoice_) {
+        const RefundCheck refund = checkRefund(txtRefund_->text().trimmed().isEmpty() ? QStringLiteral("0") : txtRefund_->text(),
+                                               Amount::fromText(txtTotal_->text()), txtTotal_->text());
+        if (!refund.accepted) {
+            MsgBox(refund.message, vbInformation);
+            txtRefund_->setFocus();
+            return QString();
+        }
+        how.salesInvoice = static_cast<qint64>(vb::Val(frmSISequence::SISequenceNumber()));
+        how.total = Amount::fromText(txtTotal_->text()).toCurrency();
+        how.totalDiscount = Amount::fromText(txtDiscount_->text()).toCurrency();
+        how.refund = refund.refund.toCurrency();
+        how.invoiceDiscountType = a.lines.empty() ? QString() : a.lines.back().info.type;
+    }
+    const QString logName = a.header.name.trimmed();
     how.logText = [mode, logName](const QString& number) {
         return (mode == 1 ? QStringLiteral("Saved and Print Assessment under Patient : ") : QStringLiteral("Saved Assessment under Patient : ")) +
                logName + QStringLiteral(" | Assessment# : ") + number;
     };
-    const AssessmentSaved saved = SaveAssessment(h, lines, how);
+    const AssessmentSaved saved = SaveAssessment(a.header, a.lines, how);
+    if (salesInvoice_) frmSISequence::setSISequenceNumber(vb::Format(double(saved.nextSalesInvoice), QStringLiteral("000000")));
     // What the slip prints, read before the window clears.
-    slipName_ = logName;
+    slipName_ = a.header.torvena ? logName + QStringLiteral(" / Torvena") : logName;
     slipDoctor_ = txtDoctor_->text();
     slipDiscount_ = discountName();
     slipMarker_ = (chkTypeA_->isChecked() && cboClass_->currentText().left(2) == u"CF") || optSeniorCitizen_->isChecked()
                       ? QStringLiteral("CF")
                       : QString();
     slipInPatient_ = chkInPatient_->isChecked();
+    slipRoom_ = patientRoomID_;
     return saved.number;
+}
+
+// The slip of what is entered, under "PREVIEW": nothing is posted and no number is drawn.
+void frmCashEntry::cmdPrintPreview_Click() {
+    savingMode_ = -1;
+    if (!checkLines()) return;
+    std::vector<int> rows;
+    for (int r = 1; r <= entry().lineCount(); ++r)
+        if (CanSaveRow(r)) rows.push_back(r);
+    Assessment a = assessment(rows);
+    AssessmentSave how;
+    how.preview = true;
+    how.encoder = mdlMain.gEmployeeCode;
+    how.postingUser = mdlMain.gEmployeeCode;
+    how.clientCode = mdlMain.gClientCode;
+    how.switch207 = noDiscountFrames_;
+    how.vatExemptMarks = mdlMain.gInvSwitch106;
+    SaveAssessment(a.header, a.lines, how);
+    const QString name = a.header.name.trimmed();
+    const QString marker = (chkTypeA_->isChecked() && cboClass_->currentText().left(2) == u"CF") || optSeniorCitizen_->isChecked()
+                               ? QStringLiteral("CF")
+                               : QString();
+    openReport(74, {{QStringLiteral("PatientName"), a.header.torvena ? name + QStringLiteral(" / Torvena") : name},
+                    {QStringLiteral("HospNum"), marker},
+                    {QStringLiteral("AdmNum"), kCash},
+                    {QStringLiteral("vlRefnum"), kPreviewNumber},
+                    {QStringLiteral("Doctor"), txtDoctor_->text().trimmed()},
+                    {QStringLiteral("DiscNameAssess"), discountName()}});
 }
 
 void frmCashEntry::printSlip() {
@@ -809,6 +1426,7 @@ void frmCashEntry::printSlip() {
     a.seniorMarker = slipMarker_;
     a.doctor = slipDoctor_;
     a.discountName = slipDiscount_;
+    a.room = slipRoom_;
     PrintAssessSlip(a);
 }
 

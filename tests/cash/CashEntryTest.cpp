@@ -3,6 +3,13 @@
 #include "ChargeWindowFixture.h"
 #include "cash/CashWindows.h"
 #include "cash/frmCashEntry.h"
+#include "cash/frmSIRange.h"
+#include "cash/frmSISequence.h"
+#include "components/libDispensers.h"
+#include "components/libListDispensers.h"
+#include "printing/ReportSetup.h"
+#include "printing/frmView.h"
+#include "platform/MsgBox.h"
 #include "common/clsPharmaSwitches.h"
 #include "entrykit/EntryGrid.h"
 #include "platform/GridEditor.h"
@@ -12,7 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
 
 using namespace rv;
 
@@ -20,9 +32,9 @@ namespace {
 
 class CashEntryTest : public ChargeWindowTest {
 protected:
-    void start(const QString& fixture = {}, bool optionLayout = true) {
+    void start(const QString& fixture = {}, bool optionLayout = true, const QString& client = QStringLiteral("SIRH")) {
         registerCashWindows();
-        open(QStringLiteral("SIRH"), fixture);
+        open(client, fixture);
         useDrugLookUps();
         useDoctorLookUps();
         mdlMain.gPharmaOptDiscountType = optionLayout;
@@ -52,7 +64,7 @@ public:
     static void choose(QRadioButton* o) { o->click(); }
     QStringList row(frmCashEntry& w, int r) {
         QStringList out;
-        for (int c = 1; c < frmCashEntry::kCols; ++c) out << w.cell(r, c);
+        for (int c = 1; c <= frmCashEntry::colAmount; ++c) out << w.cell(r, c);
         return out;
     }
 };
@@ -65,14 +77,18 @@ public:
 TEST_F(CashEntryTest, WalkInSeniorAssessedSavedAndPrinted) {
     start();
     mdlMain.gInvSwitch106 = true;  // VAT of 12%, VAT-exempt items marked
-    QString opened;
+    QString opened, location;
+    mdlMain.gLocationID = QStringLiteral("23");
     modals->next([&](QDialog& d) {
         opened = d.objectName() + u'|' + d.windowTitle();
+        location = mdlMain.gLocationID;
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(openWindow(QStringLiteral("frmCashEntry")).opened);
     EXPECT_EQ(opened, QStringLiteral("frmCashEntry|Assessment Entry"));
-    EXPECT_EQ(mdlMain.gLocationID, QStringLiteral("20"));
+    // The window works at the main pharmacy; the session's location is the shift's again after it closes.
+    EXPECT_EQ(location, QStringLiteral("20"));
+    EXPECT_EQ(mdlMain.gLocationID, QStringLiteral("23"));
 
     auto w = window();
     EXPECT_EQ(child<QLabel>(*w, "lblCaption")->text(), QStringLiteral("WALK-IN"));
@@ -286,4 +302,445 @@ TEST_F(CashEntryTest, PreNumberedSlips) {
     EXPECT_TRUE(again->lastSlip().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum LIKE 'PH0000123%'")), 1);
     EXPECT_FALSE(again->BlankRow(1));  // the rows stay for another number
+}
+
+// The customer look-up of the header: found at once, or through the patient list (its option and search text),
+// a cancelled list, and a pick the re-check does not find. All three boxes show the found patient.
+TEST_F(CashEntryTest, PatientLookUpFindsOrFallsBackToTheList) {
+    struct Case {
+        const char* name;
+        const char* tick;        // nullptr: neither box
+        const char* typed;
+        bool listShown;
+        const char* picked;      // what the list hands back
+        bool listCancelled;
+        bool cancel;
+        const char* idNum, *hospNum, *patName;
+        int listOption;
+    };
+    const Case cases[] = {
+        {"out-patient found at once", "chkOutPatient", "500030B", false, "", false, false, "500030B", "H0030", "SANTOS, LOLITA M", 0},
+        {"in-patient found at once", "chkInPatient", "2026000101", false, "", false, false, "2026000101", "H0001", "DELA PAZ, ROSARIO M", 0},
+        {"no box: by hospital number", nullptr, "H0030", false, "", false, false, "H0030", "H0030", "SANTOS, LOLITA M", 0},
+        {"picked from the list", "chkOutPatient", "SANTOS", true, "500030B", false, false, "500030B", "H0030", "SANTOS, LOLITA M", 4},
+        {"list cancelled", "chkInPatient", "NOBODY", true, "", true, false, "", "", "", 3},
+        {"pick not found again", "chkOutPatient", "X", true, "X999", false, true, "X999", "", "", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        QVariantMap asked;
+        bool shown = false;
+        registerWindow(QStringLiteral("frmPatientList"), [&](const QVariantMap& p) {
+            shown = true;
+            asked = p;
+            WindowResult r;
+            r.opened = true;
+            r.values = {{QStringLiteral("isCancel"), c.listCancelled}, {QStringLiteral("HospNumber"), QString::fromLatin1(c.picked)}};
+            return r;
+        });
+        auto w = window();
+        if (c.tick) child<QCheckBox>(*w, c.tick)->click();
+        box(*w, "txtIdNumber")->setText(QString::fromLatin1(c.typed));
+        bool cancel = false;
+        w->ValidateIDNum(cancel, 1);
+        EXPECT_EQ(shown, c.listShown);
+        if (c.listShown) {
+            EXPECT_EQ(asked.value(QStringLiteral("ListOption")).toInt(), c.listOption);
+            EXPECT_EQ(asked.value(QStringLiteral("SearchString")).toString(), QString::fromLatin1(c.typed));
+        }
+        EXPECT_EQ(cancel, c.cancel);
+        EXPECT_EQ(box(*w, "txtIdNumber")->text(), QString::fromLatin1(c.idNum));
+        EXPECT_EQ(box(*w, "txtHospNum")->text(), QString::fromLatin1(c.hospNum));
+        EXPECT_EQ(box(*w, "txtPatName")->text(), QString::fromLatin1(c.patName));
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// A found out-patient's items are priced and saved under the patient; typing another number empties the
+// name and hospital number until it is looked up.
+TEST_F(CashEntryTest, OutPatientAssessmentSavedUnderThePatient) {
+    start();
+    auto w = window();
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    // Typed in lower case and confirmed with Enter, as the pharmacist does.
+    box(*w, "txtIdNumber")->setFocus();
+    QTest::keyClicks(box(*w, "txtIdNumber"), QStringLiteral("500030b"));
+    QTest::keyClick(box(*w, "txtIdNumber"), Qt::Key_Return);
+    ASSERT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("SANTOS, LOLITA M"));
+    EXPECT_EQ(box(*w, "txtIdNumber")->text(), QStringLiteral("500030B"));
+    EXPECT_EQ(box(*w, "txtHospNum")->text(), QStringLiteral("H0030"));
+    bool cancel = false;
+    EXPECT_FALSE(child<QLabel>(*w, "lblAge")->text().isEmpty());
+    addRow(*w, 1, "10001", "2");
+    w->cmdSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const db::Recordset rs = conn().query(
+        QStringLiteral("SELECT Name, IDNum, HospNum FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {w->lastSlip()});
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.at(0, QStringLiteral("Name")).toString(), QStringLiteral("SANTOS, LOLITA M"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("IDNum")).toString(), QStringLiteral("500030B"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("HospNum")).toString(), QStringLiteral("H0030"));
+
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    box(*w, "txtIdNumber")->setText(QStringLiteral("500030B"));
+    w->ValidateIDNum(cancel, 1);
+    box(*w, "txtIdNumber")->setFocus();
+    QTest::keyClick(box(*w, "txtIdNumber"), Qt::Key_X);
+    EXPECT_TRUE(box(*w, "txtPatName")->text().isEmpty());
+    EXPECT_TRUE(box(*w, "txtHospNum")->text().isEmpty());
+}
+
+// The plan label: a Torvena patient disables "4. Discounts", the next patient off the plan enables it again;
+// with the HMO option a non-HMO patient after an HMO one hides the label.
+TEST_F(CashEntryTest, PlanLabelFollowsThePatient) {
+    start({}, false);
+    conn().execute(QStringLiteral("INSERT INTO Build_File..tbCoTorvenaPatient (IDNum, Torvena) VALUES (?, ?)"), {QStringLiteral("500030B"), 1});
+    struct Step {
+        const char* idNum;
+        bool torvenaFlag, hmoOption;
+        bool labelShown;
+        const char* label;
+        bool typeAEnabled;
+    };
+    const Step steps[] = {
+        {"500030B", true, false, true, "TORVENA Patient", false},
+        {"500003B", true, false, false, nullptr, true},
+        {"500005B", false, true, true, "HMO Patient", true},
+        {"500003B", false, true, false, nullptr, true},
+    };
+    auto w = window();
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.idNum);
+        mdlMain.gTorvenaFlag = s.torvenaFlag;
+        mdlMain.gHasHMOMarkup = s.hmoOption;
+        box(*w, "txtIdNumber")->setText(QString::fromLatin1(s.idNum));
+        bool cancel = false;
+        w->ValidateIDNum(cancel, 2);
+        ASSERT_FALSE(cancel);
+        EXPECT_EQ(!child<QLabel>(*w, "lblHospitalPlan")->isHidden(), s.labelShown);
+        if (s.label) {
+            EXPECT_EQ(child<QLabel>(*w, "lblHospitalPlan")->text(), QString::fromLatin1(s.label));
+        }
+        EXPECT_EQ(child<QCheckBox>(*w, "chkTypeA")->isEnabled(), s.typeAEnabled);
+    }
+}
+
+// The discount card: a found card fills its boxes and every entered item's card discount; an unknown number
+// asks to register it and the card master's saved card comes back into the boxes.
+TEST_F(CashEntryTest, CardSearchAndRegistration) {
+    start();
+    mdlMain.gValidateCardNumber = true;
+    auto w = window();
+    EXPECT_TRUE(child<QGroupBox>(*w, "Frame5")->isVisible());
+    addRow(*w, 1, "10001", "2");
+    addRow(*w, 2, "10004", "1");
+    box(*w, "txtMarvoCard")->setText(QStringLiteral("ramos"));  // one holder of that name: taken without the list
+    w->cmdSearchCard_Click();
+    EXPECT_EQ(box(*w, "txtMarvoCard")->text(), QStringLiteral("LC-1000001"));
+    EXPECT_EQ(box(*w, "txtCardHolder")->text(), QStringLiteral("RAMOS, PEDRO L"));
+    EXPECT_EQ(child<QLabel>(*w, "lblCardTypeID")->text(), QStringLiteral("3"));
+    EXPECT_EQ(w->cell(1, frmCashEntry::colCardDiscount), QStringLiteral("5"));
+    EXPECT_EQ(w->cell(2, frmCashEntry::colCardDiscount), QStringLiteral("5"));
+    // No manufacturer's discount on these items: the rows are saved without card data.
+    EXPECT_EQ(w->GetCardInfo(1).cardNum, QString());
+
+    QVariantMap asked;
+    registerWindow(QStringLiteral("frmCardMaster"), [&](const QVariantMap& p) {
+        asked = p;
+        WindowResult r;
+        r.values = {{QStringLiteral("txtCardNum"), QStringLiteral("SC-0001949")}, {QStringLiteral("CardHolder"), QStringLiteral("SANTOS, LOLITA M")},
+                    {QStringLiteral("txtCardTypeID"), QStringLiteral("1")}, {QStringLiteral("CardType"), QStringLiteral("SENIOR CITIZEN")}};
+        return r;
+    });
+    box(*w, "txtMarvoCard")->setText(QStringLiteral("NEW-1 "));
+    messages->clear();
+    messages->answer(vbYes);
+    modals->next([](QDialog& d) {  // the card list finds nothing to pick
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    w->cmdSearchCard_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Card Number doesn't exist. Do you want to register it?")));
+    EXPECT_EQ(asked.value(QStringLiteral("txtCardNum")).toString(), QStringLiteral("NEW-1"));
+    EXPECT_EQ(asked.value(QStringLiteral("txtCardTypeID")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(box(*w, "txtMarvoCard")->text(), QStringLiteral("SC-0001949"));
+    EXPECT_EQ(child<QLabel>(*w, "lblCardType")->text(), QStringLiteral("SENIOR CITIZEN"));
+}
+
+// Sales-invoice mode: the caption carries the cashier's number, the refund boxes show and the in-patient box
+// hides; the save posts the invoice under that number with its refund and moves the number on. A negative
+// refund is refused.
+TEST_F(CashEntryTest, SalesInvoiceModeSavesUnderTheCashiersNumber) {
+    start();
+    conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
+    mdlMain.gPharmaSwitches->Load(conn());
+    frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+    auto w = window();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assessment Entry - SI000123"));
+    EXPECT_TRUE(child<QCheckBox>(*w, "chkInPatient")->isHidden());
+    EXPECT_TRUE(box(*w, "txtRefund")->isVisible());
+    addRow(*w, 1, "10001", "2");
+    box(*w, "txtRefund")->setText(QStringLiteral("-1"));
+    messages->clear();
+    EXPECT_FALSE(w->txtRefund_Validate());
+    EXPECT_TRUE(messages->shown(QStringLiteral("Refund must not be negative.")));
+    box(*w, "txtRefund")->setText(QStringLiteral("7"));
+    messages->clear();
+    EXPECT_FALSE(w->txtRefund_Validate());
+    EXPECT_TRUE(messages->shown(QStringLiteral("Refund must be less than or equal to the current net amount (6.5).")));
+    box(*w, "txtRefund")->setText(QStringLiteral("1.5"));
+    EXPECT_TRUE(w->txtRefund_Validate());
+    EXPECT_EQ(box(*w, "txtAmountNetRefund")->text(), QLocale().toString(5.0, 'f', 2));
+    w->cmdPrintSave_Click();
+    ASSERT_EQ(w->lastSlip(), QStringLiteral("SI000123")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'SI000123'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'SI000123'")), 1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Assessment Entry - SI000124"));
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_SI000123")));
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+6.50")))) << slip.toStdString();
+    // The invoice's date comes from its stock-card lines: it has no assessment lines.
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Date:\\s+\\d\\d/\\d\\d/\\d{4}")))) << slip.toStdString();
+    // The refund does not pass to the next customer.
+    EXPECT_EQ(box(*w, "txtRefund")->text(), QStringLiteral("0"));
+    EXPECT_TRUE(box(*w, "txtAmountNetRefund")->text().isEmpty());
+}
+
+// The preview stages the slip under "PREVIEW" and opens report 74; it posts nothing and draws no number, and
+// a preview whose own checks fail opens nothing.
+TEST_F(CashEntryTest, PreviewPostsNothing) {
+    start();
+    auto w = window();
+    frmView::Instance().WhatReport = 0;
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    w->cmdPrintPreview_Click();  // nothing entered
+    EXPECT_EQ(frmView::Instance().WhatReport, 0);
+    EXPECT_TRUE(messages->shown(QStringLiteral("Item list empty.")));
+    addRow(*w, 1, "10001", "2");
+    w->cmdPrintPreview_Click();
+    EXPECT_EQ(frmView::Instance().WhatReport, 74);
+    EXPECT_EQ(frmView::Instance().vlRefnum, QStringLiteral("PREVIEW"));
+    EXPECT_EQ(frmView::Instance().AdmNum, QStringLiteral("CASH"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = 'PREVIEW'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'PREVIEW'")), 0);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT assessmentnum FROM BILLING..tbAssessmentNum")).toInt(), 3);
+    EXPECT_FALSE(w->BlankRow(1));
+}
+
+// The sales-invoice range: code 98 in detail, 99 summed, the bounds trimmed; the window stays for another.
+TEST_F(CashEntryTest, SalesInvoiceRangeOpensTheDetailedOrTheSummedReport) {
+    start();
+    frmSIRange r;
+    r.Load();
+    for (bool summary : {true, false}) {
+        SCOPED_TRACE(summary);
+        r.findChild<QLineEdit*>(QStringLiteral("txtStart"))->setText(QStringLiteral(" 000100 "));
+        r.findChild<QLineEdit*>(QStringLiteral("txtEnd"))->setText(QStringLiteral("000150"));
+        r.findChild<QCheckBox*>(QStringLiteral("chkSummary"))->setChecked(summary);
+        int code = 0;
+        QString start, end;
+        modals->next([&](QDialog&) {
+            code = frmView::Instance().WhatReport;
+            start = frmView::Instance().RangeStart;
+            end = frmView::Instance().RangeEnd;
+            return int(QDialog::Rejected);
+        });
+        r.cmdOK_Click();
+        EXPECT_EQ(code, summary ? 99 : 98);
+        EXPECT_EQ(start, QStringLiteral("000100"));
+        EXPECT_EQ(end, QStringLiteral("000150"));
+        EXPECT_EQ(r.findChild<QLineEdit*>(QStringLiteral("txtStart"))->text(), QStringLiteral(" 000100 "));
+    }
+}
+
+// Values the window never takes unchecked: an item without stock (zero on hand refused) leaves its row and the
+// row below as they were; a quantity typed and then scrolled away is not written; a NULL in the "Others" list
+// or in an item's price opens and prices without ending the program.
+TEST_F(CashEntryTest, NothingIsWrittenUnchecked) {
+    start();
+    conn().execute(QStringLiteral("INSERT INTO BUILD_FILE.tbCoRevenueCode (RevenueID, ItemName, LGRP, CashierActive, PHActive, RecordStatus) "
+                                  "VALUES ('NL', NULL, 'D', 'Y', 'Y', 'A')"));
+    conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 0 WHERE ItemID = '10004' AND LocationID = '20'"));
+    conn().execute(QStringLiteral("UPDATE tbInvent SET SellingPriceOut = NULL WHERE ItemID = '10002' AND LocationID = '20'"));
+    mdlMain.gAllowZeroOnHand = true;
+    auto w = window();
+    EXPECT_GE(child<QComboBox>(*w, "cboOthers")->findText(QStringLiteral("NL-")), 0);
+
+    addRow(*w, 1, "10001", "2");
+    messages->clear();
+    EXPECT_FALSE(type(*w, 2, frmCashEntry::colCode, QStringLiteral("10004")));
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("has no stocks left"))) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(w->BlankRow(2));
+    EXPECT_EQ(w->cell(1, frmCashEntry::colCode), QStringLiteral("10001"));
+
+    // A quantity typed, then the grid scrolled: the edit is dropped, the row keeps its checked quantity.
+    FlexGrid& g = *w->grid();
+    g.setCurrentIndex(g.matrix()->index(0, frmCashEntry::colQty));
+    w->entry().openEditor();
+    ASSERT_TRUE(w->entry().editor().isOpen());
+    w->entry().editor().setText(QStringLiteral("2.5"));
+    g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+    EXPECT_FALSE(w->entry().editor().isOpen());
+    EXPECT_EQ(w->cell(1, frmCashEntry::colQty), QStringLiteral("2"));
+    EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("6.50"));
+
+    // No out-patient price on file counts as none.
+    ASSERT_TRUE(type(*w, 2, frmCashEntry::colCode, QStringLiteral("10002")));
+    EXPECT_EQ(w->cell(2, frmCashEntry::colUnit), QStringLiteral("0"));
+}
+
+// What the hospital's client code changes in the window: the checker frame, the dialysis box and its caption,
+// the discount ticked at opening, and the name checks of the two saves.
+TEST_F(CashEntryTest, ClientVariants) {
+    struct Case {
+        const char* client;
+        bool optionLayout;
+        bool checkerShown;
+        const char* dialysis;  // the box's caption when shown
+        bool typeATicked;
+        int saveMode;          // the save tried on a walk-in "CASH" with one item; -1 none
+        const char* name;      // typed before that save
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"SIRH", true, true, nullptr, false, -1, "", nullptr},
+        {"BEXTAL", true, false, nullptr, false, 0, "", "Please inser value for Patient/Business Name before saving."},
+        {"GAXU", true, true, "In-Patient Price", false, -1, "", nullptr},
+        {"QURA", true, true, "Dialysis Patient / Senior Citizen", false, -1, "", nullptr},
+        {"YOLVE", false, true, nullptr, true, -1, "", nullptr},
+        {"VUSO", true, true, nullptr, false, 1, "CASH", "Enter Patient's Name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        start({}, c.optionLayout, QString::fromLatin1(c.client));
+        auto w = window();
+        EXPECT_EQ(child<QGroupBox>(*w, "Frame2")->isVisible(), c.checkerShown);
+        auto* dialysis = child<QCheckBox>(*w, "chkDialysis");
+        EXPECT_EQ(dialysis->isVisible(), c.dialysis != nullptr);
+        if (c.dialysis) {
+            EXPECT_EQ(dialysis->text(), QString::fromLatin1(c.dialysis));
+        }
+        EXPECT_EQ(child<QCheckBox>(*w, "chkTypeA")->isChecked(), c.typeATicked);
+        if (c.typeATicked) {
+            EXPECT_EQ(child<QComboBox>(*w, "cboClass")->currentText(), QStringLiteral("CZ-CASH DISCOUNT"));
+            EXPECT_EQ(child<QComboBox>(*w, "cmbA")->currentText(), QStringLiteral("10.00"));
+        }
+        if (c.saveMode >= 0) {
+            box(*w, "txtPatName")->setText(QString::fromLatin1(c.name));
+            addRow(*w, 1, "10001", "2");
+            messages->clear();
+            if (c.saveMode == 1) w->cmdPrintSave_Click();
+            else w->cmdSave_Click();
+            EXPECT_TRUE(messages->shown(QString::fromLatin1(c.refusal))) << messages->texts().join(u'|').toStdString();
+            EXPECT_TRUE(w->lastSlip().isEmpty());
+        }
+        if (c.dialysis) {
+            // The ticked box prices the items entered after it at the in-patient price.
+            dialysis->click();
+            addRow(*w, 1, "10001", "1");
+            const Currency in = Currency::fromVariant(
+                conn().scalar(QStringLiteral("SELECT SellingPriceIn FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")));
+            EXPECT_EQ(w->cell(1, frmCashEntry::colUnit), in.toString());
+        }
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// With the Torvena flag, the "Torvena" box marks a walk-in as a plan customer: the label shows, "4. Discounts"
+// is disabled, the items take the plan's price and the slip names the plan.
+TEST_F(CashEntryTest, TorvenaTickPricesAtThePlanPrice) {
+    start();
+    mdlMain.gTorvenaFlag = true;
+    auto w = window();
+    auto* torvena = child<QCheckBox>(*w, "chkTorvena");
+    ASSERT_TRUE(torvena->isVisible());
+    torvena->click();
+    EXPECT_TRUE(child<QLabel>(*w, "lblHospitalPlan")->isVisible());
+    EXPECT_EQ(child<QLabel>(*w, "lblHospitalPlan")->text(), QStringLiteral("TORVENA PATIENT"));
+    EXPECT_FALSE(child<QCheckBox>(*w, "chkTypeA")->isEnabled());
+    addRow(*w, 1, "10001", "2");
+    EXPECT_EQ(w->cell(1, frmCashEntry::colUnit), QStringLiteral("3.5"));  // the in-patient price stands in for the plan's
+    box(*w, "txtPatName")->setText(QStringLiteral("REYES, ANA"));
+    w->cmdPrintSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + w->lastSlip()));
+    EXPECT_TRUE(slip.contains(QStringLiteral("REYES, ANA / Torvena"))) << slip.toStdString();
+    // The next walk-in starts off the plan.
+    EXPECT_FALSE(torvena->isChecked());
+    EXPECT_FALSE(child<QLabel>(*w, "lblHospitalPlan")->isVisible());
+    EXPECT_TRUE(child<QCheckBox>(*w, "chkTypeA")->isEnabled());
+}
+
+// The checker found by code, else picked from the dispensers' list (a cancelled list changes nothing); with
+// pharmacy switch 200 the SC/PWD ID box shows exactly while "Senior Citizen" is chosen.
+TEST_F(CashEntryTest, CheckerSearchAndTheSeniorIdBox) {
+    start();
+    auto d = std::make_shared<libDispensers::Dispensers>();
+    auto l = std::make_shared<libListDispensers::DispenserList>();
+    d->InitConnection(hospital->connectionString());
+    l->InitConnection(hospital->connectionString());
+    mdlMain.gDispensers = d;
+    mdlMain.gDispenserList = l;
+    conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '200'"));
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('200', 1)"));
+    mdlMain.gPharmaSwitches->Load(conn());
+    auto w = window();
+    box(*w, "txtCheckerID")->setText(QStringLiteral("1002"));
+    w->cmdSearch_Click();
+    EXPECT_EQ(box(*w, "txtCheckerName")->text(), QStringLiteral("BEN TOLENTINO"));
+    box(*w, "txtCheckerID")->setText(QStringLiteral("99"));
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    w->cmdSearch_Click();
+    EXPECT_EQ(box(*w, "txtCheckerID")->text(), QStringLiteral("99"));
+    EXPECT_EQ(box(*w, "txtCheckerName")->text(), QStringLiteral("BEN TOLENTINO"));
+
+    EXPECT_FALSE(box(*w, "txtSCPWDID")->isVisible());
+    choose(child<QRadioButton>(*w, "optSeniorCitizen"));
+    EXPECT_TRUE(box(*w, "txtSCPWDID")->isVisible());
+    choose(child<QRadioButton>(*w, "optNone"));
+    EXPECT_FALSE(box(*w, "txtSCPWDID")->isVisible());
+}
+
+// A slip that cannot print is found before the save: nothing is written, no number drawn, the rows stay.
+TEST_F(CashEntryTest, MissingSlipFileRefusesSaveAndPrintBeforeWriting) {
+    start();
+    ASSERT_TRUE(QFile::remove(QDir(ProgramFolder()).filePath(QStringLiteral("Reports/AssessSlip.rpt"))));
+    auto w = window();
+    addRow(*w, 1, "10001", "2");
+    messages->clear();
+    w->cmdPrintSave_Click();
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("AssessSlip.rpt does not exists."))) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(w->lastSlip().isEmpty());
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT assessmentnum FROM BILLING..tbAssessmentNum")).toInt(), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum LIKE 'PH%' AND RefNum <> 'PH000001'")), 0);
+    EXPECT_FALSE(w->BlankRow(1));
+    // Save alone needs no slip.
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+}
+
+// An in-patient found by admission number prints the in-patient slip with the patient's room.
+TEST_F(CashEntryTest, InPatientSlipCarriesTheRoom) {
+    start();
+    auto w = window();
+    child<QCheckBox>(*w, "chkInPatient")->click();
+    box(*w, "txtIdNumber")->setText(QStringLiteral("2026000101"));
+    bool cancel = false;
+    w->ValidateIDNum(cancel, 1);
+    ASSERT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("DELA PAZ, ROSARIO M"));
+    EXPECT_TRUE(box(*w, "txtRoom")->text().startsWith(QStringLiteral("201 - "))) << box(*w, "txtRoom")->text().toStdString();
+    addRow(*w, 1, "10001", "2");
+    w->cmdPrintSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + w->lastSlip()));
+    EXPECT_TRUE(slip.contains(QStringLiteral("DELA PAZ, ROSARIO M"))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("\\b201\\b")))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+7.00")))) << slip.toStdString();
 }
