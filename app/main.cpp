@@ -1,22 +1,11 @@
-#include "cash/CashWindows.h"
-#include "cash/CreditAdviceWindows.h"
+#include "ProgramWindows.h"
 #include "common/mdlMain.h"
-#include "console/ConsoleWindows.h"
 #include "console/frmPharma.h"
-#include "entry/EntryWindows.h"
-#include "entrykit/EntryKitWindows.h"
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
-#include "printing/PrintingWindows.h"
-#include "reports/ReportCatalogue.h"
-#include "reports/ReportCommands.h"
-#include "reports/ReportDialogWindows.h"
 #include "requests/frmCommEntry.h"
-#include "posted/PostedWindows.h"
-#include "returns/ReturnsWindows.h"
-#include "session/SessionWindows.h"
 #include "session/Startup.h"
 #include "common/PostingLog.h"
 #include <QApplication>
@@ -114,20 +103,7 @@ int main(int argc, char* argv[]) {
     });
 
     // Each folder registers the windows others open through the window registry.
-    rv::registerSessionWindows();
-    rv::registerPrintingWindows();
-    rv::registerEntryKitWindows();
-    rv::registerConsoleWindows();
-    rv::registerEntryWindows();
-    rv::registerRequestWindows();
-    rv::registerPostedWindows();
-    rv::registerReturnsWindows();
-    rv::registerCashWindows();
-    rv::registerCreditAdviceWindows();
-    rv::registerReportCatalogue();
-    rv::registerReportDialogWindows();
-    // Last: the report commands that need a selector are registered only when its window is.
-    rv::registerReportCommands();
+    rv::registerProgramWindows();
 
     rv::setConsoleFactory([]() -> QWidget* {
         auto* console = new rv::frmPharma;

@@ -123,7 +123,9 @@ INSERT INTO tbPharmaCommunication (IDNum, HospNum, ChargeSlip, RevenueID, isPost
 INSERT INTO tbPharmaCommunication (IDNum, HospNum, ChargeSlip, RevenueID, isPosted, RecordStatus) VALUES ('2026000102', 'H0002', 'CM0121', 'PH', 0, 'R');
 INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, Address, SeniorCitizen) VALUES ('H0090', 'RAMOS', 'TERESA', 'D', 'F', '1962-03-14', 'Hillcrest', 1);
 INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, AccountNum, AdmDate, BillingDate, DCRDate, RoomID, StationID, DoctorID) VALUES ('2026000090', 'H0090', NULL, '2026-12-02 11:00:00', NULL, '2026-12-12 15:30:00', '202', '01', 'D002');
-INSERT INTO STATION.tbNurseDischargeNotice (IDNum, RevenueID, NoticeDate, OrderedDate, DischargeNurse, Remarks) VALUES ('2026000101', 'PH', '2026-12-12 07:00:00', '2026-12-12 06:30:00', 'N01', 'may go home');
+INSERT INTO PATIENT_DATA.tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, Address, SeniorCitizen) VALUES ('H0091', 'VILLAREAL', 'NESTOR', 'P', 'M', '1971-08-02', 'Riverside', 0);
+INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, AccountNum, AdmDate, BillingDate, DCRDate, RoomID, StationID, DoctorID) VALUES ('2026000091', 'H0091', NULL, '2026-12-09 10:00:00', NULL, '1900-01-01 00:00:00', '301', '02', 'D001');
+INSERT INTO STATION.tbNurseDischargeNotice (IDNum, RevenueID, NoticeDate, OrderedDate, DischargeNurse, Remarks) VALUES ('2026000091', 'PH', '2026-12-12 07:00:00', '2026-12-12 06:30:00', 'N01', 'may go home');
 INSERT INTO tbPharmaUnitDose (IDNum, ItemID, RecordStatus, UserID) VALUES ('2026000101', '10001', 'A', '1001');
 INSERT INTO tbPharmaUnitDose (IDNum, ItemID, RecordStatus, UserID) VALUES ('2026000103', '10005', 'A', '1001');
 INSERT INTO tbInvLotExpiry (ItemID, LocationID, LotNo, ExpiryDate, Quantity) VALUES ('10002', '20', 'AMX-2611', '2026-12-10', 120);

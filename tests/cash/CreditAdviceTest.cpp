@@ -364,7 +364,9 @@ TEST_F(CreditAdviceTest, RefusedSavePrintsNothingAndLeavesTheLines) {
         if (c.line) {
             pickLine("10001");
             ASSERT_TRUE(type(*w, 1, frmReturnCash::colCode, QString()));
-            if (*c.qty) ASSERT_TRUE(type(*w, 1, frmReturnCash::colQty, QString::fromLatin1(c.qty)));
+            if (*c.qty) {
+                ASSERT_TRUE(type(*w, 1, frmReturnCash::colQty, QString::fromLatin1(c.qty)));
+            }
         }
         mdlMain.gHasValidation = c.validation;
         if (c.validation) modals->next([](QDialog&) { return int(QDialog::Rejected); });
@@ -375,7 +377,9 @@ TEST_F(CreditAdviceTest, RefusedSavePrintsNothingAndLeavesTheLines) {
         EXPECT_EQ(viewersShown(), viewers) << "no slip, not even the receipt's earlier advice";
         EXPECT_EQ(adviceRows().size(), 1);
         EXPECT_EQ(orBox(*w)->text(), QStringLiteral("PH00000101"));
-        if (c.line) EXPECT_EQ(w->cell(1, frmReturnCash::colCode), QStringLiteral("10001"));
+        if (c.line) {
+            EXPECT_EQ(w->cell(1, frmReturnCash::colCode), QStringLiteral("10001"));
+        }
         mdlMain.gHasValidation = false;
         w->ClearAll();
     }

@@ -315,7 +315,9 @@ TEST(DataLayer, ANewHospitalsBuildIsToldStepByStep) {
     ASSERT_GT(told.size(), db::namedDatabases().size());
     for (size_t i = 0; i < told.size(); ++i) {
         EXPECT_EQ(told[i].second, told.front().second);
-        if (i > 0) EXPECT_GT(told[i].first, told[i - 1].first);
+        if (i > 0) {
+            EXPECT_GT(told[i].first, told[i - 1].first);
+        }
     }
     EXPECT_EQ(told.back().first, told.back().second);
     if (auto c = db::Connection::find(db::Connection::sqliteConnectionString(folder))) c->close();

@@ -310,7 +310,9 @@ TEST_F(PostedListTest, OutPatientReprintNamesTheDoctorOnlyAsTheDoctor) {
     const QString surname = doctor.section(u',', 0, 0).section(u' ', -1).trimmed();
     int doctorLines = 0;
     for (const QString& line : text.split(u'\n')) {
-        if (line.contains(QStringLiteral("Clinic:"))) EXPECT_FALSE(line.section(QStringLiteral("Clinic:"), 1).contains(surname)) << line.toStdString();
+        if (line.contains(QStringLiteral("Clinic:"))) {
+            EXPECT_FALSE(line.section(QStringLiteral("Clinic:"), 1).contains(surname)) << line.toStdString();
+        }
         if (line.contains(QStringLiteral("Doctor:")) && line.contains(surname)) ++doctorLines;
     }
     EXPECT_EQ(doctorLines, 1) << text.toStdString();

@@ -259,7 +259,9 @@ TEST_F(DocumentTest, TotalsStayWithTheLinesAndPricesPrintAsCharged) {
             std::shared_ptr<ReportObject> r;
             SetChargeSlipReport(r, QString::fromLatin1(file), a);
             const QStringList pages = render(*r).split(u'\f', Qt::SkipEmptyParts);
-            if (lines == 7) EXPECT_EQ(pages.size(), 1);
+            if (lines == 7) {
+                EXPECT_EQ(pages.size(), 1);
+            }
             int totals = 0;
             for (const QString& page : pages) {
                 if (!page.contains(QStringLiteral("TOTAL"))) continue;
