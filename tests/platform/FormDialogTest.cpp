@@ -4,13 +4,19 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using rv::FormDialog;
 using rv::UnloadMode;
+using rv::setModalHandler;
+using rv::ShowModal;
 
 namespace {
 
@@ -165,6 +171,45 @@ TEST(FormDialog, OneFieldsEnterAndTheWindowsEsc) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.log, QStringList{QStringLiteral("load")});
     w.Unload();
+}
+
+// A window opened over the main window opens below its menu and toolbar, inside the screen; one that placed
+// itself stays where it put itself.
+TEST(ShowModal, AWindowOpensBelowTheMainWindowsToolbar) {
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("&File"));
+    main.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Post"));
+    main.setCentralWidget(new QWidget);
+    main.setGeometry(0, 0, 700, 500);
+    main.show();
+    const int top = main.centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+    ASSERT_GT(top, 0);
+    struct Case {
+        const char* what;
+        QSize size;
+        bool placedItself;
+    };
+    const Case cases[] = {{"a small window", {300, 200}, false}, {"a window placed by itself", {300, 200}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog d;
+        d.resize(c.size);
+        if (c.placedItself) d.move(5, 5);
+        QPoint at;
+        setModalHandler([&](QDialog& shown) {
+            at = shown.pos();
+            return int(QDialog::Rejected);
+        });
+        ShowModal(d);
+        setModalHandler({});
+        if (c.placedItself) {
+            EXPECT_EQ(at, QPoint(5, 5));
+        } else {
+            EXPECT_GE(at.y(), top);
+            const QRect screen = main.screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(QRect(at, c.size))) << at.x() << "," << at.y();
+        }
+    }
 }
 
 TEST(Keys, KeyCodesAsTheEventProceduresSeeThem) {

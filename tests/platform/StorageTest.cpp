@@ -241,6 +241,32 @@ TEST(StartupFileChecks, LeftoverSuperJournalsAreClearedAtOpen) {
     }
 }
 
+// A file another program switches to WAL mode after the start (during log-on, say) is refused for writing:
+// a transaction over it and the others would no longer commit as a whole.
+TEST(StartupFileChecks, AFileSwitchedToWalWhileRunningRefusesWrites) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("hospital"));
+    auto c = db::Connection::open(database::ensureDemoHospital(folder));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment");
+    const int before = c->scalar(count).toInt();
+    {
+        RawConnection other(dbFile(folder, "BILLING"));
+        other.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    }
+    QString told;
+    try {
+        db::Transaction t(*c);
+        c->execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (RefNum, ItemID, Quantity, Amount) VALUES ('W1', '10001', 1, 1)"));
+        t.commit();
+    } catch (const std::exception& e) {
+        told = describe(e);
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("was switched to WAL mode by another program"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(dbFile(folder, "BILLING")))) << told.toStdString();
+    EXPECT_EQ(c->scalar(count).toInt(), before);
+    c->close();
+}
+
 TEST(StartupFileChecks, AFolderWithOtherFilesGetsTheHospitalBesideThem) {
     QTemporaryDir dir;
     QFile other(dir.filePath(QStringLiteral("notes.txt")));

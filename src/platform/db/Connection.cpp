@@ -889,6 +889,20 @@ bool Connection::checkNoFileMoved() {
                         false);
             return false;
         }
+        // A file another program switched to WAL mode would commit on its own, not with the others.
+        const QString file = fileOf(folder_, name);
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray h = f.read(20);
+            if (h.size() == 20 && (h[18] == 2 || h[19] == 2)) {
+                markDamaged(file,
+                            QStringLiteral("The database file \"%1\" was switched to WAL mode by another program while this "
+                                           "one ran. Nothing was written; close that program and start this one again.")
+                                .arg(native(file)),
+                            false);
+                return false;
+            }
+        }
     }
     return true;
 }

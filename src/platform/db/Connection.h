@@ -133,6 +133,8 @@ private:
     QString findDamagedFile();
     void checkFilesInPlace();
     void checkTables();
+    // False (and writes refused for the session) when a file was removed or renamed, or switched to WAL
+    // mode by another program, since the connection opened.
     bool checkNoFileMoved();
     static int busyHandler(void* self, int count);
     void endWait();
