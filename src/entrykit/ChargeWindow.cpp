@@ -263,6 +263,7 @@ bool ChargeWindow::enterDosage(int row) {
 }
 
 void ChargeWindow::priceRow(int row, PriceStage stage) {
+    if (priceByWindow(row, stage)) return;
     ChargeLine& l = entry_->line(row);
     const pricing::RuleList* rules = stage == PriceStage::Entry      ? description_.entryRules
                                      : stage == PriceStage::Quantity ? description_.quantityRules
@@ -291,6 +292,7 @@ void ChargeWindow::priceRow(int row, PriceStage stage) {
 bool ChargeWindow::txtEntry_DblClick() {
     GridEditor& ed = entry_->editor();
     const int row = ed.row(), col = ed.col();
+    if (!cellCommitAllowed(row, col)) return false;
     if (col == description_.col.qty) return commitQuantity(row, ed.text());
     if (col == description_.col.remarks) {
         ChargeLine& l = entry_->line(row);
@@ -309,10 +311,10 @@ bool ChargeWindow::commitQuantity(int row, const QString& text) {
     in.text = text;
     in.stockOnHand = l.stockOnHand;
     in.unitPrice = l.unitPrice;
+    quantityOptions(row, opt, in);
     const QuantityCheckResult check = checkQuantity(in, opt);
     if (!check.accepted) {
-        if (check.title == QLatin1String("MESSAGE")) MsgBox(check.message, vbInformation + vbOKOnly, check.title);
-        else ShowInfoMessage(check.message);
+        MsgBox(check.message, vbInformation + vbOKOnly, check.title.isEmpty() ? kProductTitle : check.title);
         return false;
     }
     const double q = check.quantity;
@@ -403,7 +405,7 @@ void ChargeWindow::grdItemList_DblClick() {
 void ChargeWindow::cmdClearRow_Click() {
     const int row = grid()->Row();
     if (row >= 1 && !BlankRow(row)) {
-        if (MsgBox(QStringLiteral("Are you sure to delete this request?"), vbYesNo + vbQuestion) == vbYes) {
+        if (MsgBox(description_.clearRowQuestion, vbYesNo + vbQuestion) == vbYes) {
             SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + entry_->line(row).itemId.trimmed() +
                         QStringLiteral(" | Under Patient : ") + party_.name.trimmed());
             if (grid()->isEnabled()) grid()->setFocus();
@@ -440,7 +442,7 @@ bool ChargeWindow::Validate() {
     if (!validateFirst()) return false;
     if (!checkLines()) return false;
     approver_.clear();
-    if (mdlMain.gHasValidation) {
+    if (mdlMain.gHasValidation && description_.askApprover) {
         // The approver is this save's own, never one left from an earlier dialog.
         approver_ = frmDeletePassword::Ask(true);
         if (approver_.isEmpty()) {
@@ -487,7 +489,8 @@ bool ChargeWindow::Save(int mode) {
         PostingPolicy policy = description_.posting;
         PostingDocument doc;
         preparePosting(policy, doc, mode);
-        doc.approver = approver_;
+        // A window may name the approver its look-up took (a closed bill let through).
+        if (doc.approver.isEmpty()) doc.approver = approver_;
         // The header as preparePosting read it.
         const ChargeDocument posting = document();
         const SessionContext session = currentSession();

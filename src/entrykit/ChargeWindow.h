@@ -1,6 +1,7 @@
 #pragma once
 #include "charging/ChargeDocument.h"
 #include "charging/PricingRules.h"
+#include "charging/QuantityCheck.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/FormDialog.h"
@@ -38,6 +39,10 @@ struct ChargeWindowDescription {
     QString gridCaption = QStringLiteral("Request &List");
     QString postedCaption = QStringLiteral("&LIST OF POSTED MEDICINES");
     QString clearRowCaption = QStringLiteral("&Cancel Request");
+    // The question of the clear-row button.
+    QString clearRowQuestion = QStringLiteral("Are you sure to delete this request?");
+    // Whether a save asks for the approver's password when the hospital wants one.
+    bool askApprover = true;
 };
 
 // The charge-window frame: a header slot that the window fills, the item grid over the document's lines,
@@ -169,6 +174,14 @@ protected:
     ChargeParty party_;
 
     void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
+
+    // More hooks.
+    // A check before any cell's commit (the company-medicine windows: the mark-up is typed first).
+    virtual bool cellCommitAllowed(int row, int col) { Q_UNUSED(row); Q_UNUSED(col); return true; }
+    // A window that prices its lines itself (list cost plus a typed mark-up); true: the line is priced.
+    virtual bool priceByWindow(int row, PriceStage stage) { Q_UNUSED(row); Q_UNUSED(stage); return false; }
+    // The window's own quantity rules (fractions, the mark-up box, the short-stock refusal).
+    virtual void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) { Q_UNUSED(row); Q_UNUSED(options); Q_UNUSED(input); }
 
 private:
     bool enterDosage(int row);
