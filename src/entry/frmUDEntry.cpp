@@ -238,6 +238,7 @@ void frmUDEntry::LoadUnitDoseList(const QString& filter) {
 
 void frmUDEntry::LoadListProfile(const QString& idNum, const QString& itemId, int row) {
     FlexGrid& p = *previous();
+    p.clearSpans();
     p.clearRows();
     applyFormatString(p, QStringLiteral("<Trans. Date |<Frequency |<Quantity |<Dosage |<Remark"));
     const int v = pixelsToTwips(p.width()) / 6;
@@ -261,6 +262,8 @@ void frmUDEntry::LoadListProfile(const QString& idNum, const QString& itemId, in
     }
     while (cells.size() < p.Cols()) cells << QString();
     p.matrix()->addRow(cells);
+    // Equal neighbouring cells merge: "Discontinued by" shows once over cells 1 to 4.
+    if (!info.empty()) p.setSpan(p.matrix()->rowCount() - 1, 1, 1, std::min(4, p.Cols() - 1));
 }
 
 bool frmUDEntry::AllByPassed() const {
