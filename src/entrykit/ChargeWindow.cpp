@@ -79,7 +79,7 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     EntryGrid::Setup setup;
     setup.columns = description_.columns;
     setup.lines = description_.lines;
-    setup.lastEntryColumn = description_.col.qty;
+    setup.lastEntryColumn = description_.lastEntryColumn ? description_.lastEntryColumn : description_.col.qty;
     setup.render = [this](const ChargeLine& l) { return renderLine(l); };
     setup.saveable = [this](const ChargeLine& l) { return CanSaveRow(rowOf(l)); };
     setup.commit = [this](int, int, const QString&) {
@@ -89,6 +89,8 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     };
     // The "..." button runs the same entry as Enter on the cell.
     setup.pick = [this](int, int) { entry_->commit(); };
+    setup.rowEditable = [this](int row) { return lineEditable(row); };
+    setup.homeStepsBack = description_.homeStepsBack;
     entry_ = std::make_unique<EntryGrid>(grid, setup);
     connect(entry_.get(), &EntryGrid::currentLineChanged, this, [this](int row) {
         const bool can = canSave();
@@ -131,8 +133,9 @@ void ChargeWindow::Form_Load() {
     }
     if (previous) setTabOrder(previous, grid());
     if (first) first->setFocus();
-    cmdPrintSave_->setEnabled(false);
-    cmdSave_->setEnabled(false);
+    // A list loaded with the window may be saved as it is.
+    cmdPrintSave_->setEnabled(canSave());
+    cmdSave_->setEnabled(canSave());
     cmdClearRow_->setEnabled(false);
 }
 
@@ -251,6 +254,11 @@ bool ChargeWindow::enterDosage(int row) {
                 grid()->matrix()->setCellForeColor(row, c, fromWinColor(static_cast<quint32>(color.toLongLong())));
     }
     l.dosageId = dosage.DosageID;
+    if (!description_.frequencyIsQuantity) {
+        l.requested = vb::Val(dosage.Frequency);
+        entry_->redraw(row);
+        return true;
+    }
     // The frequency becomes the line's quantity: its amount follows, so the posted amount is the quantity's.
     l.quantityText = dosage.Frequency;
     l.quantity = vb::Val(dosage.Frequency);
@@ -454,7 +462,7 @@ bool ChargeWindow::Validate() {
     // A typed row that cannot be posted would be dropped unseen when the window clears after the save.
     bool incomplete = false;
     for (int r = 1; r <= entry_->lineCount(); ++r)
-        incomplete = incomplete || (!BlankRow(r) && !entry_->line(r).posted && !CanSaveRow(r));
+        incomplete = incomplete || (!BlankRow(r) && entry_->line(r).isOpen() && !entry_->line(r).posted && !CanSaveRow(r));
     if (!canSave() || incomplete) {
         MsgBox(QStringLiteral("Entries has incomplete information.  Please check."), vbExclamation);
         return false;
@@ -475,7 +483,7 @@ bool ChargeWindow::Save(int mode) {
         if (!CanSaveRow(r) || !charge.postable(l) || !stillOnFile(l)) continue;
         rows.push_back(r);
     }
-    if (rows.empty()) {
+    if (rows.empty() && !description_.savesWithoutLines) {
         MsgBox(QStringLiteral("There is nothing to save."), vbInformation);
         return false;
     }
@@ -497,7 +505,7 @@ bool ChargeWindow::Save(int mode) {
         for (int r : rows) doc.lines.push_back(posting.postingLine(entry_->line(r), description_.stockCard, session));
         arrangePosting(doc);
         const PostingResult result = DocumentPoster(policy).post(doc);
-        if (!result.posted) return false;
+        if (!result.posted && !rows.empty()) return false;
         number = result.number;
         numbers = result.numbers;
     }

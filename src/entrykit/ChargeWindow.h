@@ -43,6 +43,14 @@ struct ChargeWindowDescription {
     QString clearRowQuestion = QStringLiteral("Are you sure to delete this request?");
     // Whether a save asks for the approver's password when the hospital wants one.
     bool askApprover = true;
+    // false: a dosage's frequency is the line's requested quantity, not its charged one (unit dose).
+    bool frequencyIsQuantity = true;
+    // Home in the editor steps back one editable column.
+    bool homeStepsBack = false;
+    // A save may post no line and still run the window's preface (unit-dose discontinues).
+    bool savesWithoutLines = false;
+    // The last column End visits before the next line; 0: the quantity column.
+    int lastEntryColumn = 0;
 };
 
 // The charge-window frame: a header slot that the window fills, the item grid over the document's lines,
@@ -182,6 +190,8 @@ protected:
     virtual bool priceByWindow(int row, PriceStage stage) { Q_UNUSED(row); Q_UNUSED(stage); return false; }
     // The window's own quantity rules (fractions, the mark-up box, the short-stock refusal).
     virtual void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) { Q_UNUSED(row); Q_UNUSED(options); Q_UNUSED(input); }
+    // Whether a line takes the editor (a by-passed or locked order does not).
+    virtual bool lineEditable(int row) const { Q_UNUSED(row); return true; }
 
 private:
     bool enterDosage(int row);

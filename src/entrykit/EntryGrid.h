@@ -50,6 +50,10 @@ public:
         std::function<void(int row, int col, const QString& text)> edited;
         // The "..." companion of a column.
         std::function<void(int row, int col)> pick;
+        // Whether a line takes the editor at all (a by-passed order does not); none: every line.
+        std::function<bool(int row)> rowEditable;
+        // Home steps back to the previous editable column (else it stays within the entry columns).
+        bool homeStepsBack = false;
     };
 
     EntryGrid(FlexGrid* grid, Setup setup);
@@ -82,6 +86,8 @@ public:
     // Asks the window to commit the editor's text now (what Enter does).
     bool commit();
     void spin(bool up);
+    // Moves as the key does in the editor (End, Home, Up, Down, Page Up, Page Down).
+    void navigateKey(int key) { navigate(key); }
 
 signals:
     void totalChanged(const QString& text);

@@ -135,8 +135,8 @@ TEST_F(UnitDoseTest, IssuedQuantityThresholds) {
         SCOPED_TRACE(c.name);
         auto w = window();
         FlexGrid& g = *w->grid();
-        g.setTextMatrix(1, frmUDEntry::colStock, QString::fromLatin1(c.stock));
-        g.setTextMatrix(1, frmUDEntry::colPrice, QString::fromLatin1(c.price));
+        w->entry().line(1).stockOnHand = vb::Val(QString::fromLatin1(c.stock));
+        w->entry().line(1).unitPrice = Currency::fromString(QString::fromLatin1(c.price));
         QStringList asked;
         modals->next([&](QDialog& d) {
             if (auto* s = dynamic_cast<frmOverStock*>(&d)) {
@@ -240,11 +240,16 @@ TEST_F(UnitDoseTest, RefusedSavesWriteNothingAndLeaveSaveWorking) {
     start(QStringLiteral("INSERT INTO STATION.tbNurseUnitDose (IDNum, DrugCode, DosageID, Quantity, Amount, StationID) "
                          "VALUES ('2026999999', '10001', 'OD', 1, 3.5, '01');"));
     auto w = window();
-    w->grid()->setTextMatrix(2, frmUDEntry::colQty, QStringLiteral("0"));
+    auto quantity = [&](int row, double q) {
+        w->entry().line(row).quantity = q;
+        w->entry().line(row).quantityText = vb::plain(q);
+        w->entry().redraw(row);
+    };
+    quantity(2, 0);
     w->cmdSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("There is incomplete entry in line # 2. Please the following information:  Dosage, "
                                                "Quantity, Amount.")));
-    w->grid()->setTextMatrix(2, frmUDEntry::colQty, QStringLiteral("3"));
+    quantity(2, 3);
     conn().execute(QStringLiteral("DELETE FROM tbInvMaster WHERE ItemID = '10002'"));
     w->cmdSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("Drug code 10002 in line # 2 was not found. Nothing was saved.")));
