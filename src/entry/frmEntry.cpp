@@ -274,7 +274,7 @@ QStringList frmEntry::renderLine(const ChargeLine& l) const {
 
 void frmEntry::loadWindow() {
     proceedAnyway_ = false;
-    if (mdlMain.gShowColorAntibioticClass)
+    if (mdlMain.gShowColorAntibioticClass && !companyMedicines_)
         showAntibioticLegend(*ui->Frame4, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
     setGrid();
     LoadListProfile(QString(), 0);

@@ -75,7 +75,11 @@ frmEntryMarkup::frmEntryMarkup(QWidget* parent) : frmEntry(companyDescription(),
     label->setBuddy(txtMarkUp_);
     ui->gPatient->addWidget(label, 4, 0);
     ui->gPatient->addWidget(txtMarkUp_, 4, 1);
+    // Enter in the mark-up box goes back to the cell editor.
     connect(txtMarkUp_, &QLineEdit::returnPressed, this, [this] {
+        if (!grid()->isEnabled()) return;
+        grid()->setFocus();
+        entry().openEditor();
         if (entry().editor().isOpen()) entry().editor().textBox()->setFocus();
     });
 }

@@ -29,6 +29,11 @@ public:
     // The markers a line's state shows in its cells.
     static const QString kBypassed, kDiscontinued, kLocked, kVoid, kIssued, kDiscontinuedRemark;
 
+    // The buttons follow the first line once the frame has loaded.
+    void Form_Load() override {
+        ChargeWindow::Form_Load();
+        updateButtons(false);
+    }
     void LoadUnitDoseList(const QString& filter);
     void LoadListProfile(const QString& idNum, const QString& itemId, int row);
     bool AllByPassed() const;
