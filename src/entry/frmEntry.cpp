@@ -1,11 +1,8 @@
 #include "entry/frmEntry.h"
-#include "charging/ChargeDocument.h"
-#include "session/CurrentSession.h"
 #include "ui_frmEntry.h"
 #include "charging/Chargeability.h"
 #include "charging/DocumentPoster.h"
 #include "charging/PricingRules.h"
-#include "charging/QuantityCheck.h"
 #include "common/AccountPrices.h"
 #include "common/ChargeSlipNumbers.h"
 #include "common/Helpers.h"
@@ -18,23 +15,13 @@
 #include "common/clsAssessInfo.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
-#include "components/PickList.h"
 #include "components/libAdmissionList.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
 #include "components/libDrug.h"
-#include "components/libListDrugs.h"
 #include "components/libPatient.h"
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
-#include "entrykit/frmListDrugs.h"
-#include "entrykit/frmOverQty.h"
-#include "entrykit/frmOverStock.h"
-#include "entrykit/frmPriceInOut.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -44,10 +31,6 @@
 #include "platform/db/Connection.h"
 #include "printing/DocumentSetup.h"
 #include "session/frmDeletePassword.h"
-#include "session/frmShift.h"
-#include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace rv {
