@@ -1,11 +1,8 @@
 #include "entry/frmEntry.h"
-#include "charging/ChargeDocument.h"
-#include "session/CurrentSession.h"
 #include "ui_frmEntry.h"
 #include "charging/Chargeability.h"
 #include "charging/DocumentPoster.h"
 #include "charging/PricingRules.h"
-#include "charging/QuantityCheck.h"
 #include "common/AccountPrices.h"
 #include "common/ChargeSlipNumbers.h"
 #include "common/Helpers.h"
@@ -18,23 +15,13 @@
 #include "common/clsAssessInfo.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
-#include "components/PickList.h"
 #include "components/libAdmissionList.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
 #include "components/libDrug.h"
-#include "components/libListDrugs.h"
 #include "components/libPatient.h"
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
-#include "entrykit/frmListDrugs.h"
-#include "entrykit/frmOverQty.h"
-#include "entrykit/frmOverStock.h"
-#include "entrykit/frmPriceInOut.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -44,10 +31,6 @@
 #include "platform/db/Connection.h"
 #include "printing/DocumentSetup.h"
 #include "session/frmDeletePassword.h"
-#include "session/frmShift.h"
-#include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace rv {
@@ -175,48 +158,27 @@ void startEntry(EntryGrid& entry, int codeCol) {
     entry.openEditor();
 }
 
-bool inPatientPostingLines(const EntryGrid& entry, const AdmittedPatient& patient, const QString& doctor,
-                           const QString& searchAdmission, std::vector<PostingLine>& lines) {
-    std::vector<PostingLine> found;
+bool inPatientItemsOnFile(const EntryGrid& entry, const QString& searchAdmission) {
     QStringList missing;
-    // A pharmacy issue to an admitted patient: without these constants the stock is not taken and the
-    // line is not listed as posted.
-    StockCardProfile profile;
-    profile.stagePrint = true;
-    ChargeDocument doc;
-    doc.party.idNum = patient.admission;
-    doc.party.hospitalNumber = patient.hospitalNumber;
-    doc.party.roomId = patient.roomNumber;
-    doc.party.doctorId = doctor;
-    const SessionContext session = currentSession();
     for (int r = 1; r <= entry.lineCount(); ++r) {
         if (!entry.canSaveRow(r)) continue;
-        const ChargeLine& l = entry.line(r);
-        const FoundItem item = searchInPatientItem(l.itemId.trimmed(), mdlMain.gLocationID, searchAdmission);
-        if (!item.found) {
-            missing << l.itemId.trimmed();
-            continue;
-        }
-        ChargeLine priced = l;
-        if (priced.amount <= Currency()) priced.amount = item.sellingPriceIn * l.quantity;
-        found.push_back(doc.postingLine(priced, profile, session));
+        const QString code = entry.line(r).itemId.trimmed();
+        if (!searchInPatientItem(code, mdlMain.gLocationID, searchAdmission).found) missing << code;
     }
+    if (missing.isEmpty()) return true;
     // A line the stock no longer knows would be dropped from the slip unseen: nothing is posted instead.
-    if (!missing.isEmpty()) {
-        MsgBox(QStringLiteral("Item ") + missing.join(QStringLiteral(", ")) +
-                   QStringLiteral(" is no longer found in the stock of this location. Nothing was saved."),
-               vbExclamation);
-        return false;
-    }
-    lines.insert(lines.end(), found.begin(), found.end());
-    return true;
+    MsgBox(QStringLiteral("Item ") + missing.join(QStringLiteral(", ")) +
+               QStringLiteral(" is no longer found in the stock of this location. Nothing was saved."),
+           vbExclamation);
+    return false;
 }
 
-frmEntry::frmEntry(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmEntry>()) {
-    ui->setupUi(this);
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+namespace {
 
-    EntryGrid::Setup s;
+ChargeWindowDescription inPatientDescription() {
+    ChargeWindowDescription s;
+    s.objectName = kObject;
+    s.title = QStringLiteral("Manual Posting ( IN-PATIENT )");
     s.columns = {{">#", 300},
                  {">Code", 700, true, C::Button, 20},
                  {"<Product Description", 2000},
@@ -228,80 +190,76 @@ frmEntry::frmEntry(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::f
                  {">Amount", 1000},
                  {"<Remarks", 2000, true},
                  {"< MarkUpIn", 0}, {"< MarkUpOut", 0}, {"", 0}, {"", 0}, {"", 0}, {"", 0}, {"", 0}};
-    s.lines = 30;
-    s.lastEntryColumn = colQty;
-    s.render = [](const ChargeLine& l) {
-        const bool item = !l.isBlank();
-        return QStringList{l.itemId,
-                           l.description,
-                           l.brandName,
-                           l.unitOfMeasure,
-                           l.dosageId,
-                           l.quantity > 0 ? vb::Format(l.quantity, QStringLiteral("########0")) : QString(),
-                           item ? plain(l.stockOnHand) : QString(),
-                           l.amountText,
-                           l.remark,
-                           l.unitText,
-                           l.referencePrice.isZero() && !item ? QString() : l.referencePrice.toString(),
-                           QString(),
-                           QString(),
-                           l.overStockChoice,
-                           item ? l.fixedCharge.toString() : QString(),
-                           QString()};
-    };
-    s.commit = [this](int row, int col, const QString& text) {
-        bool ok = false;
-        guardEvent(kObject, QStringLiteral("txtEntry_DblClick"), [&] { ok = commitCell(row, col, text); });
-        refreshButtons();
-        return ok;
-    };
-    // The "..." button runs the same look-up as Enter.
-    s.pick = [this](int, int) { entry_->commit(); };
-    entry_ = new EntryGrid(ui->grdItemList, s);
-    connect(entry_, &EntryGrid::currentLineChanged, this, [this](int row) {
-        guardEvent(kObject, QStringLiteral("grdItemList_EnterCell"), [&] {
-            refreshButtons();
-            if (row >= 1 && row <= entry_->lineCount()) LoadListProfile(entry_->line(row).itemId, row);
-        });
-    });
-    connect(ui->grdItemList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.column() == colAmount) guardEvent(kObject, QStringLiteral("grdItemList_DblClick"), [&] { grdItemList_DblClick(); });
-    });
+    s.entryRules = &PricingRules::inPatientEntry();
+    s.quantityRules = &PricingRules::inPatientQuantity();
+    // A substitute is priced in full, with its own fixed charge and special prices.
+    s.substituteRules = &PricingRules::inPatientEntry();
+    // A pharmacy issue to an admitted patient: without the printed row the line is not listed as posted.
+    s.stockCard.stagePrint = true;
+    s.posting.right = UserRights::ManualPosting;
+    s.gridCaption = QStringLiteral("2. Request &List");
+    s.postedCaption = QStringLiteral("&List of Posted Medicines");
+    s.clearRowQuestion = QStringLiteral("Are you sure to delete the request?");
+    return s;
+}
 
-    auto on = [this](QAbstractButton* b, void (frmEntry::*handler)(), const char* name) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
-    };
-    on(ui->cmdFind, &frmEntry::cmdFind_Click, "cmdFind_Click");
-    on(ui->cmdDocCode, &frmEntry::cmdDocCode_Click, "cmdDocCode_Click");
-    on(ui->cmdClearRow, &frmEntry::cmdClearRow_Click, "cmdClearRow_Click");
-    on(ui->cmdPosted, &frmEntry::cmdPosted_Click, "cmdPosted_Click");
-    on(ui->cmdSave, &frmEntry::cmdSave_Click, "cmdSave_Click");
-    on(ui->cmdPrintSave, &frmEntry::cmdPrintSave_Click, "cmdPrintSave_Click");
-    on(ui->cmdPrintPreview, &frmEntry::cmdPrintPreview_Click, "cmdPrintPreview_Click");
-    on(ui->cmdClose, &frmEntry::cmdClose_Click, "cmdClose_Click");
-    wirePatientFind(*ui->txtFind, *ui->cmdFind, *entry_, kObject, [this] { cmdFind_Click(); });
+}  // namespace
+
+frmEntry::frmEntry(QWidget* parent) : frmEntry(inPatientDescription(), false, parent) {}
+
+frmEntry::frmEntry(ChargeWindowDescription description, bool companyMedicines, QWidget* parent)
+    : ChargeWindow(std::move(description), parent), ui(std::make_unique<Ui::frmEntry>()), companyMedicines_(companyMedicines) {
+    ui->setupUi(headerSlot());
+    // The previous orders, flags and legend go under the grid.
+    body()->insertWidget(2, ui->fraBottom);
+    setChargeSlipLabel(ui->lblPatInfo_5);
+    connect(&entry(), &EntryGrid::currentLineChanged, this, [this](int row) {
+        if (row >= 1 && row <= entry().lineCount()) LoadListProfile(entry().line(row).itemId, row);
+    });
+    auto* preview = new QPushButton(QStringLiteral("Print Pre&view"), this);
+    preview->setObjectName(QStringLiteral("cmdPrintPreview"));
+    preview->setAutoDefault(false);
+    preview->hide();
+    connect(preview, &QPushButton::clicked, this,
+            [this] { guardEvent(objectName(), QStringLiteral("cmdPrintPreview_Click"), [&] { cmdPrintPreview_Click(); }); });
+    connect(ui->cmdFind, &QPushButton::clicked, this,
+            [this] { guardEvent(objectName(), QStringLiteral("cmdFind_Click"), [&] { cmdFind_Click(); }); });
+    connect(ui->cmdDocCode, &QPushButton::clicked, this,
+            [this] { guardEvent(objectName(), QStringLiteral("cmdDocCode_Click"), [&] { cmdDocCode_Click(); }); });
+    wirePatientFind(*ui->txtFind, *ui->cmdFind, entry(), objectName(), [this] { cmdFind_Click(); });
     connect(ui->txtDocCode, &QLineEdit::returnPressed, this,
-            [this] { guardEvent(kObject, QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
+            [this] { guardEvent(objectName(), QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
 }
 
 frmEntry::~frmEntry() = default;
 
-FlexGrid* frmEntry::grid() const { return ui->grdItemList; }
-
-QString frmEntry::patInfo(int index) const { return patInfoText(*this, index); }
-
-void frmEntry::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
+QStringList frmEntry::renderLine(const ChargeLine& l) const {
+    const bool item = !l.isBlank();
+    return {l.itemId,
+            l.description,
+            l.brandName,
+            l.unitOfMeasure,
+            l.dosageId,
+            l.quantity > 0 ? vb::Format(l.quantity, QStringLiteral("########0")) : QString(),
+            item ? plain(l.stockOnHand) : QString(),
+            l.amountText,
+            l.remark,
+            l.unitText,
+            l.referencePrice.isZero() && !item ? QString() : l.referencePrice.toString(),
+            QString(),
+            QString(),
+            l.overStockChoice,
+            item ? l.fixedCharge.toString() : QString(),
+            QString()};
+}
 
 // ---- Loading.
 
-void frmEntry::Form_Load() {
-    if (loaded_) return;
-    loaded_ = true;
+void frmEntry::loadWindow() {
     proceedAnyway_ = false;
-    if (mdlMain.gShowColorAntibioticClass)
+    if (mdlMain.gShowColorAntibioticClass && !companyMedicines_)
         showAntibioticLegend(*ui->Frame4, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
-    entry_->reset();
+    setGrid();
     LoadListProfile(QString(), 0);
     AdmittedPatient a;
     bool billed = false;
@@ -310,10 +268,7 @@ void frmEntry::Form_Load() {
         fillHeader(a);
         ui->txtDocCode->clear();
     }
-    ui->cmdPrintSave->setEnabled(false);
-    ui->cmdSave->setEnabled(false);
-    ui->cmdClearRow->setEnabled(false);
-    hasUnrestrictedColumn_ = ColumnExists(QStringLiteral("tbInvMaster"), QStringLiteral("Unrestricted"));
+    hasUnrestrictedColumn_ = !companyMedicines_ && ColumnExists(QStringLiteral("tbInvMaster"), QStringLiteral("Unrestricted"));
 }
 
 void frmEntry::fillHeader(const AdmittedPatient& p) {
@@ -324,47 +279,28 @@ void frmEntry::fillHeader(const AdmittedPatient& p) {
     ui->txtDocCode->setText(p.doctorId);
     setPatInfo(3, p.doctor);
     setPatInfo(4, p.roomNumber + QStringLiteral(" (") + p.stationId + u')');
-    setPatInfo(5, slipPreview());
+    // The number the next save will most likely use; the save draws the real one.
+    setPatInfo(5, PreviewChargeSlipNumber(p.admission));
     setPatInfo(7, p.company);
     setPatInfo(8, p.age);
     setPatInfo(9, p.sex.left(1));
-    ui->cmdFind->setEnabled(true);
 }
-
-// The number the next save will most likely use; the save draws the real one.
-QString frmEntry::slipPreview() const { return PreviewChargeSlipNumber(ui->txtFind->text()); }
 
 // ---- The patient look-up.
-
-// A new look-up starts from an empty window: no header, flags or lines of the previous patient stay.
-void frmEntry::clearPatient() {
-    patient_ = AdmittedPatient();
-    approver_.clear();
-    proceedAnyway_ = false;
-    restrictedOnly_ = false;
-    for (int i = 0; i <= 9; ++i) setPatInfo(i, QString());
-    ui->txtDocCode->clear();
-    for (QLabel* l : {ui->lblSC, ui->lblMarkUp, ui->lblRoomClass, ui->lblTorvena, ui->lblExecPackage}) l->hide();
-    ui->lblMarkUp->clear();
-    ui->lblRoomClass->clear();
-    entry_->reset();
-    LoadListProfile(QString(), 0);
-    refreshButtons();
-}
 
 void frmEntry::cmdFind_Click() {
     AdmittedPatient found;
     bool billed = false;
-    if (!findAdmittedPatient(*ui->txtFind, *entry_, patient_.name, [this] { clearPatient(); }, found, billed)) return;
-    restrictedOnly_ = false;
+    // A new look-up starts from an empty window: no header, flags or lines of the previous patient stay.
+    if (!findAdmittedPatient(*ui->txtFind, entry(), patient_.name, [this] { ClearAll(); }, found, billed)) return;
     const QString adm = found.admission.trimmed();
-    const bool switch1 = isOn("1");
+    const bool switch1 = !companyMedicines_ && isOn("1");
     bool refused = false;
 
     const Chargeability c = Chargeability::inPatient(adm, found.name, billed);
     if (c.verdict == Chargeability::Verdict::NeedsApproval) {
-        approver_ = frmDeletePassword::Ask(false);
-        if (approver_.isEmpty()) {
+        lookupApprover_ = frmDeletePassword::Ask(false);
+        if (lookupApprover_.isEmpty()) {
             if (!switch1) {
                 MsgBox(c.approvalRefused, vbInformation, kMessage);
                 return;
@@ -372,7 +308,7 @@ void frmEntry::cmdFind_Click() {
             if (MsgBox(QStringLiteral("Patient bill is closed. Would you like to proceed?"), vbYesNo, kMessage) != vbYes) return;
             proceedAnyway_ = true;
         } else {
-            entry_->editor().setText(QString());
+            entry().editor().setText(QString());
         }
     } else if (c.cashBasis) {
         if (switch1) {
@@ -396,16 +332,25 @@ void frmEntry::cmdFind_Click() {
     if (!admitPatient(*ui->txtFind, adm, refused)) return;
 
     patient_ = found;
+    party_.idNum = found.admission;
+    party_.hospitalNumber = found.hospitalNumber;
+    party_.name = found.name.trimmed();
+    party_.roomId = found.roomNumber;
+    party_.age = found.age;
+    party_.sex = found.sex.left(1);
+    party_.senior = found.senior;
     fillHeader(found);
-    showExecutivePackage(adm, *ui->lblExecPackage);
-    ui->lblSC->setVisible(found.senior);
-    showRoomMarkup(adm, *ui->lblMarkUp, *ui->lblRoomClass);
-    priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
-    if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
+    if (!companyMedicines_) {
+        showExecutivePackage(adm, *ui->lblExecPackage);
+        ui->lblSC->setVisible(found.senior);
+        showRoomMarkup(adm, *ui->lblMarkUp, *ui->lblRoomClass);
+        priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
+        if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
+    }
 
     ui->cmdFind->setEnabled(false);
-    startEntry(*entry_, colCode);
-    refreshTotal();
+    startEntry(entry(), colCode);
+    showTotals(TotalsStep::Item);
 }
 
 void frmEntry::cmdDocCode_Click() {
@@ -414,20 +359,11 @@ void frmEntry::cmdDocCode_Click() {
 
 // ---- Item entry.
 
-bool frmEntry::commitCell(int row, int col, const QString& text) {
-    switch (col) {
-    case colCode: return enterItem(row, text);
-    case colDosage: return enterDosage(row, text);
-    case colQty: return commitQuantity(row, text);
-    case colRemarks: {
-        ChargeLine l = entry_->line(row);
-        l.remark = text;
-        l.overStockChoice.clear();
-        entry_->setLine(row, l);
-        return true;
-    }
-    default: return false;
-    }
+bool frmEntry::partyReady() {
+    if (!patient_.empty() && !ui->txtFind->text().trimmed().isEmpty()) return true;
+    MsgBox(QStringLiteral("Please enter Patient's ID Number."), vbInformation);
+    ui->txtFind->setFocus();
+    return false;
 }
 
 bool frmEntry::proceedCharge(const FoundItem& item) const {
@@ -438,15 +374,24 @@ bool frmEntry::proceedCharge(const FoundItem& item) const {
     return false;
 }
 
-bool frmEntry::enterItem(int row, QString code) {
+// The item and its stock at the location, for an entry and for a substitute; a restricted item of a
+// cash-basis patient is told and not taken.
+bool frmEntry::findItem(const QString& code, ChargeLine& l) {
+    const FoundItem item = searchInPatientItem(code, mdlMain.gLocationID, companyMedicines_ ? QString() : patient_.admission);
+    if (!item.found || !proceedCharge(item)) return false;
+    l.itemId = item.code;
+    l.description = item.name + u' ' + item.description;
+    l.brandName = GetBrandName(item.code);
+    l.unitOfMeasure = GetUnitOfMeasure(item.code);
+    l.stockOnHand = item.stock;
+    l.locationId = item.locationId;
+    return true;
+}
+
+bool frmEntry::enterItem(int row) {
     if (proceedAnyway_ && !mdlMain.gPHECartLocID.trimmed().isEmpty()) mdlMain.gLocationID = mdlMain.gPHECartLocID;
-    if (patient_.empty() || ui->txtFind->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("Please enter Patient's ID Number."), vbInformation);
-        ui->txtFind->setFocus();
-        return false;
-    }
-    GridEditor& editor = entry_->editor();
-    code = GetItemIDByBarcode(code.trimmed());
+    GridEditor& editor = entry().editor();
+    QString code = GetItemIDByBarcode(editor.text().trimmed());
     askItemLocation(this);
     editor.setText(code);
     if (!vb::IsNumeric(code)) {
@@ -459,8 +404,8 @@ bool frmEntry::enterItem(int row, QString code) {
         code = GetItemIDByGeneric(code).trimmed();
         editor.setText(code);
     }
-    for (int r = 1; r <= entry_->lineCount(); ++r) {
-        if (r != row && entry_->line(r).itemId.trimmed() == code) {
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        if (r != row && entry().line(r).itemId.trimmed() == code) {
             MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
             return false;
         }
@@ -475,275 +420,93 @@ bool frmEntry::enterItem(int row, QString code) {
         ShowInfoMessage(QStringLiteral("Drug is inactive. Change Item Status in Inventory Master file."));
         return false;
     }
-    return displayItem(row, item, true);
-}
-
-bool frmEntry::displayItem(int row, const FoundItem& item, bool stockTest) {
-    if (stockTest && mdlMain.gAllowZeroOnHand && item.stock <= 0) {
+    if (mdlMain.gAllowZeroOnHand && item.stock <= 0) {
         MsgBox(item.name + kNoStock, vbInformation);
         return false;
     }
-    ChargeLine l = entry_->line(row);
-    l.itemId = item.code;
-    l.description = item.name + u' ' + item.description;
-    l.brandName = GetBrandName(item.code);
-    l.unitOfMeasure = GetUnitOfMeasure(item.code);
-    l.stockOnHand = item.stock;
-    l.locationId = item.locationId;
-    // A substitute is priced in full, with its own fixed charge and special prices.
-    const ItemPrices prices = ItemPrices::read(item.code, item.locationId, priceContext_);
-    const PriceResult r = priceLine(PricingRules::inPatientEntry(), priceContext_, prices, l.quantity);
-    l.unitPrice = r.unit;
-    l.unitText = r.unitText;
-    l.referencePrice = r.reference;
-    l.fixedCharge = prices.fixedCharge;
-    l.mdrpPrice = r.mdrp;
-    l.amount = r.amount;
-    l.amountText = r.amountText;
-    entry_->setLine(row, l);
-    colourLine(row);
-    refreshTotal();
+    ChargeLine l = entry().line(row);
+    findItem(code, l);
+    l.unitPrice = Currency();
+    l.unitText.clear();
+    entry().line(row) = l;
+    priceRow(row, PriceStage::Entry);
+    entry().redraw(row);
+    showTotals(TotalsStep::Item);
     return true;
 }
 
-void frmEntry::colourLine(int row) {
-    const ChargeLine& l = entry_->line(row);
-    const QColor normal = QApplication::palette().color(QPalette::ToolTipBase);
-    const QColor back = l.mdrpPrice ? kMdrp : !l.fixedCharge.isZero() ? kFixedCharge : normal;
-    grid()->matrix()->setCellBackColor(row, colCode, l.isBlank() ? normal : back);
-    if (l.isBlank()) grid()->matrix()->setCellForeColor(row, colCode, QApplication::palette().color(QPalette::Text));
+// The price of a line's amount: the client's rule decides for this line only.
+bool frmEntry::priceChangeAllowed(const ChargeLine& l) const {
+    return clientIs("NOXEL") ? l.itemId.trimmed() == QLatin1String("14004") : mdlMain.gAllowPriceChange;
 }
 
-bool frmEntry::enterDosage(int row, const QString& text) {
-    auto* dosage = mdlMain.gDosage.get();
-    if (!dosage) return false;
-    QString value = text.trimmed();
-    bool accepted = dosage->GetInfo(value);
-    if (!accepted && mdlMain.gDosageList) {
-        value = mdlMain.gDosageList->ShowList().trimmed();
-        entry_->editor().setText(value);
-        accepted = !value.isEmpty() && dosage->GetInfo(value);
-    }
-    if (value.isEmpty() || !accepted) return false;
-    ChargeLine l = entry_->line(row);
-    if (mdlMain.gShowColorAntibioticClass && !l.isBlank()) {
-        const QString colour = GetAntibioticClassColor(l.itemId);
-        if (!colour.isEmpty()) grid()->matrix()->setCellForeColor(row, colCode, fromWinColor(colour.toUInt()));
-    }
-    l.dosageId = dosage->DosageID;
-    l.quantity = vb::Val(dosage->Frequency);
-    // The frequency becomes the quantity: the amount follows it at once.
-    if (!l.isBlank()) {
-        const ItemPrices prices = ItemPrices::read(l.itemId, l.locationId, priceContext_);
-        const PriceResult r = priceLine(PricingRules::inPatientQuantity(), priceContext_, prices, l.quantity, l.unitPrice);
-        l.amount = r.amount;
-        l.amountText = r.amountText;
-    }
-    entry_->setLine(row, l);
-    refreshTotal();
-    return true;
-}
-
-bool frmEntry::commitQuantity(int row, const QString& text) {
-    ChargeLine l = entry_->line(row);
-    if (l.isBlank()) return false;
-    QuantityOptions options;
-    options.refuseShortStock = mdlMain.gAllowZeroOnHand;
-    QuantityInput in;
-    in.text = text.trimmed();
-    in.stockOnHand = l.stockOnHand;
-    in.unitPrice = l.unitPrice;
-    const QuantityCheckResult check = checkQuantity(in, options);
-    if (!check.accepted) {
-        MsgBox(check.message, vbInformation, check.title.isEmpty() ? kProductTitle : check.title);
-        return false;
-    }
-    QString choice;
-    bool accepted = true;
-    if (check.askOverStock) {
-        const OverStockReply reply = askOverStock(this);
-        choice = reply.logChoice;
-        accepted = !reply.stopped();
-        if (accepted && reply.substitute) {
-            const FoundItem item = searchInPatientItem(reply.substituteCode, mdlMain.gLocationID, patient_.admission);
-            if (!item.found) {
-                MsgBox(QStringLiteral("Drug code not found!"), vbExclamation);
-                accepted = false;
-            } else if (proceedCharge(item)) {
-                displayItem(row, item, false);
-                l = entry_->line(row);
-            }
-        }
-    }
-    // Only this commit's own answer decides whether the large-quantity question is asked.
-    if (accepted && isLargeQuantity(check.quantity, l.unitPrice, options) &&
-        frmOverQty::Ask(l.description, check.quantity, l.unitPrice.toDouble(), this) == 2)
-        accepted = false;
-    l.overStockChoice = choice;
-    if (accepted) {
-        l.quantity = check.quantity;
-        const ItemPrices prices = ItemPrices::read(l.itemId, l.locationId, priceContext_);
-        const PriceResult r = priceLine(PricingRules::inPatientQuantity(), priceContext_, prices, l.quantity, l.unitPrice);
-        l.amount = r.amount;
-        l.amountText = r.amountText;
-    }
-    entry_->setLine(row, l);
-    colourLine(row);
-    refreshTotal();
-    return accepted;
-}
-
-void frmEntry::cmdClearRow_Click() {
-    const int row = grid()->Row();
-    if (row < 1 || row > entry_->lineCount() || entry_->blankRow(row)) return;
-    if (MsgBox(QStringLiteral("Are you sure to delete the request?"), vbQuestion + vbYesNo) != vbYes) return;
-    SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + entry_->line(row).itemId.trimmed() +
-                QStringLiteral(" | Under Patient : ") + patInfo(2).trimmed());
-    entry_->clearLine(row);
-    colourLine(row);
-    entry_->closeEditor();
-    entry_->editor().setText(QString());
-    refreshTotal();
-    grid()->setCurrentIndex(grid()->matrix()->index(row - 1, colCode));
-    if (grid()->isEnabled()) grid()->setFocus();
-    ui->cmdClearRow->setEnabled(false);
-}
-
-// The price of a line's amount. The permission is decided for this line only; nothing of the session
-// changes, and closing the dialog without a new price leaves the line as it was.
-void frmEntry::grdItemList_DblClick() {
-    const int row = grid()->Row();
-    if (row < 1 || row > entry_->lineCount() || grid()->Col() != colAmount || entry_->blankRow(row)) return;
-    ChargeLine l = entry_->line(row);
-    const bool allowed = mdlMain.gClientCode == QLatin1String("NOXEL") ? l.itemId.trimmed() == QLatin1String("14004")
-                                                                       : mdlMain.gAllowPriceChange;
-    if (!allowed) return;
-    const frmPriceInOut::Result r = frmPriceInOut::Ask(l.description, vb::CInt(l.quantity), l.referencePrice.toDouble(),
-                                                       l.unitPrice.toDouble(), l.amount.toDouble(), this);
-    if (!r.proceeded) return;
-    takeNewPrice(l, r);
-    entry_->setLine(row, l);
-    refreshTotal();
-}
-
-// ---- Buttons, totals, previous orders.
-
-bool frmEntry::canSave() const { return entry_->canSave(); }
-
-QString frmEntry::TotalCharges() const { return entry_->totalText(); }
-
-void frmEntry::refreshTotal() {
+void frmEntry::showTotals(TotalsStep) {
     if (!patient_.empty()) setPatInfo(6, TotalCharges());
-}
-
-void frmEntry::refreshButtons() {
-    const bool ok = grid()->isEnabled() && canSave();
-    ui->cmdSave->setEnabled(ok);
-    ui->cmdPrintSave->setEnabled(ok);
-    const int row = grid()->Row();
-    ui->cmdClearRow->setEnabled(grid()->isEnabled() && row >= 1 && row <= entry_->lineCount() && !entry_->blankRow(row));
 }
 
 void frmEntry::LoadListProfile(const QString& itemCode, int) {
     showPreviousOrders(*ui->flexMSHPrevious, patient_.admission, itemCode);
 }
 
-void frmEntry::cmdPosted_Click() { openPostedList(ui->txtFind->text().trimmed()); }
-
 // ---- Checks, posting and printing.
 
-bool frmEntry::Validate() {
-    for (const ChargeLine& l : entry_->lines()) {
-        if (l.isBlank()) continue;
-        if (l.quantity == 0 || l.amountText.trimmed().isEmpty() || l.amount.isZero()) {
-            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"), vbCritical,
-                   QStringLiteral("WARNING"));
-            return false;
-        }
-    }
-    approver_.clear();
-    if (mdlMain.gHasValidation) {
-        // The approver is this validation's own, never one left from an earlier dialog.
-        approver_ = frmDeletePassword::Ask(true);
-        if (approver_.isEmpty()) {
-            MsgBox(QStringLiteral("Invalid Password."), vbInformation, kMessage);
-            return false;
-        }
-    }
-    if (isOn("93") && !ValidateS2License(ui->txtDocCode->text().trimmed(), *grid(), colCode)) {
+bool frmEntry::validateExtra() {
+    if (!companyMedicines_ && isOn("93") && !ValidateS2License(ui->txtDocCode->text().trimmed(), *grid(), colCode)) {
         MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + patInfo(3) +
                    QStringLiteral(" on build file module. "),
                vbInformation);
         return false;
     }
-    if (!canSave()) {
-        MsgBox(QStringLiteral("Entries has incomplete information.  Please check."), vbExclamation);
-        return false;
-    }
-    return true;
+    return inPatientItemsOnFile(entry(), companyMedicines_ ? QString() : patient_.admission);
 }
 
-bool frmEntry::Save(SaveMode mode) {
-    const QString adm = patient_.admission.trimmed();
-    if (adm.isEmpty()) return false;
-    const QString doctor = ui->txtDocCode->text().trimmed();
-    if (mode == Preview) {
-        // The preview stages its own rows and changes nothing else: no stock, no number, no marks.
-        const QString slip = patInfo(5).trimmed();
-        db::Transaction t(SessionConnection());
-        ClearChargePrint(mdlMain.gEmployeeCode, adm, slip, true);
-        for (int r = 1; r <= entry_->lineCount(); ++r) {
-            if (!entry_->canSaveRow(r)) continue;
-            const ChargeLine& l = entry_->line(r);
-            ChargeLineDump d;
-            d.OwnerKey = mdlMain.gEmployeeCode;
-            d.RefNum = slip;
-            d.Description = l.itemId.trimmed() + QStringLiteral(" - ") + l.description + u' ' + clsAssessInfo().GetGeneric(l.itemId);
-            d.Quantity = vb::CInt(l.quantity);
-            d.Amount = l.amount;
-            d.IdNum = adm;
-            d.ItemID = l.itemId.trimmed();
-            d.UnitPrice = d.Quantity != 0 ? Currency::fromDouble(l.amount.toDouble() / d.Quantity) : Currency();
-            d.Dosage = l.dosageId;
-            PostChargeLineDump(d);
-        }
-        t.commit();
-        return true;
-    }
-
-    PostingPolicy policy;
-    policy.right = UserRights::ManualPosting;
+void frmEntry::preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) {
+    party_.doctorId = ui->txtDocCode->text().trimmed();
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::VerifyId};
-    if (mdlMain.gClientCode == QLatin1String("NOXEL")) policy.lineSteps.push_back(Step::DirectTransaction);
+    if (clientIs("NOXEL") && !companyMedicines_) policy.lineSteps.push_back(Step::DirectTransaction);
     policy.lineSteps.push_back(Step::Custom);
     if (mode == SaveAndPrint) policy.lineSteps.push_back(Step::Staging);
     policy.custom = [](const PostingLine& line, const QString&) { logOverStockChoice(line); };
-    PostingDocument doc;
-    doc.seriesKey = isOn("22") ? adm : QString();
-    doc.approver = approver_;
+    doc.seriesKey = isOn("22") ? patient_.admission.trimmed() : QString();
     doc.directTransaction = ui->chkDirectTransaction->isChecked();
     doc.stagingOwner = mdlMain.gHostID;
-    const QString name = patInfo(2).trimmed();
-    if (mode == SaveAndPrint)
+    const QString name = party_.name;
+    if (mode == SaveAndPrint && !companyMedicines_)
         doc.logText = [name](const QString& number) {
             return QStringLiteral("Saved ") + QStringLiteral(" and Print") + QStringLiteral("Request Under Patient : ") + name +
                    QStringLiteral(" |  ChargeSlip# : ") + number;
         };
-    if (!inPatientPostingLines(*entry_, patient_, doctor, adm, doc.lines)) return false;
-    const PostingResult result = DocumentPoster(policy).post(doc);
-    if (!result.posted) return false;
-    lastSlip_ = result.number;
-    setPatInfo(5, result.number);
-    EntrySaved = true;
-    if (mode == SaveAndPrint) {
-        // The slip is posted: a printing failure is told, and the posting stands.
-        try {
-            PrintChargeSlip();
-        } catch (const std::exception& e) {
-            tellFailure(e);
-        }
+}
+
+bool frmEntry::Save(int mode) {
+    if (mode != Preview) {
+        const bool posted = ChargeWindow::Save(mode);
+        EntrySaved = EntrySaved || posted;
+        return posted;
     }
+    // The preview stages its own rows and changes nothing else: no stock, no number, no marks.
+    const QString adm = patient_.admission.trimmed();
+    if (adm.isEmpty()) return false;
+    const QString slip = patInfo(5).trimmed();
+    db::Transaction t(SessionConnection());
+    ClearChargePrint(mdlMain.gEmployeeCode, adm, slip, true);
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        if (!CanSaveRow(r)) continue;
+        const ChargeLine& l = entry().line(r);
+        ChargeLineDump d;
+        d.OwnerKey = mdlMain.gEmployeeCode;
+        d.RefNum = slip;
+        d.Description = l.itemId.trimmed() + QStringLiteral(" - ") + l.description + u' ' + clsAssessInfo().GetGeneric(l.itemId);
+        d.Quantity = vb::CInt(l.quantity);
+        d.Amount = l.amount;
+        d.IdNum = adm;
+        d.ItemID = l.itemId.trimmed();
+        d.UnitPrice = d.Quantity != 0 ? Currency::fromDouble(l.amount.toDouble() / d.Quantity) : Currency();
+        d.Dosage = l.dosageId;
+        PostChargeLineDump(d);
+    }
+    t.commit();
     return true;
 }
 
@@ -759,41 +522,25 @@ void frmEntry::PrintChargeSlip() {
     a.RefNum = patInfo(5).trimmed();
     a.Doctor = patInfo(3).trimmed();
     a.Company = SearchAccount(a.PatientID);
-    a.Station = patInfo(1);
-    a.Age = patInfo(8).trimmed();
-    a.Sex = patInfo(9).trimmed();
+    // The company-medicine header shows no station, age or sex: the slip takes them from the patient found.
+    a.Station = patient_.stationId + QStringLiteral(" - ") + patient_.station;
+    a.Age = patient_.age;
+    a.Sex = patient_.sex.left(1);
     a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
     a.Package = GetExecutivePackage(a.PatientID);
     a.Position = mdlMain.gPosition;
     SlipPrintPolicy policy;
-    policy.road = SlipPrintPolicy::Road::ViewerOrFile;
-    policy.askCopies = [] {
-        return openWindow(QStringLiteral("frmChargeSlipCopies")).values.value(QStringLiteral("NumCopies")).toInt();
-    };
+    if (companyMedicines_) {
+        policy.road = SlipPrintPolicy::Road::CopiesOnly;
+        policy.oneCopy = true;
+    } else {
+        policy.road = SlipPrintPolicy::Road::ViewerOrFile;
+        policy.askCopies = [] {
+            return openWindow(QStringLiteral("frmChargeSlipCopies")).values.value(QStringLiteral("NumCopies")).toInt();
+        };
+    }
     lastPrint_ = SlipPrinter(policy).print(a);
 }
-
-// Validate, save in the mode, then an empty window for the next patient. A save that failed leaves the
-// window with its lines, so the user can try again.
-bool frmEntry::saveAndClear(SaveMode mode) {
-    if (!Validate()) return false;
-    bool posted = false;
-    try {
-        posted = Save(mode);
-    } catch (const std::exception& e) {
-        tellFailure(e);
-        return false;
-    }
-    if (!posted) return false;
-    ClearAll();
-    if (ui->txtFind->isEnabled()) ui->txtFind->setFocus();
-    if (grid()->isEnabled()) grid()->setEnabled(false);
-    return true;
-}
-
-void frmEntry::cmdSave_Click() { saveAndClear(SaveOnly); }
-
-void frmEntry::cmdPrintSave_Click() { saveAndClear(SaveAndPrint); }
 
 // The preview shows the lines as the slip would carry them and keeps the window as it is.
 void frmEntry::cmdPrintPreview_Click() {
@@ -815,46 +562,25 @@ void frmEntry::cmdPrintPreview_Click() {
     openWindow(QStringLiteral("frmView"), values);
 }
 
-void frmEntry::ClearAll() {
+void frmEntry::clearHeader() {
     patient_ = AdmittedPatient();
-    approver_.clear();
+    lookupApprover_.clear();
+    proceedAnyway_ = false;
+    restrictedOnly_ = false;
+    priceContext_ = PriceContext();
     for (int i = 0; i <= 9; ++i) setPatInfo(i, QString());
     ui->txtFind->clear();
     ui->txtDocCode->clear();
     for (QLabel* l : {ui->lblSC, ui->lblMarkUp, ui->lblRoomClass, ui->lblTorvena, ui->lblExecPackage}) l->hide();
-    entry_->reset();
-    entry_->editor().setText(QString());
+    ui->lblMarkUp->clear();
+    ui->lblRoomClass->clear();
     LoadListProfile(QString(), 0);
-    ui->cmdSave->setEnabled(false);
-    ui->cmdPrintSave->setEnabled(false);
-    ui->cmdClearRow->setEnabled(false);
+    cmdClearRow_->setEnabled(false);
     ui->cmdFind->setEnabled(true);
 }
 
-// ---- Closing.
-
-void frmEntry::cmdClose_Click() { close(); }
-
-void frmEntry::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); });
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void frmEntry::reject() {
-    if (closing_) QDialog::reject();
-    else close();
-}
-
-void frmEntry::closeEvent(QCloseEvent* e) {
-    if (!closing_ && canSave() && stayForUnsavedEntry()) {
-        e->ignore();
-        return;
-    }
-    closing_ = true;
-    QDialog::closeEvent(e);
+void frmEntry::afterSave() {
+    if (ui->txtFind->isEnabled()) ui->txtFind->setFocus();
 }
 
 }  // namespace rv

@@ -3,7 +3,7 @@
 #include "charging/DocumentPoster.h"
 #include "charging/PriceContext.h"
 #include "entrykit/SlipPrinter.h"
-#include <QDialog>
+#include "entrykit/ChargeWindow.h"
 #include <QString>
 #include <functional>
 #include <memory>
@@ -59,15 +59,14 @@ bool admitPatient(QLineEdit& box, const QString& admission, bool refused);
 // Opens the grid for entry on the first line's code.
 void startEntry(EntryGrid& entry, int codeCol);
 
-// Appends the posting lines of an entry grid's saveable lines, charged to the patient under the doctor;
-// each item is looked up again at the location (with searchAdmission, see searchInPatientItem). An item
-// the stock no longer knows appends nothing and is told to the user: false.
-bool inPatientPostingLines(const EntryGrid& entry, const AdmittedPatient& patient, const QString& doctor,
-                           const QString& searchAdmission, std::vector<PostingLine>& lines);
+// Whether every saveable line's item is still in the stock of the location (looked up with
+// searchAdmission, see searchInPatientItem); the missing ones are told to the user.
+bool inPatientItemsOnFile(const EntryGrid& entry, const QString& searchAdmission);
 
 // "Manual Posting ( IN-PATIENT )": charges items by hand to an admitted patient under one charge slip.
-// Opened from the console without properties; the user finds the patient in the window.
-class frmEntry : public QDialog {
+// Opened from the console without properties; the user finds the patient in the window. The company-
+// medicine window is this window with its own description and a few hooks.
+class frmEntry : public ChargeWindow {
     Q_OBJECT
 public:
     enum Col {
@@ -80,79 +79,53 @@ public:
     explicit frmEntry(QWidget* parent = nullptr);
     ~frmEntry() override;
 
-    // An admission handed in before loading; the console sets none.
-    QString PatientID;
     // True once a save posted a slip in this window.
     bool EntrySaved = false;
 
-    void Form_Load();
-
-    // Commands.
     void cmdFind_Click();
     void cmdDocCode_Click();
-    void cmdClearRow_Click();
-    void cmdPosted_Click();
-    void cmdSave_Click();
-    void cmdPrintSave_Click();
     void cmdPrintPreview_Click();
-    void cmdClose_Click();
-    void grdItemList_DblClick();
-
-    // The editor's commit of the current cell (Enter, a double-click or the "..." button): the item or
-    // dosage look-up, the quantity with its warnings, the remark. True when the line took the value.
-    bool commitCell(int row, int col, const QString& text);
-
-    bool Validate();
-    // Posts the complete lines under one slip in one transaction (modes 0 and 1) and prints the slip
-    // (mode 1); true when a slip was posted. On a failure nothing is written and the error is raised.
-    bool Save(SaveMode mode);
-    void ClearAll();
+    // Mode 2 stages the preview's rows only; modes 0 and 1 post through the frame.
+    bool Save(int mode) override;
     void PrintChargeSlip();
-    bool canSave() const;
-    QString TotalCharges() const;
     void LoadListProfile(const QString& itemCode, int row);
 
-    EntryGrid& entry() const { return *entry_; }
-    FlexGrid* grid() const;
-    QString patInfo(int index) const;
     const AdmittedPatient& patient() const { return patient_; }
-    QString lastSlip() const { return lastSlip_; }
     const SlipPrintResult& lastPrint() const { return lastPrint_; }
     bool proceedAnyway() const { return proceedAnyway_; }
     bool restrictedOnly() const { return restrictedOnly_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
+    // The company-medicine window: its own description; no cash-basis choices, the look-up's approver.
+    frmEntry(ChargeWindowDescription description, bool companyMedicines, QWidget* parent);
 
-private:
-    void setPatInfo(int index, const QString& text);
-    void clearPatient();
-    void fillHeader(const AdmittedPatient& p);
-    bool enterItem(int row, QString code);
-    bool enterDosage(int row, const QString& text);
-    bool commitQuantity(int row, const QString& text);
-    // Fills and prices a line from a found item; the stock test only at entry (not for a substitute).
-    bool displayItem(int row, const FoundItem& item, bool stockTest);
-    bool proceedCharge(const FoundItem& item) const;
-    void refreshButtons();
-    void refreshTotal();
-    void colourLine(int row);
-    bool saveAndClear(SaveMode mode);
-    QString slipPreview() const;
+    void loadWindow() override;
+    bool partyReady() override;
+    PriceContext priceContext() const override { return priceContext_; }
+    QStringList renderLine(const ChargeLine& l) const override;
+    void showTotals(TotalsStep step) override;
+    bool validateExtra() override;
+    void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) override;
+    void printSlip() override { PrintChargeSlip(); }
+    void clearHeader() override;
+    void afterSave() override;
+    bool enterItem(int row) override;
+    bool findItem(const QString& code, ChargeLine& line) override;
+    bool priceChangeAllowed(const ChargeLine& l) const override;
+    virtual void fillHeader(const AdmittedPatient& p);
 
     std::unique_ptr<Ui::frmEntry> ui;
-    EntryGrid* entry_ = nullptr;
     AdmittedPatient patient_;
+    QString lookupApprover_;  // the supervisor who let this patient's closed bill be charged
+
+private:
+    bool proceedCharge(const FoundItem& item) const;
+
+    const bool companyMedicines_;
     PriceContext priceContext_;
-    bool loaded_ = false;
     bool proceedAnyway_ = false;        // closed bill or cash basis accepted under pharmacy switch 1: E-cart stock
     bool restrictedOnly_ = false;       // cash basis: only unrestricted items
     bool hasUnrestrictedColumn_ = false;
-    bool closing_ = false;
-    QString approver_;
-    QString lastSlip_;
     SlipPrintResult lastPrint_;
 };
 

@@ -79,7 +79,7 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     EntryGrid::Setup setup;
     setup.columns = description_.columns;
     setup.lines = description_.lines;
-    setup.lastEntryColumn = description_.col.qty;
+    setup.lastEntryColumn = description_.lastEntryColumn ? description_.lastEntryColumn : description_.col.qty;
     setup.render = [this](const ChargeLine& l) { return renderLine(l); };
     setup.saveable = [this](const ChargeLine& l) { return CanSaveRow(rowOf(l)); };
     setup.commit = [this](int, int, const QString&) {
@@ -90,6 +90,8 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     // The "..." button runs the same entry as Enter on the cell.
     setup.pick = [this](int, int) { entry_->commit(); };
     setup.moveOn = [this](int row, int col) { return moveOn(row, col); };
+    setup.rowEditable = [this](int row) { return lineEditable(row); };
+    setup.homeStepsBack = description_.homeStepsBack;
     entry_ = std::make_unique<EntryGrid>(grid, setup);
     connect(entry_.get(), &EntryGrid::currentLineChanged, this, [this](int row) {
         const bool can = canSave();
@@ -132,8 +134,9 @@ void ChargeWindow::Form_Load() {
     }
     if (previous) setTabOrder(previous, grid());
     if (first) first->setFocus();
-    cmdPrintSave_->setEnabled(false);
-    cmdSave_->setEnabled(false);
+    // A list loaded with the window may be saved as it is.
+    cmdPrintSave_->setEnabled(canSave());
+    cmdSave_->setEnabled(canSave());
     cmdClearRow_->setEnabled(false);
 }
 
@@ -252,6 +255,11 @@ bool ChargeWindow::enterDosage(int row) {
                 grid()->matrix()->setCellForeColor(row, c, fromWinColor(static_cast<quint32>(color.toLongLong())));
     }
     l.dosageId = dosage.DosageID;
+    if (!description_.frequencyIsQuantity) {
+        l.requested = vb::Val(dosage.Frequency);
+        entry_->redraw(row);
+        return true;
+    }
     // The frequency becomes the line's quantity: its amount follows, so the posted amount is the quantity's.
     l.quantityText = dosage.Frequency;
     l.quantity = vb::Val(dosage.Frequency);
@@ -264,6 +272,7 @@ bool ChargeWindow::enterDosage(int row) {
 }
 
 void ChargeWindow::priceRow(int row, PriceStage stage) {
+    if (priceByWindow(row, stage)) return;
     ChargeLine& l = entry_->line(row);
     const pricing::RuleList* rules = stage == PriceStage::Entry      ? description_.entryRules
                                      : stage == PriceStage::Quantity ? description_.quantityRules
@@ -292,6 +301,7 @@ void ChargeWindow::priceRow(int row, PriceStage stage) {
 bool ChargeWindow::txtEntry_DblClick() {
     GridEditor& ed = entry_->editor();
     const int row = ed.row(), col = ed.col();
+    if (!cellCommitAllowed(row, col)) return false;
     if (col == description_.col.qty) return commitQuantity(row, ed.text());
     if (col == description_.col.remarks) {
         ChargeLine& l = entry_->line(row);
@@ -310,10 +320,10 @@ bool ChargeWindow::commitQuantity(int row, const QString& text) {
     in.text = text;
     in.stockOnHand = l.stockOnHand;
     in.unitPrice = l.unitPrice;
+    quantityOptions(row, opt, in);
     const QuantityCheckResult check = checkQuantity(in, opt);
     if (!check.accepted) {
-        if (check.title == QLatin1String("MESSAGE")) MsgBox(check.message, vbInformation + vbOKOnly, check.title);
-        else ShowInfoMessage(check.message);
+        MsgBox(check.message, vbInformation + vbOKOnly, check.title.isEmpty() ? kProductTitle : check.title);
         return false;
     }
     const double q = check.quantity;
@@ -404,7 +414,7 @@ void ChargeWindow::grdItemList_DblClick() {
 void ChargeWindow::cmdClearRow_Click() {
     const int row = grid()->Row();
     if (row >= 1 && !BlankRow(row)) {
-        if (MsgBox(QStringLiteral("Are you sure to delete this request?"), vbYesNo + vbQuestion) == vbYes) {
+        if (MsgBox(description_.clearRowQuestion, vbYesNo + vbQuestion) == vbYes) {
             SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + entry_->line(row).itemId.trimmed() +
                         QStringLiteral(" | Under Patient : ") + party_.name.trimmed());
             if (grid()->isEnabled()) grid()->setFocus();
@@ -441,7 +451,7 @@ bool ChargeWindow::Validate() {
     if (!validateFirst()) return false;
     if (!checkLines()) return false;
     approver_.clear();
-    if (mdlMain.gHasValidation) {
+    if (mdlMain.gHasValidation && description_.askApprover) {
         // The approver is this save's own, never one left from an earlier dialog.
         approver_ = frmDeletePassword::Ask(true);
         if (approver_.isEmpty()) {
@@ -453,7 +463,7 @@ bool ChargeWindow::Validate() {
     // A typed row that cannot be posted would be dropped unseen when the window clears after the save.
     bool incomplete = false;
     for (int r = 1; r <= entry_->lineCount(); ++r)
-        incomplete = incomplete || (!BlankRow(r) && !entry_->line(r).posted && !CanSaveRow(r));
+        incomplete = incomplete || (!BlankRow(r) && entry_->line(r).isOpen() && !entry_->line(r).posted && !CanSaveRow(r));
     if (!canSave() || incomplete) {
         MsgBox(QStringLiteral("Entries has incomplete information.  Please check."), vbExclamation);
         return false;
@@ -474,7 +484,7 @@ bool ChargeWindow::Save(int mode) {
         if (!CanSaveRow(r) || !charge.postable(l) || !stillOnFile(l)) continue;
         rows.push_back(r);
     }
-    if (rows.empty()) {
+    if (rows.empty() && !description_.savesWithoutLines) {
         MsgBox(QStringLiteral("There is nothing to save."), vbInformation);
         return false;
     }
@@ -488,14 +498,15 @@ bool ChargeWindow::Save(int mode) {
         PostingPolicy policy = description_.posting;
         PostingDocument doc;
         preparePosting(policy, doc, mode);
-        doc.approver = approver_;
+        // A window may name the approver its look-up took (a closed bill let through).
+        if (doc.approver.isEmpty()) doc.approver = approver_;
         // The header as preparePosting read it.
         const ChargeDocument posting = document();
         const SessionContext session = currentSession();
         for (int r : rows) doc.lines.push_back(posting.postingLine(entry_->line(r), description_.stockCard, session));
         arrangePosting(doc);
         const PostingResult result = DocumentPoster(policy).post(doc);
-        if (!result.posted) return false;
+        if (!result.posted && !rows.empty()) return false;
         number = result.number;
         numbers = result.numbers;
     }

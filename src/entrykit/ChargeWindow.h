@@ -1,6 +1,7 @@
 #pragma once
 #include "charging/ChargeDocument.h"
 #include "charging/PricingRules.h"
+#include "charging/QuantityCheck.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/FormDialog.h"
@@ -38,6 +39,18 @@ struct ChargeWindowDescription {
     QString gridCaption = QStringLiteral("Request &List");
     QString postedCaption = QStringLiteral("&LIST OF POSTED MEDICINES");
     QString clearRowCaption = QStringLiteral("&Cancel Request");
+    // The question of the clear-row button.
+    QString clearRowQuestion = QStringLiteral("Are you sure to delete this request?");
+    // Whether a save asks for the approver's password when the hospital wants one.
+    bool askApprover = true;
+    // false: a dosage's frequency is the line's requested quantity, not its charged one (unit dose).
+    bool frequencyIsQuantity = true;
+    // Home in the editor steps back one editable column.
+    bool homeStepsBack = false;
+    // A save may post no line and still run the window's preface (unit-dose discontinues).
+    bool savesWithoutLines = false;
+    // The last column End visits before the next line; 0: the quantity column.
+    int lastEntryColumn = 0;
 };
 
 // The charge-window frame: a header slot that the window fills, the item grid over the document's lines,
@@ -175,6 +188,16 @@ protected:
     ChargeParty party_;
 
     void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
+
+    // More hooks.
+    // A check before any cell's commit (the company-medicine windows: the mark-up is typed first).
+    virtual bool cellCommitAllowed(int row, int col) { Q_UNUSED(row); Q_UNUSED(col); return true; }
+    // A window that prices its lines itself (list cost plus a typed mark-up); true: the line is priced.
+    virtual bool priceByWindow(int row, PriceStage stage) { Q_UNUSED(row); Q_UNUSED(stage); return false; }
+    // The window's own quantity rules (fractions, the mark-up box, the short-stock refusal).
+    virtual void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) { Q_UNUSED(row); Q_UNUSED(options); Q_UNUSED(input); }
+    // Whether a line takes the editor (a by-passed or locked order does not).
+    virtual bool lineEditable(int row) const { Q_UNUSED(row); return true; }
 
 private:
     bool enterDosage(int row);

@@ -120,6 +120,7 @@ void EntryGrid::openEditor() {
     editor_->close();
     const int row = grid_->Row(), col = grid_->Col();
     if (!grid_->isEnabled() || row < 1 || isReadOnly(col)) return;
+    if (setup_.rowEditable && !setup_.rowEditable(row)) return;
     const EntryColumn& c = setup_.columns[static_cast<size_t>(col)];
     grid_->scrollTo(grid_->matrix()->index(row - 1, col));
     editor_->setNumeric(c.numeric);
@@ -168,11 +169,11 @@ void EntryGrid::navigate(int key) {
     case Qt::Key_End: moveEnd(); break;
     case Qt::Key_Home: {
         int c = col;
-        if (col > setup_.lastEntryColumn) {
+        if (col > setup_.lastEntryColumn || setup_.homeStepsBack) {
             c = col - 1;
             while (c > 1 && isReadOnly(c)) --c;
         }
-        moveTo(row, c);
+        moveTo(row, std::max(1, c));
         break;
     }
     case Qt::Key_Up: moveTo(std::max(1, row - 1), col); break;

@@ -52,6 +52,10 @@ public:
         std::function<void(int row, int col)> pick;
         // Where an accepted commit moves on; true when it moved. None, or false: End.
         std::function<bool(int row, int col)> moveOn;
+        // Whether a line takes the editor at all (a by-passed order does not); none: every line.
+        std::function<bool(int row)> rowEditable;
+        // Home steps back to the previous editable column (else it stays within the entry columns).
+        bool homeStepsBack = false;
     };
 
     EntryGrid(FlexGrid* grid, Setup setup);
@@ -86,6 +90,8 @@ public:
     void spin(bool up);
     // Makes (row, col) the current cell, with the editor open when the column may be edited.
     void moveTo(int row, int col);
+    // Moves as the key does in the editor (End, Home, Up, Down, Page Up, Page Down).
+    void navigateKey(int key) { navigate(key); }
 
 signals:
     void totalChanged(const QString& text);

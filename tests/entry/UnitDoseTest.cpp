@@ -135,8 +135,8 @@ TEST_F(UnitDoseTest, IssuedQuantityThresholds) {
         SCOPED_TRACE(c.name);
         auto w = window();
         FlexGrid& g = *w->grid();
-        g.setTextMatrix(1, frmUDEntry::colStock, QString::fromLatin1(c.stock));
-        g.setTextMatrix(1, frmUDEntry::colPrice, QString::fromLatin1(c.price));
+        w->entry().line(1).stockOnHand = vb::Val(QString::fromLatin1(c.stock));
+        w->entry().line(1).unitPrice = Currency::fromString(QString::fromLatin1(c.price));
         QStringList asked;
         modals->next([&](QDialog& d) {
             if (auto* s = dynamic_cast<frmOverStock*>(&d)) {
@@ -240,11 +240,16 @@ TEST_F(UnitDoseTest, RefusedSavesWriteNothingAndLeaveSaveWorking) {
     start(QStringLiteral("INSERT INTO STATION.tbNurseUnitDose (IDNum, DrugCode, DosageID, Quantity, Amount, StationID) "
                          "VALUES ('2026999999', '10001', 'OD', 1, 3.5, '01');"));
     auto w = window();
-    w->grid()->setTextMatrix(2, frmUDEntry::colQty, QStringLiteral("0"));
+    auto quantity = [&](int row, double q) {
+        w->entry().line(row).quantity = q;
+        w->entry().line(row).quantityText = vb::plain(q);
+        w->entry().redraw(row);
+    };
+    quantity(2, 0);
     w->cmdSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("There is incomplete entry in line # 2. Please the following information:  Dosage, "
                                                "Quantity, Amount.")));
-    w->grid()->setTextMatrix(2, frmUDEntry::colQty, QStringLiteral("3"));
+    quantity(2, 3);
     conn().execute(QStringLiteral("DELETE FROM tbInvMaster WHERE ItemID = '10002'"));
     w->cmdSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("Drug code 10002 in line # 2 was not found. Nothing was saved.")));
@@ -331,4 +336,39 @@ TEST_F(UnitDoseTest, ItemAndDosageLookUps) {
     type(*w, 1, frmUDEntry::colDosage, QStringLiteral("bid"));
     EXPECT_EQ(w->grid()->TextMatrix(1, frmUDEntry::colDosage), QStringLiteral("BID"));
     EXPECT_EQ(w->grid()->TextMatrix(1, frmUDEntry::colRequested), QStringLiteral("2"));
+}
+
+// The previous orders of a discontinued line end with a row that says so: who discontinued the item, shown
+// once over the columns 1 to 4, or a bare "Discontinued" when no discontinue of the item is on record.
+TEST_F(UnitDoseTest, PreviousOrdersOfADiscontinuedLineSayWhoDiscontinuedIt) {
+    const struct {
+        const char* name;
+        const char* record;  // an earlier pharmacy-side discontinue of the item
+        QStringList cells;   // columns 0 and 1 of the added row
+        int span;
+    } cases[] = {
+        {"on record", "INSERT INTO tbPharmaUnitDose (IDNum, ItemID, RecordStatus, UserID, DiscDate) "
+                      "VALUES ('2026000101', '10001', 'R', '1001', '2026-12-01 09:00:00')",
+         {QStringLiteral("12/01/2026"), QStringLiteral("Discontinued by ANNA REYES")}, 4},
+        {"not on record", "", {QStringLiteral("Discontinued"), QString()}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, RefNum, Quantity, TransDate) "
+                             "VALUES ('PH', '2026000101', '10001', '0000991', 2, '2026-11-30 08:00:00');"));
+        if (*c.record) conn().execute(QString::fromLatin1(c.record));
+        auto w = window();
+        w->grid()->setRow(1);
+        messages->answer(vbYes);
+        w->cmdDiscontinue_Click();
+        w->LoadListProfile(w->patInfo(7), QStringLiteral("10001"), 1);
+        FlexGrid& p = *w->previous();
+        ASSERT_EQ(p.Rows(), 3) << "the earlier issue and the discontinue row";
+        EXPECT_TRUE(p.TextMatrix(2, 0).startsWith(c.cells[0])) << p.TextMatrix(2, 0).toStdString();
+        EXPECT_EQ(p.TextMatrix(2, 1), c.cells[1]);
+        EXPECT_EQ(p.columnSpan(1, 1), c.span);
+        // Loaded again for a line that is not discontinued: no row is added and nothing stays merged.
+        w->LoadListProfile(w->patInfo(7), QStringLiteral("10001"), 2);
+        EXPECT_EQ(p.columnSpan(1, 1), 1);
+    }
 }
