@@ -9,16 +9,14 @@
 #include "common/PostingLog.h"
 #include "common/Staging.h"
 #include "common/RequestServing.h"
-#include "common/clsPatient.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/libCompany.h"
 #include "components/libCompanyList.h"
 #include "components/libDrug.h"
-#include "components/libOPD.h"
-#include "components/libOPDListBare.h"
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/EntryGrid.h"
+#include "entrykit/Parties.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -235,24 +233,7 @@ void frmEmployee::buildHeader() {
 }
 
 void frmEmployee::loadWindow() {
-    if (mdlMain.gShowColorAntibioticClass) {
-        const ColorCoding cc = GetColorCoding();
-        auto* legend = new QGroupBox(QStringLiteral("LEGEND: Grid Font Color"), this);
-        legend->setObjectName(QStringLiteral("Frame4"));
-        auto* h = new QHBoxLayout(legend);
-        const std::pair<const char*, quint32> words[] = {{"PINK", 0x00FF00FF}, {"BLUE", 0x00FF0000}, {"GREEN", 0x0000C000},
-                                                         {"ORANGE", 0x000080FF}};
-        const QString captions[] = {cc.Red, cc.Blue, cc.Green, cc.Orange};
-        const char* const names[] = {"lblRed", "lblBlue", "lblGreen", "lblOrange"};
-        for (int i = 0; i < 4; ++i) {
-            auto* w = new QLabel(QString::fromLatin1(words[i].first), legend);
-            w->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(fromWinColor(words[i].second).name()));
-            h->addWidget(w);
-            h->addWidget(new QLabel(cc.found ? QStringLiteral("- ") + captions[i] : QString(), legend));
-            h->itemAt(h->count() - 1)->widget()->setObjectName(QString::fromLatin1(names[i]));
-        }
-        body()->addWidget(legend);
-    }
+    addColorLegend(QStringLiteral("LEGEND: Grid Font Color"));
     setGrid();
     grid()->setEnabled(false);
     txtDiscount_->setEnabled(false);
@@ -322,69 +303,42 @@ QStringList frmEmployee::renderLine(const ChargeLine& l) const {
 
 // ---- Identification.
 
-void frmEmployee::showChargeSlip() {
-    if (clientIs("KQV")) chargeSlipLabel()->setText(NextChargeSlipNumber());
-    else if (IsPharmaSwitchOn(QStringLiteral("22")))
-        chargeSlipLabel()->setText(mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(txtIDNum_->text().trimmed()));
-    else chargeSlipLabel()->setText(mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip());
-}
+void frmEmployee::showChargeSlip() { chargeSlipLabel()->setText(outPatientSlipPreview(txtIDNum_->text())); }
 
 void frmEmployee::cmdHospNum_Click() {
     if (!askToDropLines()) return;
     newPatient_ = false;
-    libOPD::OPDPatient& opd = component(mdlMain.gOPDPatient);
-    const QString typed = txtIDNum_->text();
-    QString id;
-    bool picked = false;
-    if (opd.Search(typed)) {
-        id = typed;
-    } else {
-        id = component(mdlMain.gOPDListPrevious).ShowList(typed);
-        picked = !id.isEmpty();
-        if (id.isEmpty()) {
-            // The list hands back only the employee it registered now, never an earlier registration.
-            const WindowResult r = openWindow(QStringLiteral("frmEmployeeList"), {{QStringLiteral("Search"), typed}});
-            id = r.values.value(QStringLiteral("OPD_ID")).toString();
-        }
+    OutPatientSearch how;
+    how.otherwise = [](const QString& typed) {
+        // The list hands back only the employee it registered now, never an earlier registration.
+        const WindowResult r = openWindow(QStringLiteral("frmEmployeeList"), {{QStringLiteral("Search"), typed}});
+        return r.values.value(QStringLiteral("OPD_ID")).toString();
+    };
+    const OutPatientFound found = findOutPatient(txtIDNum_->text(), how);
+    if (found.kind == OutPatientFound::Kind::NotFound) {
+        txtIDNum_->setFocus();
+        grid()->setEnabled(false);
+        return;
     }
-    if (id.isEmpty()) return;
-    const bool master = picked && mdlMain.gOPDListPrevious->MasterOrRegistered;
-    if (!master) {
-        if (!opd.Search(id)) {
-            MsgBox(QStringLiteral("Hospital Number not found."), vbExclamation);
-            txtIDNum_->setFocus();
-            grid()->setEnabled(false);
-            return;
-        }
-        txtIDNum_->setText(opd.OPDNumber);
-        party_.idNum = opd.OPDNumber;
-        party_.hospitalNumber = opd.HospitalNumber;
-        party_.name = opd.PatientName;
-        setPatInfo(0, u' ' + opd.PatientName);
-        setPatInfo(1, u' ' + opd.HospitalNumber);
-        setPatInfo(2, u' ' + opd.Sex.left(1));
-        setPatInfo(3, u' ' + opd.Age);
-        if (txtAcctNum_->text().trimmed().isEmpty()) txtAcctNum_->setText(opd.AccountNumber);
-        showChargeSlip();
-        askFringe(true);
+    if (!found.found()) return;
+    const bool record = found.kind == OutPatientFound::Kind::Record;
+    const ChargeParty& p = found.party;
+    txtIDNum_->setText(record ? QStringLiteral("NEW") : p.idNum);
+    party_.idNum = p.idNum;
+    party_.hospitalNumber = p.hospitalNumber;
+    party_.name = p.name;
+    setPatInfo(0, u' ' + p.name);
+    setPatInfo(1, u' ' + p.hospitalNumber);
+    setPatInfo(2, u' ' + p.sex.left(1));
+    setPatInfo(3, u' ' + p.age);
+    if (txtAcctNum_->text().trimmed().isEmpty()) txtAcctNum_->setText(p.accountNumber);
+    showChargeSlip();
+    askFringe(!record);
+    if (!record) {
         txtAcctNum_->setEnabled(true);
         cmdAcctNum_->setEnabled(true);
-    } else {
-        clsPatient& patient = *mdlMain.gPatientInfo;
-        if (!patient.Search(id)) return;
-        txtIDNum_->setText(QStringLiteral("NEW"));
-        party_.idNum = QStringLiteral("NEWOPD");
-        party_.hospitalNumber = patient.HospitalNumber;
-        party_.name = patient.PatientName;
-        setPatInfo(0, u' ' + patient.PatientName);
-        setPatInfo(1, u' ' + patient.HospitalNumber);
-        setPatInfo(2, u' ' + patient.Sex.left(1));
-        setPatInfo(3, u' ' + patient.Age);
-        if (txtAcctNum_->text().trimmed().isEmpty()) txtAcctNum_->setText(patient.MasterAccountCode);
-        showChargeSlip();
-        askFringe(false);
-        newPatient_ = true;
     }
+    newPatient_ = record;
     txtIDNum_->setEnabled(false);
     grid()->setEnabled(true);
     txtDiscount_->setEnabled(true);

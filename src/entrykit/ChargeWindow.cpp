@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <map>
 
 namespace rv {
 
@@ -147,6 +148,26 @@ void ChargeWindow::setGrid() {
     gridReset();
 }
 
+void ChargeWindow::addColorLegend(const QString& caption) {
+    if (!mdlMain.gShowColorAntibioticClass) return;
+    auto* legend = new QGroupBox(caption, this);
+    legend->setObjectName(QStringLiteral("Frame4"));
+    auto* h = new QHBoxLayout(legend);
+    const std::pair<const char*, quint32> words[] = {{"PINK", 0x00FF00FF}, {"BLUE", 0x00FF0000}, {"GREEN", 0x0000C000}, {"ORANGE", 0x000080FF}};
+    const char* const names[] = {"lblRed", "lblBlue", "lblGreen", "lblOrange"};
+    QLabel* captions[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* w = new QLabel(QString::fromLatin1(words[i].first), legend);
+        w->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(fromWinColor(words[i].second).name()));
+        captions[i] = new QLabel(legend);
+        captions[i]->setObjectName(QString::fromLatin1(names[i]));
+        h->addWidget(w);
+        h->addWidget(captions[i]);
+    }
+    body_->addWidget(legend);
+    showAntibioticLegend(*legend, *captions[0], *captions[1], *captions[2], *captions[3]);
+}
+
 void ChargeWindow::partyChanged() { grid()->setEnabled(party_.found()); }
 
 ChargeDocument ChargeWindow::document() const {
@@ -180,6 +201,7 @@ bool ChargeWindow::cmdEntry_Click() {
     GridEditor& ed = entry_->editor();
     const int row = ed.row() >= 1 ? ed.row() : grid()->Row();
     const int col = ed.row() >= 1 ? ed.col() : grid()->Col();
+    if (!commitAllowed(col)) return false;
     bool accepted = false;
     if (col == description_.col.code) {
         if (!partyReady()) return false;
@@ -263,6 +285,7 @@ bool ChargeWindow::enterDosage(int row) {
 }
 
 void ChargeWindow::priceRow(int row, PriceStage stage) {
+    if (priceOwnLine(row, stage)) return;
     ChargeLine& l = entry_->line(row);
     const pricing::RuleList* rules = stage == PriceStage::Entry      ? description_.entryRules
                                      : stage == PriceStage::Quantity ? description_.quantityRules
@@ -291,6 +314,7 @@ void ChargeWindow::priceRow(int row, PriceStage stage) {
 bool ChargeWindow::txtEntry_DblClick() {
     GridEditor& ed = entry_->editor();
     const int row = ed.row(), col = ed.col();
+    if (!commitAllowed(col)) return false;
     if (col == description_.col.qty) return commitQuantity(row, ed.text());
     if (col == description_.col.remarks) {
         ChargeLine& l = entry_->line(row);
@@ -303,16 +327,15 @@ bool ChargeWindow::txtEntry_DblClick() {
 
 bool ChargeWindow::commitQuantity(int row, const QString& text) {
     ChargeLine& l = entry_->line(row);
-    QuantityOptions opt;
-    opt.refuseShortStock = mdlMain.gAllowZeroOnHand;
+    const QuantityOptions opt = quantityOptions();
     QuantityInput in;
     in.text = text;
     in.stockOnHand = l.stockOnHand;
     in.unitPrice = l.unitPrice;
     const QuantityCheckResult check = checkQuantity(in, opt);
     if (!check.accepted) {
-        if (check.title == QLatin1String("MESSAGE")) MsgBox(check.message, vbInformation + vbOKOnly, check.title);
-        else ShowInfoMessage(check.message);
+        if (check.title.isEmpty()) ShowInfoMessage(check.message);
+        else MsgBox(check.message, vbInformation + vbOKOnly, check.title);
         return false;
     }
     const double q = check.quantity;
@@ -345,6 +368,12 @@ bool ChargeWindow::commitQuantity(int row, const QString& text) {
     entry_->redraw(row);
     showTotals(TotalsStep::Quantity);
     return true;
+}
+
+QuantityOptions ChargeWindow::quantityOptions() const {
+    QuantityOptions opt;
+    opt.refuseShortStock = mdlMain.gAllowZeroOnHand;
+    return opt;
 }
 
 // The row takes another item, priced by the substitution's rules; the quantity's commit computes the amount.
@@ -440,7 +469,7 @@ bool ChargeWindow::Validate() {
     if (!validateFirst()) return false;
     if (!checkLines()) return false;
     approver_.clear();
-    if (mdlMain.gHasValidation) {
+    if (mdlMain.gHasValidation && description_.approverOnSave) {
         // The approver is this save's own, never one left from an earlier dialog.
         approver_ = frmDeletePassword::Ask(true);
         if (approver_.isEmpty()) {
@@ -487,7 +516,15 @@ bool ChargeWindow::Save(int mode) {
         PostingPolicy policy = description_.posting;
         PostingDocument doc;
         preparePosting(policy, doc, mode);
-        doc.approver = approver_;
+        if (doc.approver.isEmpty()) doc.approver = approver_;
+        // Each posted row's own record beside it, found by its item (an item is on one line only).
+        std::map<QString, int> rowOfItem;
+        for (int r : rows) rowOfItem[entry_->line(r).itemId.trimmed()] = r;
+        policy.custom = [this, own = policy.custom, rowOfItem](const PostingLine& row, const QString& number) {
+            if (own) own(row, number);
+            const auto it = rowOfItem.find(row.card.ItemID.trimmed());
+            if (it != rowOfItem.end()) postLineRecord(entry_->line(it->second), row, number);
+        };
         // The header as preparePosting read it.
         const ChargeDocument posting = document();
         const SessionContext session = currentSession();

@@ -1,6 +1,7 @@
 #pragma once
 #include "charging/ChargeDocument.h"
 #include "charging/PricingRules.h"
+#include "charging/QuantityCheck.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/FormDialog.h"
@@ -38,6 +39,8 @@ struct ChargeWindowDescription {
     QString gridCaption = QStringLiteral("Request &List");
     QString postedCaption = QStringLiteral("&LIST OF POSTED MEDICINES");
     QString clearRowCaption = QStringLiteral("&Cancel Request");
+    // Whether a save asks the approver's password when the hospital validates manual postings.
+    bool approverOnSave = true;
 };
 
 // The charge-window frame: a header slot that the window fills, the item grid over the document's lines,
@@ -148,6 +151,19 @@ protected:
     // The code column's entry and the quantity's commit; a return window chooses from issued lines instead.
     virtual bool enterItem(int row);
     virtual bool commitQuantity(int row, const QString& text);
+    enum class PriceStage;
+    // The window prices the row itself (a price typed for the window); false: the description's rules do.
+    virtual bool priceOwnLine(int row, PriceStage stage) { Q_UNUSED(row); Q_UNUSED(stage); return false; }
+    // Whether a cell of the column may be committed now (the window tells why not).
+    virtual bool commitAllowed(int col) { Q_UNUSED(col); return true; }
+    // The quantity check's options of this window.
+    virtual QuantityOptions quantityOptions() const;
+    // The window's own record beside a posted line, by the posting's Custom step (the company-medicine record).
+    virtual void postLineRecord(const ChargeLine& l, const PostingLine& row, const QString& number) {
+        Q_UNUSED(l);
+        Q_UNUSED(row);
+        Q_UNUSED(number);
+    }
 
     // Services for the window.
     QWidget* headerSlot() const { return header_; }
@@ -164,6 +180,8 @@ protected:
     QString postedIdNum() const { return postedIdNum_; }
     QLabel* chargeSlipLabel() const { return lblChargeSlip_; }
     void setChargeSlipLabel(QLabel* l) { lblChargeSlip_ = l; }
+    // Under the grid, the antibiotic colour legend with the hospital's captions, when the hospital colours the classes.
+    void addColorLegend(const QString& caption);
     QPushButton *cmdPrintSave_ = nullptr, *cmdSave_ = nullptr, *cmdClearRow_ = nullptr, *cmdPosted_ = nullptr,
                 *cmdClose_ = nullptr;
     ChargeParty party_;

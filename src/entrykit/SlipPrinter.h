@@ -50,4 +50,10 @@ private:
     SlipPrintPolicy policy_;
 };
 
+// Stages a posted slip's printed lines again from its posted rows, in one transaction: each line under
+// the item's name as the drug component has it now (generic first, unless brandFirst or the item has
+// none); a posted line is always on its slip, also when its item has gone since. Answers the user who
+// posted the rows ("" when the slip has none).
+QString restagePostedSlip(const QString& idNum, const QString& slip, bool brandFirst);
+
 }  // namespace rv
