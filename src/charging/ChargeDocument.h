@@ -88,6 +88,9 @@ struct ChargeDocument {
     PostingLine postingLine(const ChargeLine& l, const StockCardProfile& profile, const SessionContext& session) const;
 };
 
+// Puts a type A/B discount on one line (see ChargeDocument::applyDiscount).
+void applyLineDiscount(ChargeLine& l, const LineDiscount& d);
+
 // A quantity as the windows write it into text: no exponent, no trailing zeros.
 QString plainNumber(double v);
 

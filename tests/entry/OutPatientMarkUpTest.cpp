@@ -13,6 +13,18 @@ using MarkUpTest = OutPatientFixture;
 
 QLineEdit* markUp(frmEntryOPMarkUp& w) { return w.findChild<QLineEdit*>(QStringLiteral("txtMarkUp")); }
 
+// A line of an item with this amount and no discount yet ("" leaves the line empty).
+void setGross(frmEntryOPMarkUp& w, int row, const QString& amount) {
+    ChargeLine& l = w.entry().line(row);
+    l = ChargeLine();
+    if (!amount.isEmpty()) {
+        l.itemId = QStringLiteral("1000%1").arg(row);
+        l.amount = l.gross = Currency::fromDouble(vb::Val(amount));
+        l.amountText = amount;
+    }
+    w.entry().redraw(row);
+}
+
 }  // namespace
 
 // The price of a line: list cost plus the typed mark-up, unrounded; an account that takes out-patient
@@ -93,9 +105,8 @@ TEST_F(MarkUpTest, DiscountsOverEveryLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rate1) + " " + c.rate2 + " on " + c.gross);
-        w->setCell(1, frmEntryOPMarkUp::colGross, QString::fromLatin1(c.gross));
-        w->setCell(1, frmEntryOPMarkUp::colAmount, QString::fromLatin1(c.gross));
-        w->setCell(2, frmEntryOPMarkUp::colGross, QString());  // a line without a gross takes nothing
+        setGross(*w, 1, QString::fromLatin1(c.gross));
+        setGross(*w, 2, QString());  // a line without a gross takes nothing
         QCheckBox* box = c.typeA ? typeA : typeB;
         if (!box->isChecked()) box->click();
         if (c.typeA) {
