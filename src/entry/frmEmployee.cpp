@@ -17,6 +17,7 @@
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/Parties.h"
+#include "entrykit/SlipPrinter.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -653,38 +654,14 @@ void frmEmployee::PrintSave() {
         QString id = txtIDNum_->text().trimmed();
         if (id == QLatin1String("NEW") || !postedIdNum().isEmpty()) id = postedIdNum() == QLatin1String("NEWOPD") ? GetIdNumByRefNum(slip) : postedIdNum();
         const QString account = txtAcctNum_->text().trimmed();
-        db::Recordset rs = GetChargePrintLines(id, slip);
-        QString user;
-        if (!rs.empty()) {
-            user = rs.text(QStringLiteral("UserID"));
-            db::Transaction t(SessionConnection());
-            ClearChargePrint(user, id, rs.text(QStringLiteral("refnum")), false);
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                const QString itemId = rs.text(QStringLiteral("ItemID"));
-                ChargePrintLine line;
-                ChargeLine probe;
-                if (!ChargeWindow::findItem(itemId, probe)) {
-                    line.Description = GetDiscountName(itemId);
-                } else {
-                    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
-                    if (clientIs("KQV") || d.GenericName.trimmed().isEmpty())
-                        line.Description = d.DrugName.trimmed() + u' ' + d.Description.trimmed();
-                    else
-                        line.Description = d.GenericName.trimmed() + u' ' + d.Description.trimmed() + QStringLiteral(" (") +
-                                           d.DrugName.trimmed() + u')';
-                }
-                line.OwnerKey = rs.text(QStringLiteral("UserID"));
-                line.RefNum = rs.text(QStringLiteral("refnum"));
-                line.Quantity = rs.text(QStringLiteral("Quantity"));
-                line.Amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
-                line.UnitPrice = Currency::fromVariant(rs.value(QStringLiteral("UnitPrice")));
-                line.IdNum = id;
-                line.ItemID = itemId;
-                line.Dosage = account;
-                PostChargeLine(line);
-            }
-            t.commit();
-        }
+        SlipRestaging how;
+        how.brandFirst = clientIs("KQV");
+        how.missingName = [](const QString& itemId) { return GetDiscountName(itemId); };
+        how.complete = [account](ChargePrintLine& line, const db::Recordset& row) {
+            line.UnitPrice = Currency::fromVariant(row.value(QStringLiteral("UnitPrice")));
+            line.Dosage = account;
+        };
+        const QString user = restagePostedSlip(id, slip, how);
         ChargeSlipArgs a;
         a.PatientName = patInfo(0).trimmed();
         a.PatientID = id;

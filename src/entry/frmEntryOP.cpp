@@ -334,7 +334,9 @@ void frmEntryOP::PrintChargeSlip() {
     try {
         const QString id = postedIdNum().isEmpty() ? header_->txtIDNum->text().trimmed() : postedIdNum();
         const QString slip = chargeSlipLabel()->text().trimmed();
-        const QString user = restagePostedSlip(id, slip, clientIs("KQV"));
+        SlipRestaging how;
+        how.brandFirst = clientIs("KQV");
+        const QString user = restagePostedSlip(id, slip, how);
         SlipPrintPolicy policy;
         policy.reportFile = QStringLiteral("OPDChargeSlip.rpt");
         policy.road = SlipPrintPolicy::Road::ViewerThenCopies;

@@ -428,7 +428,7 @@ void frmEntryOPMarkUp::printSlip() {
     for (const auto& [code, name] : names)
         if (station == QLatin1String(code)) station = QString::fromLatin1(name);
     const QString id = postedIdNum(), slip = lastSlip();
-    ChargeSlipArgs a = header_->slipArgs(id, slip, restagePostedSlip(id, slip, false));
+    ChargeSlipArgs a = header_->slipArgs(id, slip, restagePostedSlip(id, slip));
     a.Station = station;
     SlipPrintPolicy policy;
     policy.reportFile = QStringLiteral("OPDChargeSlip.rpt");

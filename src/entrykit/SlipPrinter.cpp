@@ -85,7 +85,7 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
     return r;
 }
 
-QString restagePostedSlip(const QString& idNum, const QString& slip, bool brandFirst) {
+QString restagePostedSlip(const QString& idNum, const QString& slip, const SlipRestaging& how) {
     db::Recordset rs = GetChargePrintLines(idNum, slip);
     if (rs.empty()) return QString();
     const QString user = rs.text(QStringLiteral("UserID"));
@@ -95,10 +95,10 @@ QString restagePostedSlip(const QString& idNum, const QString& slip, bool brandF
         const QString itemId = rs.text(QStringLiteral("ItemID"));
         ChargePrintLine line;
         if (!mdlMain.gDrug || !mdlMain.gDrug->Drug().SearchDrug(itemId, mdlMain.gLocationID)) {
-            line.Description = GetItemNameDesc(itemId);
+            line.Description = how.missingName ? how.missingName(itemId) : GetItemNameDesc(itemId);
         } else {
             const libDrug::DrugObject& d = mdlMain.gDrug->Drug();
-            if (brandFirst || d.GenericName.trimmed().isEmpty())
+            if (how.brandFirst || d.GenericName.trimmed().isEmpty())
                 line.Description = d.DrugName.trimmed() + u' ' + d.Description.trimmed();
             else
                 line.Description = d.GenericName.trimmed() + u' ' + d.Description.trimmed() + QStringLiteral(" (") +
@@ -110,6 +110,7 @@ QString restagePostedSlip(const QString& idNum, const QString& slip, bool brandF
         line.Amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
         line.IdNum = idNum;
         line.ItemID = itemId;
+        if (how.complete) how.complete(line, rs);
         PostChargeLine(line);
     }
     t.commit();
