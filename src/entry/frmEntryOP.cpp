@@ -4,8 +4,6 @@
 #include "charging/DocumentPoster.h"
 #include "charging/PricingRules.h"
 #include "charging/PriceContext.h"
-#include "charging/QuantityCheck.h"
-#include "common/ChargeSlipNumbers.h"
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/OutPatientCharges.h"
@@ -14,28 +12,13 @@
 #include "common/RequestServing.h"
 #include "common/S2License.h"
 #include "common/Staging.h"
-#include "common/clsPatient.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
-#include "components/libCompany.h"
-#include "components/libCompanyList.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
 #include "components/libDrug.h"
-#include "components/libListDrugs.h"
-#include "components/libOPD.h"
-#include "components/libOPDList.h"
-#include "components/libOPDListBare.h"
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
-#include "entrykit/frmListDrugs.h"
-#include "entrykit/frmOverQty.h"
-#include "entrykit/frmOverStock.h"
-#include "entrykit/frmPriceInOut.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -48,16 +31,10 @@
 #include "printing/DocumentSetup.h"
 #include "printing/PdfPrinting.h"
 #include "printing/frmView.h"
-#include "session/frmDeletePassword.h"
-#include "session/frmShift.h"
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -70,14 +47,7 @@ namespace rv {
 namespace {
 
 const QString kFormat = QStringLiteral("<# |<Code |<Product Description |<Brand Name  |<UOM |<Dosage Frq. |>Quantity |>Stock |>Amount |<Remarks");
-const QColor kFixedCharge = fromWinColor(0xC0FFC0);
 const QColor kMdrp = fromWinColor(0xFF80FF);
-
-template <class T>
-T& component(const std::shared_ptr<T>& c) {
-    if (!c) throw AppError(91, QStringLiteral("frmEntryOP"), QStringLiteral("Object variable or With block variable not set"));
-    return *c;
-}
 
 ChargeWindowDescription outPatientDescription() {
     ChargeWindowDescription s;

@@ -54,11 +54,13 @@ struct ChargeWindowDescription {
 //      policy, discount mode) and builds its header widgets into headerSlot().
 //   2. Override the hooks the window needs: partyReady() (the look-up was made), priceContext(),
 //      renderLine(), showTotals(), validateExtra(), preparePosting(), printSlip(), clearHeader();
-//      the header look-ups (cmdHospNum_Click ...) fill party() and call partyChanged().
+//      the header look-ups (cmdHospNum_Click ...) fill party() and call partyChanged(); an out-patient
+//      window builds entrykit/OutPatientHeader into headerSlot() and looks its party up through it.
 //   3. Register it in src/<feature>/<Feature>Windows.cpp (registerWindow with its role name; the console's
 //      command table names the role) and test its own rules and one road from the look-up to the slip
 //      (tests/entry/OutPatientEntryTest.cpp shows the shape: a fixture, type() and addRow(), Save).
-// frmEntryOP (src/entry) is the worked example: a description function, its header, eleven small hooks.
+// frmEntryOP (src/entry) is the worked example: a description function, its header, eleven small hooks;
+// frmEntryOPMarkUp adds a window that prices its own lines and writes a record beside each posted row.
 // A window never reads a price or an amount back from a cell: the lines (ChargeLine) hold them.
 class ChargeWindow : public FormDialog {
     Q_OBJECT
