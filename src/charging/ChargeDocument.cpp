@@ -5,6 +5,14 @@ namespace rv {
 
 QString plainNumber(double v) { return vb::plain(v); }
 
+StockCardProfile StockCardProfile::outPatientIssue() {
+    StockCardProfile p;
+    p.room = QStringLiteral("OPD");
+    p.inOut = QStringLiteral("O");
+    p.remarkOnCard = false;
+    return p;
+}
+
 bool ChargeDocument::postable(const ChargeLine& l, const LineRule& saveable) const {
     if (l.isBlank() || !l.isOpen() || l.posted) return false;
     return !saveable || saveable(l);

@@ -48,6 +48,9 @@ struct StockCardProfile {
     bool stagePrint = false;     // the line's printed row (description, quantity, price) is filled
     bool grossOnCard = false;    // the row carries the amount before the line discount (billed apart)
     bool accountAsRequester = false;  // the party's account number is the row's requester
+
+    // A pharmacy issue to an out-patient: room "OPD", out, no remark on the card.
+    static StockCardProfile outPatientIssue();
 };
 
 // A charge document: one party, its lines, their totals and the rows that post them.

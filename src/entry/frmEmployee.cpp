@@ -57,23 +57,15 @@ ChargeWindowDescription employeeDescription() {
     s.objectName = QStringLiteral("frmEmployee");
     s.title = QStringLiteral("Employee Medicines");
     s.party = ChargeParty::Kind::Employee;
-    const QStringList heads = kHeader.split(u'|');
-    for (int c = 0; c < frmEmployee::kCols; ++c) {
-        EntryColumn col;
-        col.header = c < heads.size() ? heads[c] : QString();
-        // Only the code, dosage, quantity and remarks are typed; the price columns are never edited.
-        col.editable = c == frmEmployee::ItemCode || c == frmEmployee::DosageFrequency || c == frmEmployee::Quantity ||
-                       c == frmEmployee::Remarks;
-        col.companion = c == frmEmployee::ItemCode ? GridEditor::Companion::Button : GridEditor::Companion::None;
-        col.numeric = c == frmEmployee::Quantity;
-        s.columns.push_back(col);
-    }
+    // Only the code, dosage, quantity and remarks are typed; the price columns are never edited.
+    using C = GridEditor::Companion;
+    using W = frmEmployee;
+    s.columns = entryColumns(kHeader, W::kCols, {{W::ItemCode, C::Button}, {W::DosageFrequency, C::None}, {W::Quantity, C::None}, {W::Remarks, C::None}},
+                             W::Quantity);
     s.entryRules = &PricingRules::employeeEntry();
     s.quantityRules = &PricingRules::employeeQuantity();
     s.substituteRules = &PricingRules::employeeSubstitute();
-    s.stockCard.room = QStringLiteral("OPD");
-    s.stockCard.inOut = QStringLiteral("O");
-    s.stockCard.remarkOnCard = false;
+    s.stockCard = StockCardProfile::outPatientIssue();
     s.stockCard.accountOnCard = true;
     s.stockCard.accountAsRequester = true;
     // The discount is billed as its own credit line, so the card carries the amount before it.

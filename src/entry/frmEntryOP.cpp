@@ -54,23 +54,15 @@ ChargeWindowDescription outPatientDescription() {
     s.objectName = QStringLiteral("frmEntryOP");
     s.title = QStringLiteral("Manual Posting ( OUT-PATIENT )");
     s.party = ChargeParty::Kind::OutPatient;
-    const QStringList heads = kFormat.split(u'|');
-    for (int c = 0; c < frmEntryOP::kCols; ++c) {
-        EntryColumn col;
-        col.header = c < heads.size() ? heads[c] : QString();
-        col.editable = c == frmEntryOP::colCode || c == frmEntryOP::colDosage || c == frmEntryOP::colQty || c == frmEntryOP::colRemarks;
-        col.companion = c == frmEntryOP::colCode ? GridEditor::Companion::Button : GridEditor::Companion::None;
-        col.numeric = c == frmEntryOP::colQty;
-        s.columns.push_back(col);
-    }
+    using C = GridEditor::Companion;
+    using W = frmEntryOP;
+    s.columns = entryColumns(kFormat, W::kCols, {{W::colCode, C::Button}, {W::colDosage, C::None}, {W::colQty, C::None}, {W::colRemarks, C::None}},
+                             W::colQty);
     s.entryRules = &PricingRules::outPatientEntry();
     s.quantityRules = &PricingRules::outPatientQuantity();
     s.substituteRules = &PricingRules::outPatientSubstitute();
-    // A pharmacy issue to an out-patient.
-    s.stockCard.room = QStringLiteral("OPD");
-    s.stockCard.inOut = QStringLiteral("O");
+    s.stockCard = StockCardProfile::outPatientIssue();
     s.stockCard.creditMemo = StockCardProfile::CreditMemo::LineDiscount;
-    s.stockCard.remarkOnCard = false;
     s.postedListRole = QStringLiteral("frmListPostedOP");
     s.posting.right = UserRights::ManualPosting;
     return s;

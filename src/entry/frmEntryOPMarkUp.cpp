@@ -43,23 +43,14 @@ ChargeWindowDescription markUpDescription() {
     s.objectName = QStringLiteral("frmEntryOPMarkUp");
     s.title = QStringLiteral("COMPANY MEDICINES (DIFFERENT MARKUP)");
     s.party = ChargeParty::Kind::OutPatient;
-    const QStringList heads = kFormat.split(u'|');
-    for (int c = 0; c < W::kCols; ++c) {
-        EntryColumn col;
-        col.header = c < heads.size() ? heads[c] : c == W::colUnit ? QStringLiteral("SellPriceIn") : QString();
-        col.editable = c == W::colCode || c == W::colDosage || c == W::colQty || c == W::colRemarks;
-        col.companion = c == W::colCode || c == W::colDosage ? GridEditor::Companion::Button
-                        : c == W::colQty                     ? GridEditor::Companion::Spinner
-                                                             : GridEditor::Companion::None;
-        col.numeric = c == W::colQty;
-        s.columns.push_back(col);
-    }
+    using C = GridEditor::Companion;
+    s.columns = entryColumns(kFormat, W::kCols, {{W::colCode, C::Button}, {W::colDosage, C::Button}, {W::colQty, C::Spinner}, {W::colRemarks, C::None}},
+                             W::colQty);
+    s.columns[W::colUnit].header = QStringLiteral("SellPriceIn");
     s.col = {W::colCode, W::colDesc, W::colDosage, W::colQty, W::colStock, W::colAmount, W::colRemarks};
-    // A pharmacy issue to an out-patient, charged to the visit's account.
-    s.stockCard.room = QStringLiteral("OPD");
-    s.stockCard.inOut = QStringLiteral("O");
+    // Charged to the visit's account.
+    s.stockCard = StockCardProfile::outPatientIssue();
     s.stockCard.creditMemo = StockCardProfile::CreditMemo::LineDiscount;
-    s.stockCard.remarkOnCard = false;
     s.stockCard.accountOnCard = true;
     s.posting.right = UserRights::ManualPosting;
     s.postedListRole = QStringLiteral("frmListPostedOP");
