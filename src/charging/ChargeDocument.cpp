@@ -5,6 +5,14 @@ namespace rv {
 
 QString plainNumber(double v) { return vb::plain(v); }
 
+StockCardProfile StockCardProfile::outPatientIssue() {
+    StockCardProfile p;
+    p.room = QStringLiteral("OPD");
+    p.inOut = QStringLiteral("O");
+    p.remarkOnCard = false;
+    return p;
+}
+
 bool ChargeDocument::postable(const ChargeLine& l, const LineRule& saveable) const {
     if (l.isBlank() || !l.isOpen() || l.posted) return false;
     return !saveable || saveable(l);
@@ -36,8 +44,9 @@ Currency ChargeDocument::windowDiscount(Currency amount, double percent, double 
     return (amount * (percent / divisor)).roundedHalfAwayFromZero(2);
 }
 
-void ChargeDocument::applyDiscount(size_t index, const LineDiscount& d) {
-    ChargeLine& l = lines.at(index);
+void ChargeDocument::applyDiscount(size_t index, const LineDiscount& d) { applyLineDiscount(lines.at(index), d); }
+
+void applyLineDiscount(ChargeLine& l, const LineDiscount& d) {
     const Currency base = l.discounted ? l.gross : l.amount;
     const DiscountedAmount r = rv::applyDiscount(base, d);
     const bool none = (d.type == LineDiscount::Type::A && d.rate == 0) ||

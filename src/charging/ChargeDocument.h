@@ -48,6 +48,9 @@ struct StockCardProfile {
     bool stagePrint = false;     // the line's printed row (description, quantity, price) is filled
     bool grossOnCard = false;    // the row carries the amount before the line discount (billed apart)
     bool accountAsRequester = false;  // the party's account number is the row's requester
+
+    // A pharmacy issue to an out-patient: room "OPD", out, no remark on the card.
+    static StockCardProfile outPatientIssue();
 };
 
 // A charge document: one party, its lines, their totals and the rows that post them.
@@ -87,6 +90,9 @@ struct ChargeDocument {
     // One line's row, for a window that posts line by line.
     PostingLine postingLine(const ChargeLine& l, const StockCardProfile& profile, const SessionContext& session) const;
 };
+
+// Puts a type A/B discount on one line (see ChargeDocument::applyDiscount).
+void applyLineDiscount(ChargeLine& l, const LineDiscount& d);
 
 // A quantity as the windows write it into text: no exponent, no trailing zeros.
 QString plainNumber(double v);

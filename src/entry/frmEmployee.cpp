@@ -9,16 +9,15 @@
 #include "common/PostingLog.h"
 #include "common/Staging.h"
 #include "common/RequestServing.h"
-#include "common/clsPatient.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/libCompany.h"
 #include "components/libCompanyList.h"
 #include "components/libDrug.h"
-#include "components/libOPD.h"
-#include "components/libOPDListBare.h"
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/EntryGrid.h"
+#include "entrykit/Parties.h"
+#include "entrykit/SlipPrinter.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -58,23 +57,15 @@ ChargeWindowDescription employeeDescription() {
     s.objectName = QStringLiteral("frmEmployee");
     s.title = QStringLiteral("Employee Medicines");
     s.party = ChargeParty::Kind::Employee;
-    const QStringList heads = kHeader.split(u'|');
-    for (int c = 0; c < frmEmployee::kCols; ++c) {
-        EntryColumn col;
-        col.header = c < heads.size() ? heads[c] : QString();
-        // Only the code, dosage, quantity and remarks are typed; the price columns are never edited.
-        col.editable = c == frmEmployee::ItemCode || c == frmEmployee::DosageFrequency || c == frmEmployee::Quantity ||
-                       c == frmEmployee::Remarks;
-        col.companion = c == frmEmployee::ItemCode ? GridEditor::Companion::Button : GridEditor::Companion::None;
-        col.numeric = c == frmEmployee::Quantity;
-        s.columns.push_back(col);
-    }
+    // Only the code, dosage, quantity and remarks are typed; the price columns are never edited.
+    using C = GridEditor::Companion;
+    using W = frmEmployee;
+    s.columns = entryColumns(kHeader, W::kCols, {{W::ItemCode, C::Button}, {W::DosageFrequency, C::None}, {W::Quantity, C::None}, {W::Remarks, C::None}},
+                             W::Quantity);
     s.entryRules = &PricingRules::employeeEntry();
     s.quantityRules = &PricingRules::employeeQuantity();
     s.substituteRules = &PricingRules::employeeSubstitute();
-    s.stockCard.room = QStringLiteral("OPD");
-    s.stockCard.inOut = QStringLiteral("O");
-    s.stockCard.remarkOnCard = false;
+    s.stockCard = StockCardProfile::outPatientIssue();
     s.stockCard.accountOnCard = true;
     s.stockCard.accountAsRequester = true;
     // The discount is billed as its own credit line, so the card carries the amount before it.
@@ -235,24 +226,7 @@ void frmEmployee::buildHeader() {
 }
 
 void frmEmployee::loadWindow() {
-    if (mdlMain.gShowColorAntibioticClass) {
-        const ColorCoding cc = GetColorCoding();
-        auto* legend = new QGroupBox(QStringLiteral("LEGEND: Grid Font Color"), this);
-        legend->setObjectName(QStringLiteral("Frame4"));
-        auto* h = new QHBoxLayout(legend);
-        const std::pair<const char*, quint32> words[] = {{"PINK", 0x00FF00FF}, {"BLUE", 0x00FF0000}, {"GREEN", 0x0000C000},
-                                                         {"ORANGE", 0x000080FF}};
-        const QString captions[] = {cc.Red, cc.Blue, cc.Green, cc.Orange};
-        const char* const names[] = {"lblRed", "lblBlue", "lblGreen", "lblOrange"};
-        for (int i = 0; i < 4; ++i) {
-            auto* w = new QLabel(QString::fromLatin1(words[i].first), legend);
-            w->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(fromWinColor(words[i].second).name()));
-            h->addWidget(w);
-            h->addWidget(new QLabel(cc.found ? QStringLiteral("- ") + captions[i] : QString(), legend));
-            h->itemAt(h->count() - 1)->widget()->setObjectName(QString::fromLatin1(names[i]));
-        }
-        body()->addWidget(legend);
-    }
+    addColorLegend(QStringLiteral("LEGEND: Grid Font Color"));
     setGrid();
     grid()->setEnabled(false);
     txtDiscount_->setEnabled(false);
@@ -322,69 +296,42 @@ QStringList frmEmployee::renderLine(const ChargeLine& l) const {
 
 // ---- Identification.
 
-void frmEmployee::showChargeSlip() {
-    if (clientIs("KQV")) chargeSlipLabel()->setText(NextChargeSlipNumber());
-    else if (IsPharmaSwitchOn(QStringLiteral("22")))
-        chargeSlipLabel()->setText(mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(txtIDNum_->text().trimmed()));
-    else chargeSlipLabel()->setText(mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip());
-}
+void frmEmployee::showChargeSlip() { chargeSlipLabel()->setText(outPatientSlipPreview(txtIDNum_->text())); }
 
 void frmEmployee::cmdHospNum_Click() {
     if (!askToDropLines()) return;
     newPatient_ = false;
-    libOPD::OPDPatient& opd = component(mdlMain.gOPDPatient);
-    const QString typed = txtIDNum_->text();
-    QString id;
-    bool picked = false;
-    if (opd.Search(typed)) {
-        id = typed;
-    } else {
-        id = component(mdlMain.gOPDListPrevious).ShowList(typed);
-        picked = !id.isEmpty();
-        if (id.isEmpty()) {
-            // The list hands back only the employee it registered now, never an earlier registration.
-            const WindowResult r = openWindow(QStringLiteral("frmEmployeeList"), {{QStringLiteral("Search"), typed}});
-            id = r.values.value(QStringLiteral("OPD_ID")).toString();
-        }
+    OutPatientSearch how;
+    how.otherwise = [](const QString& typed) {
+        // The list hands back only the employee it registered now, never an earlier registration.
+        const WindowResult r = openWindow(QStringLiteral("frmEmployeeList"), {{QStringLiteral("Search"), typed}});
+        return r.values.value(QStringLiteral("OPD_ID")).toString();
+    };
+    const OutPatientFound found = findOutPatient(txtIDNum_->text(), how);
+    if (found.kind == OutPatientFound::Kind::NotFound) {
+        txtIDNum_->setFocus();
+        grid()->setEnabled(false);
+        return;
     }
-    if (id.isEmpty()) return;
-    const bool master = picked && mdlMain.gOPDListPrevious->MasterOrRegistered;
-    if (!master) {
-        if (!opd.Search(id)) {
-            MsgBox(QStringLiteral("Hospital Number not found."), vbExclamation);
-            txtIDNum_->setFocus();
-            grid()->setEnabled(false);
-            return;
-        }
-        txtIDNum_->setText(opd.OPDNumber);
-        party_.idNum = opd.OPDNumber;
-        party_.hospitalNumber = opd.HospitalNumber;
-        party_.name = opd.PatientName;
-        setPatInfo(0, u' ' + opd.PatientName);
-        setPatInfo(1, u' ' + opd.HospitalNumber);
-        setPatInfo(2, u' ' + opd.Sex.left(1));
-        setPatInfo(3, u' ' + opd.Age);
-        if (txtAcctNum_->text().trimmed().isEmpty()) txtAcctNum_->setText(opd.AccountNumber);
-        showChargeSlip();
-        askFringe(true);
+    if (!found.found()) return;
+    const bool record = found.kind == OutPatientFound::Kind::Record;
+    const ChargeParty& p = found.party;
+    txtIDNum_->setText(record ? QStringLiteral("NEW") : p.idNum);
+    party_.idNum = p.idNum;
+    party_.hospitalNumber = p.hospitalNumber;
+    party_.name = p.name;
+    setPatInfo(0, u' ' + p.name);
+    setPatInfo(1, u' ' + p.hospitalNumber);
+    setPatInfo(2, u' ' + p.sex.left(1));
+    setPatInfo(3, u' ' + p.age);
+    if (txtAcctNum_->text().trimmed().isEmpty()) txtAcctNum_->setText(p.accountNumber);
+    showChargeSlip();
+    askFringe(!record);
+    if (!record) {
         txtAcctNum_->setEnabled(true);
         cmdAcctNum_->setEnabled(true);
-    } else {
-        clsPatient& patient = *mdlMain.gPatientInfo;
-        if (!patient.Search(id)) return;
-        txtIDNum_->setText(QStringLiteral("NEW"));
-        party_.idNum = QStringLiteral("NEWOPD");
-        party_.hospitalNumber = patient.HospitalNumber;
-        party_.name = patient.PatientName;
-        setPatInfo(0, u' ' + patient.PatientName);
-        setPatInfo(1, u' ' + patient.HospitalNumber);
-        setPatInfo(2, u' ' + patient.Sex.left(1));
-        setPatInfo(3, u' ' + patient.Age);
-        if (txtAcctNum_->text().trimmed().isEmpty()) txtAcctNum_->setText(patient.MasterAccountCode);
-        showChargeSlip();
-        askFringe(false);
-        newPatient_ = true;
     }
+    newPatient_ = record;
     txtIDNum_->setEnabled(false);
     grid()->setEnabled(true);
     txtDiscount_->setEnabled(true);
@@ -699,38 +646,14 @@ void frmEmployee::PrintSave() {
         QString id = txtIDNum_->text().trimmed();
         if (id == QLatin1String("NEW") || !postedIdNum().isEmpty()) id = postedIdNum() == QLatin1String("NEWOPD") ? GetIdNumByRefNum(slip) : postedIdNum();
         const QString account = txtAcctNum_->text().trimmed();
-        db::Recordset rs = GetChargePrintLines(id, slip);
-        QString user;
-        if (!rs.empty()) {
-            user = rs.text(QStringLiteral("UserID"));
-            db::Transaction t(SessionConnection());
-            ClearChargePrint(user, id, rs.text(QStringLiteral("refnum")), false);
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                const QString itemId = rs.text(QStringLiteral("ItemID"));
-                ChargePrintLine line;
-                ChargeLine probe;
-                if (!ChargeWindow::findItem(itemId, probe)) {
-                    line.Description = GetDiscountName(itemId);
-                } else {
-                    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
-                    if (clientIs("KQV") || d.GenericName.trimmed().isEmpty())
-                        line.Description = d.DrugName.trimmed() + u' ' + d.Description.trimmed();
-                    else
-                        line.Description = d.GenericName.trimmed() + u' ' + d.Description.trimmed() + QStringLiteral(" (") +
-                                           d.DrugName.trimmed() + u')';
-                }
-                line.OwnerKey = rs.text(QStringLiteral("UserID"));
-                line.RefNum = rs.text(QStringLiteral("refnum"));
-                line.Quantity = rs.text(QStringLiteral("Quantity"));
-                line.Amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
-                line.UnitPrice = Currency::fromVariant(rs.value(QStringLiteral("UnitPrice")));
-                line.IdNum = id;
-                line.ItemID = itemId;
-                line.Dosage = account;
-                PostChargeLine(line);
-            }
-            t.commit();
-        }
+        SlipRestaging how;
+        how.brandFirst = clientIs("KQV");
+        how.missingName = [](const QString& itemId) { return GetDiscountName(itemId); };
+        how.complete = [account](ChargePrintLine& line, const db::Recordset& row) {
+            line.UnitPrice = Currency::fromVariant(row.value(QStringLiteral("UnitPrice")));
+            line.Dosage = account;
+        };
+        const QString user = restagePostedSlip(id, slip, how);
         ChargeSlipArgs a;
         a.PatientName = patInfo(0).trimmed();
         a.PatientID = id;

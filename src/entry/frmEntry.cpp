@@ -71,16 +71,6 @@ FoundItem searchInPatientItem(const QString& code, const QString& locationId, co
     return item;
 }
 
-bool loadAdmittedPatient(const QString& admission, AdmittedPatient& a, bool& billed) {
-    auto component = mdlMain.gPatient;
-    if (!component || !component->LoadInfo(admission.trimmed())) return false;
-    const libPatient::Patient& p = *component;
-    a = AdmittedPatient{p.AdmissionNumber, p.HospitalNumber, p.PatientName, p.RoomNumber, p.StationID, p.Station,
-                        p.DoctorID, p.Doctor, p.Company, p.Age, p.Sex, p.SeniorCitizen};
-    billed = !p.Billed.trimmed().isEmpty() && p.Billed.trimmed() != QLatin1String("01/01/1900");
-    return true;
-}
-
 void showPreviousOrders(FlexGrid& p, const QString& admission, const QString& itemCode) {
     p.clearRows();
     p.setCols(5);
@@ -113,41 +103,6 @@ void wirePatientFind(QLineEdit& box, QAbstractButton& find, EntryGrid& entry, co
     });
     keepCapitals(box);
     QObject::connect(&box, &QLineEdit::textChanged, &find, [&find] { find.setEnabled(true); });
-}
-
-bool findAdmittedPatient(QLineEdit& box, const EntryGrid& entry, const QString& shownName, const std::function<void()>& clear,
-                         AdmittedPatient& found, bool& billed) {
-    QString text = box.text();
-    if (!vb::IsNumeric(text)) {
-        text = mdlMain.gAdmissionList ? mdlMain.gAdmissionList->ShowList(text) : QString();
-        box.setText(text);
-    }
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) return false;
-    bool typedLines = false;
-    for (const ChargeLine& l : entry.lines()) typedLines = typedLines || !l.isBlank();
-    if (typedLines &&
-        MsgBox(QStringLiteral("The items entered for ") + shownName.trimmed() +
-                   QStringLiteral(" have not been saved. Do you want to discard them?"),
-               vbYesNo + vbQuestion, kMessage) != vbYes)
-        return false;
-    clear();
-    box.setText(text);
-    if (!loadAdmittedPatient(typed, found, billed)) {
-        MsgBox(QStringLiteral("Patient number not found!"), vbInformation);
-        box.setFocus();
-        return false;
-    }
-    return true;
-}
-
-bool admitPatient(QLineEdit& box, const QString& admission, bool refused) {
-    if (GetPatientTags(admission).PatientsMed)
-        MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
-    if (!refused) return true;
-    box.clear();
-    if (box.isEnabled()) box.setFocus();
-    return false;
 }
 
 void startEntry(EntryGrid& entry, int codeCol) {

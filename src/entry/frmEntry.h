@@ -2,6 +2,7 @@
 #include "charging/ChargeLine.h"
 #include "charging/DocumentPoster.h"
 #include "charging/PriceContext.h"
+#include "entrykit/Parties.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/ChargeWindow.h"
 #include <QString>
@@ -20,14 +21,6 @@ namespace rv {
 class EntryGrid;
 class FlexGrid;
 
-// The admitted patient a charge window looked up: every posted line is written under it, whatever the
-// shared patient component loads afterwards.
-struct AdmittedPatient {
-    QString admission, hospitalNumber, name, roomNumber, stationId, station, doctorId, doctor, company, age, sex;
-    bool senior = false;
-    bool empty() const { return admission.trimmed().isEmpty(); }
-};
-
 // An item as the drug component finds it at a location, copied out of the shared component.
 struct FoundItem {
     bool found = false;
@@ -38,24 +31,12 @@ struct FoundItem {
 };
 // Searches through the drug component (with the admission under inventory switch 89).
 FoundItem searchInPatientItem(const QString& code, const QString& locationId, const QString& admission);
-// Loads an admission through the shared patient component and copies it out; billed tells whether the
-// patient's bill is closed (a date other than "01/01/1900").
-bool loadAdmittedPatient(const QString& admission, AdmittedPatient& patient, bool& billed);
 // The patient's earlier orders of an item in the previous-orders grid (disabled when there are none).
 void showPreviousOrders(FlexGrid& grid, const QString& admission, const QString& itemCode);
 // The patient box of a manual in-patient window: Enter finds the patient and then puts the user in the
 // grid's editor; typing makes Find available again.
 void wirePatientFind(QLineEdit& box, QAbstractButton& find, EntryGrid& entry, const QString& object,
                      const std::function<void()>& findPatient);
-// The start of a patient look-up from the patient box: a text that is no number is looked up in the
-// admission list first; lines typed for the patient shown are dropped only when the user agrees
-// (clear then empties the window). False when nothing is to be looked up, the user kept the lines or
-// the admission is not found (the user is told).
-bool findAdmittedPatient(QLineEdit& box, const EntryGrid& entry, const QString& shownName, const std::function<void()>& clear,
-                         AdmittedPatient& found, bool& billed);
-// After the chargeability checks: the patients-med tag is told, and a refused patient leaves the box
-// empty for the next one (false).
-bool admitPatient(QLineEdit& box, const QString& admission, bool refused);
 // Opens the grid for entry on the first line's code.
 void startEntry(EntryGrid& entry, int codeCol);
 

@@ -4,8 +4,6 @@
 #include "charging/DocumentPoster.h"
 #include "charging/PricingRules.h"
 #include "charging/PriceContext.h"
-#include "charging/QuantityCheck.h"
-#include "common/ChargeSlipNumbers.h"
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/OutPatientCharges.h"
@@ -14,31 +12,14 @@
 #include "common/RequestServing.h"
 #include "common/S2License.h"
 #include "common/Staging.h"
-#include "common/clsPatient.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
-#include "components/libCompany.h"
-#include "components/libCompanyList.h"
-#include "components/libDoctor.h"
-#include "components/libDoctorList.h"
-#include "components/libDosage.h"
-#include "components/libDosageList.h"
 #include "components/libDrug.h"
-#include "components/libListDrugs.h"
-#include "components/libOPD.h"
-#include "components/libOPDList.h"
-#include "components/libOPDListBare.h"
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
-#include "entrykit/frmListDrugs.h"
-#include "entrykit/frmOverQty.h"
-#include "entrykit/frmOverStock.h"
-#include "entrykit/frmPriceInOut.h"
 #include "platform/AppError.h"
-#include "entrykit/ChargeHeader.h"
-#include "entrykit/ItemEntry.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
 #include "platform/GridEditor.h"
@@ -50,16 +31,10 @@
 #include "printing/DocumentSetup.h"
 #include "printing/PdfPrinting.h"
 #include "printing/frmView.h"
-#include "session/frmDeletePassword.h"
-#include "session/frmShift.h"
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
@@ -72,37 +47,22 @@ namespace rv {
 namespace {
 
 const QString kFormat = QStringLiteral("<# |<Code |<Product Description |<Brand Name  |<UOM |<Dosage Frq. |>Quantity |>Stock |>Amount |<Remarks");
-const QColor kFixedCharge = fromWinColor(0xC0FFC0);
 const QColor kMdrp = fromWinColor(0xFF80FF);
-
-template <class T>
-T& component(const std::shared_ptr<T>& c) {
-    if (!c) throw AppError(91, QStringLiteral("frmEntryOP"), QStringLiteral("Object variable or With block variable not set"));
-    return *c;
-}
 
 ChargeWindowDescription outPatientDescription() {
     ChargeWindowDescription s;
     s.objectName = QStringLiteral("frmEntryOP");
     s.title = QStringLiteral("Manual Posting ( OUT-PATIENT )");
     s.party = ChargeParty::Kind::OutPatient;
-    const QStringList heads = kFormat.split(u'|');
-    for (int c = 0; c < frmEntryOP::kCols; ++c) {
-        EntryColumn col;
-        col.header = c < heads.size() ? heads[c] : QString();
-        col.editable = c == frmEntryOP::colCode || c == frmEntryOP::colDosage || c == frmEntryOP::colQty || c == frmEntryOP::colRemarks;
-        col.companion = c == frmEntryOP::colCode ? GridEditor::Companion::Button : GridEditor::Companion::None;
-        col.numeric = c == frmEntryOP::colQty;
-        s.columns.push_back(col);
-    }
+    using C = GridEditor::Companion;
+    using W = frmEntryOP;
+    s.columns = entryColumns(kFormat, W::kCols, {{W::colCode, C::Button}, {W::colDosage, C::None}, {W::colQty, C::None}, {W::colRemarks, C::None}},
+                             W::colQty);
     s.entryRules = &PricingRules::outPatientEntry();
     s.quantityRules = &PricingRules::outPatientQuantity();
     s.substituteRules = &PricingRules::outPatientSubstitute();
-    // A pharmacy issue to an out-patient.
-    s.stockCard.room = QStringLiteral("OPD");
-    s.stockCard.inOut = QStringLiteral("O");
+    s.stockCard = StockCardProfile::outPatientIssue();
     s.stockCard.creditMemo = StockCardProfile::CreditMemo::LineDiscount;
-    s.stockCard.remarkOnCard = false;
     s.postedListRole = QStringLiteral("frmListPostedOP");
     s.posting.right = UserRights::ManualPosting;
     return s;
@@ -117,80 +77,16 @@ frmEntryOP::frmEntryOP(QWidget* parent) : ChargeWindow(outPatientDescription(), 
 frmEntryOP::~frmEntryOP() = default;
 
 void frmEntryOP::buildHeader() {
-    auto* slot = new QVBoxLayout(headerSlot());
-    slot->setContentsMargins(0, 0, 0, 0);
-    auto* fraPatInfo = new QGroupBox(QStringLiteral("&Patient Information"), headerSlot());
-    fraPatInfo->setObjectName(QStringLiteral("fraPatInfo"));
-    auto* g = new QGridLayout(fraPatInfo);
-    auto label = [&](const QString& text, int r, int c, QWidget* buddy = nullptr) {
-        auto* l = new QLabel(text, fraPatInfo);
-        if (buddy) l->setBuddy(buddy);
-        g->addWidget(l, r, c);
-        return l;
-    };
-    auto value = [&](const char* name) {
-        auto* l = new QLabel(fraPatInfo);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(120);
-        return l;
-    };
-    auto button = [&](const char* name) {
-        auto* b = new QPushButton(QStringLiteral("..."), fraPatInfo);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setMaximumWidth(30);
-        b->setAutoDefault(false);  // Enter in a box or the cell editor runs that box's own action only
-        return b;
-    };
-    txtIDNum_ = new QLineEdit(fraPatInfo);
-    txtIDNum_->setObjectName(QStringLiteral("txtIDNum"));
-    cmdHospNum_ = button("cmdHospNum");
-    label(QStringLiteral("&OPD No."), 0, 0, txtIDNum_);
-    g->addWidget(txtIDNum_, 0, 1);
-    g->addWidget(cmdHospNum_, 0, 2);
-    const char* const info[] = {"Name", "Hosp. #", "Sex", "Age"};
-    for (int i = 0; i < 4; ++i) {
-        label(QString::fromLatin1(info[i]), 1 + i / 2, (i % 2) * 3);
-        QLabel* l = value(QStringLiteral("lblPatInfo_%1").arg(i).toLatin1().constData());
-        g->addWidget(l, 1 + i / 2, (i % 2) * 3 + 1, 1, 2);
-    }
-    txtAcctNum_ = new QLineEdit(fraPatInfo);
-    txtAcctNum_->setObjectName(QStringLiteral("txtAcctNum"));
-    txtAcctNum_->setEnabled(false);  // filled by the look-ups only
-    cmdAcctNum_ = button("cmdAcctNum");
-    cmdAcctNum_->setEnabled(false);
-    lblAccount_ = value("lblAccount");
-    label(QStringLiteral("&Account No."), 3, 0, txtAcctNum_);
-    g->addWidget(txtAcctNum_, 3, 1);
-    g->addWidget(cmdAcctNum_, 3, 2);
-    g->addWidget(lblAccount_, 3, 3, 1, 3);
-    txtDocCode_ = new QLineEdit(fraPatInfo);
-    txtDocCode_->setObjectName(QStringLiteral("txtDocCode"));
-    cmdDocCode_ = button("cmdDocCode");
-    lblDoctor_ = value("lblDoctor");
-    label(QStringLiteral("&Doctor's Code"), 4, 0, txtDocCode_);
-    g->addWidget(txtDocCode_, 4, 1);
-    g->addWidget(cmdDocCode_, 4, 2);
-    g->addWidget(lblDoctor_, 4, 3, 1, 3);
-    QLabel* slip = value("lblChargeSlip");
-    setChargeSlipLabel(slip);
-    label(QStringLiteral("Charge Slip"), 0, 3);
-    g->addWidget(slip, 0, 4, 1, 2);
-    lblNet_ = value("lblNet");
-    label(QStringLiteral("Net Amt."), 5, 3);
-    g->addWidget(lblNet_, 5, 4, 1, 2);
-    lblTorvena_ = new QLabel(QStringLiteral("TORVENA  PATIENT"), fraPatInfo);
+    header_ = new OutPatientHeader(headerSlot(), grid(), OutPatientHeader::Look());
+    header_->txtAcctNum->setEnabled(false);  // filled by the look-ups only
+    header_->cmdAcctNum->setEnabled(false);
+    setChargeSlipLabel(header_->lblChargeSlip);
+    lblTorvena_ = new QLabel(QStringLiteral("TORVENA  PATIENT"), header_->frame);
     lblTorvena_->setObjectName(QStringLiteral("lblTorvena"));
     lblTorvena_->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
                                    .arg(fromWinColor(0x00FFC0C0).name(), fromWinColor(0x0099523E).name()));
     lblTorvena_->hide();
-    g->addWidget(lblTorvena_, 5, 0, 1, 2);
-    lblPrice_ = new QLabel(QStringLiteral("OUT PATIENT PRICE"), fraPatInfo);
-    lblPrice_->setObjectName(QStringLiteral("lblPrice"));
-    lblPrice_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    lblPrice_->hide();
-    g->addWidget(lblPrice_, 5, 2);
-    slot->addWidget(fraPatInfo);
+    header_->layout->addWidget(lblTorvena_, 5, 0, 1, 2);
 
     // Kept for the discount rules and the posting, never shown in this window.
     txtDiscount_ = new QLineEdit(QStringLiteral("0"), this);
@@ -216,30 +112,10 @@ void frmEntryOP::buildHeader() {
     label5->setMaximumWidth(60);
     body()->addWidget(label5);
 
-    auto on = [this](QPushButton* b, void (frmEntryOP::*handler)(), const char* name) {
-        connect(b, &QPushButton::clicked, this,
-                [this, handler, name] { guardEvent(objectName(), QString::fromLatin1(name), [&] { (this->*handler)(); }); });
-    };
-    on(cmdHospNum_, &frmEntryOP::cmdHospNum_Click, "cmdHospNum_Click");
-    on(cmdAcctNum_, &frmEntryOP::cmdAcctNum_Click, "cmdAcctNum_Click");
-    on(cmdDocCode_, &frmEntryOP::cmdDocCode_Click, "cmdDocCode_Click");
-    connect(txtIDNum_, &QLineEdit::returnPressed, this,
+    connect(header_->cmdHospNum, &QPushButton::clicked, this,
+            [this] { guardEvent(objectName(), QStringLiteral("cmdHospNum_Click"), [&] { cmdHospNum_Click(); }); });
+    connect(header_->txtIDNum, &QLineEdit::returnPressed, this,
             [this] { guardEvent(objectName(), QStringLiteral("txtIDNum_KeyPress"), [&] { cmdHospNum_Click(); }); });
-    connect(txtDocCode_, &QLineEdit::returnPressed, this,
-            [this] { guardEvent(objectName(), QStringLiteral("txtDocCode_KeyPress"), [&] { cmdDocCode_Click(); }); });
-    // Typed letters are upper-cased as they come.
-    for (QLineEdit* box : {txtIDNum_, txtDocCode_})
-        connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
-            if (t != t.toUpper()) {
-                const int pos = box->cursorPosition();
-                box->setText(t.toUpper());
-                box->setCursorPosition(pos);
-            }
-        });
-    tmrPrice_ = new QTimer(this);
-    tmrPrice_->setObjectName(QStringLiteral("tmrPrice"));
-    tmrPrice_->setInterval(1000);
-    connect(tmrPrice_, &QTimer::timeout, this, &frmEntryOP::tmrPrice_Timer);
 }
 
 QStringList frmEntryOP::renderLine(const ChargeLine& l) const {
@@ -267,36 +143,9 @@ QStringList frmEntryOP::renderLine(const ChargeLine& l) const {
 
 void frmEntryOP::loadWindow() {
     if (clientIs("NOXEL")) chkDirectTransaction_->hide();
-    if (mdlMain.gShowColorAntibioticClass) {
-        const ColorCoding cc = GetColorCoding();
-        auto* legend = new QGroupBox(QStringLiteral("LEGEND - Grid Font Color"), this);
-        legend->setObjectName(QStringLiteral("Frame4"));
-        auto* h = new QHBoxLayout(legend);
-        const std::pair<const char*, quint32> words[] = {{"PINK", 0x00FF00FF}, {"BLUE", 0x00FF0000}, {"GREEN", 0x0000C000},
-                                                         {"ORANGE", 0x000080FF}};
-        const QString captions[] = {cc.Red, cc.Blue, cc.Green, cc.Orange};
-        const char* const names[] = {"lblRed", "lblBlue", "lblGreen", "lblOrange"};
-        for (int i = 0; i < 4; ++i) {
-            auto* w = new QLabel(QString::fromLatin1(words[i].first), legend);
-            w->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(fromWinColor(words[i].second).name()));
-            auto* t = new QLabel(cc.found ? QStringLiteral("- ") + captions[i] : QString(), legend);
-            t->setObjectName(QString::fromLatin1(names[i]));
-            h->addWidget(w);
-            h->addWidget(t);
-        }
-        body()->addWidget(legend);
-    }
+    addColorLegend(QStringLiteral("LEGEND - Grid Font Color"));
     setGrid();
-    if (!PatientID.isEmpty() && mdlMain.gOPDPatient && mdlMain.gOPDPatient->Search(PatientID)) {
-        const libOPD::OPDPatient& p = *mdlMain.gOPDPatient;
-        txtIDNum_->setText(p.OPDNumber);
-        party_.idNum = p.OPDNumber;
-        setPatInfo(0, p.PatientName);
-        setPatInfo(1, p.HospitalNumber);
-        setPatInfo(2, p.Sex.left(1));
-        setPatInfo(3, p.Age);
-        showChargeSlip();
-    }
+    if (!PatientID.isEmpty()) header_->showVisit(party_, PatientID);
     const QStringList a = DiscountRateTexts(true), b = DiscountRateTexts(false);
     cmbA_->addItems(a);
     cmbB1_->addItems(b);
@@ -311,154 +160,43 @@ void frmEntryOP::gridReset() {
     g.setColWidth(colCode, static_cast<int>(vb::Round(g.width() * 15.0 / 20 + 300)));
     lblGross_->clear();
     lblDiscount_->clear();
-    lblNet_->clear();
-}
-
-void frmEntryOP::showChargeSlip() {
-    if (clientIs("KQV")) chargeSlipLabel()->setText(NextChargeSlipNumber());
-    else chargeSlipLabel()->setText(mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(seriesKey()));
+    header_->lblNet->clear();
 }
 
 QString frmEntryOP::seriesKey() const {
-    return IsPharmaSwitchOn(QStringLiteral("22")) ? txtIDNum_->text().trimmed() : QString();
+    return IsPharmaSwitchOn(QStringLiteral("22")) ? header_->txtIDNum->text().trimmed() : QString();
 }
 
 // ---- Header look-ups.
 
 void frmEntryOP::cmdHospNum_Click() {
     if (!askToDropLines()) return;
-    newPatient_ = false;
-    libOPD::OPDPatient& opd = component(mdlMain.gOPDPatient);
-    QString id;
-    bool previousPicker = false;
-    if (opd.Search(txtIDNum_->text())) {
-        id = txtIDNum_->text();
-    } else if (clientIs("NOXEL") || clientIs("KQV")) {
-        id = component(mdlMain.gOPDListPrevious).ShowList(txtIDNum_->text());
-        previousPicker = true;
-    } else {
-        id = component(mdlMain.gOPDList).ShowList(txtIDNum_->text());
-    }
-    if (id.isEmpty()) return;
-    // Only the previous-visits picker tells a patient record from a visit; a number found as a visit, or
-    // picked from the visits, is a visit.
-    const bool master = previousPicker && mdlMain.gOPDListPrevious->MasterOrRegistered;
-    if (!master) {
-        if (!opd.Search(id)) {
-            MsgBox(QStringLiteral("Hospital Number not found."), vbExclamation);
-            grid()->setEnabled(false);
-            txtIDNum_->setFocus();
-            return;
-        }
-        const Chargeability c = Chargeability::outPatient(id);
-        if (!c.chargeable()) {
-            MsgBox(c.message, vbInformation, c.title);
-            txtIDNum_->clear();
-            for (int i = 0; i < 4; ++i) setPatInfo(i, QString());
-            txtAcctNum_->clear();
-            lblAccount_->clear();
-            chargeSlipLabel()->clear();
-            party_.idNum.clear();
-            txtIDNum_->setFocus();
-            return;
-        }
-        txtIDNum_->setText(opd.OPDNumber);
-        party_.idNum = opd.OPDNumber;
-        if (mdlMain.gTorvenaFlag) lblTorvena_->setVisible(IsTorvenaPatient(txtIDNum_->text()));
-        setPatInfo(0, opd.PatientName);
-        setPatInfo(1, opd.HospitalNumber);
-        setPatInfo(2, opd.Sex.left(1));
-        setPatInfo(3, opd.Age);
-        txtDocCode_->setText(opd.DoctorCode);
-        lblDoctor_->setText(opd.Doctor);
-        txtAcctNum_->setText(opd.AccountNumber);
-        lblAccount_->setText(opd.AccountName);
-        showChargeSlip();
-        grid()->setEnabled(true);
-        return;
-    }
-    clsPatient& patient = *mdlMain.gPatientInfo;
-    if (!patient.Search(id)) return;
-    const Chargeability employee = Chargeability::account(patient.MasterAccountCode);
-    if (!employee.chargeable()) {
-        MsgBox(employee.message, vbInformation, employee.title);
-        txtIDNum_->setFocus();
-        return;
-    }
-    txtIDNum_->setText(QStringLiteral("NEW"));
-    party_.idNum = QStringLiteral("NEWOPD");
-    setPatInfo(0, patient.PatientName);
-    setPatInfo(1, patient.HospitalNumber);
-    setPatInfo(2, patient.Sex.left(1));
-    setPatInfo(3, patient.Age);
-    showChargeSlip();
-    txtAcctNum_->setText(patient.MasterAccountCode);
-    if (!txtAcctNum_->text().isEmpty()) cmdAcctNum_Click();
-    grid()->setEnabled(true);
-    newPatient_ = true;
-    grid()->setFocus();
+    OutPatientSearch how;
+    how.previousVisits = clientIs("NOXEL") || clientIs("KQV");
+    const bool found = header_->lookUp(party_, how, [](const ChargeParty& visit) {
+        const Chargeability c = Chargeability::outPatient(visit.idNum);
+        if (!c.chargeable()) MsgBox(c.message, vbInformation, c.title);
+        return c.chargeable();
+    });
+    if (found && !header_->newPatient && mdlMain.gTorvenaFlag) lblTorvena_->setVisible(IsTorvenaPatient(party_.idNum));
 }
 
-void frmEntryOP::cmdAcctNum_Click() {
-    libCompany::clsCompany& company = component(mdlMain.gCompany);
-    QString code;
-    if (company.Search(txtAcctNum_->text().trimmed())) code = txtAcctNum_->text().trimmed();
-    else code = component(mdlMain.gCompanyList).ShowList(txtAcctNum_->text());
-    if (code.isEmpty()) return;
-    if (!company.Search(code)) {
-        MsgBox(QStringLiteral("Account code does not exist."), vbExclamation);
-        return;
-    }
-    const Chargeability c = Chargeability::account(code);
-    if (!c.chargeable()) {
-        MsgBox(c.message, vbInformation, c.title);
-        txtIDNum_->setFocus();
-        return;
-    }
-    txtAcctNum_->setText(company.CompanyCode);
-    lblAccount_->setText(company.CompanyName);
-    if (isForOutPrice(txtAcctNum_->text())) {
-        tmrPrice_->start();
-    } else {
-        tmrPrice_->stop();
-        lblPrice_->hide();
-    }
-    if (grid()->isEnabled()) grid()->setFocus();
-}
+bool frmEntryOP::newPatient() const { return header_->newPatient; }
 
-void frmEntryOP::cmdDocCode_Click() {
-    libDoctor::Doctor& doctor = component(mdlMain.gDoctor);
-    QString code;
-    if (doctor.Search(txtDocCode_->text().trimmed())) code = txtDocCode_->text();
-    else code = component(mdlMain.gDoctorList).ShowList(txtDocCode_->text().trimmed());
-    if (code.isEmpty()) {
-        txtDocCode_->setFocus();
-        return;
-    }
-    if (doctor.Search(code)) {
-        txtDocCode_->setText(doctor.DoctorCode);
-        lblDoctor_->setText(QStringLiteral(" DR. ") + doctor.DoctorName);
-        if (grid()->isEnabled()) grid()->setFocus();
-    } else {
-        MsgBox(QStringLiteral("Doctor's code is not found."), vbExclamation);
-        txtDocCode_->setFocus();
-    }
-}
+void frmEntryOP::cmdAcctNum_Click() { header_->lookUpAccount(); }
 
-bool frmEntryOP::isForOutPrice(const QString& account) const { return IsOutPriceAccount(account); }
-
-void frmEntryOP::tmrPrice_Timer() { lblPrice_->setVisible(!lblPrice_->isVisible()); }
+void frmEntryOP::cmdDocCode_Click() { header_->lookUpDoctor(); }
 
 // ---- Entry.
 
 bool frmEntryOP::partyReady() {
-    if (!txtIDNum_->text().trimmed().isEmpty()) return true;
+    if (!header_->txtIDNum->text().trimmed().isEmpty()) return true;
     MsgBox(QStringLiteral("Please enter patient's ID number."), vbInformation);
-    txtIDNum_->setFocus();
+    header_->txtIDNum->setFocus();
     return false;
 }
 
-PriceContext frmEntryOP::priceContext() const { return PriceContext::forPatient(txtIDNum_->text().trimmed(), txtAcctNum_->text()); }
+PriceContext frmEntryOP::priceContext() const { return PriceContext::forPatient(header_->txtIDNum->text().trimmed(), header_->txtAcctNum->text()); }
 
 bool frmEntryOP::findItem(const QString& code, ChargeLine& line) {
     if (!ChargeWindow::findItem(code, line)) return false;
@@ -488,14 +226,14 @@ void frmEntryOP::showTotals(TotalsStep step) {
     const Currency gross = Currency::fromDouble(vb::Val(lblGross_->text().trimmed()));
     const Currency discount = ChargeDocument::windowDiscount(gross, vb::Val(txtDiscount_->text().trimmed()), divisor);
     lblDiscount_->setText(vb::Format(discount, discountPattern));
-    lblNet_->setText(vb::Format(gross - discount, netPattern));
+    header_->lblNet->setText(vb::Format(gross - discount, netPattern));
 }
 
 // ---- Posting.
 
 bool frmEntryOP::validateExtra() {
-    if (IsPharmaSwitchOn(QStringLiteral("93")) && !ValidateS2License(txtDocCode_->text().trimmed(), *grid(), colCode)) {
-        MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + lblDoctor_->text() +
+    if (IsPharmaSwitchOn(QStringLiteral("93")) && !ValidateS2License(header_->txtDocCode->text().trimmed(), *grid(), colCode)) {
+        MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + header_->lblDoctor->text() +
                    QStringLiteral(" on build file module. "),
                vbInformation);
         return false;
@@ -506,8 +244,8 @@ bool frmEntryOP::validateExtra() {
 void frmEntryOP::readHeader() {
     party_.hospitalNumber = patInfo(1).trimmed();
     party_.name = patInfo(0).trimmed();
-    party_.doctorId = txtDocCode_->text().trimmed();
-    if (newPatient_) party_.idNum = QStringLiteral("NEWOPD");
+    party_.doctorId = header_->txtDocCode->text().trimmed();
+    if (header_->newPatient) party_.idNum = QStringLiteral("NEWOPD");
 }
 
 void frmEntryOP::preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) {
@@ -538,22 +276,16 @@ void frmEntryOP::printSlip() {
 }
 
 void frmEntryOP::clearHeader() {
-    for (int i = 0; i < 4; ++i) setPatInfo(i, QString());
-    txtIDNum_->clear();
-    txtAcctNum_->clear();
-    txtDocCode_->clear();
+    header_->clear();
     txtDiscount_->clear();
-    lblAccount_->clear();
-    lblDoctor_->clear();
-    newPatient_ = false;
 }
 
 void frmEntryOP::afterSave() {
-    if (txtIDNum_->isEnabled()) txtIDNum_->setFocus();
+    if (header_->txtIDNum->isEnabled()) header_->txtIDNum->setFocus();
     lblTorvena_->hide();
 }
 
-void frmEntryOP::Form_Unload() { tmrPrice_->stop(); }
+void frmEntryOP::Form_Unload() { header_->tmrPrice->stop(); }
 
 // ---- Printing.
 
@@ -562,52 +294,11 @@ void frmEntryOP::Form_Unload() { tmrPrice_->stop(); }
 // printed there.
 void frmEntryOP::PrintChargeSlip() {
     try {
-        const QString id = postedIdNum().isEmpty() ? txtIDNum_->text().trimmed() : postedIdNum();
+        const QString id = postedIdNum().isEmpty() ? header_->txtIDNum->text().trimmed() : postedIdNum();
         const QString slip = chargeSlipLabel()->text().trimmed();
-        db::Recordset rs = GetChargePrintLines(id, slip);
-        QString user;
-        if (!rs.empty()) {
-            user = rs.text(QStringLiteral("UserID"));
-            db::Transaction t(SessionConnection());
-            ClearChargePrint(user, id, rs.text(QStringLiteral("refnum")), false);
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                const QString itemId = rs.text(QStringLiteral("ItemID"));
-                ChargePrintLine line;
-                // A posted line is always on its slip, also when its stock row has gone since.
-                ChargeLine probe;
-                if (!findItem(itemId, probe)) {
-                    line.Description = GetItemNameDesc(itemId);
-                } else {
-                    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
-                    if (clientIs("KQV") || d.GenericName.trimmed().isEmpty())
-                        line.Description = d.DrugName.trimmed() + u' ' + d.Description.trimmed();
-                    else
-                        line.Description = d.GenericName.trimmed() + u' ' + d.Description.trimmed() + QStringLiteral(" (") +
-                                           d.DrugName.trimmed() + u')';
-                }
-                line.OwnerKey = rs.text(QStringLiteral("UserID"));
-                line.RefNum = rs.text(QStringLiteral("refnum"));
-                line.Quantity = rs.text(QStringLiteral("Quantity"));
-                line.Amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
-                line.IdNum = id;
-                line.ItemID = itemId;
-                PostChargeLine(line);
-            }
-            t.commit();
-        }
-        ChargeSlipArgs a;
-        a.PatientName = patInfo(0).trimmed();
-        a.PatientID = id;
-        a.HospNum = patInfo(1).trimmed();
-        a.Room = lblDoctor_->text().trimmed();
-        a.Encoder = mdlMain.gEmployeeName;
-        a.TransType = QStringLiteral("MP");
-        a.Account = u'(' + txtAcctNum_->text().trimmed() + u')' + lblAccount_->text().trimmed();
-        a.InputUser = user;
-        a.RefNum = slip;
-        a.Age = patInfo(3).trimmed();
-        a.Sex = patInfo(2).trimmed();
-        a.Position = mdlMain.gPosition;
+        SlipRestaging how;
+        how.brandFirst = clientIs("KQV");
+        const QString user = restagePostedSlip(id, slip, how);
         SlipPrintPolicy policy;
         policy.reportFile = QStringLiteral("OPDChargeSlip.rpt");
         policy.road = SlipPrintPolicy::Road::ViewerThenCopies;
@@ -616,7 +307,7 @@ void frmEntryOP::PrintChargeSlip() {
             const WindowResult r = openWindow(QStringLiteral("frmChargeSlipCopies"));
             return r.values.value(QStringLiteral("NumCopies")).toInt();
         };
-        SlipPrinter(policy).print(a);
+        SlipPrinter(policy).print(header_->slipArgs(id, slip, user));
     } catch (const std::exception& e) {
         reRaise(objectName(), QStringLiteral("PrintChargeSlip"), 0, e);
     }
@@ -624,7 +315,7 @@ void frmEntryOP::PrintChargeSlip() {
 
 void frmEntryOP::PrintManualChargeSlip() {
     const bool on211 = IsPharmaSwitchOn(QStringLiteral("211"));
-    const QString id = postedIdNum().isEmpty() ? txtIDNum_->text().trimmed() : postedIdNum();
+    const QString id = postedIdNum().isEmpty() ? header_->txtIDNum->text().trimmed() : postedIdNum();
     ChargeSlipArgs a;
     a.PatientName = patInfo(0);
     a.PatientID = id;
@@ -632,14 +323,14 @@ void frmEntryOP::PrintManualChargeSlip() {
     a.Encoder = mdlMain.gEmployeeName;
     a.InputUser = on211 ? QString() : mdlMain.gEmployeeCode;
     a.RefNum = chargeSlipLabel()->text();
-    a.Doctor = lblDoctor_->text();
+    a.Doctor = header_->lblDoctor->text();
     a.Company = SearchAccount(id);
     a.Age = patInfo(3);
     a.Sex = patInfo(2);
     a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
     a.Package = GetExecutivePackage(id);
     a.Position = mdlMain.gPosition;
-    a.Account = lblAccount_->text();
+    a.Account = header_->lblAccount->text();
     const QString file = QStringLiteral("OPDChargeSlip_Manual.rpt");
     if (on211) {
         SetChargeSlipReportFile(file, QString(), a);

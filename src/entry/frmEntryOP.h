@@ -1,5 +1,6 @@
 #pragma once
 #include "entrykit/ChargeWindow.h"
+#include "entrykit/OutPatientHeader.h"
 #include <QString>
 #include <QHash>
 
@@ -7,8 +8,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTimer;
 
 namespace rv {
 
@@ -31,12 +30,10 @@ public:
     void cmdHospNum_Click();
     void cmdAcctNum_Click();
     void cmdDocCode_Click();
-    bool isForOutPrice(const QString& account) const;
-    void tmrPrice_Timer();
 
     void PrintChargeSlip();
     void PrintManualChargeSlip();
-    bool newPatient() const { return newPatient_; }
+    bool newPatient() const;
 
 protected:
     void loadWindow() override;
@@ -57,19 +54,15 @@ protected:
 
 private:
     void buildHeader();
-    void showChargeSlip();
     void readHeader();
     QString seriesKey() const;
 
     QHash<QString, QString> gsis_;  // the GSIS amount of each item entered (a hidden column)
-    QLineEdit *txtIDNum_ = nullptr, *txtAcctNum_ = nullptr, *txtDocCode_ = nullptr, *txtDiscount_ = nullptr;
-    QPushButton *cmdHospNum_ = nullptr, *cmdAcctNum_ = nullptr, *cmdDocCode_ = nullptr;
-    QLabel *lblAccount_ = nullptr, *lblDoctor_ = nullptr, *lblNet_ = nullptr, *lblGross_ = nullptr, *lblDiscount_ = nullptr,
-           *lblTorvena_ = nullptr, *lblPrice_ = nullptr;
+    OutPatientHeader* header_ = nullptr;
+    QLineEdit* txtDiscount_ = nullptr;
+    QLabel *lblGross_ = nullptr, *lblDiscount_ = nullptr, *lblTorvena_ = nullptr;
     QCheckBox* chkDirectTransaction_ = nullptr;
     QComboBox *cmbA_ = nullptr, *cmbB1_ = nullptr, *cmbB2_ = nullptr;
-    QTimer* tmrPrice_ = nullptr;
-    bool newPatient_ = false;
     int saveMode_ = 0;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
-#include <QDialog>
+#include "entrykit/ChargeWindow.h"
+#include "entrykit/OutPatientHeader.h"
+#include <QHash>
 #include <QString>
-#include <array>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -10,27 +10,18 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace rv {
-
-class EntryGrid;
-class FlexGrid;
-struct ChargeLine;
 
 // "COMPANY MEDICINES (DIFFERENT MARKUP)": charges company medicines to an out-patient at the item's list
 // cost plus a mark-up typed for the window (or at the out-patient price for an account that takes it),
 // with type A or type B discounts over every line. Save posts the lines with their company-medicine
 // records under one charge slip; Print saves and prints the slip.
-class frmEntryOPMarkUp : public QDialog {
+class frmEntryOPMarkUp : public ChargeWindow {
     Q_OBJECT
 public:
     explicit frmEntryOPMarkUp(QWidget* parent = nullptr);
     ~frmEntryOPMarkUp() override;
-
-    // An out-patient id to show when the window loads (set before Form_Load).
-    QString PatientID;
-    void Form_Load();
 
     enum Col {
         colNo = 0, colCode = 1, colDesc = 2, colDosage = 3, colQty = 4, colStock = 5, colAmount = 6, colRemarks = 7,
@@ -41,90 +32,55 @@ public:
     void cmdHospNum_Click();
     void cmdAcctNum_Click();
     void cmdDocCode_Click();
-    bool isForOutPrice(const QString& account) const;
-    void TimerPrice_Timer();
+    bool newPatient() const;
 
-    // Item and dosage entry of the current cell; true when the cell took it.
-    bool cmdEntry_Click();
-    // The commit of the cell editor; true when the cell took the text.
-    bool txtEntry_DblClick();
-    void flexMSEntry_DblClick();
-
-    bool BlankRow(int row) const;
-    bool CanSaveRow(int row) const;
-    bool canSave() const;
-    QString TotalCharges() const;
-    QString TotalDiscount() const;
-
-    // Type A and type B discounts.
+    // Type A and type B discounts over every line.
     void chkTypeA_Click();
     void chkTypeB_Click();
-    double ComputeDiscount(double amount) const;
     void ComputeAllDiscounts();
     void RemoveDiscounts();
+    QString TotalDiscount() const;
 
-    void cmdClearRow_Click();
-    void cmdPosted_Click();
-    void cmdSave_Click();
-    void cmdPrintSave_Click();
-    void cmdClose_Click();
-    void ClearAll();
-
-    FlexGrid* grid() const;
-    EntryGrid& entry() const { return *entry_; }
-    QString patInfo(int index) const;
-    QString cell(int row, int col) const;
-    void setCell(int row, int col, const QString& text);
-    bool newPatient() const { return newPatient_; }
-    // The charge slip of the last save ("" when it posted nothing).
-    const QString& lastSlip() const { return lastSlip_; }
+    // A print needs the requesting doctor first.
+    bool Save(int mode) override;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
+    void loadWindow() override;
+    QStringList renderLine(const ChargeLine& l) const override;
+    void showTotals(TotalsStep step) override;
+    bool validateExtra() override;
+    void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) override;
+    bool stillOnFile(const ChargeLine& l) override;
+    void printSlip() override;
+    void clearHeader() override;
+    void afterSave() override;
+    void gridReset() override;
+    bool priceByWindow(int row, PriceStage stage) override;
+    bool cellCommitAllowed(int row, int col) override;
+    void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) override;
+    void postLineRecord(const ChargeLine& l, const PostingLine& row, const QString& number) override;
+    void Form_Unload() override;
 
 private:
-    using RowCells = std::array<QString, kCols>;
+    // What a line keeps besides its ChargeLine, by item (an item is on one line only).
+    struct Extra {
+        QString entryPrice, listCost, markUp, gsis;
+    };
     void buildControls();
-    void setGrid();
-    void setPatInfo(int index, const QString& text);
-    void showChargeSlip();
-    QString seriesKey() const;
-    bool askToDropLines();
     bool markUpTyped();
-    bool enterItem(int row);
-    bool enterDosage(int row);
-    bool commitQuantity(int row, const QString& text);
-    bool searchDrug(const QString& code);
-    int rowOf(const ChargeLine& line) const;
-    bool zeroValued();
-    bool queryUnload();
-    // Posts the savable rows in one transaction; false when nothing was posted.
-    bool save();
-    void stageAndPrint(const QString& station);
+    bool lateChargesAllowed(const ChargeParty& visit);
+    LineDiscount chosenDiscount() const;
 
-    std::unique_ptr<EntryGrid> entry_;
-    std::array<RowCells, 31> rows_{};
-    QLineEdit *txtHospNum_ = nullptr, *txtAcctNum_ = nullptr, *txtDocCode_ = nullptr, *txtMarkUp_ = nullptr,
-              *txtDiscount_ = nullptr;
-    QPushButton *cmdHospNum_ = nullptr, *cmdAcctNum_ = nullptr, *cmdDocCode_ = nullptr;
-    QLabel *lblAccount_ = nullptr, *lblDoctor_ = nullptr, *lblChargeSlip_ = nullptr, *lblNet_ = nullptr, *lblGross_ = nullptr,
-           *lblDiscount_ = nullptr, *lblPrice_ = nullptr;
-    QCheckBox *chkTypeA_ = nullptr, *chkTypeB_ = nullptr, *chkGSIS_ = nullptr;
+    OutPatientHeader* header_ = nullptr;
+    QHash<QString, Extra> extra_;
+    QLineEdit* txtMarkUp_ = nullptr;
+    QLabel *lblGross_ = nullptr, *lblDiscount_ = nullptr;
+    QCheckBox *chkTypeA_ = nullptr, *chkTypeB_ = nullptr;
     QGroupBox *TypeA_ = nullptr, *TypeB_ = nullptr;
     QComboBox *cmbA_ = nullptr, *cmbB1_ = nullptr, *cmbB2_ = nullptr;
     QPushButton *cmdApplyA_ = nullptr, *cmdApplyB_ = nullptr;
-    QPushButton *cmdPrintSave_ = nullptr, *cmdSave_ = nullptr, *cmdClearRow_ = nullptr, *cmdPosted_ = nullptr,
-                *cmdClose_ = nullptr;
-    QTimer* TimerPrice_ = nullptr;
-    bool newPatient_ = false;
-    bool printInProgress_ = false, entriesSaved_ = false, slipPrinted_ = false;
-    bool unloading_ = false;
-    QString patientAccountNum_;
-    // The visit this window looked up and the supervisor who approved its late charges in this look-up.
-    QString opdNumber_, approver_;
-    QString lastSlip_, postedIdNum_;
+    // The supervisor who approved this visit's late charges at its look-up.
+    QString lateApprover_;
 };
 
 }  // namespace rv

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <map>
 
 namespace rv {
 
@@ -151,6 +152,26 @@ void ChargeWindow::setGrid() {
     gridReset();
 }
 
+void ChargeWindow::addColorLegend(const QString& caption) {
+    if (!mdlMain.gShowColorAntibioticClass) return;
+    auto* legend = new QGroupBox(caption, this);
+    legend->setObjectName(QStringLiteral("Frame4"));
+    auto* h = new QHBoxLayout(legend);
+    const std::pair<const char*, quint32> words[] = {{"PINK", 0x00FF00FF}, {"BLUE", 0x00FF0000}, {"GREEN", 0x0000C000}, {"ORANGE", 0x000080FF}};
+    const char* const names[] = {"lblRed", "lblBlue", "lblGreen", "lblOrange"};
+    QLabel* captions[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* w = new QLabel(QString::fromLatin1(words[i].first), legend);
+        w->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(fromWinColor(words[i].second).name()));
+        captions[i] = new QLabel(legend);
+        captions[i]->setObjectName(QString::fromLatin1(names[i]));
+        h->addWidget(w);
+        h->addWidget(captions[i]);
+    }
+    body_->addWidget(legend);
+    showAntibioticLegend(*legend, *captions[0], *captions[1], *captions[2], *captions[3]);
+}
+
 void ChargeWindow::partyChanged() { grid()->setEnabled(party_.found()); }
 
 ChargeDocument ChargeWindow::document() const {
@@ -184,6 +205,7 @@ bool ChargeWindow::cmdEntry_Click() {
     GridEditor& ed = entry_->editor();
     const int row = ed.row() >= 1 ? ed.row() : grid()->Row();
     const int col = ed.row() >= 1 ? ed.col() : grid()->Col();
+    if (!cellCommitAllowed(row, col)) return false;
     bool accepted = false;
     if (col == description_.col.code) {
         if (!partyReady()) return false;
@@ -323,7 +345,8 @@ bool ChargeWindow::commitQuantity(int row, const QString& text) {
     quantityOptions(row, opt, in);
     const QuantityCheckResult check = checkQuantity(in, opt);
     if (!check.accepted) {
-        MsgBox(check.message, vbInformation + vbOKOnly, check.title.isEmpty() ? kProductTitle : check.title);
+        if (check.title.isEmpty()) ShowInfoMessage(check.message);
+        else MsgBox(check.message, vbInformation + vbOKOnly, check.title);
         return false;
     }
     const double q = check.quantity;
@@ -498,8 +521,15 @@ bool ChargeWindow::Save(int mode) {
         PostingPolicy policy = description_.posting;
         PostingDocument doc;
         preparePosting(policy, doc, mode);
-        // A window may name the approver its look-up took (a closed bill let through).
         if (doc.approver.isEmpty()) doc.approver = approver_;
+        // Each posted row's own record beside it, found by its item (an item is on one line only).
+        std::map<QString, int> rowOfItem;
+        for (int r : rows) rowOfItem[entry_->line(r).itemId.trimmed()] = r;
+        policy.custom = [this, own = policy.custom, rowOfItem](const PostingLine& row, const QString& number) {
+            if (own) own(row, number);
+            const auto it = rowOfItem.find(row.card.ItemID.trimmed());
+            if (it != rowOfItem.end()) postLineRecord(entry_->line(it->second), row, number);
+        };
         // The header as preparePosting read it.
         const ChargeDocument posting = document();
         const SessionContext session = currentSession();

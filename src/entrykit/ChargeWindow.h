@@ -64,11 +64,13 @@ struct ChargeWindowDescription {
 //      policy, discount mode) and builds its header widgets into headerSlot().
 //   2. Override the hooks the window needs: partyReady() (the look-up was made), priceContext(),
 //      renderLine(), showTotals(), validateExtra(), preparePosting(), printSlip(), clearHeader();
-//      the header look-ups (cmdHospNum_Click ...) fill party() and call partyChanged().
+//      the header look-ups (cmdHospNum_Click ...) fill party() and call partyChanged(); an out-patient
+//      window builds entrykit/OutPatientHeader into headerSlot() and looks its party up through it.
 //   3. Register it in src/<feature>/<Feature>Windows.cpp (registerWindow with its role name; the console's
 //      command table names the role) and test its own rules and one road from the look-up to the slip
 //      (tests/entry/OutPatientEntryTest.cpp shows the shape: a fixture, type() and addRow(), Save).
-// frmEntryOP (src/entry) is the worked example: a description function, its header, eleven small hooks.
+// frmEntryOP (src/entry) is the worked example: a description function, its header, eleven small hooks;
+// frmEntryOPMarkUp adds a window that prices its own lines and writes a record beside each posted row.
 // A window never reads a price or an amount back from a cell: the lines (ChargeLine) hold them.
 class ChargeWindow : public FormDialog {
     Q_OBJECT
@@ -167,6 +169,12 @@ protected:
         Q_UNUSED(col);
         return false;
     }
+    // The window's own record beside a posted line, by the posting's Custom step (the company-medicine record).
+    virtual void postLineRecord(const ChargeLine& l, const PostingLine& row, const QString& number) {
+        Q_UNUSED(l);
+        Q_UNUSED(row);
+        Q_UNUSED(number);
+    }
 
     // Services for the window.
     QWidget* headerSlot() const { return header_; }
@@ -183,6 +191,8 @@ protected:
     QString postedIdNum() const { return postedIdNum_; }
     QLabel* chargeSlipLabel() const { return lblChargeSlip_; }
     void setChargeSlipLabel(QLabel* l) { lblChargeSlip_ = l; }
+    // Under the grid, the antibiotic colour legend with the hospital's captions, when the hospital colours the classes.
+    void addColorLegend(const QString& caption);
     QPushButton *cmdPrintSave_ = nullptr, *cmdSave_ = nullptr, *cmdClearRow_ = nullptr, *cmdPosted_ = nullptr,
                 *cmdClose_ = nullptr;
     ChargeParty party_;

@@ -8,6 +8,19 @@
 
 namespace rv {
 
+std::vector<EntryColumn> entryColumns(const QString& format, int count,
+                                      const std::vector<std::pair<int, GridEditor::Companion>>& typed, int numericCol) {
+    const QStringList heads = format.split(u'|');
+    std::vector<EntryColumn> columns(static_cast<size_t>(count));
+    for (int c = 0; c < count && c < heads.size(); ++c) columns[static_cast<size_t>(c)].header = heads[c];
+    for (const auto& [c, companion] : typed) {
+        columns.at(static_cast<size_t>(c)).editable = true;
+        columns.at(static_cast<size_t>(c)).companion = companion;
+    }
+    if (numericCol >= 0 && numericCol < count) columns[static_cast<size_t>(numericCol)].numeric = true;
+    return columns;
+}
+
 bool chargeLineSaveable(const ChargeLine& l) {
     return !l.itemId.trimmed().isEmpty() && !l.dosageId.trimmed().isEmpty() && l.quantity > 0 && l.amount > Currency();
 }

@@ -111,6 +111,11 @@ private:
     std::vector<ChargeLine> lines_;
 };
 
+// The columns of an entry grid, count in all: their headings from a format ("<# |<Code |..."; a column past
+// it has none), the typed ones with their companions, the numeric one taking digits and the point only.
+std::vector<EntryColumn> entryColumns(const QString& format, int count,
+                                      const std::vector<std::pair<int, GridEditor::Companion>>& typed, int numericCol);
+
 // The usual save test of a charge line: an item, a dosage, a quantity and an amount above 0.
 bool chargeLineSaveable(const ChargeLine& l);
 

@@ -1,5 +1,10 @@
 #include "entrykit/SlipPrinter.h"
 #include "common/Helpers.h"
+#include "common/ItemLookups.h"
+#include "common/OutPatientCharges.h"
+#include "common/Staging.h"
+#include "components/libDrug.h"
+#include "platform/db/Connection.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "platform/MsgBox.h"
@@ -78,6 +83,38 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
     if (!r.printed() && !policy_.reprint)
         MsgBox(QStringLiteral("The charge slip ") + refNum + QStringLiteral(" was saved but no copy was printed."), vbInformation);
     return r;
+}
+
+QString restagePostedSlip(const QString& idNum, const QString& slip, const SlipRestaging& how) {
+    db::Recordset rs = GetChargePrintLines(idNum, slip);
+    if (rs.empty()) return QString();
+    const QString user = rs.text(QStringLiteral("UserID"));
+    db::Transaction t(SessionConnection());
+    ClearChargePrint(user, idNum, rs.text(QStringLiteral("refnum")), false);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const QString itemId = rs.text(QStringLiteral("ItemID"));
+        ChargePrintLine line;
+        if (!mdlMain.gDrug || !mdlMain.gDrug->Drug().SearchDrug(itemId, mdlMain.gLocationID)) {
+            line.Description = how.missingName ? how.missingName(itemId) : GetItemNameDesc(itemId);
+        } else {
+            const libDrug::DrugObject& d = mdlMain.gDrug->Drug();
+            if (how.brandFirst || d.GenericName.trimmed().isEmpty())
+                line.Description = d.DrugName.trimmed() + u' ' + d.Description.trimmed();
+            else
+                line.Description = d.GenericName.trimmed() + u' ' + d.Description.trimmed() + QStringLiteral(" (") +
+                                   d.DrugName.trimmed() + u')';
+        }
+        line.OwnerKey = rs.text(QStringLiteral("UserID"));
+        line.RefNum = rs.text(QStringLiteral("refnum"));
+        line.Quantity = rs.text(QStringLiteral("Quantity"));
+        line.Amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
+        line.IdNum = idNum;
+        line.ItemID = itemId;
+        if (how.complete) how.complete(line, rs);
+        PostChargeLine(line);
+    }
+    t.commit();
+    return user;
 }
 
 }  // namespace rv

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Staging.h"
+#include "platform/db/Recordset.h"
 #include "printing/DocumentSetup.h"
 #include <functional>
 
@@ -49,5 +51,19 @@ private:
     int copies() const;
     SlipPrintPolicy policy_;
 };
+
+// How a posted slip's printed lines are staged again: a line under the item's name as the drug component
+// has it now (generic first, unless brandFirst or the item has none).
+struct SlipRestaging {
+    bool brandFirst = false;
+    // The name of a line whose item the drug component no longer finds; none: the item's stored name.
+    std::function<QString(const QString& itemId)> missingName;
+    // Fills the rest of a staged line from its posted row (the unit price, the account).
+    std::function<void(ChargePrintLine& line, const db::Recordset& row)> complete;
+};
+// Stages a posted slip's printed lines again from its posted rows, in one transaction; a posted line is
+// always on its slip, also when its item has gone since. Answers the user who posted the rows ("" when
+// the slip has none).
+QString restagePostedSlip(const QString& idNum, const QString& slip, const SlipRestaging& how = {});
 
 }  // namespace rv

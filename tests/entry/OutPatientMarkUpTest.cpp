@@ -2,6 +2,7 @@
 // with the company-medicine records and printing the slip, and closing.
 #include "OutPatientFixture.h"
 #include "entry/frmEntryOPMarkUp.h"
+#include "session/frmDeletePassword.h"
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -12,6 +13,18 @@ namespace {
 using MarkUpTest = OutPatientFixture;
 
 QLineEdit* markUp(frmEntryOPMarkUp& w) { return w.findChild<QLineEdit*>(QStringLiteral("txtMarkUp")); }
+
+// A line of an item with this amount and no discount yet ("" leaves the line empty).
+void setGross(frmEntryOPMarkUp& w, int row, const QString& amount) {
+    ChargeLine& l = w.entry().line(row);
+    l = ChargeLine();
+    if (!amount.isEmpty()) {
+        l.itemId = QStringLiteral("1000%1").arg(row);
+        l.amount = l.gross = Currency::fromDouble(vb::Val(amount));
+        l.amountText = amount;
+    }
+    w.entry().redraw(row);
+}
 
 }  // namespace
 
@@ -93,9 +106,8 @@ TEST_F(MarkUpTest, DiscountsOverEveryLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.rate1) + " " + c.rate2 + " on " + c.gross);
-        w->setCell(1, frmEntryOPMarkUp::colGross, QString::fromLatin1(c.gross));
-        w->setCell(1, frmEntryOPMarkUp::colAmount, QString::fromLatin1(c.gross));
-        w->setCell(2, frmEntryOPMarkUp::colGross, QString());  // a line without a gross takes nothing
+        setGross(*w, 1, QString::fromLatin1(c.gross));
+        setGross(*w, 2, QString());  // a line without a gross takes nothing
         QCheckBox* box = c.typeA ? typeA : typeB;
         if (!box->isChecked()) box->click();
         if (c.typeA) {
@@ -119,6 +131,97 @@ TEST_F(MarkUpTest, DiscountsOverEveryLine) {
     EXPECT_TRUE(w->cell(1, frmEntryOPMarkUp::colGSIS).isEmpty());
     EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral("0.00"));
     EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("cmdApplyB"))->isEnabled());
+}
+
+// A visit closed for charges: open for late charges it takes them once a supervisor approves (and the
+// approver is stamped on the posted rows); otherwise it is refused and the header stays empty. A visit
+// charged to the patient's own account always takes them.
+TEST_F(MarkUpTest, ClosedVisitTakesLateChargesOnlyWithTheSupervisor) {
+    struct Case {
+        const char* name;
+        const char* set;       // more of the closed visit
+        const char* approver;  // the supervisor's answer; nullptr: no question expected
+        const char* message;   // the refusal; nullptr: the visit is shown
+    };
+    const Case cases[] = {
+        {"not open for late charges", "", nullptr,
+         "The Patient's account is not open for Late Charges. Kindly coordinate with the PARS Section!"},
+        {"late charges approved", ", LateCharges = 1", "9001", nullptr},
+        {"late charges refused", ", LateCharges = 1", "",
+         "Patient bill is closed.  You are not allowed to enter charges."},
+        {"on the patient's own account", ", AccountNum = 'H0005'", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QStringLiteral("SIRH"), QStringLiteral("UPDATE PATIENT_DATA.tbOutPatient SET RecordStatus = 'X', AdmDate = '2026-01-05 08:00:00'%1 "
+                                                     "WHERE IDNum = '500003B';")
+                                          .arg(QString::fromLatin1(c.set)));
+        auto w = markUpWindow();
+        if (c.approver) {
+            const QString approver = QString::fromLatin1(c.approver);
+            modals->next([approver](QDialog& d) {
+                auto& p = dynamic_cast<frmDeletePassword&>(d);
+                p.setOKCharge(!approver.isEmpty());
+                p.setVerifyID(approver);
+                return int(QDialog::Accepted);
+            });
+        }
+        messages->clear();
+        lookUp(*w, QStringLiteral("500003B"));
+        if (c.message) {
+            EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
+            EXPECT_TRUE(box(*w, "txtHospNum")->text().isEmpty());
+            EXPECT_TRUE(w->patInfo(0).isEmpty());
+            EXPECT_FALSE(w->grid()->isEnabled());
+        } else {
+            EXPECT_TRUE(messages->boxes().empty()) << messages->texts().join(u'|').toStdString();
+            EXPECT_EQ(w->patInfo(0), QStringLiteral("AQUINO, TERESA G"));
+            markUp(*w)->setText(QStringLiteral("10"));
+            addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("2"));
+            w->cmdSave_Click();
+            ASSERT_FALSE(w->lastSlip().isEmpty());
+            EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COALESCE(VerifyID, '') FROM tbInvStockCard WHERE RefNum = ?"), {w->lastSlip()})
+                          .toString(),
+                      QString::fromLatin1(c.approver ? c.approver : ""));
+        }
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// A quantity may carry a fraction here (the out-patient window refuses it), and a new quantity takes the
+// line's discount off: the line's amount and the posted row never keep a discount of the old amount.
+TEST_F(MarkUpTest, NewQuantityDropsTheDiscountAndMayCarryAFraction) {
+    start(QStringLiteral("SIRH"), QStringLiteral("INSERT INTO tbPharmaDiscounts (Discount, TypeA, TypeB) VALUES (20, 1, 0);"));
+    auto plain = window();
+    lookUp(*plain, QStringLiteral("500003B"));
+    ASSERT_TRUE(type(*plain, 1, frmEntryOP::colCode, QStringLiteral("10001")));
+    messages->clear();
+    EXPECT_FALSE(type(*plain, 1, frmEntryOP::colQty, QStringLiteral("2.5")));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Invalid quantity because of the decimal.")));
+    plain.reset();
+
+    auto w = markUpWindow();
+    lookUp(*w, QStringLiteral("500003B"));
+    markUp(*w)->setText(QStringLiteral("10"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("10"));
+    w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->click();
+    w->findChild<QComboBox*>(QStringLiteral("cmbA"))->setCurrentText(QStringLiteral("20%"));
+    w->ComputeAllDiscounts();
+    EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colDiscount), QStringLiteral("5.28"));
+    ASSERT_TRUE(type(*w, 1, frmEntryOPMarkUp::colQty, QStringLiteral("2.5")));
+    EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colAmount), QStringLiteral("6.60"));
+    EXPECT_EQ(w->cell(1, frmEntryOPMarkUp::colGross), QStringLiteral("6.60"));
+    EXPECT_TRUE(w->cell(1, frmEntryOPMarkUp::colDiscount).isEmpty());
+    EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral("0.00"));
+    messages->answer(vbYes);  // save without the discount
+    w->cmdSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND Quantity = 2.5 AND Amount = 6.6 "
+                                   "AND CreditMemoNum = '0'"),
+                    {w->lastSlip()}),
+              1);
 }
 
 // Print saves and prints: one stock-card row per line under one slip, with the account, and beside it the
