@@ -162,31 +162,28 @@ bool frmEntryMarkup::Save(int mode) {
     return frmEntry::Save(mode);
 }
 
-// Every posted line also writes the company record: its price, mark-up and list cost.
 void frmEntryMarkup::preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) {
     frmEntry::preparePosting(policy, doc, mode);
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::Custom, Step::VerifyId};
     if (mode == SaveAndPrint) policy.lineSteps.push_back(Step::Staging);
     doc.approver = lookupApprover_;
-    std::map<QString, std::pair<Currency, Cost>> priced;
-    for (int r = 1; r <= entry().lineCount(); ++r)
-        if (CanSaveRow(r)) priced[entry().line(r).itemId.trimmed()] = {entry().line(r).unitPrice, costs_.value(entry().line(r).itemId)};
-    policy.custom = [priced](const PostingLine& line, const QString& number) {
-        const auto& [unit, cost] = priced.at(line.card.ItemID);
-        CompanyMedsLine m;
-        m.ChargeSlip = number;
-        m.HospNum = line.card.HospNum;
-        m.IdNum = line.card.IdNum;
-        m.ItemID = line.card.ItemID;
-        m.UnitPrice = unit;
-        m.Quantity = line.card.Quantity;
-        m.Amount = line.card.Amount;
-        m.MarkUp = cost.markup;
-        m.ListCost = Currency::fromDouble(cost.listCost);
-        InsertCompanyMeds(m);
-        logOverStockChoice(line);
-    };
+}
+
+// Every posted line also writes the company record: its price, mark-up and list cost.
+void frmEntryMarkup::postLineRecord(const ChargeLine& l, const PostingLine& line, const QString& number) {
+    const Cost cost = costs_.value(l.itemId);
+    CompanyMedsLine m;
+    m.ChargeSlip = number;
+    m.HospNum = line.card.HospNum;
+    m.IdNum = line.card.IdNum;
+    m.ItemID = line.card.ItemID;
+    m.UnitPrice = l.unitPrice;
+    m.Quantity = line.card.Quantity;
+    m.Amount = line.card.Amount;
+    m.MarkUp = cost.markup;
+    m.ListCost = Currency::fromDouble(cost.listCost);
+    InsertCompanyMeds(m);
 }
 
 void frmEntryMarkup::printSlip() {
