@@ -1,6 +1,7 @@
 #include "platform/FormDialog.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <utility>
 
@@ -54,7 +55,25 @@ void FormDialog::done(int r) {
     QDialog::done(r);
 }
 
+namespace {
+// A caption's mnemonic moves the focus to the control after it, as on the windows these forms come from;
+// without a control Qt would print the ampersand itself.
+void tieCaptions(QWidget& form) {
+    for (QLabel* label : form.findChildren<QLabel*>()) {
+        if (label->buddy() || !label->text().contains(u'&') || label->textFormat() == Qt::RichText) continue;
+        for (QWidget* w = label->nextInFocusChain(); w && w != label && w != &form; w = w->nextInFocusChain()) {
+            if (!qobject_cast<QLabel*>(w) && (w->focusPolicy() & Qt::TabFocus) && form.isAncestorOf(w)) {
+                label->setBuddy(w);
+                break;
+            }
+        }
+    }
+}
+}  // namespace
+
 void FormDialog::showEvent(QShowEvent* e) {
+    // Captions as designed, before the window's load puts its data into labels.
+    if (!std::exchange(captionsTied_, true)) tieCaptions(*this);
     Load();
     QDialog::showEvent(e);
 }

@@ -78,6 +78,7 @@ private:
     bool unloaded_ = false;
     bool querying_ = false;
     bool enterAsTab_ = false;
+    bool captionsTied_ = false;
     UnloadMode mode_ = UnloadMode::Code;
     std::function<void()> escape_;
 };

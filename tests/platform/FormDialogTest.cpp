@@ -3,6 +3,7 @@
 #include "platform/Modal.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QToolBar>
@@ -224,4 +225,28 @@ TEST(Keys, KeyCodesAsTheEventProceduresSeeThem) {
         QKeyEvent e(QEvent::KeyPress, c.key, Qt::NoModifier);
         EXPECT_EQ(rv::vbKeyCode(&e), c.code) << c.key;
     }
+}
+
+// A caption with a mnemonic leads to the control after it (its "&" never printed); a data label set by
+// the window's load is left as it is.
+TEST(FormDialogCaptions, AMnemonicCaptionLeadsToTheControlAfterIt) {
+    struct Form : FormDialog {
+        Form() {
+            auto* box = new QVBoxLayout(this);
+            for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(nameBox), static_cast<QWidget*>(desc),
+                               static_cast<QWidget*>(descBox), static_cast<QWidget*>(data)})
+                box->addWidget(w);
+        }
+        void Form_Load() override { data->setText(QStringLiteral("JOHNSON & JOHNSON")); }
+        QLabel* name = new QLabel(QStringLiteral("&Name"), this);
+        QLineEdit* nameBox = new QLineEdit(this);
+        QLabel* desc = new QLabel(QStringLiteral("Name && Desc."), this);
+        QLineEdit* descBox = new QLineEdit(this);
+        QLabel* data = new QLabel(this);
+    } f;
+    f.show();
+    EXPECT_EQ(f.name->buddy(), f.nameBox);
+    EXPECT_EQ(f.desc->buddy(), f.descBox);
+    EXPECT_EQ(f.data->buddy(), nullptr);
+    f.Unload();
 }
