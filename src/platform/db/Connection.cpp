@@ -24,10 +24,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <fcntl.h>
 #include <map>
 #include <optional>
@@ -751,120 +747,40 @@ void Connection::failOnServer(const QSqlError& error) {
     throw AppError(-2147217900, QStringLiteral("Connection"), error.text());
 }
 
-namespace {
-
-// One short wait of a statement held by another workstation: after 300 ms the notice is shown; windows
-// keep painting; typing and clicks wait, a window's close button is not taken, and nothing else uses
-// the database meanwhile (a statement started from a painted window is refused with the notice's text).
-void waitTick(bool& shown, qint64 waited, int sliceMs) {
-    if (!shown && waited >= 300 && lockWaitNotifier()) {
-        shown = true;
-        ++lockWaitDepth();
-        lockWaitNotifier()(true);
-        --lockWaitDepth();
-    }
-    auto* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) return;
-    struct RefuseClose : QObject {
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() != QEvent::Close) return false;
-            e->ignore();
-            return true;
-        }
-    } refuseClose;
-    app->installEventFilter(&refuseClose);
-    ++lockWaitDepth();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, sliceMs);
-    --lockWaitDepth();
-    app->removeEventFilter(&refuseClose);
-}
-
-// The thread a server statement runs on while the user-interface thread waits for it with the notice.
-// One statement at a time: the waiting thread hands it over and takes it back.
-class ServerStatementThread {
-public:
-    static ServerStatementThread& instance() {
-        static ServerStatementThread t;
-        return t;
-    }
-    // Runs `work` there; `tick` is called on the calling thread every slice until it is done.
-    void run(const std::function<void()>& work, const std::function<void()>& tick) {
-        std::unique_lock lock(mutex_);
-        job_ = &work;
-        done_ = false;
-        error_ = nullptr;
-        wake_.notify_one();
-        while (!finished_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; })) {
-            lock.unlock();
-            tick();
-            lock.lock();
-        }
-        if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    }
-    ~ServerStatementThread() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    ServerStatementThread() : thread_([this] { loop(); }) {}
-    void loop() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || job_; });
-            if (stop_) return;
-            const std::function<void()>* job = std::exchange(job_, nullptr);
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-                (*job)();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            lock.lock();
-            error_ = error;
-            done_ = true;
-            finished_.notify_one();
-        }
-    }
-    std::mutex mutex_;
-    std::condition_variable wake_, finished_;
-    const std::function<void()>* job_ = nullptr;
-    bool done_ = false, stop_ = false;
-    std::exception_ptr error_;
-    std::thread thread_;
-};
-
-}  // namespace
-
 int Connection::busyHandler(void* self, int count) {
     auto* c = static_cast<Connection*>(self);
     const qint64 now = steadyMs();
     if (count == 0) c->waitStartedMs_ = now;
     const qint64 waited = now - c->waitStartedMs_;
     if (waited >= qint64(c->commandTimeout_) * 1000) return 0;  // SQLite answers "busy": the caller fails
+    // A short wait passes unnoticed; a longer one is told on the status bar.
+    if (!c->waitShown_ && waited >= 300 && lockWaitNotifier()) {
+        c->waitShown_ = true;
+        ++lockWaitDepth();
+        lockWaitNotifier()(true);
+        --lockWaitDepth();
+    }
     const qint64 until = now + 20;
-    waitTick(c->waitShown_, waited, 15);
+    auto* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        // Windows keep painting; typing and clicks wait, a window's close button is not taken, and nothing
+        // else uses the database meanwhile.
+        struct RefuseClose : QObject {
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() != QEvent::Close) return false;
+                e->ignore();
+                return true;
+            }
+        } refuseClose;
+        app->installEventFilter(&refuseClose);
+        ++lockWaitDepth();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 15);
+        --lockWaitDepth();
+        app->removeEventFilter(&refuseClose);
+    }
     const qint64 rest = until - steadyMs();
     if (rest > 0) QThread::msleep(static_cast<unsigned long>(rest));
     return 1;
-}
-
-bool Connection::execOnServer(QSqlQuery& q, const std::function<bool(QSqlQuery&)>& exec) {
-    auto* app = QCoreApplication::instance();
-    // Off the user-interface thread nothing paints: the statement runs where it is.
-    if (!app || QThread::currentThread() != app->thread()) return exec(q);
-    // A timer that fires while a statement waits finds the session busy.
-    if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
-    bool ok = false;
-    const qint64 started = steadyMs();
-    ServerStatementThread::instance().run([&] { ok = exec(q); },
-                                          [&] { waitTick(waitShown_, steadyMs() - started, 15); });
-    return ok;
 }
 
 void Connection::endWait() {
@@ -1050,13 +966,7 @@ QSqlQuery& Connection::prepared(const QString& sql) {
     if (!cached) {
         auto q = std::make_shared<QSqlQuery>(db_);
         q->setForwardOnly(true);
-        const QString mapped = mapNames(backend_, sql);
-        // The server takes the tables' locks while it prepares: preparing may wait as running does.
-        const bool ok = backend_ == Backend::PostgreSQL
-                            ? execOnServer(*q, [&mapped](QSqlQuery& query) { return query.prepare(mapped); })
-                            : q->prepare(mapped);
-        if (backend_ == Backend::PostgreSQL) endWait();
-        if (!ok) {
+        if (!q->prepare(mapNames(backend_, sql))) {
             if (backend_ == Backend::PostgreSQL) failOnServer(q->lastError());
             throw AppError(-2147217900, QStringLiteral("Connection"), q->lastError().text());
         }
@@ -1275,10 +1185,7 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) {
         statements_.clear();
         serverColumns_.clear();
         direct_ = std::make_shared<QSqlQuery>(db_);
-        const QString mapped = mapNames(backend_, sql);
-        const bool ok = execOnServer(*direct_, [&mapped](QSqlQuery& q) { return q.exec(mapped); });
-        endWait();
-        if (!ok) failOnServer(direct_->lastError());
+        if (!direct_->exec(mapNames(backend_, sql))) failOnServer(direct_->lastError());
         return *direct_;
     }
     QSqlQuery& q = checkedStatement(sql, params);
@@ -1290,9 +1197,7 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) {
         else q.bindValue(i, p);
     }
     if (backend_ == Backend::PostgreSQL && pg::readsSessionValues(sql)) sendSessionValues();
-    // A server statement may wait for rows another workstation holds: the windows keep painting and the
-    // notice is shown meanwhile, as on the embedded files.
-    const bool ok = backend_ == Backend::PostgreSQL ? execOnServer(q, [](QSqlQuery& query) { return query.exec(); }) : q.exec();
+    const bool ok = q.exec();
     endWait();
     if (!ok) {
         const QSqlError err = q.lastError();
