@@ -295,6 +295,21 @@ TEST_F(ReportTest, BrokenDefinitionsAreRefusedWithTheirFileName) {
     }
 }
 
+// A line written without a height is level (a heading's underline); other items keep their default height.
+TEST_F(ReportTest, ALineWithoutAHeightIsLevel) {
+    const report::ReportDefinition d = report::ReportDefinition::parse(
+        R"JSON({"bands": {"pageHeader": {"height": 8, "items": [
+            {"type": "text", "x": 0, "y": 0, "w": 40, "text": "Reference"},
+            {"type": "line", "x": 0, "y": 7, "w": 195},
+            {"type": "line", "x": 0, "y": 0, "w": 0, "h": 8}]}}})JSON",
+        QStringLiteral("Level.rpt"));
+    const auto& items = d.pageHeader.items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].rect, QRectF(0, 0, 40, 4));
+    EXPECT_EQ(items[1].rect, QRectF(0, 7, 195, 0));
+    EXPECT_EQ(items[2].rect, QRectF(0, 0, 0, 8)) << "a given height is kept";
+}
+
 TEST_F(ReportTest, ShippedDefinitionsOpenAndRenderOnAnEmptyHospital) {
     openHospital();
     const QDir dir(repoReports());

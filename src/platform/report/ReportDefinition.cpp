@@ -60,8 +60,9 @@ ItemDef itemOf(const QString& path, const QJsonObject& o) {
             known = true;
         }
     if (!known) bad(path, QStringLiteral("unknown item type \"%1\"").arg(type));
+    // A line without a height is level: it runs to (x + w, y), not down a default height.
     it.rect = QRectF(o.value(u"x").toDouble(), o.value(u"y").toDouble(), o.value(u"w").toDouble(),
-                     o.value(u"h").toDouble(4));
+                     o.value(u"h").toDouble(it.kind == ItemDef::Line ? 0 : 4));
     it.text = o.value(u"text").toString();
     if (o.contains(u"value")) it.expr = expr(path, o.value(u"value"));
     if (it.kind == ItemDef::Field && it.expr.isEmpty()) bad(path, QStringLiteral("a field without a value"));
