@@ -658,11 +658,7 @@ void frmCashEntry::chkInPatient_Click() {
     }
     if (mdlMain.gTorvenaFlag) chkTorvena_->hide();
     clearInfo();
-    setGrid();
-    info_.clear();
-    optNone_->setChecked(true);
-    optNone_Click();
-    txtTotal_->clear();
+    startLinesAgain();
 }
 
 void frmCashEntry::chkOutPatient_Click() {
@@ -679,11 +675,7 @@ void frmCashEntry::chkOutPatient_Click() {
     }
     if (mdlMain.gTorvenaFlag) chkTorvena_->hide();
     clearInfo();
-    setGrid();
-    info_.clear();
-    optNone_->setChecked(true);
-    optNone_Click();
-    txtTotal_->clear();
+    startLinesAgain();
 }
 
 void frmCashEntry::cmdDocCode_Click() {
@@ -719,6 +711,11 @@ void frmCashEntry::chkEmployee_Click() {
         fraClass_->hide();
     }
     clearInfo();
+    startLinesAgain();
+}
+
+// A changed customer kind or price: the lines, their information, the discount and the total start again.
+void frmCashEntry::startLinesAgain() {
     setGrid();
     info_.clear();
     optNone_->setChecked(true);
@@ -728,11 +725,7 @@ void frmCashEntry::chkEmployee_Click() {
 
 // The dialysis (or, for one client, in-patient) price applies to the items entered from now on.
 void frmCashEntry::chkDialysis_Click() {
-    setGrid();
-    info_.clear();
-    optNone_->setChecked(true);
-    optNone_Click();
-    txtTotal_->clear();
+    startLinesAgain();
 }
 
 void frmCashEntry::chkTorvena_Click() {

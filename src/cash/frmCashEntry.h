@@ -116,6 +116,7 @@ private:
     void recomputeNetRefund();
     void buildHeader();
     void clearInfo();
+    void startLinesAgain();
     cash::AssessmentDiscount chosenDiscount() const;
     cash::CashRounding rounding() const;
     bool patientTicked() const;
