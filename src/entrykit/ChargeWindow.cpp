@@ -24,6 +24,7 @@
 #include "session/frmDeletePassword.h"
 #include <QApplication>
 #include <QGroupBox>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,9 +148,27 @@ void ChargeWindow::setPatInfo(int index, const QString& text) { setPatInfoText(*
 QString ChargeWindow::cell(int row, int col) const { return grid()->TextMatrix(row, col); }
 int ChargeWindow::rowOf(const ChargeLine& line) const { return static_cast<int>(&line - entry_->lines().data()) + 1; }
 
+void ChargeWindow::showEvent(QShowEvent* e) {
+    FormDialog::showEvent(e);
+    fitNumberColumn();  // the grid has its font now
+}
+
 void ChargeWindow::setGrid() {
     entry_->reset();
     gridReset();
+    fitNumberColumn();
+}
+
+// The line numbers run to the last line: the number column is never narrower than its widest number with
+// the cell's margins (the style's focus margin and one pixel each side, and the grid line).
+void ChargeWindow::fitNumberColumn() {
+    FlexGrid* g = grid();
+    if (g->isColumnHidden(0)) return;
+    const QFontMetrics fm = g->fontMetrics();
+    int text = fm.horizontalAdvance(QStringLiteral("99"));
+    for (int r = 1; r < g->Rows(); ++r) text = std::max(text, fm.horizontalAdvance(g->TextMatrix(r, 0)));
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    if (g->columnWidth(0) < text + margins + 2) g->setColumnWidth(0, text + margins + 2);
 }
 
 void ChargeWindow::addColorLegend(const QString& caption) {

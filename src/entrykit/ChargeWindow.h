@@ -181,6 +181,8 @@ protected:
     QVBoxLayout* body() const { return body_; }
     void setPatInfo(int index, const QString& text);
     void setGrid();
+    void fitNumberColumn();
+    void showEvent(QShowEvent* e) override;
     void partyChanged();  // enables the entry once a party is found
     // Prices a line by the description's entry, quantity or substitute rules.
     enum class PriceStage { Entry, Quantity, Substitute };

@@ -9,6 +9,7 @@
 #include "platform/WindowRegistry.h"
 #include "platform/db/Connection.h"
 #include <QCheckBox>
+#include <QStyle>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QRadioButton>
@@ -370,4 +371,20 @@ TEST_F(EmployeeWindow, ASaveFailingMidwayLeavesNothingThenTheSlipPrints) {
     const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("EmployeeSlip_") + slip));
     for (const QString& expected : {slip, QStringLiteral("REYES"), QStringLiteral("E001"), QStringLiteral("HOSPITAL EMPLOYEES")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+}
+
+// Every line number shows whole, the last ones included, in a window whose number column is narrow:
+// the cell's text room (its width less the grid line and the item's margins) holds the widest number.
+TEST_F(EmployeeWindow, EveryLineNumberShowsWhole) {
+    auto w = employee();
+    FlexGrid* g = w->findChild<FlexGrid*>(QStringLiteral("grdItemList"));
+    ASSERT_NE(g, nullptr);
+    ASSERT_GE(g->Rows(), 11);
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    for (int r = 1; r < g->Rows(); ++r) {
+        const QString shown = g->TextMatrix(r, 0);
+        if (!shown.isEmpty()) {
+            EXPECT_GT(g->columnWidth(0) - margins, g->fontMetrics().horizontalAdvance(shown)) << r << ' ' << g->columnWidth(0);
+        }
+    }
 }
