@@ -228,6 +228,10 @@ ALTER TABLE tbInvent ADD COLUMN HMOPrice DECIMAL(19,4);
 ALTER TABLE tbInvent ADD COLUMN VASellingPrice DECIMAL(19,4);
 ALTER TABLE tbInvent ADD COLUMN TorvenaPrice DECIMAL(19,4);
 ALTER TABLE tbInvent ADD COLUMN GSISAmount DECIMAL(19,4);
+-- The manufacturer's discount on an item at a location, a percent or an amount; the cash assessment
+-- saves it with the customer's card.
+ALTER TABLE tbInvent ADD COLUMN MacDiscPercent REAL;
+ALTER TABLE tbInvent ADD COLUMN MacDiscAmount DECIMAL(19,4);
 ALTER TABLE tbInvMaster ADD COLUMN AntibioticClassID TEXT;
 
 -- Station return requests: one row per returned item of a credit-memo request; RecordStatus '' or Null

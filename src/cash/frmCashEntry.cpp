@@ -21,6 +21,7 @@
 #include "components/libDoctorList.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
+#include "platform/db/Connection.h"
 #include "platform/Geometry.h"
 #include "platform/MsgBox.h"
 #include "platform/WindowRegistry.h"
@@ -1057,8 +1058,15 @@ void frmCashEntry::showTotals(TotalsStep) {
         r.seniorEligible = IsSeniorDiscounted(l.itemId);
         r.priceIn = item.spi;
         r.priceOut = item.spo;
-        if (!txtMarvoCard_->text().trimmed().isEmpty())
-            r.cardDiscount = GetDiscountInfo(txtMarvoCard_->text().trimmed(), l.itemId.trimmed(), lblCardTypeID_->text().trimmed());
+        const QString card = txtMarvoCard_->text().trimmed(), cardType = lblCardTypeID_->text().trimmed();
+        if (!card.isEmpty()) r.cardDiscount = GetDiscountInfo(card, l.itemId.trimmed(), cardType);
+        const db::Recordset mac = SessionConnection().query(
+            QStringLiteral("SELECT MacDiscPercent, MacDiscAmount FROM tbInvent WHERE ItemID = ? AND LocationID = ?"),
+            {l.itemId, l.locationId.isEmpty() ? mdlMain.gLocationID : l.locationId});
+        if (!mac.empty()) {
+            r.macDiscPercent = mac.number(QStringLiteral("MacDiscPercent"));
+            r.macDiscAmount = mac.number(QStringLiteral("MacDiscAmount"));
+        }
         info_.insert(l.itemId, r);
     }
     computeAll();

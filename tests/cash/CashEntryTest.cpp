@@ -394,6 +394,45 @@ TEST_F(CashEntryTest, OutPatientAssessmentSavedUnderThePatient) {
     EXPECT_TRUE(box(*w, "txtHospNum")->text().isEmpty());
 }
 
+// The manufacturer's discount kept on the item's stock record goes out with the card: the percent when the
+// item has one, else the amount; an item without either is saved without card data.
+TEST_F(CashEntryTest, ManufacturersDiscountSavedWithTheCard) {
+    start();
+    mdlMain.gValidateCardNumber = true;
+    struct Case {
+        const char* item;
+        QVariant percent, amount;
+        double saved;
+    };
+    const Case cases[] = {
+        {"10001", 10.0, 0.0, 10},
+        {"10002", 0.0, 3.5, 3.5},
+        {"10004", 8.0, 2.0, 8},
+        {"10005", QVariant(), QVariant(), 0},
+    };
+    for (const Case& c : cases)
+        conn().execute(QStringLiteral("UPDATE tbInvent SET MacDiscPercent = ?, MacDiscAmount = ? WHERE ItemID = ? AND LocationID = '20'"),
+                       {c.percent, c.amount, QString::fromLatin1(c.item)});
+    auto w = window();
+    box(*w, "txtMarvoCard")->setText(QStringLiteral("ramos"));
+    w->cmdSearchCard_Click();
+    ASSERT_EQ(box(*w, "txtMarvoCard")->text(), QStringLiteral("LC-1000001"));
+    int row = 1;
+    for (const Case& c : cases) addRow(*w, row++, c.item, "1");
+    w->cmdSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const db::Recordset rs = conn().query(
+            QStringLiteral("SELECT CardNum, CardTypeID, CardDiscount FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ?"),
+            {w->lastSlip(), QString::fromLatin1(c.item)});
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(rs.number(QStringLiteral("CardDiscount")), c.saved);
+        EXPECT_EQ(rs.text(QStringLiteral("CardNum")), c.saved != 0 ? QStringLiteral("LC-1000001") : QString());
+        EXPECT_EQ(rs.text(QStringLiteral("CardTypeID")), c.saved != 0 ? QStringLiteral("3") : QString());
+    }
+}
+
 // The plan label: a Torvena patient disables "4. Discounts", the next patient off the plan enables it again;
 // with the HMO option a non-HMO patient after an HMO one hides the label.
 TEST_F(CashEntryTest, PlanLabelFollowsThePatient) {
