@@ -228,6 +228,13 @@ ALTER TABLE tbInvent ADD COLUMN HMOPrice DECIMAL(19,4);
 ALTER TABLE tbInvent ADD COLUMN VASellingPrice DECIMAL(19,4);
 ALTER TABLE tbInvent ADD COLUMN TorvenaPrice DECIMAL(19,4);
 ALTER TABLE tbInvent ADD COLUMN GSISAmount DECIMAL(19,4);
+-- The manufacturer's discount on an item at a location, a percent or an amount; the cash assessment
+-- saves it with the customer's card.
+ALTER TABLE tbInvent ADD COLUMN MacDiscPercent REAL;
+ALTER TABLE tbInvent ADD COLUMN MacDiscAmount DECIMAL(19,4);
+-- The public insurer's dependent and member rates, in percent.
+ALTER TABLE tbHospitalInfo ADD COLUMN GSISDependent REAL;
+ALTER TABLE tbHospitalInfo ADD COLUMN GSISMember REAL;
 ALTER TABLE tbInvMaster ADD COLUMN AntibioticClassID TEXT;
 
 -- Station return requests: one row per returned item of a credit-memo request; RecordStatus '' or Null

@@ -21,6 +21,7 @@
 #include "components/libDoctorList.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
+#include "platform/db/Connection.h"
 #include "platform/Geometry.h"
 #include "platform/MsgBox.h"
 #include "platform/WindowRegistry.h"
@@ -171,7 +172,9 @@ void frmCashEntry::buildHeader() {
     txtRefNum_->hide();
     lblRefNum_->hide();
     txtSCNumber_ = edit(frame4, "txtSCNumber", true);
-    g->addWidget(new QLabel(QStringLiteral("SC # : "), frame4), 4, 0);
+    lblSCNumber_ = new QLabel(QStringLiteral("SC # : "), frame4);
+    lblSCNumber_->setObjectName(QStringLiteral("lblSCNumber"));
+    g->addWidget(lblSCNumber_, 4, 0);
     g->addWidget(txtSCNumber_, 4, 1);
     lblAge_ = new QLabel(frame4);
     lblAge_->setObjectName(QStringLiteral("lblAge"));
@@ -182,6 +185,13 @@ void frmCashEntry::buildHeader() {
     lblS2Number_->setObjectName(QStringLiteral("lblS2Number"));
     g->addWidget(lblS2Number_, 5, 0);
     g->addWidget(txtS2Number_, 5, 1);
+    txtGSISNumber_ = edit(frame4, "txtGSISNumber");
+    lblGSISNumber_ = new QLabel(QStringLiteral("GSIS # : "), frame4);
+    lblGSISNumber_->setObjectName(QStringLiteral("lblGSISNumber"));
+    g->addWidget(lblGSISNumber_, 6, 0);
+    g->addWidget(txtGSISNumber_, 6, 1);
+    txtGSISNumber_->hide();
+    lblGSISNumber_->hide();
     auto* ticks = new QHBoxLayout;
     auto tick = [&](const char* name, const QString& text) {
         auto* b = new QCheckBox(text, frame4);
@@ -497,6 +507,7 @@ void frmCashEntry::loadWindow() {
             optNone_Click();
         }
     }
+    if (clientIs("XEB")) gsisRates_ = LoadGSISRates(SessionConnection());
     if (clientIs("BEXTAL")) findChild<QGroupBox*>(QStringLiteral("Frame2"))->hide();
     txtSCPWDID_->hide();
     lblSCPWDID_->hide();
@@ -567,6 +578,12 @@ void frmCashEntry::clearHeader() {
         b->setChecked(false);
     }
     txtSCNumber_->clear();
+    if (clientIs("XEB")) {
+        txtGSISNumber_->clear();
+        for (QWidget* x : {static_cast<QWidget*>(lblGSISNumber_), static_cast<QWidget*>(txtGSISNumber_),
+                           static_cast<QWidget*>(lblSCNumber_), static_cast<QWidget*>(txtSCNumber_)})
+            x->hide();
+    }
     txtMarvoCard_->clear();
     txtCardHolder_->clear();
     for (QLabel* l : {lblCardTypeID_, lblCardType_, lblMarkUp_}) l->clear();
@@ -1057,8 +1074,15 @@ void frmCashEntry::showTotals(TotalsStep) {
         r.seniorEligible = IsSeniorDiscounted(l.itemId);
         r.priceIn = item.spi;
         r.priceOut = item.spo;
-        if (!txtMarvoCard_->text().trimmed().isEmpty())
-            r.cardDiscount = GetDiscountInfo(txtMarvoCard_->text().trimmed(), l.itemId.trimmed(), lblCardTypeID_->text().trimmed());
+        const QString card = txtMarvoCard_->text().trimmed(), cardType = lblCardTypeID_->text().trimmed();
+        if (!card.isEmpty()) r.cardDiscount = GetDiscountInfo(card, l.itemId.trimmed(), cardType);
+        const db::Recordset mac = SessionConnection().query(
+            QStringLiteral("SELECT MacDiscPercent, MacDiscAmount FROM tbInvent WHERE ItemID = ? AND LocationID = ?"),
+            {l.itemId, l.locationId.isEmpty() ? mdlMain.gLocationID : l.locationId});
+        if (!mac.empty()) {
+            r.macDiscPercent = mac.number(QStringLiteral("MacDiscPercent"));
+            r.macDiscAmount = mac.number(QStringLiteral("MacDiscAmount"));
+        }
         info_.insert(l.itemId, r);
     }
     computeAll();
@@ -1169,6 +1193,10 @@ void frmCashEntry::optNone_Click() {
         cmdComputeDisc_->hide();
         txtSCNumber_->setReadOnly(true);
         txtSCNumber_->clear();
+        if (clientIs("XEB"))
+            for (QWidget* x : {static_cast<QWidget*>(lblGSISNumber_), static_cast<QWidget*>(txtGSISNumber_),
+                               static_cast<QWidget*>(lblSCNumber_), static_cast<QWidget*>(txtSCNumber_)})
+                x->hide();
     }
     UpdateSCPPWDIDVisibility();
     applied_ = chosenDiscount();
@@ -1297,6 +1325,7 @@ frmCashEntry::Assessment frmCashEntry::assessment(const std::vector<int>& rows) 
     h.doctorId = txtDoctorID_->text();
     h.checkerId = txtCheckerID_->text().trimmed();
     h.scNumber = txtSCNumber_->text().trimmed();
+    h.gsisNumber = txtGSISNumber_->text();
     h.scPwdId = txtSCPWDID_->text().trimmed();
     h.s2Number = txtS2Number_->text().trimmed();
     h.torvena = chkTorvena_->isChecked() || (mdlMain.gTorvenaFlag && GetHospitalPlan(h.idNum) == u"TORVENA");

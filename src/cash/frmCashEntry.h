@@ -1,4 +1,5 @@
 #pragma once
+#include "cash/GsisRates.h"
 #include "charging/CashAssessment.h"
 #include "entrykit/ChargeWindow.h"
 #include "platform/WindowRegistry.h"
@@ -67,6 +68,7 @@ public:
         QString cardNum, cardTypeId;
     };
     CardInfo GetCardInfo(int row) const;
+    const GsisRates& gsisRates() const { return gsisRates_; }
     // Leaving the refund box; false keeps the focus there.
     bool txtRefund_Validate();
     void setSISequenceNumber();
@@ -157,12 +159,13 @@ private:
                 *cmdIdnum_ = nullptr;
     QCheckBox *chkDialysis_ = nullptr, *chkTorvena_ = nullptr, *chkEmployee_ = nullptr;
     QLineEdit *txtRoom_ = nullptr, *txtMarvoCard_ = nullptr, *txtCardHolder_ = nullptr, *txtSCPWDID_ = nullptr,
-              *txtS2Number_ = nullptr, *txtRefund_ = nullptr, *txtAmountNetRefund_ = nullptr;
+              *txtS2Number_ = nullptr, *txtRefund_ = nullptr, *txtAmountNetRefund_ = nullptr, *txtGSISNumber_ = nullptr;
     QLabel *lblAge_ = nullptr, *lblMarkUp_ = nullptr, *lblHospitalPlan_ = nullptr, *lblCardTypeID_ = nullptr,
            *lblCardType_ = nullptr, *lblSCPWDID_ = nullptr, *lblS2Number_ = nullptr, *lblRefund_ = nullptr,
-           *lblNetOfRefund_ = nullptr;
+           *lblNetOfRefund_ = nullptr, *lblGSISNumber_ = nullptr, *lblSCNumber_ = nullptr;
     QGroupBox *frame5_ = nullptr, *fraClass_ = nullptr, *frame6_ = nullptr;
     QPushButton* mnuChangeSISequenceNum_ = nullptr;
+    GsisRates gsisRates_;
 };
 
 }  // namespace rv

@@ -210,7 +210,7 @@ QVariantMap globalAssessArgs(const QString& number, const AssessmentHeader& h, c
         {QStringLiteral("@CASHPRICE"), QVariant::fromValue(Currency())},
         {QStringLiteral("@MDRP"), QVariant::fromValue(l.fixedPrice)},
         {QStringLiteral("@TORVENA"), pre ? false : h.torvena},
-        {QStringLiteral("@GSISNUMBER"), h.gsisNumber},
+        {QStringLiteral("@GSISNUMBER"), pre ? QString() : h.gsisNumber},
         {QStringLiteral("@LOCATIONID"), QString()},
         {QStringLiteral("@DISCOUNTRATE"), plainRate(l.info.rate)},
     };

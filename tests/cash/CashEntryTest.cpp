@@ -2,6 +2,7 @@
 // taken off, the assessment saved under one number and its slip printed.
 #include "ChargeWindowFixture.h"
 #include "cash/CashWindows.h"
+#include "cash/GsisRates.h"
 #include "cash/frmCashEntry.h"
 #include "cash/frmSIRange.h"
 #include "cash/frmSISequence.h"
@@ -392,6 +393,87 @@ TEST_F(CashEntryTest, OutPatientAssessmentSavedUnderThePatient) {
     QTest::keyClick(box(*w, "txtIdNumber"), Qt::Key_X);
     EXPECT_TRUE(box(*w, "txtPatName")->text().isEmpty());
     EXPECT_TRUE(box(*w, "txtHospNum")->text().isEmpty());
+}
+
+// The manufacturer's discount kept on the item's stock record goes out with the card: the percent when the
+// item has one, else the amount; an item without either is saved without card data.
+TEST_F(CashEntryTest, ManufacturersDiscountSavedWithTheCard) {
+    start();
+    mdlMain.gValidateCardNumber = true;
+    struct Case {
+        const char* item;
+        QVariant percent, amount;
+        double saved;
+    };
+    const Case cases[] = {
+        {"10001", 10.0, 0.0, 10},
+        {"10002", 0.0, 3.5, 3.5},
+        {"10004", 8.0, 2.0, 8},
+        {"10005", QVariant(), QVariant(), 0},
+    };
+    for (const Case& c : cases)
+        conn().execute(QStringLiteral("UPDATE tbInvent SET MacDiscPercent = ?, MacDiscAmount = ? WHERE ItemID = ? AND LocationID = '20'"),
+                       {c.percent, c.amount, QString::fromLatin1(c.item)});
+    auto w = window();
+    box(*w, "txtMarvoCard")->setText(QStringLiteral("ramos"));
+    w->cmdSearchCard_Click();
+    ASSERT_EQ(box(*w, "txtMarvoCard")->text(), QStringLiteral("LC-1000001"));
+    int row = 1;
+    for (const Case& c : cases) addRow(*w, row++, c.item, "1");
+    w->cmdSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const db::Recordset rs = conn().query(
+            QStringLiteral("SELECT CardNum, CardTypeID, CardDiscount FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ?"),
+            {w->lastSlip(), QString::fromLatin1(c.item)});
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(rs.number(QStringLiteral("CardDiscount")), c.saved);
+        EXPECT_EQ(rs.text(QStringLiteral("CardNum")), c.saved != 0 ? QStringLiteral("LC-1000001") : QString());
+        EXPECT_EQ(rs.text(QStringLiteral("CardTypeID")), c.saved != 0 ? QStringLiteral("3") : QString());
+    }
+}
+
+// The public insurer's rates: missing row or values read as 0. Client XEB loads them with the window, keeps
+// the GSIS and SC number boxes hidden on a new customer and on "None", and saves the GSIS number as typed.
+TEST_F(CashEntryTest, GsisRatesAndNumberOfClientXEB) {
+    start({}, true, QStringLiteral("XEB"));
+    struct Case {
+        bool row;
+        QVariant dependent, member;
+        double wantDependent, wantMember;
+    };
+    const Case cases[] = {
+        {false, {}, {}, 0, 0},
+        {true, QVariant(), QVariant(), 0, 0},
+        {true, 5.0, 12.5, 5, 12.5},
+    };
+    const db::Recordset kept = conn().query(QStringLiteral("SELECT * FROM tbHospitalInfo"));
+    for (const Case& c : cases) {
+        conn().execute(QStringLiteral("DELETE FROM tbHospitalInfo"));
+        if (c.row)
+            conn().execute(QStringLiteral("INSERT INTO tbHospitalInfo (GSISDependent, GSISMember) VALUES (?, ?)"), {c.dependent, c.member});
+        const GsisRates r = LoadGSISRates(conn());
+        EXPECT_DOUBLE_EQ(r.dependent, c.wantDependent);
+        EXPECT_DOUBLE_EQ(r.member, c.wantMember);
+    }
+    ASSERT_EQ(kept.RecordCount(), 1);
+    conn().execute(QStringLiteral("DELETE FROM tbHospitalInfo"));
+    conn().execute(QStringLiteral("INSERT INTO tbHospitalInfo (PreNumberAssessment, GSISDependent, GSISMember) VALUES (?, 5, 12.5)"),
+                   {kept.at(0, QStringLiteral("PreNumberAssessment"))});
+
+    auto w = window();
+    EXPECT_DOUBLE_EQ(w->gsisRates().member, 12.5);
+    EXPECT_DOUBLE_EQ(w->gsisRates().dependent, 5);
+    for (const char* name : {"txtGSISNumber", "txtSCNumber"}) EXPECT_TRUE(box(*w, name)->isHidden()) << name;
+    for (const char* name : {"lblGSISNumber", "lblSCNumber"}) EXPECT_TRUE(child<QLabel>(*w, name)->isHidden()) << name;
+    addRow(*w, 1, "10001", "1");
+    box(*w, "txtGSISNumber")->setText(QStringLiteral("GS-0042 "));
+    w->cmdSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT GSISNumber FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {w->lastSlip()}).toString(),
+              QStringLiteral("GS-0042 "));
+    EXPECT_TRUE(box(*w, "txtGSISNumber")->text().isEmpty());
 }
 
 // The plan label: a Torvena patient disables "4. Discounts", the next patient off the plan enables it again;
