@@ -9,6 +9,7 @@
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
+#include "components/libPatient.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Keys.h"
@@ -111,6 +112,16 @@ void frmPharma::createMonitors() {
 
 void frmPharma::startMonitors() {
     if (monitors_) monitors_->setLive(true);
+    QTimer::singleShot(0, this, &frmPharma::warmRequestList);
+}
+
+void frmPharma::warmRequestList() {
+    if (!mdlMain.gCanProcessRequest || !mdlMain.gPatient) return;
+    try {
+        mdlMain.gPatient->LoadCommunication(QString(), QString(), 2, Sorted(), QStringLiteral("I"));
+    } catch (const std::exception&) {
+        // Only a head start: the switch itself reads the list again and reports what fails.
+    }
 }
 
 FlexGrid* frmPharma::grid() const { return ui->flexMSHList; }

@@ -207,6 +207,9 @@ public:
     ConsoleMonitors* monitors() const { return monitors_.get(); }
     // Lets the monitors' timers run on their own (the program; tests call the handlers).
     void startMonitors();
+    // Reads the In-Patient > All list once without showing it, so that the first switch to it finds its
+    // statement prepared and its pages in the page cache (startMonitors schedules it after the console shows).
+    void warmRequestList();
 
 protected:
     bool event(QEvent* e) override;

@@ -276,6 +276,11 @@ TEST_F(RequestTest, LargeDemoListAndRequestWindowTimings) {
     console->resize(1200, 700);
     console->show();
     QElapsedTimer t;
+    // The program reads the list once after the console shows (startMonitors schedules it).
+    t.start();
+    console->warmRequestList();
+    std::cout << "[ timing ] In-Patient > All read ahead after the console shows: " << t.nsecsElapsed() / 1e6 << " ms"
+              << std::endl;
     auto painted = [&](QWidget& w, const std::function<void()>& step) {
         t.start();
         step();

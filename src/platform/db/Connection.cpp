@@ -29,6 +29,7 @@
 #include <optional>
 #include <utility>
 #include <sqlite3.h>
+#include <dlfcn.h>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -141,9 +142,38 @@ int& idleTransactionSeconds() {
     return s;
 }
 
+// The few client-library calls made on the server driver's own session. They are looked up in the
+// library the driver loaded: linking it would load it and its twenty dependencies (Kerberos, LDAP, TLS)
+// at every start, before the log-on window, also for the embedded files.
+struct ClientLibrary {
+    decltype(&::PQstatus) status = nullptr;
+    decltype(&::PQsocket) socket = nullptr;
+    decltype(&::PQconsumeInput) consumeInput = nullptr;
+    decltype(&::PQsetNoticeReceiver) setNoticeReceiver = nullptr;
+    decltype(&::PQresultErrorField) resultErrorField = nullptr;
+    bool ready = false;
+};
+
+const ClientLibrary& clientLibrary() {
+    static const ClientLibrary lib = [] {
+        ClientLibrary l;
+        void* h = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        if (!h) return l;
+        l.status = reinterpret_cast<decltype(l.status)>(::dlsym(h, "PQstatus"));
+        l.socket = reinterpret_cast<decltype(l.socket)>(::dlsym(h, "PQsocket"));
+        l.consumeInput = reinterpret_cast<decltype(l.consumeInput)>(::dlsym(h, "PQconsumeInput"));
+        l.setNoticeReceiver = reinterpret_cast<decltype(l.setNoticeReceiver)>(::dlsym(h, "PQsetNoticeReceiver"));
+        l.resultErrorField = reinterpret_cast<decltype(l.resultErrorField)>(::dlsym(h, "PQresultErrorField"));
+        l.ready = l.status && l.socket && l.consumeInput && l.setNoticeReceiver && l.resultErrorField;
+        return l;
+    }();
+    return lib;
+}
+
 // The server session's handle, to ask the client library whether the session still stands.
 PGconn* serverHandle(const QSqlDatabase& db) {
     if (!db.isValid() || !db.driver()) return nullptr;
+    if (!clientLibrary().ready) return nullptr;
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0)) return nullptr;
     return *static_cast<PGconn* const*>(v.constData());
@@ -175,7 +205,7 @@ AppError lostServerError(bool inTransaction) {
 // Messages the server sends between statements. A FATAL one says that it ended the session (a restart,
 // an administrator, an idle transaction's time-out) before the connection itself closes.
 void serverNotice(void* arg, const PGresult* res) {
-    const char* severity = PQresultErrorField(res, PG_DIAG_SEVERITY_NONLOCALIZED);
+    const char* severity = clientLibrary().resultErrorField(res, PG_DIAG_SEVERITY_NONLOCALIZED);
     if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
         *static_cast<bool*>(arg) = true;
 }
@@ -628,7 +658,7 @@ void Connection::openPostgres(const QString& connectionString) {
 
 void Connection::setUpServerSession() {
     serverEnded_ = false;
-    if (PGconn* h = serverHandle(db_)) PQsetNoticeReceiver(h, &serverNotice, &serverEnded_);
+    if (PGconn* h = serverHandle(db_)) clientLibrary().setNoticeReceiver(h, &serverNotice, &serverEnded_);
     QSqlQuery q(db_);
     q.exec(QStringLiteral("SET client_min_messages = warning"));
     // Unqualified names are INVENTORY's; the server functions live in public.
@@ -659,7 +689,7 @@ bool Connection::isLostConnection(const QSqlError& error) {
     if (code.startsWith(QStringLiteral("08")) || serverAnnouncedEnd(error) || serverEnded_) return true;
     if (error.type() == QSqlError::ConnectionError) return true;
     PGconn* h = serverHandle(db_);
-    return h && PQstatus(h) == CONNECTION_BAD;
+    return h && clientLibrary().status(h) == CONNECTION_BAD;
 }
 
 void Connection::loseServer(const QString& detail) {
@@ -684,11 +714,11 @@ void Connection::reconnectIfLost() {
         if (h && db_.isOpen()) {
             // The server's last word comes first and its end of the connection after it: read while there
             // is something to read, without waiting.
-            for (int i = 0; i < 4 && PQconsumeInput(h) == 1; ++i) {
-                pollfd p{PQsocket(h), POLLIN, 0};
+            for (int i = 0; i < 4 && clientLibrary().consumeInput(h) == 1; ++i) {
+                pollfd p{clientLibrary().socket(h), POLLIN, 0};
                 if (p.fd < 0 || ::poll(&p, 1, 0) <= 0) break;
             }
-            if (PQstatus(h) == CONNECTION_BAD || serverEnded_) lost_ = true;
+            if (clientLibrary().status(h) == CONNECTION_BAD || serverEnded_) lost_ = true;
         }
     }
     if (lost_) reconnect();
