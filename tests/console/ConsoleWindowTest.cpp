@@ -3,11 +3,14 @@
 #include "ConsoleFixture.h"
 #include "RawConnection.h"
 #include "platform/AppError.h"
+#include "platform/db/Postgres.h"
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QStatusBar>
+#include <QSqlQuery>
 #include <QTimer>
+#include <optional>
 
 using namespace rv;
 
@@ -251,16 +254,27 @@ TEST_F(ConsoleTest, F5OpensTheDrugInquiryOnlyWithTheInquiryRight) {
 // While a save waits for another workstation's lock, the console's status bar says so and the window
 // keeps painting; the text goes when the wait ends.
 TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
-    SKIP_ON_SERVER();  // holds an embedded file's lock; the server's driver waits inside its own call
     open();
     console->show();
     QApplication::processEvents();
     auto& c = conn();
     c.setCommandTimeout(1);
     {
-        rvtest::RawConnection other(QDir(hospital->folder()).filePath(QStringLiteral("STATION.db")));
-        ASSERT_TRUE(other.db.isOpen());
-        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        // Another workstation holds the station file, or on the server the station setup table.
+        std::optional<rvtest::RawConnection> file;
+        QSqlDatabase session;
+        if (rvtest::onServer()) {
+            db::pg::openDriver(session, QStringLiteral("other-workstation"),
+                               db::pg::parseAddress(hospital->connectionString()));
+            QSqlQuery(session).exec(QStringLiteral("BEGIN"));
+            QSqlQuery lock(session);
+            ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE station.tbnursesetup IN SHARE ROW EXCLUSIVE MODE")))
+                << lock.lastError().text().toStdString();
+        } else {
+            file.emplace(QDir(hospital->folder()).filePath(QStringLiteral("STATION.db")));
+            ASSERT_TRUE(file->db.isOpen());
+            ASSERT_TRUE(file->exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
         QString during;
         QImage painted;
         QTimer::singleShot(600, console.get(), [&] {
@@ -277,8 +291,9 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
         EXPECT_EQ(during, db::lockWaitText());
         EXPECT_FALSE(painted.isNull());
         EXPECT_TRUE(console->StatusMessage()->text().isEmpty());
-        other.exec(QStringLiteral("ROLLBACK"));
+        if (file) file->exec(QStringLiteral("ROLLBACK"));
     }
+    if (rvtest::onServer()) QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
 }
 
 namespace {

@@ -4,9 +4,11 @@
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PasswordVerifier.h"
+#include "platform/db/Postgres.h"
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -282,10 +284,48 @@ TEST(StartupFileChecks, AFolderWithOtherFilesGetsTheHospitalBesideThem) {
     EXPECT_THROW(database::createHospital(dir.path(), false), AppError);
 }
 
-// Another workstation holds the station file: the window keeps painting and is told of the wait; past
-// the time-out the write fails clearly with nothing written, and a lock let go in time lets it through.
+namespace {
+
+// Another workstation's transaction that keeps this one's insert into the station setup waiting: on the
+// embedded files it holds the station file, on the server a lock on the table.
+struct SetupHolder {
+    explicit SetupHolder(const rvtest::TempHospital& h) : name(QStringLiteral("holder-%1").arg(++counter())) {
+        if (rvtest::onServer()) {
+            db::pg::openDriver(db, name, db::pg::parseAddress(h.connectionString()));
+            exec(QStringLiteral("BEGIN"));
+            exec(QStringLiteral("LOCK TABLE station.tbnursesetup IN SHARE ROW EXCLUSIVE MODE"));
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(dbFile(h.folder(), "STATION"));
+            EXPECT_TRUE(db.open());
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+            exec(QStringLiteral("INSERT INTO tbNurseSetup (FIELD, Value) VALUES ('OTHER', 'x')"));
+        }
+    }
+    ~SetupHolder() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    void letGo() { exec(QStringLiteral("ROLLBACK")); }
+    void exec(const QString& sql) {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+    static int& counter() {
+        static int c = 0;
+        return c;
+    }
+    QString name;
+    QSqlDatabase db;
+};
+
+}  // namespace
+
+// Another workstation holds what a statement needs: the window keeps painting and is told of the wait;
+// past the time-out the write fails clearly with nothing written, and a lock let go in time lets it
+// through. The same on the embedded files and on the server.
 TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
-    SKIP_ON_SERVER();  // the server's driver waits inside its own call; its wait ends by the lock time-out
     rvtest::TempHospital h;
     auto& c = h.conn();
     c.setCommandTimeout(1);
@@ -299,14 +339,12 @@ TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
     std::vector<bool> told;
     db::setLockWaitNotifier([&](bool waiting) { told.push_back(waiting); });
     const QString insert = QStringLiteral("INSERT INTO STATION..tbNurseSetup (FIELD, Value) VALUES ('X', ?)");
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup WHERE FIELD = 'X'");
 
     for (const bool letGo : {false, true}) {
         SCOPED_TRACE(letGo ? "let go in time" : "held past the time-out");
         told.clear();
-        RawConnection other(dbFile(h.folder(), "STATION"));
-        other.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        other.exec(QStringLiteral("INSERT INTO tbNurseSetup (FIELD, Value) VALUES ('OTHER', 'x')"));
+        SetupHolder other(h);
         const int paintsBefore = window.paints;
         bool refusedMeanwhile = false;
         QTimer::singleShot(500, &window, [&] {
@@ -319,7 +357,7 @@ TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
             } catch (const AppError&) {
                 refusedMeanwhile = true;
             }
-            if (letGo) other.exec(QStringLiteral("ROLLBACK"));
+            if (letGo) other.letGo();
         });
         QString error;
         try {
@@ -334,7 +372,7 @@ TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
         EXPECT_TRUE(refusedMeanwhile);
         EXPECT_EQ(told, (std::vector<bool>{true, false}));
         if (!letGo) {
-            other.exec(QStringLiteral("ROLLBACK"));
+            other.letGo();
             EXPECT_TRUE(error.contains(QStringLiteral("Another workstation"))) << error.toStdString();
             EXPECT_TRUE(error.contains(QStringLiteral("nothing was written"))) << error.toStdString();
             EXPECT_EQ(c.scalar(count).toInt(), 0);
@@ -344,6 +382,44 @@ TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
         }
     }
     db::setLockWaitNotifier({});
+}
+
+// Something thrown while a server statement waits gives the statement up at once: the server stops it,
+// nothing of it lands, the notice goes away and the same connection goes on working. (On the embedded
+// files the wait runs inside the database library, which a thrown error must not cross.)
+TEST(LockWaits, AnErrorDuringAServerWaitLeavesTheConnectionUsable) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "server sessions only";
+    rvtest::TempHospital h;
+    auto& c = h.conn();
+    c.setCommandTimeout(30);
+    std::vector<bool> told;
+    db::setLockWaitNotifier([&](bool waiting) {
+        told.push_back(waiting);
+        if (waiting) throw AppError(QStringLiteral("status bar gone"));
+    });
+    const QString insert = QStringLiteral("INSERT INTO STATION..tbNurseSetup (FIELD, Value) VALUES ('X', ?)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup WHERE FIELD = 'X'");
+    SetupHolder other(h);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    try {
+        db::Transaction t(c);
+        c.execute(insert, {QStringLiteral("GIVEN UP")});
+        t.commit();
+    } catch (const AppError& e) {
+        error = e.Description;
+    }
+    EXPECT_EQ(error, QStringLiteral("status bar gone"));
+    EXPECT_LT(clock.elapsed(), 10000);  // the lock is still held: only the cancel ends the statement
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(db::waitingForLock());
+    other.letGo();
+    db::setLockWaitNotifier({});
+    c.execute(insert, {QStringLiteral("NEXT")});
+    EXPECT_EQ(c.scalar(count).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Value FROM STATION..tbNurseSetup WHERE FIELD = 'X'")).toString(),
+              QStringLiteral("NEXT"));
 }
 
 // A file found damaged while working is told as such, and nothing is written through the connection

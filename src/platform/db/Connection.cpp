@@ -24,6 +24,11 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <map>
 #include <optional>
@@ -848,6 +853,154 @@ int Connection::busyHandler(void* self, int count) {
     return 1;
 }
 
+namespace {
+
+// The thread a server statement runs on while the user-interface thread waits for it with the notice.
+// One statement at a time: the waiting thread hands it over and never leaves before it is handed back.
+class ServerStatementThread {
+public:
+    static ServerStatementThread& instance() {
+        static ServerStatementThread t;
+        return t;
+    }
+    // Runs `work` there; `tick` is called on the calling thread every 20 ms until it is done. Should `tick`
+    // throw, `cancel` asks the server to stop the statement and the wait goes on, without ticks, until the
+    // thread has let go of it; then the exception goes on to the caller.
+    void run(const std::function<void()>& work, const std::function<void()>& tick, const std::function<void()>& cancel) {
+        std::unique_lock lock(mutex_);
+        job_ = &work;
+        done_ = false;
+        error_ = nullptr;
+        wake_.notify_one();
+        std::exception_ptr abandoned;
+        while (!finished_.wait_for(lock, std::chrono::milliseconds(20), [this] { return done_; })) {
+            if (abandoned) continue;
+            lock.unlock();
+            try {
+                tick();
+            } catch (...) {
+                abandoned = std::current_exception();
+                cancel();
+            }
+            lock.lock();
+        }
+        const std::exception_ptr error = std::exchange(error_, nullptr);
+        lock.unlock();
+        if (abandoned) std::rethrow_exception(abandoned);
+        if (error) std::rethrow_exception(error);
+    }
+    ~ServerStatementThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    ServerStatementThread() : thread_([this] { loop(); }) {}
+    void loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || job_; });
+            if (stop_) return;
+            const std::function<void()>* job = std::exchange(job_, nullptr);
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                (*job)();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            error_ = error;
+            done_ = true;
+            finished_.notify_one();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    const std::function<void()>* job_ = nullptr;
+    bool done_ = false, stop_ = false;
+    std::exception_ptr error_;
+    std::thread thread_;
+};
+
+// While the windows paint during a server wait: the session counts as waiting and a window's close button
+// is not taken, however the painting ends.
+class PaintingDuringWait {
+public:
+    PaintingDuringWait() {
+        ++lockWaitDepth();
+        if (app_) app_->installEventFilter(&refuseClose_);
+    }
+    ~PaintingDuringWait() {
+        if (app_) app_->removeEventFilter(&refuseClose_);
+        --lockWaitDepth();
+    }
+    PaintingDuringWait(const PaintingDuringWait&) = delete;
+    PaintingDuringWait& operator=(const PaintingDuringWait&) = delete;
+
+private:
+    struct RefuseClose : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::Close) return false;
+            e->ignore();
+            return true;
+        }
+    } refuseClose_;
+    QCoreApplication* app_ = QCoreApplication::instance();
+};
+
+}  // namespace
+
+bool Connection::execOnServer(QSqlQuery& q, const std::function<bool(QSqlQuery&)>& exec) {
+    auto* app = QCoreApplication::instance();
+    // Off the user-interface thread nothing paints: the statement runs where it is.
+    if (!app || QThread::currentThread() != app->thread()) return exec(q);
+    // A timer that fires while a statement waits finds the session busy.
+    if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
+    PGconn* handle = serverHandle(db_);
+    if (!handle) return exec(q);
+    std::unique_ptr<PGcancel, void (*)(PGcancel*)> canceller(PQgetCancel(handle), &PQfreeCancel);
+    // The notice goes away on every way out of the wait.
+    struct EndWait {
+        Connection& c;
+        ~EndWait() {
+            try {
+                c.endWait();
+            } catch (...) {
+            }
+        }
+    } endWaitOnExit{*this};
+    bool ok = false;
+    const qint64 started = steadyMs();
+    const auto tick = [&] {
+        // A short wait passes unnoticed; a longer one is told on the status bar and the windows paint.
+        if (steadyMs() - started < 300) return;
+        if (!waitShown_ && lockWaitNotifier()) {
+            waitShown_ = true;
+            PaintingDuringWait painting;
+            lockWaitNotifier()(true);
+        }
+        PaintingDuringWait painting;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 15);
+    };
+    const auto cancel = [&] {
+        char reason[256];
+        if (canceller) PQcancel(canceller.get(), reason, sizeof reason);
+    };
+    try {
+        ServerStatementThread::instance().run([&] { ok = exec(q); }, tick, cancel);
+    } catch (...) {
+        // The statement was given up: what the session had set may have gone with it.
+        sessionValuesSent_ = false;
+        throw;
+    }
+    return ok;
+}
+
 void Connection::endWait() {
     if (!waitShown_) return;
     waitShown_ = false;
@@ -1045,7 +1198,12 @@ QSqlQuery& Connection::prepared(const QString& sql) {
     if (!cached) {
         auto q = std::make_shared<QSqlQuery>(db_);
         q->setForwardOnly(true);
-        if (!q->prepare(mapNames(backend_, sql))) {
+        const QString mapped = mapNames(backend_, sql);
+        // The server takes the tables' locks while it prepares: preparing may wait as running does.
+        const bool ok = backend_ == Backend::PostgreSQL
+                            ? execOnServer(*q, [&mapped](QSqlQuery& query) { return query.prepare(mapped); })
+                            : q->prepare(mapped);
+        if (!ok) {
             if (backend_ == Backend::PostgreSQL) failOnServer(q->lastError());
             throw AppError(-2147217900, QStringLiteral("Connection"), q->lastError().text());
         }
@@ -1264,7 +1422,9 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) {
         statements_.clear();
         serverColumns_.clear();
         direct_ = std::make_shared<QSqlQuery>(db_);
-        if (!direct_->exec(mapNames(backend_, sql))) failOnServer(direct_->lastError());
+        const QString mapped = mapNames(backend_, sql);
+        if (!execOnServer(*direct_, [&mapped](QSqlQuery& query) { return query.exec(mapped); }))
+            failOnServer(direct_->lastError());
         return *direct_;
     }
     QSqlQuery& q = checkedStatement(sql, params);
@@ -1276,7 +1436,10 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) {
         else q.bindValue(i, p);
     }
     if (backend_ == Backend::PostgreSQL && pg::readsSessionValues(sql)) sendSessionValues();
-    const bool ok = q.exec();
+    // A server statement may wait for rows another workstation holds: the windows keep painting and the
+    // notice is shown meanwhile, as on the embedded files.
+    const bool ok =
+        backend_ == Backend::PostgreSQL ? execOnServer(q, [](QSqlQuery& query) { return query.exec(); }) : q.exec();
     endWait();
     if (!ok) {
         const QSqlError err = q.lastError();

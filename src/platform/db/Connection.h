@@ -137,6 +137,9 @@ private:
     // mode by another program, since the connection opened.
     bool checkNoFileMoved();
     static int busyHandler(void* self, int count);
+    // Runs a server statement; on the user-interface thread it runs on a thread of its own while this one
+    // shows the waiting notice after a moment and keeps the windows painting.
+    bool execOnServer(class QSqlQuery& q, const std::function<bool(class QSqlQuery&)>& exec);
     void endWait();
     void openPostgres(const QString& connectionString);
     // What every server session sets for itself: names, lock waits, and the bounds within which the server
