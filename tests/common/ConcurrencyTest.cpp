@@ -448,7 +448,9 @@ TEST(Concurrency, TheFirstStockRowOfAnItemWrittenTwiceAtOnce) {
                                  {QStringLiteral("@strLocationID"), QStringLiteral("77")}, {QStringLiteral("@fltQuantity"), 3},
                                  {QStringLiteral("@strRefNum"), QStringLiteral("B")}}));
     // The windows paint while a statement waits on the server, so the other process may already be reaped.
-    if (other.state() != QProcess::NotRunning) ASSERT_TRUE(other.waitForFinished(30000));
+    if (other.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(other.waitForFinished(30000));
+    }
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = 'NEW1' AND LocationID = '77'")).toDouble(), 6.0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Balance FROM tbInvStockCard WHERE ItemID = 'NEW1'")).toDouble(), 6.0);

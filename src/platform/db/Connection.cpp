@@ -156,6 +156,9 @@ struct ClientLibrary {
     decltype(&::PQconsumeInput) consumeInput = nullptr;
     decltype(&::PQsetNoticeReceiver) setNoticeReceiver = nullptr;
     decltype(&::PQresultErrorField) resultErrorField = nullptr;
+    decltype(&::PQgetCancel) getCancel = nullptr;
+    decltype(&::PQfreeCancel) freeCancel = nullptr;
+    decltype(&::PQcancel) cancel = nullptr;
     bool ready = false;
 };
 
@@ -169,7 +172,11 @@ const ClientLibrary& clientLibrary() {
         l.consumeInput = reinterpret_cast<decltype(l.consumeInput)>(::dlsym(h, "PQconsumeInput"));
         l.setNoticeReceiver = reinterpret_cast<decltype(l.setNoticeReceiver)>(::dlsym(h, "PQsetNoticeReceiver"));
         l.resultErrorField = reinterpret_cast<decltype(l.resultErrorField)>(::dlsym(h, "PQresultErrorField"));
-        l.ready = l.status && l.socket && l.consumeInput && l.setNoticeReceiver && l.resultErrorField;
+        l.getCancel = reinterpret_cast<decltype(l.getCancel)>(::dlsym(h, "PQgetCancel"));
+        l.freeCancel = reinterpret_cast<decltype(l.freeCancel)>(::dlsym(h, "PQfreeCancel"));
+        l.cancel = reinterpret_cast<decltype(l.cancel)>(::dlsym(h, "PQcancel"));
+        l.ready = l.status && l.socket && l.consumeInput && l.setNoticeReceiver && l.resultErrorField && l.getCancel &&
+                  l.freeCancel && l.cancel;
         return l;
     }();
     return lib;
@@ -963,7 +970,8 @@ bool Connection::execOnServer(QSqlQuery& q, const std::function<bool(QSqlQuery&)
     if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
     PGconn* handle = serverHandle(db_);
     if (!handle) return exec(q);
-    std::unique_ptr<PGcancel, void (*)(PGcancel*)> canceller(PQgetCancel(handle), &PQfreeCancel);
+    const ClientLibrary& pq = clientLibrary();
+    std::unique_ptr<PGcancel, void (*)(PGcancel*)> canceller(pq.getCancel(handle), pq.freeCancel);
     // The notice goes away on every way out of the wait.
     struct EndWait {
         Connection& c;
@@ -989,7 +997,7 @@ bool Connection::execOnServer(QSqlQuery& q, const std::function<bool(QSqlQuery&)
     };
     const auto cancel = [&] {
         char reason[256];
-        if (canceller) PQcancel(canceller.get(), reason, sizeof reason);
+        if (canceller) pq.cancel(canceller.get(), reason, sizeof reason);
     };
     try {
         ServerStatementThread::instance().run([&] { ok = exec(q); }, tick, cancel);
