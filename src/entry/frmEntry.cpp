@@ -399,6 +399,13 @@ void frmEntry::showTotals(TotalsStep) {
     if (!patient_.empty()) setPatInfo(6, TotalCharges());
 }
 
+// The empty previous-orders list is laid out again at the window's shown width (it was first laid out
+// before the window had its size).
+void frmEntry::showEvent(QShowEvent* e) {
+    ChargeWindow::showEvent(e);
+    if (!ui->flexMSHPrevious->isEnabled()) LoadListProfile(QString(), 0);
+}
+
 void frmEntry::LoadListProfile(const QString& itemCode, int) {
     showPreviousOrders(*ui->flexMSHPrevious, patient_.admission, itemCode);
 }

@@ -685,3 +685,15 @@ TEST(QueuedWindows, AnotherWindowThanExpectedFailsOnlyItsCase) {
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(ShowModal(*other), int(QDialog::Rejected)), "expected another window, got frmPriceInOut");
     EXPECT_EQ(modals->shown(), QStringList{QStringLiteral("frmPriceInOut")});
 }
+
+// Before any patient, the empty previous-orders list spreads its headers over the shown window's width.
+TEST_F(InPatientEntry, TheEmptyPreviousOrdersListFillsItsWidthOnceShown) {
+    start();
+    auto w = window<frmEntry>();
+    w->show();
+    auto* p = w->findChild<FlexGrid*>(QStringLiteral("flexMSHPrevious"));
+    ASSERT_NE(p, nullptr);
+    int sum = 0;
+    for (int c = 0; c < p->Cols(); ++c) sum += p->columnWidth(c);
+    EXPECT_GT(sum, p->width() / 2) << "columns squeezed into " << sum << " of " << p->width();
+}
