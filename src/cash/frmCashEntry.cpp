@@ -1076,13 +1076,9 @@ void frmCashEntry::showTotals(TotalsStep) {
         r.priceOut = item.spo;
         const QString card = txtMarvoCard_->text().trimmed(), cardType = lblCardTypeID_->text().trimmed();
         if (!card.isEmpty()) r.cardDiscount = GetDiscountInfo(card, l.itemId.trimmed(), cardType);
-        const db::Recordset mac = SessionConnection().query(
-            QStringLiteral("SELECT MacDiscPercent, MacDiscAmount FROM tbInvent WHERE ItemID = ? AND LocationID = ?"),
-            {l.itemId, l.locationId.isEmpty() ? mdlMain.gLocationID : l.locationId});
-        if (!mac.empty()) {
-            r.macDiscPercent = mac.number(QStringLiteral("MacDiscPercent"));
-            r.macDiscAmount = mac.number(QStringLiteral("MacDiscAmount"));
-        }
+        const ManufacturerDiscount mac = manufacturerDiscount(l.itemId, l.locationId.isEmpty() ? mdlMain.gLocationID : l.locationId);
+        r.macDiscPercent = mac.percent;
+        r.macDiscAmount = mac.amount;
         info_.insert(l.itemId, r);
     }
     computeAll();

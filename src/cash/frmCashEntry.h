@@ -1,5 +1,5 @@
 #pragma once
-#include "cash/GsisRates.h"
+#include "charging/GsisRates.h"
 #include "charging/CashAssessment.h"
 #include "entrykit/ChargeWindow.h"
 #include "platform/WindowRegistry.h"

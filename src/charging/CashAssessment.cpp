@@ -328,4 +328,14 @@ bool CheckSlipExists(const QString& number) {
     return counters::IsAssessmentNumberUsed(m.captured(1).toLongLong());
 }
 
+ManufacturerDiscount manufacturerDiscount(const QString& itemId, const QString& locationId) {
+    ManufacturerDiscount d;
+    const db::Recordset rs = conn().query(
+        QStringLiteral("SELECT MacDiscPercent, MacDiscAmount FROM tbInvent WHERE ItemID = ? AND LocationID = ?"), {itemId, locationId});
+    if (rs.empty()) return d;
+    d.percent = rs.number(QStringLiteral("MacDiscPercent"));
+    d.amount = rs.number(QStringLiteral("MacDiscAmount"));
+    return d;
+}
+
 }  // namespace rv::cash

@@ -137,4 +137,11 @@ AssessmentSaved SaveAssessment(const AssessmentHeader& header, const std::vector
 // Whether a pharmacy cash assessment carries this slip number; numbers compare as numbers.
 bool CheckSlipExists(const QString& number);
 
+// The manufacturer's discount of an item at a location: a percent and an amount (0 when none).
+struct ManufacturerDiscount {
+    double percent = 0;
+    double amount = 0;
+};
+ManufacturerDiscount manufacturerDiscount(const QString& itemId, const QString& locationId);
+
 }  // namespace rv::cash

@@ -2,7 +2,7 @@
 // taken off, the assessment saved under one number and its slip printed.
 #include "ChargeWindowFixture.h"
 #include "cash/CashWindows.h"
-#include "cash/GsisRates.h"
+#include "charging/GsisRates.h"
 #include "cash/frmCashEntry.h"
 #include "cash/frmSIRange.h"
 #include "cash/frmSISequence.h"

@@ -1,4 +1,4 @@
-#include "cash/GsisRates.h"
+#include "charging/GsisRates.h"
 #include "platform/db/Connection.h"
 
 namespace rv {
