@@ -45,6 +45,11 @@ QString GetDiscountName(const QString& revenueId) {
 
 void SaveBillingDiscountLine(const QString& idNum, const QString& hospNum, const QString& refNum, const QString& revenueId,
                              Currency amount, const QString& employeeCode, const QString& roomId) {
+    SaveBillingDiscountLine(conn(), idNum, hospNum, refNum, revenueId, amount, employeeCode, roomId);
+}
+
+void SaveBillingDiscountLine(db::Connection& c, const QString& idNum, const QString& hospNum, const QString& refNum,
+                             const QString& revenueId, Currency amount, const QString& employeeCode, const QString& roomId) {
     const QVariantMap args{
         {QStringLiteral("@PATIENTTYPE"), vb::IsNumeric(idNum) ? QStringLiteral("I") : QStringLiteral("O")},
         {QStringLiteral("@IDNUM"), idNum},
@@ -60,7 +65,7 @@ void SaveBillingDiscountLine(const QString& idNum, const QString& hospNum, const
         {QStringLiteral("@ARCODE"), QString()},
         {QStringLiteral("@REQUESTDOCID"), QString()},
     };
-    conn().callNamed(QStringLiteral("BILLING..sp_PARS_SaveCharges_Discount"), args);
+    c.callNamed(QStringLiteral("BILLING..sp_PARS_SaveCharges_Discount"), args);
 }
 
 AccountName GetAccountName(const QString& accountNum) {

@@ -1,6 +1,10 @@
 #pragma once
 #include "platform/Currency.h"
 #include "platform/db/Recordset.h"
+
+namespace rv::db {
+class Connection;
+}
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +26,9 @@ QString GetDiscountName(const QString& revenueId);
 // transaction of the document it belongs to. The patient type is "I" for a numeric id, else "O".
 void SaveBillingDiscountLine(const QString& idNum, const QString& hospNum, const QString& refNum, const QString& revenueId,
                              Currency amount, const QString& employeeCode, const QString& roomId);
+// The same line on a given connection.
+void SaveBillingDiscountLine(db::Connection& c, const QString& idNum, const QString& hospNum, const QString& refNum,
+                             const QString& revenueId, Currency amount, const QString& employeeCode, const QString& roomId);
 
 // The billing name and address of an account ("" for each when none).
 struct AccountName {

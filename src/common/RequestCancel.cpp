@@ -1,4 +1,5 @@
 #include "common/RequestCancel.h"
+#include "common/EmployeeCharges.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "platform/Vb.h"
@@ -28,22 +29,7 @@ void SaveCancelRemarks(const CancelRemarks& r) {
 void SaveBillingDiscount(const QString& connectionString, const QString& idNum, const QString& hospNum, const QString& refNum,
                          const QString& revenueId, Currency amount, const QString& employeeCode, const QString& roomId) {
     auto c = db::Connection::open(connectionString);
-    const QVariantMap args{
-        {QStringLiteral("@PATIENTTYPE"), vb::IsNumeric(idNum) ? QStringLiteral("I") : QStringLiteral("O")},
-        {QStringLiteral("@IDNUM"), idNum},
-        {QStringLiteral("@HOSPNUM"), hospNum},
-        {QStringLiteral("@REFNUM"), refNum},
-        {QStringLiteral("@REVENUEID"), revenueId},
-        {QStringLiteral("@ITEMID"), QString()},
-        {QStringLiteral("@QUANTITY"), 1},
-        {QStringLiteral("@AMOUNT"), QVariant::fromValue(amount)},
-        {QStringLiteral("@USERID"), employeeCode},
-        {QStringLiteral("@ROOMID"), roomId},
-        {QStringLiteral("@DRCR"), QStringLiteral("C")},
-        {QStringLiteral("@ARCODE"), QString()},
-        {QStringLiteral("@REQUESTDOCID"), QString()},
-    };
-    c->callNamed(QStringLiteral("BILLING..sp_PARS_SaveCharges_Discount"), args);
+    SaveBillingDiscountLine(*c, idNum, hospNum, refNum, revenueId, amount, employeeCode, roomId);
 }
 
 }  // namespace rv
