@@ -203,6 +203,129 @@ void ensureOpenLineCounts(db::Connection& c) {
     t.commit();
 }
 
+// What the schema builds that a hospital built by an earlier version of the program may lack: a table
+// (with the indexes made on it) or a column added to a table after it was first made.
+struct SchemaPiece {
+    QString database, table, column;  // column empty: the table itself
+    QString statement;
+    QStringList indexes;
+};
+
+const std::vector<SchemaPiece>& schemaPieces() {
+    static const std::vector<SchemaPiece> pieces = [] {
+        const auto ci = QRegularExpression::CaseInsensitiveOption;
+        static const QRegularExpression table(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?\[?(\w+))"), ci);
+        static const QRegularExpression index(
+            QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?\[?\w+\]?\s+ON\s+\[?(\w+))"), ci);
+        static const QRegularExpression column(QStringLiteral(R"(^\s*ALTER\s+TABLE\s+\[?(\w+)\]?\s+ADD\s+(?:COLUMN\s+)?\[?(\w+))"), ci);
+        std::vector<SchemaPiece> out;
+        for (const QString& name : db::namedDatabases()) {
+            QHash<QString, size_t> made;
+            for (const QString& stmt : db::splitSqlScript(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)))) {
+                if (const auto m = table.match(stmt); m.hasMatch()) {
+                    made.insert(m.captured(1).toLower(), out.size());
+                    out.push_back({name, m.captured(1).toLower(), {}, stmt, {}});
+                } else if (const auto i = index.match(stmt); i.hasMatch() && made.contains(i.captured(1).toLower())) {
+                    out[made.value(i.captured(1).toLower())].indexes << stmt;
+                } else if (const auto c = column.match(stmt); c.hasMatch()) {
+                    out.push_back({name, c.captured(1).toLower(), c.captured(2).toLower(), stmt, {}});
+                }
+            }
+        }
+        return out;
+    }();
+    return pieces;
+}
+
+// The columns of every table of the hospital, as "database.table" -> column names, all in lower case.
+QHash<QString, QSet<QString>> liveColumns(db::Connection& c) {
+    const bool server = c.backend() == db::Backend::PostgreSQL;
+    QStringList parts;
+    QVariantList params;
+    for (const QString& name : db::namedDatabases()) {
+        if (server) {
+            params << name.toLower();
+            continue;
+        }
+        parts << QStringLiteral("SELECT '%1' AS d, lower(m.name) AS t, lower(p.name) AS c FROM %1..sqlite_master m, "
+                                "pragma_table_info(m.name, ?) p WHERE m.type = 'table'")
+                     .arg(name);
+        params << (name == QStringLiteral("INVENTORY") ? QStringLiteral("main") : name);
+    }
+    const QString sql =
+        server ? QStringLiteral("SELECT upper(n.nspname) AS d, lower(r.relname) AS t, lower(a.attname) AS c FROM pg_attribute a "
+                                "JOIN pg_class r ON r.oid = a.attrelid JOIN pg_namespace n ON n.oid = r.relnamespace "
+                                "WHERE r.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped AND n.nspname IN (%1)")
+                     .arg(QStringList(params.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
+               : parts.join(QStringLiteral(" UNION ALL "));
+    QHash<QString, QSet<QString>> out;
+    db::Recordset rs = c.query(sql, params);
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        out[rs.text(QStringLiteral("d")).toUpper() + u'.' + rs.text(QStringLiteral("t"))].insert(rs.text(QStringLiteral("c")));
+    return out;
+}
+
+// The pieces the hospital lacks, in the schema's order.
+std::vector<const SchemaPiece*> missingPieces(db::Connection& c) {
+    const QHash<QString, QSet<QString>> live = liveColumns(c);
+    std::vector<const SchemaPiece*> out;
+    QSet<QString> madeNow;
+    for (const SchemaPiece& p : schemaPieces()) {
+        const QString key = p.database + u'.' + p.table;
+        if (p.column.isEmpty()) {
+            if (live.contains(key)) continue;
+            madeNow.insert(key);
+        } else if (!madeNow.contains(key) && (!live.contains(key) || live.value(key).contains(p.column))) {
+            continue;
+        }
+        out.push_back(&p);
+    }
+    return out;
+}
+
+// A hospital built by an earlier version gets what it lacks at open, in one transaction under the
+// writer's lock, so that no window reads a table or a column that is not there. On the server only the
+// database's owner may add them; another log-in is told to have the set-up run.
+void ensureSchemaPieces(db::Connection& c) {
+    if (missingPieces(c).empty()) return;
+    const bool server = c.backend() == db::Backend::PostgreSQL;
+    db::Transaction t(c);
+    const std::vector<const SchemaPiece*> missing = missingPieces(c);
+    QStringList names;
+    try {
+        for (const SchemaPiece* p : missing) {
+            names << (p->column.isEmpty() ? QStringLiteral("%1..%2").arg(p->database, p->table)
+                                          : QStringLiteral("%1..%2.%3").arg(p->database, p->table, p->column));
+            QStringList steps{p->statement};
+            steps << p->indexes;
+            for (QString stmt : steps) {
+                if (server) {
+                    // The statement's own names are found in its database's schema.
+                    c.execute(QStringLiteral("SET LOCAL search_path = %1, public").arg(p->database.toLower()));
+                    c.execute(db::pg::schemaScript(stmt));
+                    continue;
+                }
+                static const QRegularExpression tableName(QStringLiteral(R"(^(\s*(?:CREATE|ALTER)\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?))"),
+                                                          QRegularExpression::CaseInsensitiveOption);
+                static const QRegularExpression indexName(
+                    QStringLiteral(R"(^(\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?))"),
+                    QRegularExpression::CaseInsensitiveOption);
+                const QString prefix = p->database + QStringLiteral("..");
+                stmt.replace(tableName, QStringLiteral("\\1") + prefix);
+                stmt.replace(indexName, QStringLiteral("\\1") + prefix);
+                c.execute(stmt);
+            }
+        }
+        if (server) c.execute(QStringLiteral("SET LOCAL search_path = inventory, public"));
+        t.commit();
+    } catch (const std::exception& e) {
+        throw AppError(QStringLiteral("The hospital's database was built by an earlier version of the program and lacks %1, "
+                                      "which this version needs; adding it failed (%2). On a database server, have the "
+                                      "database's owner run rivanta-createdb once: it adds what is missing.")
+                           .arg(names.join(QStringLiteral(", ")), describe(e)));
+    }
+}
+
 bool anyDatabaseFile(const QString& folder) {
     for (const QString& name : db::namedDatabases())
         if (QFileInfo::exists(QDir(folder).filePath(name + QStringLiteral(".db")))) return true;
@@ -247,7 +370,10 @@ void registerProcedures() {
     done = true;
     procedures::registerAll();
     registerSchemaTables();
-    db::setOpenHook(ensureOpenLineCounts);
+    db::setOpenHook([](db::Connection& c) {
+        ensureSchemaPieces(c);
+        ensureOpenLineCounts(c);
+    });
     for (const QString& name : db::namedDatabases())
         db::registerNameSpellings(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)));
 }

@@ -25,3 +25,8 @@ INSERT INTO tbPharmaCardMaster (CardNum, LastName, FirstName, MiddleName, CardTy
 VALUES ('LC-1000001', 'RAMOS', 'PEDRO', 'L', 3, 'A');
 INSERT INTO tbPharmaCardDiscount (CardTypeID, ItemID, Discount) VALUES (3, '10001', 5);
 INSERT INTO tbPharmaCardDiscount (CardTypeID, ItemID, Discount) VALUES (3, '10004', 5);
+-- A manufacturer's discount with a monthly limit per card: PEDRO RAMOS's loyalty card has bought this
+-- month's six units of 10002, so a seventh is sold without it.
+UPDATE tbInvent SET MacDiscPercent = 10, MacMonthlyLimit = 6 WHERE ItemID = '10002';
+INSERT INTO tbPharmaCardPurchase (CardNum, CardTypeID, ItemID, Quantity, RefNum, PurchaseDate)
+VALUES ('LC-1000001', 3, '10002', 6, 'SI000011', GETDATE());

@@ -232,6 +232,8 @@ ALTER TABLE tbInvent ADD COLUMN GSISAmount DECIMAL(19,4);
 -- saves it with the customer's card.
 ALTER TABLE tbInvent ADD COLUMN MacDiscPercent REAL;
 ALTER TABLE tbInvent ADD COLUMN MacDiscAmount DECIMAL(19,4);
+-- The units one card may buy in a month with that discount; empty or 0: no limit.
+ALTER TABLE tbInvent ADD COLUMN MacMonthlyLimit REAL;
 -- The public insurer's dependent and member rates, in percent.
 ALTER TABLE tbHospitalInfo ADD COLUMN GSISDependent REAL;
 ALTER TABLE tbHospitalInfo ADD COLUMN GSISMember REAL;

@@ -1079,6 +1079,17 @@ void frmCashEntry::showTotals(TotalsStep) {
         const ManufacturerDiscount mac = manufacturerDiscount(l.itemId, l.locationId.isEmpty() ? mdlMain.gLocationID : l.locationId);
         r.macDiscPercent = mac.percent;
         r.macDiscAmount = mac.amount;
+        // What was bought on the card this month counts against the discount's monthly limit.
+        if (!card.isEmpty() && mdlMain.gValidateCardNumber && r.cardDiscount == 0 && (mac.percent != 0 || mac.amount != 0)) {
+            const double bought = CountPurchasedItem(card, l.itemId.trimmed(), cardType);
+            if (mac.monthlyLimit > 0 && bought >= mac.monthlyLimit) {
+                MsgBox(QStringLiteral("Sorry but you have reached the allowed purchases for this item within this month. No "
+                                      "manufacturer's discount will be applied."),
+                       vbInformation, QStringLiteral("WARNING"));
+                r.macDiscPercent = 0;
+                r.macDiscAmount = 0;
+            }
+        }
         info_.insert(l.itemId, r);
     }
     computeAll();

@@ -331,10 +331,11 @@ bool CheckSlipExists(const QString& number) {
 ManufacturerDiscount manufacturerDiscount(const QString& itemId, const QString& locationId) {
     ManufacturerDiscount d;
     const db::Recordset rs = conn().query(
-        QStringLiteral("SELECT MacDiscPercent, MacDiscAmount FROM tbInvent WHERE ItemID = ? AND LocationID = ?"), {itemId, locationId});
+        QStringLiteral("SELECT MacDiscPercent, MacDiscAmount, MacMonthlyLimit FROM tbInvent WHERE ItemID = ? AND LocationID = ?"), {itemId, locationId});
     if (rs.empty()) return d;
     d.percent = rs.number(QStringLiteral("MacDiscPercent"));
     d.amount = rs.number(QStringLiteral("MacDiscAmount"));
+    d.monthlyLimit = rs.number(QStringLiteral("MacMonthlyLimit"));
     return d;
 }
 

@@ -137,10 +137,12 @@ AssessmentSaved SaveAssessment(const AssessmentHeader& header, const std::vector
 // Whether a pharmacy cash assessment carries this slip number; numbers compare as numbers.
 bool CheckSlipExists(const QString& number);
 
-// The manufacturer's discount of an item at a location: a percent and an amount (0 when none).
+// The manufacturer's discount of an item at a location: a percent and an amount (0 when none), and the
+// units one card may buy with it in a month (0: no limit).
 struct ManufacturerDiscount {
     double percent = 0;
     double amount = 0;
+    double monthlyLimit = 0;
 };
 ManufacturerDiscount manufacturerDiscount(const QString& itemId, const QString& locationId);
 

@@ -412,7 +412,8 @@ TEST_F(CashEntryTest, ManufacturersDiscountSavedWithTheCard) {
         {"10005", QVariant(), QVariant(), 0},
     };
     for (const Case& c : cases)
-        conn().execute(QStringLiteral("UPDATE tbInvent SET MacDiscPercent = ?, MacDiscAmount = ? WHERE ItemID = ? AND LocationID = '20'"),
+        conn().execute(QStringLiteral("UPDATE tbInvent SET MacDiscPercent = ?, MacDiscAmount = ?, MacMonthlyLimit = NULL WHERE ItemID = ? "
+                                      "AND LocationID = '20'"),
                        {c.percent, c.amount, QString::fromLatin1(c.item)});
     auto w = window();
     box(*w, "txtMarvoCard")->setText(QStringLiteral("ramos"));
@@ -431,6 +432,60 @@ TEST_F(CashEntryTest, ManufacturersDiscountSavedWithTheCard) {
         EXPECT_DOUBLE_EQ(rs.number(QStringLiteral("CardDiscount")), c.saved);
         EXPECT_EQ(rs.text(QStringLiteral("CardNum")), c.saved != 0 ? QStringLiteral("LC-1000001") : QString());
         EXPECT_EQ(rs.text(QStringLiteral("CardTypeID")), c.saved != 0 ? QStringLiteral("3") : QString());
+    }
+}
+
+// The manufacturer's discount has a monthly limit per card: what the card bought of the item this month
+// (earlier months do not count) reaching the limit takes the discount off with a warning; an item whose
+// card type gives its own discount, or without a limit, is not counted.
+TEST_F(CashEntryTest, ManufacturersDiscountStopsAtTheCardsMonthlyLimit) {
+    start();
+    mdlMain.gValidateCardNumber = true;
+    const QString warning = QStringLiteral("Sorry but you have reached the allowed purchases for this item within this month. No "
+                                           "manufacturer's discount will be applied.");
+    struct Case {
+        const char* item;
+        QVariant limit;
+        double boughtThisMonth, boughtLastMonth;
+        bool warned;
+        double saved;
+    };
+    const Case cases[] = {
+        {"10002", 6.0, 5, 0, false, 10},    // one below the limit
+        {"10002", 6.0, 6, 0, true, 0},      // at the limit
+        {"10002", 6.0, 2, 9, false, 10},    // last month's purchases are not counted
+        {"10002", QVariant(), 40, 0, false, 10},  // no limit
+        {"10001", 6.0, 6, 0, false, 10},    // the loyalty card gives its own discount on 10001
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.item << " bought " << c.boughtThisMonth);
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaCardPurchase"));
+        conn().execute(QStringLiteral("UPDATE tbInvent SET MacDiscPercent = 10, MacDiscAmount = 0, MacMonthlyLimit = ? WHERE ItemID = ?"),
+                       {c.limit, QString::fromLatin1(c.item)});
+        const QDateTime now = conn().serverNow();
+        const struct {
+            double quantity;
+            QDateTime when;
+        } purchases[] = {{c.boughtThisMonth, now}, {c.boughtLastMonth, now.addMonths(-1)}};
+        for (const auto& p : purchases)
+            if (p.quantity > 0)
+                conn().execute(QStringLiteral("INSERT INTO tbPharmaCardPurchase (CardNum, CardTypeID, ItemID, Quantity, RefNum, "
+                                              "PurchaseDate) VALUES ('LC-1000001', 3, ?, ?, 'SI1', ?)"),
+                               {QString::fromLatin1(c.item), p.quantity, p.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        auto w = window();
+        box(*w, "txtMarvoCard")->setText(QStringLiteral("ramos"));
+        w->cmdSearchCard_Click();
+        ASSERT_EQ(box(*w, "txtMarvoCard")->text(), QStringLiteral("LC-1000001"));
+        messages->clear();
+        addRow(*w, 1, c.item, "1");
+        EXPECT_EQ(messages->shown(warning), c.warned) << messages->texts().join(u'|').toStdString();
+        w->cmdSave_Click();
+        ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+        const db::Recordset rs = conn().query(
+            QStringLiteral("SELECT CardDiscount FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ?"),
+            {w->lastSlip(), QString::fromLatin1(c.item)});
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_DOUBLE_EQ(rs.number(QStringLiteral("CardDiscount")), c.saved);
     }
 }
 

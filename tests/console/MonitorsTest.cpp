@@ -893,6 +893,47 @@ TEST_F(MonitorsTest, AHospitalFromBeforeTheOpenLineCountsGetsThemFilledWhenOpene
     later->close();
 }
 
+// A hospital built by an earlier version: the tables and the columns it lacks are added when it is
+// opened, its rows kept; a hospital that lacks nothing is left as it is.
+TEST_F(MonitorsTest, AHospitalFromAnEarlierVersionGetsTheTablesAndColumnsItLacksWhenOpened) {
+    const auto columnsOf = [](db::Connection& c, const char* db, const char* table) {
+        return c.query(QStringLiteral("SELECT * FROM %1..%2 WHERE 1 = 0").arg(QLatin1String(db), QLatin1String(table)))
+            .columns()
+            .join(u',')
+            .toLower()
+            .split(u',');
+    };
+    sql("INSERT INTO tbInvent (ItemID, LocationID, OnHand, MacDiscAmount) VALUES ('10001', '20', 7, 1.25)");
+    sql("ALTER TABLE INVENTORY..tbInvent DROP COLUMN MacDiscPercent");
+    sql("ALTER TABLE INVENTORY..tbHospitalInfo DROP COLUMN GSISMember");
+    sql("DROP TABLE INVENTORY..tbPharmaCardPurchase");
+    ASSERT_FALSE(columnsOf(conn(), "INVENTORY", "tbInvent").contains("macdiscpercent"));
+
+    auto later = db::Connection::open(hospital->connectionString() + QStringLiteral(";Workstation=LATER"));
+    EXPECT_TRUE(columnsOf(*later, "INVENTORY", "tbInvent").contains("macdiscpercent"));
+    EXPECT_TRUE(columnsOf(*later, "INVENTORY", "tbHospitalInfo").contains("gsismember"));
+    const db::Recordset kept = later->query(QStringLiteral("SELECT OnHand, MacDiscAmount, MacDiscPercent FROM tbInvent"));
+    ASSERT_EQ(kept.RecordCount(), 1);
+    EXPECT_EQ(kept.number("OnHand"), 7);
+    EXPECT_EQ(kept.number("MacDiscAmount"), 1.25);
+    EXPECT_TRUE(kept.value("MacDiscPercent").isNull());
+    later->execute(QStringLiteral("INSERT INTO tbPharmaCardPurchase (CardNum, CardTypeID, ItemID, Quantity, RefNum, PurchaseDate) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                   {QStringLiteral("C-1"), 1, QStringLiteral("10001"), 2, QStringLiteral("SI1"), QStringLiteral("2026-12-01")});
+    EXPECT_EQ(later->query(QStringLiteral("SELECT SUM(Quantity) AS n FROM tbPharmaCardPurchase WHERE CardNum = ?"),
+                           {QStringLiteral("C-1")})
+                  .number("n"),
+              2);
+    // The table's index came with it.
+    const QString index = rvtest::onServer()
+                              ? QStringLiteral("SELECT COUNT(*) AS n FROM pg_indexes WHERE schemaname = 'inventory' AND "
+                                               "indexname = 'ixpharmacardpurchase'")
+                              : QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name = "
+                                               "'ixPharmaCardPurchase'");
+    EXPECT_EQ(later->query(index).number("n"), 1);
+    later->close();
+}
+
 TEST_F(MonitorsOnConsoleTest, ReturnButtonOpensThePostReturnsNodeWhenStationsReturnThroughIt) {
     open(QStringLiteral("SIRH"), QStringLiteral("UPDATE STATION.tbNurseSetup SET Value = '1' WHERE FIELD = 'NoDirectReturnSupplies';"));
     auto* button = console->findChild<QPushButton*>(QStringLiteral("cmdCommunication"));
