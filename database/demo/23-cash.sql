@@ -1,5 +1,7 @@
 -- Cash counter: a discount card, a VAT-exempt item, a senior citizen's assessment with her ID and an unpaid
 -- surcharge. The demo holds no stock movement, so sales invoices start with the first one saved.
+-- Prices carry 12% VAT and VAT-exempt items are marked, so a senior citizen's assessment shows the VAT removed.
+INSERT INTO tbInvSwitch (IDKey, KeyValue, Description) VALUES ('106', 1, 'VAT of 12%, VAT-exempt items marked');
 INSERT INTO tbPharmaCardType (CardTypeID, CardTypeName, Status) VALUES (4, 'MARVO CARD', 'A');
 INSERT INTO tbPharmaCardMaster (CardNum, LastName, FirstName, MiddleName, CardTypeID, Status, ExpiryDate)
 VALUES ('MC-0001', 'REYES', 'CARMEN', 'LIM', 4, 'A', '2027-12-31');
