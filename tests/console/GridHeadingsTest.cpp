@@ -3,7 +3,9 @@
 #include "ChargeWindowFixture.h"
 #include "ProgramWindows.h"
 #include "components/libAdmissionList.h"
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 
 using namespace rv;
@@ -34,6 +36,11 @@ TEST_F(ChargeWindowTest, EveryGridHeadingOfTheChargeWindowsIsShownWhole) {
                     if (g->isColumnHidden(c) || heading.trimmed().isEmpty()) continue;
                     EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(heading) + margins)
                         << g->objectName().toStdString() << " \"" << heading.toStdString() << '"';
+                }
+                // The in-patient window's empty previous-orders list fits its frame: no scroll bar under nothing.
+                if (g->objectName() == QLatin1String("flexMSHPrevious")) {
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
                 }
             }
             return int(QDialog::Rejected);
