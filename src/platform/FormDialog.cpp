@@ -75,7 +75,7 @@ void tieCaptions(QWidget& form) {
 // A frame and a button with the same mnemonic (a grid's "&Previous Orders" beside "&Print && Save"): the key
 // presses the button whenever it can be pressed, and leads to the frame's grid only while the button is
 // disabled or hidden. Qt would move the focus between them at each press and press nothing, so the key
-// the button shows would never print.
+// the button shows would never print. Two buttons that can both take the key are left as Qt has them.
 class ButtonBeforeFrame : public QObject {
 public:
     explicit ButtonBeforeFrame(QWidget& form) : QObject(&form), form_(form) {}
@@ -84,13 +84,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::Shortcut || !static_cast<QShortcutEvent*>(e)->isAmbiguous()) return QObject::eventFilter(watched, e);
         const QKeySequence key = static_cast<QShortcutEvent*>(e)->key();
-        for (QPushButton* b : form_.findChildren<QPushButton*>())
-            if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == key) {
-                b->setFocus(Qt::ShortcutFocusReason);
-                b->click();
-                return true;
-            }
-        return QObject::eventFilter(watched, e);
+        QPushButton* only = nullptr;
+        for (QPushButton* b : form_.findChildren<QPushButton*>()) {
+            if (!b->isVisible() || !b->isEnabled() || QKeySequence::mnemonic(b->text()) != key) continue;
+            if (only) return QObject::eventFilter(watched, e);
+            only = b;
+        }
+        if (!only) return QObject::eventFilter(watched, e);
+        only->setFocus(Qt::ShortcutFocusReason);
+        only->click();
+        return true;
     }
 
 private:

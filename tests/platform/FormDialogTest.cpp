@@ -285,5 +285,15 @@ TEST(FormDialogCaptions, AButtonAndAFrameSharingAMnemonic) {
     QTest::keyClick(f.entry, Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(presses, 3);
     EXPECT_TRUE(f.list->hasFocus());
+    // A second button on the same key: which one is meant is not known, so neither is pressed.
+    f.print->setEnabled(true);
+    auto* apply = new QPushButton(QStringLiteral("A&pply"), &f);
+    f.layout()->addWidget(apply);
+    apply->show();
+    int applied = 0;
+    QObject::connect(apply, &QPushButton::clicked, [&applied] { ++applied; });
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(presses, 3);
+    EXPECT_EQ(applied, 0);
     f.Unload();
 }
