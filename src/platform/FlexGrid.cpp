@@ -302,10 +302,14 @@ void FlexGrid::noteDates(int firstRow, int lastRow, int firstCol, int lastCol) {
         for (int c = std::max(0, firstCol); c <= lastCol && c < Cols(); ++c) {
             const QString t = TextMatrix(r, c);
             if (!looksLikeDate(t)) continue;
-            // The same date in the afternoon is as wide as in the morning.
-            QString pm = t;
-            if (pm.endsWith(QLatin1String("AM"))) pm.replace(pm.size() - 2, 1, u'P');
-            const int w = std::max(fm.horizontalAdvance(t), fm.horizontalAdvance(pm)) + margins;
+            // Room for the same time in the morning and in the afternoon, so the column does not grow again.
+            int w = fm.horizontalAdvance(t);
+            if (t.endsWith(QLatin1String("AM")) || t.endsWith(QLatin1String("PM"))) {
+                QString other = t;
+                other[other.size() - 2] = t.at(t.size() - 2) == u'A' ? u'P' : u'A';
+                w = std::max(w, fm.horizontalAdvance(other));
+            }
+            w += margins;
             if (dateWidth_.size() <= static_cast<size_t>(c)) dateWidth_.resize(static_cast<size_t>(c) + 1, 0);
             if (w <= dateWidth_[static_cast<size_t>(c)]) continue;
             dateWidth_[static_cast<size_t>(c)] = w;

@@ -154,8 +154,9 @@ TEST(FlexGridWidths, AColumnFitsItsHeadingAndItsDates) {
         if (!g.TextMatrix(0, c.col).isEmpty()) {
             EXPECT_GE(width, headingNeed(g, c.col)) << g.TextMatrix(0, c.col).toStdString();
         }
-        if (c.fitsDate) {
+        if (c.fitsDate) {  // the afternoon's time as well: the column does not grow again at the next date
             EXPECT_GT(width, g.fontMetrics().horizontalAdvance(date));
+            EXPECT_GT(width, g.fontMetrics().horizontalAdvance(QStringLiteral("12/13/2026 10:41:07 PM")));
         }
     }
 }
