@@ -131,10 +131,10 @@ void registerCashProcedures() {
                 sql += QStringLiteral("(%1 LIKE ? ESCAPE '\\' OR m.LastName LIKE ? ESCAPE '\\' OR m.FirstName LIKE ? ESCAPE '\\')").arg(idCol);
                 params << pattern << pattern << pattern;
                 if (option == 3)
-                    // A confinement not yet discharged carries the 1900 date (or none).
+                    // A confinement not yet discharged carries the 1900 date (or none, or an empty one).
                     sql += a.text(3) == QStringLiteral("2")
-                               ? QStringLiteral(" AND COALESCE(p.DCRDate, '1900-01-01 00:00:00') NOT LIKE '1900%'")
-                               : QStringLiteral(" AND COALESCE(p.DCRDate, '1900-01-01 00:00:00') LIKE '1900%'");
+                               ? QStringLiteral(" AND COALESCE(NULLIF(p.DCRDate, ''), '1900') NOT LIKE '1900%'")
+                               : QStringLiteral(" AND COALESCE(NULLIF(p.DCRDate, ''), '1900') LIKE '1900%'");
                 sql += QStringLiteral(" ORDER BY m.LastName, m.FirstName LIMIT 500");
             }
             return c.query(sql, params);

@@ -22,6 +22,12 @@ QString style101(const QVariant& v) {
     return dt.isValid() ? dt.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
+// A discharge date other than none, an empty one or the 1900 placeholder of a confinement not yet discharged.
+bool hasDischargeDate(const QVariant& dcr) {
+    const QString d = style101(dcr);
+    return !d.isEmpty() && d != QStringLiteral("01/01/1900");
+}
+
 }  // namespace
 
 bool IsBilledToday(const QString& idNum) {
@@ -32,23 +38,20 @@ bool IsBilledToday(const QString& idNum) {
     return !billed.isEmpty() && billed == today;
 }
 
-// A patient without a discharge date may be charged; so may one whose date is the 1900 placeholder
-// that stands for "not discharged" (as IsDischarged reads it). A discharged patient only while the
-// account is open for late charges.
+// A patient without a discharge date may be charged (none, an empty one or the 1900 placeholder that
+// stands for "not discharged", as IsDischarged reads it); a discharged patient only while the account is
+// open for late charges.
 bool IsInPatientChargeable(const QString& idNum) {
     const db::Recordset rs = open(QStringLiteral("SELECT COALESCE(LateCharges, 0) AS LateCharges, DcrDate FROM Patient_Data..tbPatient "
-                                                 "WHERE IDNum = ? AND DcrDate IS NOT NULL"),
+                                                 "WHERE IDNum = ?"),
                                   {idNum});
-    if (rs.empty()) return true;
-    if (style101(rs.value(QStringLiteral("DcrDate"))) == QStringLiteral("01/01/1900")) return true;
+    if (rs.empty() || !hasDischargeDate(rs.value(QStringLiteral("DcrDate")))) return true;
     return rs.flag(QStringLiteral("LateCharges"));
 }
 
 bool IsDischarged(const QString& idNum) {
     const db::Recordset rs = open(QStringLiteral("SELECT DCRDate FROM Patient_Data..tbPatient WHERE IDNum = ?"), {idNum});
-    if (rs.empty()) return false;
-    const QString dcr = style101(rs.value(QStringLiteral("DCRDate")));
-    return !dcr.isEmpty() && dcr != QStringLiteral("01/01/1900");
+    return !rs.empty() && hasDischargeDate(rs.value(QStringLiteral("DCRDate")));
 }
 
 bool HasClearance(const QString& idNum) { return !callProc(QStringLiteral("Pharma_CheckClearance"), {idNum}).empty(); }

@@ -77,7 +77,7 @@ void showPreviousOrders(FlexGrid& p, const QString& admission, const QString& it
     p.setRows(2);
     p.setHeaders({QStringLiteral("Trans. Date"), QStringLiteral("Frequency"), QStringLiteral("Quantity"), QStringLiteral("Dosage"),
                   QStringLiteral("Remark")});
-    const int w = qRound(pixelsToTwips(p.width()) / 6.0);
+    const int w = pixelsToTwips(p.viewport()->width() / 6);  // whole pixels: the five columns never pass the frame
     for (int c = 0; c < 4; ++c) p.setColWidth(c, w);
     p.setColWidth(4, 2 * w);
     p.setEnabled(false);

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QStyle>
 
 namespace rv {
 
@@ -245,6 +246,89 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new TextMatrixM
             [this](const QModelIndex& cur, const QModelIndex&) {
                 emit rowColChanged(cur.isValid() ? cur.row() + 1 : -1, cur.isValid() ? cur.column() : -1);
             });
+    // Headings and dates keep their columns wide enough, however the width was set (a window's twips, a
+    // drag, a section shown again). A width of 0 is a column being hidden.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (size > 0) fitColumns(col, col);
+    });
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
+        if (o == Qt::Horizontal) fitColumns(first, last);
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    noteDates(tl.row() + 1, br.row() + 1, tl.column(), br.column());
+            });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { noteDates(first + 1, last + 1, 0, Cols() - 1); });
+    // A long list is read lazily: its first rows stand for the rest (every date has the same shape).
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { noteDates(1, std::min(Rows() - 1, 64), 0, Cols() - 1); });
+}
+
+namespace {
+// A date as the grids show it: "12/13/2026", with or without its time.
+bool looksLikeDate(const QString& s) {
+    if (s.size() < 8 || !s.at(0).isDigit() || (s.at(1) != u'/' && s.at(2) != u'/')) return false;
+    static const QRegularExpression date(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{2,4}( |$)"));
+    return date.match(s).hasMatch();
+}
+}  // namespace
+
+int FlexGrid::minColumnWidth(int col) const {
+    int need = 0;
+    if (!TextMatrix(0, col).trimmed().isEmpty()) need = horizontalHeader()->sectionSizeHint(col);
+    if (static_cast<size_t>(col) < dateWidth_.size()) need = std::max(need, dateWidth_[static_cast<size_t>(col)]);
+    return need;
+}
+
+void FlexGrid::fitColumns(int first, int last) {
+    QHeaderView* h = horizontalHeader();
+    for (int c = std::max(0, first); c <= last && c < Cols(); ++c) {
+        if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+        const QHeaderView::ResizeMode mode = h->sectionResizeMode(c);
+        if (mode != QHeaderView::Interactive && mode != QHeaderView::Fixed) continue;
+        if (h->stretchLastSection() && h->logicalIndex(h->count() - 1) == c) continue;
+        const int need = minColumnWidth(c);
+        if (h->sectionSize(c) < need) h->resizeSection(c, need);
+    }
+}
+
+void FlexGrid::noteDates(int firstRow, int lastRow, int firstCol, int lastCol) {
+    if (lastCol < firstCol || lastRow < firstRow) return;
+    const QFontMetrics fm = fontMetrics();
+    // The cell's text margins (the style's focus margin and a pixel each side) and the grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1 + 2;
+    for (int r = std::max(1, firstRow); r <= lastRow && r < Rows(); ++r)
+        for (int c = std::max(0, firstCol); c <= lastCol && c < Cols(); ++c) {
+            const QString t = TextMatrix(r, c);
+            if (!looksLikeDate(t)) continue;
+            // Room for the same time in the morning and in the afternoon, so the column does not grow again.
+            int w = fm.horizontalAdvance(t);
+            if (t.endsWith(QLatin1String("AM")) || t.endsWith(QLatin1String("PM"))) {
+                QString other = t;
+                other[other.size() - 2] = t.at(t.size() - 2) == u'A' ? u'P' : u'A';
+                w = std::max(w, fm.horizontalAdvance(other));
+            }
+            w += margins;
+            if (dateWidth_.size() <= static_cast<size_t>(c)) dateWidth_.resize(static_cast<size_t>(c) + 1, 0);
+            if (w <= dateWidth_[static_cast<size_t>(c)]) continue;
+            dateWidth_[static_cast<size_t>(c)] = w;
+            fitColumns(c, c);
+        }
+}
+
+void FlexGrid::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        dateWidth_.clear();
+        noteDates(1, std::min(Rows() - 1, 64), 0, Cols() - 1);
+        fitColumns(0, Cols() - 1);
+    }
+}
+
+void FlexGrid::showEvent(QShowEvent* e) {
+    QTableView::showEvent(e);
+    fitColumns(0, Cols() - 1);
 }
 
 void FlexGrid::setCols(int n) { model_->setCols(n); }

@@ -94,9 +94,13 @@ public:
     int Col() const;
     void setCol(int col);
 
-    // Column widths in twips; 0 hides the column.
+    // Column widths in twips; 0 hides the column. A shown column is never narrower than its heading, nor
+    // than a date it shows (the widths were measured in a narrower font than ours): it widens to fit, and a
+    // grid wider than its window scrolls.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // The narrowest a shown column may be, in pixels (0: no text to fit).
+    int minColumnWidth(int col) const;
 
     // Colours of the current cell selection.
     void setCellBackColor(const QColor& c);
@@ -107,8 +111,15 @@ public:
 signals:
     void rowColChanged(int row, int col);
 
+protected:
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void fitColumns(int first, int last);
+    void noteDates(int firstRow, int lastRow, int firstCol, int lastCol);
     TextMatrixModel* model_;
+    std::vector<int> dateWidth_;  // per column: pixels of the widest date it showed
 };
 
 // Recordsets and keys on grids.

@@ -1,8 +1,10 @@
 #include "platform/FormDialog.h"
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <utility>
 
 namespace rv {
@@ -69,11 +71,57 @@ void tieCaptions(QWidget& form) {
         }
     }
 }
+
+// A frame and a button with the same mnemonic (a grid's "&Previous Orders" beside "&Print && Save"): the key
+// presses the button whenever it can be pressed, and leads to the frame's grid only while the button is
+// disabled or hidden. Qt would move the focus between them at each press and press nothing, so the key
+// the button shows would never print. Two buttons that can both take the key are left as Qt has them.
+class ButtonBeforeFrame : public QObject {
+public:
+    explicit ButtonBeforeFrame(QWidget& form) : QObject(&form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Shortcut || !static_cast<QShortcutEvent*>(e)->isAmbiguous()) return QObject::eventFilter(watched, e);
+        const QKeySequence key = static_cast<QShortcutEvent*>(e)->key();
+        QPushButton* only = nullptr;
+        for (QPushButton* b : form_.findChildren<QPushButton*>()) {
+            if (!b->isVisible() || !b->isEnabled() || QKeySequence::mnemonic(b->text()) != key) continue;
+            if (only) return QObject::eventFilter(watched, e);
+            only = b;
+        }
+        if (!only) return QObject::eventFilter(watched, e);
+        only->setFocus(Qt::ShortcutFocusReason);
+        only->click();
+        return true;
+    }
+
+private:
+    QWidget& form_;
+};
+
+void putButtonsBeforeFrames(QWidget& form) {
+    ButtonBeforeFrame* filter = nullptr;
+    const QList<QPushButton*> buttons = form.findChildren<QPushButton*>();
+    for (QGroupBox* box : form.findChildren<QGroupBox*>()) {
+        const QKeySequence key = QKeySequence::mnemonic(box->title());
+        if (key.isEmpty() || box->isCheckable()) continue;
+        for (QPushButton* b : buttons) {
+            if (QKeySequence::mnemonic(b->text()) != key) continue;
+            if (!filter) filter = new ButtonBeforeFrame(form);
+            box->installEventFilter(filter);
+            b->installEventFilter(filter);
+        }
+    }
+}
 }  // namespace
 
 void FormDialog::showEvent(QShowEvent* e) {
     // Captions as designed, before the window's load puts its data into labels.
-    if (!std::exchange(captionsTied_, true)) tieCaptions(*this);
+    if (!std::exchange(captionsTied_, true)) {
+        tieCaptions(*this);
+        putButtonsBeforeFrames(*this);
+    }
     Load();
     QDialog::showEvent(e);
 }

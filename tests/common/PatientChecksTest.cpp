@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 #include "common/PatientChecks.h"
+#include "common/clsAssessInfo.h"
+#include "components/libAdmissionList.h"
+#include "platform/FlexGrid.h"
+#include <QDialog>
 #include "common/mdlMain.h"
 #include "platform/MsgBox.h"
 
@@ -13,7 +17,8 @@ INSERT INTO PATIENT_DATA.tbPatient (IDNum, HospNum, AccountNum, BillingDate, DCR
  ('1002', 'H2', 'VA', '2026-03-09 08:00:00', '2026-03-09 08:00:00', 1, 'ST2', 'R102'),
  ('1003', 'H3', 'C01', NULL, '2026-03-08 10:00:00', 0, 'ST3', NULL),
  ('1004', 'H4', 'C01', NULL, '2026-03-08 10:00:00', NULL, 'ST3', NULL),
- ('1005', 'H5', 'H5', NULL, '1900-01-01 00:00:00', 0, 'ST3', NULL);
+ ('1005', 'H5', 'H5', NULL, '1900-01-01 00:00:00', 0, 'ST3', NULL),
+ ('1006', 'H6', 'H6', NULL, '', 0, 'ST3', NULL);
 INSERT INTO PATIENT_DATA.tbOutPatient (IDNum, HospNum, AccountNum, AdmDate, LateCharges, ERNum) VALUES
  ('501B', 'H1', 'H1', '2026-03-10 07:00:00', 1, 0),
  ('502B', 'H2', 'C01', '2026-03-09 07:00:00', 0, 7),
@@ -45,6 +50,7 @@ TEST_F(PatientChecks, AdmittedPatientStates) {
         {"1003", false, false, true},   // discharged, late charges off
         {"1004", false, false, true},   // discharged, late charges Null
         {"1005", false, true, false},   // the 1900 placeholder is no discharge date: chargeable
+        {"1006", false, true, false},   // nor is an empty one
         {"9999", false, true, false},   // unknown admission
     };
     for (const auto& c : cases) {
@@ -56,6 +62,37 @@ TEST_F(PatientChecks, AdmittedPatientStates) {
     }
     EXPECT_TRUE(HasClearance(QStringLiteral("1002")));
     EXPECT_FALSE(HasClearance(QStringLiteral("1001")));
+}
+
+// A confinement not yet discharged carries no discharge date, an empty one or the 1900 placeholder: the
+// admitted-patient picker and the cash assessment's patient list find those three as current, and only
+// the discharged ones as previous confinements.
+TEST_F(PatientChecks, CurrentConfinementsInThePatientLists) {
+    conn().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName) VALUES ('H1', 'ABAD', 'A'), "
+                                  "('H2', 'BUENO', 'B'), ('H3', 'CRUZ', 'C'), ('H4', 'DIAZ', 'D'), ('H5', 'EVARDONE', 'E'), ('H6', 'FLORES', 'F')"));
+    const auto ids = [](db::Recordset rs) {
+        QStringList out;
+        for (; !rs.EOF_(); rs.MoveNext()) out << rs.text(QStringLiteral("IDNum"));
+        out.sort();
+        return out;
+    };
+    const QStringList current{QStringLiteral("1001"), QStringLiteral("1005"), QStringLiteral("1006")};
+    clsAssessInfo assess;
+    EXPECT_EQ(ids(assess.PatientList(3, 1, QString(), QStringLiteral("1"))), current);
+    EXPECT_EQ(ids(assess.PatientList(3, 1, QString(), QStringLiteral("2"))),
+              (QStringList{QStringLiteral("1002"), QStringLiteral("1003"), QStringLiteral("1004")}));
+
+    libAdmissionList::PatientList picker;
+    picker.InitConnect(hospital->connectionString());
+    QStringList listed;
+    modals->next([&listed](QDialog& d) {
+        const auto* list = d.findChild<FlexGrid*>(QStringLiteral("grdList"));
+        for (int r = 1; r < list->Rows(); ++r) listed << list->TextMatrix(r, 0);
+        return int(QDialog::Rejected);
+    });
+    picker.ShowList();
+    listed.sort();
+    EXPECT_EQ(listed, current);
 }
 
 TEST_F(PatientChecks, OutPatientStates) {

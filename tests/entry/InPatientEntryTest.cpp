@@ -15,6 +15,7 @@
 #include "printing/frmView.h"
 #include "session/frmDeletePassword.h"
 #include "platform/Modal.h"
+#include <QApplication>
 #include <QDir>
 #include <gtest/gtest-spi.h>
 #include <QLabel>
@@ -405,6 +406,25 @@ TEST_F(InPatientEntry, AManualChargeTakesTheStockAndListsAsPosted) {
     showPreviousOrders(previous, kAdm, QStringLiteral("10001"));
     ASSERT_EQ(previous.Rows(), 2);
     EXPECT_EQ(previous.TextMatrix(1, 0), QStringLiteral("12/13/2026 05:05:09 PM"));
+}
+
+// "&Previous Orders" and "&Print && Save" share Alt+P: the key prints and saves (at the first press, from
+// the cell editor) while there is a line to save.
+TEST_F(InPatientEntry, AltPPrintsAndSaves) {
+    start();
+    auto w = window<frmEntry>();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    find(*w, kAdm);
+    line(*w, 1, "10001", "TID", "6");
+    const QString preview = w->patInfo(5);
+    closeViewer();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(w->lastSlip(), preview);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ? AND RefNum = ?"), {kAdm, preview}), 1);
+    EXPECT_TRUE(QFile::exists(slipPdf(preview)));
+    w->Unload();
 }
 
 // A failure in the middle of a save (the second line's stock row cannot be written) leaves nothing: no

@@ -2,6 +2,9 @@
 #include "platform/db/Recordset.h"
 #include <QDateTime>
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QStyle>
+#include <functional>
 #include <gtest/gtest.h>
 
 using rv::FlexGrid;
@@ -86,4 +89,74 @@ TEST(FlexGrid, RowsFromARecordsetShowEveryValueByOneRule) {
     EXPECT_EQ(second, (QStringList{"", "3", "12/12/2026 09:05:00 PM"}));
     rv::showRows(g, rs);
     EXPECT_EQ(g.Row(), 1);
+}
+
+namespace {
+// What a heading needs to be drawn whole: its text and the header's margins on both sides.
+int headingNeed(const FlexGrid& g, int col) {
+    const QHeaderView* h = g.horizontalHeader();
+    return h->fontMetrics().horizontalAdvance(g.TextMatrix(0, col)) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+}
+}  // namespace
+
+// Column widths come in twips measured in a narrower font than ours: a shown column still fits its heading
+// and its dates, however and whenever the width, the heading or the font was set; a hidden one stays hidden,
+// and a column already wide enough keeps its width.
+TEST(FlexGridWidths, AColumnFitsItsHeadingAndItsDates) {
+    const QString date = QStringLiteral("12/13/2026 10:41:07 AM");
+    struct Case {
+        const char* name;
+        std::function<void(FlexGrid&)> set;
+        int col;
+        bool hidden, fitsDate;
+        int exactTwips;  // > 0: the width stays as set
+    } cases[] = {
+        {"width, then heading", [](FlexGrid& g) { g.setColWidth(1, 500); g.setTextMatrix(0, 1, QStringLiteral("Dosage Frequency")); }, 1, false, false, 0},
+        {"heading, then width", [](FlexGrid& g) { g.setTextMatrix(0, 1, QStringLiteral("Dosage Frequency")); g.setColWidth(1, 500); }, 1, false, false, 0},
+        {"a heading of one column in many", [](FlexGrid& g) {
+             g.setHeaders({QStringLiteral("#"), QStringLiteral("Requested Qty"), QStringLiteral("Dosage Frequency")});
+             for (int c = 0; c < 3; ++c) g.setColWidth(c, 400);
+         }, 2, false, false, 0},
+        {"dragged narrower", [](FlexGrid& g) { g.setTextMatrix(0, 1, QStringLiteral("Dosage Frequency")); g.setColWidth(1, 3000); g.horizontalHeader()->resizeSection(1, 10); }, 1, false, false, 0},
+        {"a larger font", [](FlexGrid& g) {
+             g.setTextMatrix(0, 1, QStringLiteral("Dosage Frequency"));
+             g.setColWidth(1, 500);
+             QFont f = g.font();
+             f.setPointSize(f.pointSize() + 6);
+             g.setFont(f);
+         }, 1, false, false, 0},
+        {"hidden", [](FlexGrid& g) { g.setTextMatrix(0, 1, QStringLiteral("Dosage Frequency")); g.setColWidth(1, 0); }, 1, true, false, 0},
+        {"hidden, then shown", [](FlexGrid& g) { g.setTextMatrix(0, 1, QStringLiteral("Dosage Frequency")); g.setColWidth(1, 0); g.setColWidth(1, 300); }, 1, false, false, 0},
+        {"wide enough already", [](FlexGrid& g) { g.setTextMatrix(0, 1, QStringLiteral("Qty")); g.setColWidth(1, 3000); }, 1, false, false, 3000},
+        {"a date typed in", [date](FlexGrid& g) { g.setTextMatrix(0, 1, QStringLiteral("Date")); g.setColWidth(1, 600); g.setTextMatrix(1, 1, date); }, 1, false, true, 0},
+        {"a date in a row added", [date](FlexGrid& g) { g.setColWidth(1, 600); g.AddItem(QStringLiteral("1\t") + date); }, 1, false, true, 0},
+        {"dates of a list loaded", [date](FlexGrid& g) {
+             g.setColWidth(1, 600);
+             g.matrix()->setDataRows(std::vector<QStringList>{{QStringLiteral("1"), date.left(10)}, {QStringLiteral("2"), date}});
+         }, 1, false, true, 0},
+        {"a text that is no date", [](FlexGrid& g) { g.setColWidth(1, 600); g.setTextMatrix(1, 1, QStringLiteral("PARACETAMOL 500 MG TABLET")); }, 1, false, false, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlexGrid g;
+        g.setCols(3);
+        g.setRows(3);
+        c.set(g);
+        if (c.hidden) {
+            EXPECT_TRUE(g.isColumnHidden(c.col));
+            EXPECT_EQ(g.ColWidth(c.col), 0);
+            continue;
+        }
+        const int width = g.horizontalHeader()->sectionSize(c.col);
+        if (c.exactTwips > 0) {
+            EXPECT_NEAR(g.ColWidth(c.col), c.exactTwips, 15);
+        }
+        if (!g.TextMatrix(0, c.col).isEmpty()) {
+            EXPECT_GE(width, headingNeed(g, c.col)) << g.TextMatrix(0, c.col).toStdString();
+        }
+        if (c.fitsDate) {  // the afternoon's time as well: the column does not grow again at the next date
+            EXPECT_GT(width, g.fontMetrics().horizontalAdvance(date));
+            EXPECT_GT(width, g.fontMetrics().horizontalAdvance(QStringLiteral("12/13/2026 10:41:07 PM")));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 #include "platform/Keys.h"
 #include "platform/Modal.h"
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,5 +249,51 @@ TEST(FormDialogCaptions, AMnemonicCaptionLeadsToTheControlAfterIt) {
     EXPECT_EQ(f.name->buddy(), f.nameBox);
     EXPECT_EQ(f.desc->buddy(), f.descBox);
     EXPECT_EQ(f.data->buddy(), nullptr);
+    f.Unload();
+}
+
+// A frame and a button sharing their mnemonic ("&Previous Orders", "&Print && Save"): the key presses the
+// button at every press while it may be pressed, and leads into the frame only when the button is disabled.
+TEST(FormDialogCaptions, AButtonAndAFrameSharingAMnemonic) {
+    struct Form : FormDialog {
+        Form() {
+            auto* box = new QVBoxLayout(this);
+            auto* inner = new QVBoxLayout(frame);
+            inner->addWidget(list);
+            box->addWidget(entry);
+            box->addWidget(frame);
+            box->addWidget(print);
+        }
+        void Form_Load() override {}
+        QLineEdit* entry = new QLineEdit(this);
+        QGroupBox* frame = new QGroupBox(QStringLiteral("&Previous Orders"), this);
+        QLineEdit* list = new QLineEdit(frame);
+        QPushButton* print = new QPushButton(QStringLiteral("&Print && Save"), this);
+    } f;
+    int presses = 0;
+    QObject::connect(f.print, &QPushButton::clicked, [&presses] { ++presses; });
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.entry->setFocus();
+    for (int i = 1; i <= 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(presses, i);
+    }
+    f.print->setEnabled(false);
+    f.entry->setFocus();
+    QTest::keyClick(f.entry, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(presses, 3);
+    EXPECT_TRUE(f.list->hasFocus());
+    // A second button on the same key: which one is meant is not known, so neither is pressed.
+    f.print->setEnabled(true);
+    auto* apply = new QPushButton(QStringLiteral("A&pply"), &f);
+    f.layout()->addWidget(apply);
+    apply->show();
+    int applied = 0;
+    QObject::connect(apply, &QPushButton::clicked, [&applied] { ++applied; });
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(presses, 3);
+    EXPECT_EQ(applied, 0);
     f.Unload();
 }
