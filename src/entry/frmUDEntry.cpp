@@ -12,6 +12,7 @@
 #include "components/libPatient.h"
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/EntryGrid.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/AppError.h"
@@ -38,10 +39,7 @@ const QString kUnitDoseOnly = QStringLiteral("O");
 using vb::plain;
 using C = GridEditor::Companion;
 
-libDrug::DrugObject& drug() {
-    if (!mdlMain.gDrug) throw AppError(91, kObject, QStringLiteral("Object variable or With block variable not set"));
-    return mdlMain.gDrug->Drug();
-}
+libDrug::DrugObject& drug() { return drugObject(kObject); }
 
 ChargeWindowDescription unitDoseDescription() {
     ChargeWindowDescription s;
@@ -76,6 +74,7 @@ ChargeWindowDescription unitDoseDescription() {
     s.homeStepsBack = true;
     s.lastEntryColumn = frmUDEntry::colRemarks;
     s.savesWithoutLines = true;
+    s.priceChange = ChargeWindowDescription::PriceChange::Never;
     return s;
 }
 
@@ -248,8 +247,7 @@ void frmUDEntry::LoadListProfile(const QString& idNum, const QString& itemId, in
     if (rs.RecordCount() < 1) return;
     showRows(p, rs);
     if (row < 1 || row > entry().lineCount() || mark(row) != Mark::Discontinued) return;
-    const db::Recordset info =
-        SessionConnection().call(QStringLiteral("Drug_DiscontinueInfo"), {vb::Trim(idNum), vb::Trim(itemId)});
+    const db::Recordset info = UnitDoseDiscontinueInfo(vb::Trim(idNum), vb::Trim(itemId));
     QStringList cells;
     if (info.empty()) {
         cells << QStringLiteral("Discontinued");
@@ -471,10 +469,7 @@ void frmUDEntry::preparePosting(PostingPolicy&, PostingDocument& doc, int) {
     const QString adm = party_.idNum.trimmed();
     if (!discontinued.isEmpty())
         doc.preface = [discontinued, adm] {
-            for (const QString& code : discontinued) {
-                SessionConnection().call(QStringLiteral("Station..Nurse_UpdateUnitDose"), {adm, code, QStringLiteral("R")});
-                SessionConnection().call(QStringLiteral("Drug_UpdateUnitDose"), {adm, code, QStringLiteral("R"), mdlMain.gEmployeeCode});
-            }
+            for (const QString& code : discontinued) DiscontinueUnitDose(adm, code);
         };
 }
 
@@ -492,22 +487,9 @@ void frmUDEntry::printSlip() {
     // The slip prints the posted stock-card lines; a staging left from before must not replace them.
     const QString adm = patInfo(7).trimmed();
     ClearChargePrint(mdlMain.gHostID, adm, postedSlip_, false);
-    ChargeSlipArgs a;
-    a.PatientName = patInfo(2).trimmed();
-    a.PatientID = adm;
-    a.HospNum = patInfo(0).trimmed();
-    a.Room = patInfo(4).trimmed();
-    a.Encoder = mdlMain.gEmployeeName;
+    ChargeSlipArgs a = admittedSlipArgs(*this, adm, postedSlip_);
     a.TransType = QStringLiteral("UD");
     a.InputUser = mdlMain.gHostID.trimmed();
-    a.RefNum = postedSlip_;
-    a.Doctor = patInfo(3).trimmed();
-    a.Company = SearchAccount(adm);
-    a.Station = patInfo(1);
-    a.Age = patInfo(8).trimmed();
-    a.Sex = patInfo(9).trimmed();
-    a.Package = GetExecutivePackage(adm);
-    a.Position = mdlMain.gPosition;
     SlipPrintPolicy policy;
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
     policy.oneCopy = true;

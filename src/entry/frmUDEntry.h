@@ -73,7 +73,6 @@ protected:
     void afterSave() override { close(); }
     bool enterItem(int row) override;
     bool findItem(const QString& code, ChargeLine& line) override;
-    bool priceChangeAllowed(const ChargeLine&) const override { return false; }
     bool priceByWindow(int row, PriceStage stage) override;
     void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) override;
     bool lineEditable(int row) const override;
