@@ -1,0 +1,236 @@
+// Every charge window on the frame, from its description: opened on the demo hospital with its party found
+// and two lines entered, a save failing at the second line's posted row leaves nothing written; the next
+// Print & Save posts both lines under one number with what the window's stock-card profile says, and the
+// slip is read back from its PDF. Each window's own rules are tested in its own file.
+#include "OutPatientFixture.h"
+#include "cash/CashWindows.h"
+#include "cash/frmCashEntry.h"
+#include "cash/frmCashReplace.h"
+#include "cash/frmEntryCash.h"
+#include "components/libAdmissionList.h"
+#include "entry/frmEmployee.h"
+#include "entry/frmEntry.h"
+#include "entry/frmEntryMarkup.h"
+#include "entry/frmUDEntry.h"
+
+using namespace rv;
+
+namespace {
+
+class ChargeWindowTable;
+
+struct WindowRow {
+    const char* name;
+    const char* client;
+    // Opens the window with its party found and the lines of items 10001 (4 units) and 10002 entered.
+    std::function<std::unique_ptr<ChargeWindow>(ChargeWindowTable&)> open;
+    const char* slipShows;  // the party as the slip names it (a replacement receipt names the receipt)
+    const char* pdfStem;    // the slip's PDF is this stem and the number
+    // Where the posted rows land: the stock card, or the cash assessment's own table.
+    bool assessment = false;
+    const char* fixture = "";
+    // The rows the save writes, and the units of 10001 that leave the pharmacy (a replacement takes back
+    // what the receipt sold).
+    int rowsWritten = 2;
+    double outOf10001 = 4;
+};
+
+void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
+
+// A paid receipt: paracetamol 4 x 3.25 and amoxicillin 2 x 11.50, sold to DELA CRUZ, JUAN.
+const char* const kReceipt =
+    "INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, RefNum, Quantity, Amount, RevenueID, PostOrReturn, "
+    "ClinicID, LocationID, CashName, RequestByID) VALUES "
+    "('PH', 'CASH', 'CASH', '10001', 'PH00000007', 4, 13, 'PH', 1, '*', '20', 'DELA CRUZ, JUAN', 'D001'), "
+    "('PH', 'CASH', 'CASH', '10002', 'PH00000007', 2, 23, 'PH', 1, '*', '20', 'DELA CRUZ, JUAN', 'D001');\n";
+
+class ChargeWindowTable : public OutPatientFixture, public ::testing::WithParamInterface<WindowRow> {
+public:
+    using OutPatientFixture::addRow;
+    using OutPatientFixture::box;
+    using OutPatientFixture::messages;
+    using OutPatientFixture::type;
+
+    template <class W>
+    std::unique_ptr<W> shown() {
+        auto w = std::make_unique<W>();
+        w->Form_Load();
+        w->show();  // the cell editor opens only over a shown grid
+        return w;
+    }
+    // The cash windows: item and quantity only.
+    template <class W>
+    void addCashRow(W& w, int row, const char* item, const char* qty) {
+        ASSERT_TRUE(type(w, row, W::colCode, QString::fromLatin1(item))) << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(type(w, row, W::colQty, QString::fromLatin1(qty))) << messages->texts().join(u'|').toStdString();
+    }
+    template <class W>
+    std::unique_ptr<ChargeWindow> inPatient(const char* markUp) {
+        auto w = shown<W>();
+        box(*w, "txtFind")->setText(QStringLiteral("2026000101"));
+        w->cmdFind_Click();
+        if (markUp) box(*w, "txtMarkUp")->setText(QString::fromLatin1(markUp));
+        addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("4"));
+        addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
+        return w;
+    }
+    template <class W>
+    std::unique_ptr<ChargeWindow> outPatient(const char* markUp) {
+        auto w = shown<W>();
+        lookUp(*w, QStringLiteral("500003B"));
+        if (markUp) box(*w, "txtMarkUp")->setText(QString::fromLatin1(markUp));
+        addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("4"));
+        addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
+        return w;
+    }
+
+    double onHand(const char* item) {
+        return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)})
+            .toDouble();
+    }
+    static int lineOf(const ChargeWindow& w, const char* item) {
+        for (int r = 1; r <= w.entry().lineCount(); ++r)
+            if (w.entry().line(r).itemId == QLatin1String(item)) return r;
+        return 0;
+    }
+};
+
+const WindowRow kWindows[] = {
+    {"InPatient", "SIRH", [](ChargeWindowTable& t) { return t.inPatient<frmEntry>(nullptr); }, "DELA PAZ, ROSARIO M", "ChargeSlip_"},
+    {"InPatientCompanyMedicines", "SIRH", [](ChargeWindowTable& t) { return t.inPatient<frmEntryMarkup>("10"); }, "DELA PAZ, ROSARIO M",
+     "ChargeSlip_"},
+    {"OutPatient", "SIRH", [](ChargeWindowTable& t) { return t.outPatient<frmEntryOP>(nullptr); }, "AQUINO, TERESA G", "ChargeSlip_"},
+    {"OutPatientCompanyMedicines", "SIRH", [](ChargeWindowTable& t) { return t.outPatient<frmEntryOPMarkUp>("10"); }, "AQUINO, TERESA G",
+     "ChargeSlip_"},
+    // The unit-dose window opens on the patient's oral orders: 10001 (4 units) and 10002.
+    {"UnitDose", "KELSY",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = std::make_unique<frmUDEntry>();
+         w->PatientID = QStringLiteral("2026000101");
+         w->Form_Load();
+         w->show();
+         return w;
+     },
+     "DELA PAZ, ROSARIO M", "ChargeSlip_"},
+    {"Employee", "SIRH",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = t.shown<frmEmployee>();
+         t.messages->answer(vbNo);  // not a fringe benefit
+         t.box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
+         w->cmdHospNum_Click();
+         t.addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("4"));
+         t.addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
+         return w;
+     },
+     "REYES", "EmployeeSlip_"},
+    {"CashSale", "SIRH",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = t.shown<frmEntryCash>();
+         t.box(*w, "txtName")->setText(QStringLiteral("SANTOS, LORNA"));
+         t.addCashRow(*w, 1, "10001", "4");
+         t.addCashRow(*w, 2, "10002", "2");
+         t.box(*w, "txtCash")->setText(QStringLiteral("1000"));
+         w->txtCash_KeyPress();
+         return w;
+     },
+     "SANTOS, LORNA", "ORPrint_"},
+    {"CashAssessment", "SIRH",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = t.shown<frmCashEntry>();
+         t.box(*w, "txtPatName")->setText(QStringLiteral("SANTOS, LOLITA"));
+         t.addCashRow(*w, 1, "10001", "4");
+         t.addCashRow(*w, 2, "10002", "2");
+         return w;
+     },
+     "SANTOS, LOLITA", "AssessSlip_", true},
+    // The receipt's two lines go back into stock and the new items leave under the receipt's number.
+    {"CashReplacement", "SIRH",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = t.shown<frmCashReplace>();
+         t.box(*w, "txtORNumber")->setText(QStringLiteral("PH00000007"));
+         Q_EMIT t.box(*w, "txtORNumber")->returnPressed();
+         t.addCashRow(*w, 1, "10001", "4");
+         t.addCashRow(*w, 2, "10002", "1");
+         return w;
+     },
+     "OR# PH00000007", "ReplacementOR_", false, kReceipt, 4, 0},
+};
+
+}  // namespace
+
+TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByTheProfileAndPrintsTheSlip) {
+    const WindowRow& row = GetParam();
+    registerCashWindows();
+    start(QString::fromLatin1(row.client), QString::fromLatin1(row.fixture));
+    mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
+    mdlMain.gCanUnitDose = true;
+    messages->clear();
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_GT(lineOf(*w, "10001"), 0) << messages->texts().join(u'|').toStdString();
+    ASSERT_GT(lineOf(*w, "10002"), 0) << messages->texts().join(u'|').toStdString();
+
+    const QString schema = row.assessment ? QStringLiteral("BILLING") : QStringLiteral("INVENTORY");
+    const QString table = row.assessment ? QStringLiteral("tbCashAssessment") : QStringLiteral("tbInvStockCard");
+    const QString key = row.assessment ? QStringLiteral("LineID") : QStringLiteral("SequenceNumber");
+    const QString posted = QStringLiteral("SELECT COUNT(*) FROM %1..%2").arg(schema, table);
+    const int lastKey = count(QStringLiteral("SELECT COALESCE(MAX(%3), 0) FROM %1..%2").arg(schema, table, key));
+    auto written = [&] {
+        return QList<int>{count(posted), count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint")),
+                          count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCashPrint")),
+                          count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Saved%'"))};
+    };
+    const QList<int> before = written();
+    const double onHand1 = onHand("10001"), onHand2 = onHand("10002");
+
+    // The second line's row cannot be written: nothing of the document stays, the lines stay for another try.
+    rvtest::failInserts(conn(), schema, table, QStringLiteral("disk full"), QStringLiteral("10002"));
+    messages->clear();
+    w->cmdPrintSave_Click();
+    EXPECT_EQ(endRequests, 0);
+    ASSERT_FALSE(messages->boxes().empty());
+    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error")) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(w->lastSlip().isEmpty());
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(onHand("10001"), onHand1);
+    EXPECT_EQ(onHand("10002"), onHand2);
+    EXPECT_GT(lineOf(*w, "10002"), 0);
+    rvtest::stopFailingInserts(conn(), schema, table);
+
+    const ChargeParty party = w->party();
+    messages->clear();
+    w->cmdPrintSave_Click();
+    const QString number = w->lastSlip();
+    ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+    // The rows this save wrote; its issues (a positive amount) carry the line's quantity.
+    const QString mine = QStringLiteral("FROM %1..%2 WHERE RefNum = ? AND %3 > ?").arg(schema, table, key);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) ") + mine, {number, lastKey}), row.rowsWritten);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) ") + mine + QStringLiteral(" AND Amount > 0"), {number, lastKey}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT Quantity ") + mine + QStringLiteral(" AND Amount > 0 AND ItemID = '10001'"), {number, lastKey}), 4);
+    if (!row.assessment) {
+        // Each posted row carries what the window's stock-card profile says, and the stock left the pharmacy.
+        const StockCardProfile& p = w->description().stockCard;
+        const db::Recordset rs = conn().query(
+            QStringLiteral("SELECT InOut, SummaryCode, RevenueID, ItemType, COALESCE(ClinicID, '') AS Clinic, Communication, PostOrReturn, "
+                           "RoomID, COALESCE(AcctNum, '') AS Account ") + mine + QStringLiteral(" AND Amount > 0 ORDER BY ItemID"),
+            {number, lastKey});
+        ASSERT_EQ(rs.RecordCount(), 2);
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            SCOPED_TRACE(i);
+            const QStringList got{rs.at(i, QStringLiteral("InOut")).toString(), rs.at(i, QStringLiteral("SummaryCode")).toString(),
+                                  rs.at(i, QStringLiteral("RevenueID")).toString(), rs.at(i, QStringLiteral("ItemType")).toString(),
+                                  rs.at(i, QStringLiteral("Clinic")).toString(), rs.at(i, QStringLiteral("Communication")).toString(),
+                                  rs.at(i, QStringLiteral("PostOrReturn")).toString(), rs.at(i, QStringLiteral("RoomID")).toString()};
+            EXPECT_EQ(got, (QStringList{p.inOut, p.summaryCode, p.revenueId, p.itemType, p.clinicId, QString::number(p.communication),
+                                        QString::number(p.postOrReturn), p.room.isEmpty() ? party.roomId : p.room}));
+            if (p.accountOnCard) EXPECT_EQ(rs.at(i, QStringLiteral("Account")).toString(), party.accountNumber);
+        }
+        EXPECT_EQ(onHand("10001"), onHand1 - row.outOf10001);
+    }
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QString::fromLatin1(row.pdfStem) + number));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(row.slipShows))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("PARACETAMOL"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChargeWindow, ChargeWindowTable, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
