@@ -67,8 +67,9 @@ public:
     template <class W>
     std::unique_ptr<ChargeWindow> inPatient(const char* markUp) {
         auto w = shown<W>();
+        // The pharmacist's road: the number typed and Enter.
         box(*w, "txtFind")->setText(QStringLiteral("2026000101"));
-        w->cmdFind_Click();
+        QTest::keyClick(box(*w, "txtFind"), Qt::Key_Return);
         if (markUp) box(*w, "txtMarkUp")->setText(QString::fromLatin1(markUp));
         addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("4"));
         addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
@@ -77,7 +78,9 @@ public:
     template <class W>
     std::unique_ptr<ChargeWindow> outPatient(const char* markUp) {
         auto w = shown<W>();
-        lookUp(*w, QStringLiteral("500003B"));
+        QLineEdit* visit = box(*w, std::is_same_v<W, frmEntryOP> ? "txtIDNum" : "txtHospNum");
+        visit->setText(QStringLiteral("500003B"));
+        QTest::keyClick(visit, Qt::Key_Return);
         if (markUp) box(*w, "txtMarkUp")->setText(QString::fromLatin1(markUp));
         addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("4"));
         addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
