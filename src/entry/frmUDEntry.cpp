@@ -27,6 +27,7 @@
 #include "printing/PrinterObject.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace rv {
@@ -405,23 +406,19 @@ void frmUDEntry::cmdDiscontinue_Click() {
 
 void frmUDEntry::cmdDrugProfile_Click() { showDrugProfile(*this); }
 
-// A reload rebuilds the list from the database; by-passes, discontinues and typed values not yet saved go.
-void frmUDEntry::Option1_Click() {
-    if (filter_.isEmpty()) return;
-    if (edited_ && MsgBox(QStringLiteral("The changes to the list will be lost. Do you wish to continue?"), vbQuestion | vbYesNo) != vbYes) {
-        ui->Option2->setChecked(true);
-        return;
-    }
-    LoadUnitDoseList(QString());
-}
+void frmUDEntry::Option1_Click() { reloadList(QString(), ui->Option2); }
 
-void frmUDEntry::Option2_Click() {
-    if (filter_ == kUnitDoseOnly) return;
+void frmUDEntry::Option2_Click() { reloadList(kUnitDoseOnly, ui->Option1); }
+
+// A reload rebuilds the list from the database; by-passes, discontinues and typed values not yet saved go.
+// Kept, the list mode goes back to the other choice.
+void frmUDEntry::reloadList(const QString& filter, QRadioButton* other) {
+    if (filter_ == filter) return;
     if (edited_ && MsgBox(QStringLiteral("The changes to the list will be lost. Do you wish to continue?"), vbQuestion | vbYesNo) != vbYes) {
-        ui->Option1->setChecked(true);
+        other->setChecked(true);
         return;
     }
-    LoadUnitDoseList(kUnitDoseOnly);
+    LoadUnitDoseList(filter);
 }
 
 // ---- Closing.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+class QRadioButton;
+
 namespace Ui {
 class frmUDEntry;
 }
@@ -83,6 +85,7 @@ private:
     enum class Mark { Open, Issued, Locked, Bypassed, Discontinued };
     Mark mark(int row) const { return marks_.at(static_cast<size_t>(row)); }
     void setMark(int row, Mark m);
+    void reloadList(const QString& filter, QRadioButton* other);
     void updateButtons(bool onCellEntry);
 
     std::unique_ptr<Ui::frmUDEntry> ui;

@@ -73,7 +73,10 @@ struct ChargeWindowDescription {
 //   2. Override the hooks the window needs: partyReady() (the look-up was made), priceContext(),
 //      renderLine(), showTotals(), validateExtra(), preparePosting(), printSlip(), clearHeader();
 //      the header look-ups (cmdHospNum_Click ...) fill party() and call partyChanged(); an out-patient
-//      window builds entrykit/OutPatientHeader into headerSlot() and looks its party up through it.
+//      window builds entrykit/OutPatientHeader into headerSlot() and looks its party up through it
+//      (onLookUp, readParty). setPartyBox() names the look-up box, which takes the focus after a save.
+//      A choice that is only data is a description field, not a hook: who may change a price, the
+//      re-check of the items at save, the over-stock log, the approver's question.
 //   3. Register it in src/<feature>/<Feature>Windows.cpp (registerWindow with its role name; the console's
 //      command table names the role) and test its own rules and one road from the look-up to the slip
 //      (tests/entry/OutPatientEntryTest.cpp shows the shape: a fixture, type() and addRow(), Save).
