@@ -51,13 +51,7 @@ public:
     using OutPatientFixture::messages;
     using OutPatientFixture::type;
 
-    template <class W>
-    std::unique_ptr<W> shown() {
-        auto w = std::make_unique<W>();
-        w->Form_Load();
-        w->show();  // the cell editor opens only over a shown grid
-        return w;
-    }
+    using OutPatientFixture::opened;
     // The cash windows: item and quantity only.
     template <class W>
     void addCashRow(W& w, int row, const char* item, const char* qty) {
@@ -66,7 +60,7 @@ public:
     }
     template <class W>
     std::unique_ptr<ChargeWindow> inPatient(const char* markUp) {
-        auto w = shown<W>();
+        auto w = opened<W>();
         // The pharmacist's road: the number typed and Enter.
         box(*w, "txtFind")->setText(QStringLiteral("2026000101"));
         QTest::keyClick(box(*w, "txtFind"), Qt::Key_Return);
@@ -77,7 +71,7 @@ public:
     }
     template <class W>
     std::unique_ptr<ChargeWindow> outPatient(const char* markUp) {
-        auto w = shown<W>();
+        auto w = opened<W>();
         QLineEdit* visit = box(*w, std::is_same_v<W, frmEntryOP> ? "txtIDNum" : "txtHospNum");
         visit->setText(QStringLiteral("500003B"));
         QTest::keyClick(visit, Qt::Key_Return);
@@ -117,7 +111,7 @@ const WindowRow kWindows[] = {
      "DELA PAZ, ROSARIO M", "ChargeSlip_"},
     {"Employee", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
-         auto w = t.shown<frmEmployee>();
+         auto w = t.opened<frmEmployee>();
          t.messages->answer(vbNo);  // not a fringe benefit
          t.box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
          w->cmdHospNum_Click();
@@ -128,7 +122,7 @@ const WindowRow kWindows[] = {
      "REYES", "EmployeeSlip_"},
     {"CashSale", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
-         auto w = t.shown<frmEntryCash>();
+         auto w = t.opened<frmEntryCash>();
          t.box(*w, "txtName")->setText(QStringLiteral("SANTOS, LORNA"));
          t.addCashRow(*w, 1, "10001", "4");
          t.addCashRow(*w, 2, "10002", "2");
@@ -139,7 +133,7 @@ const WindowRow kWindows[] = {
      "SANTOS, LORNA", "ORPrint_"},
     {"CashAssessment", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
-         auto w = t.shown<frmCashEntry>();
+         auto w = t.opened<frmCashEntry>();
          t.box(*w, "txtPatName")->setText(QStringLiteral("SANTOS, LOLITA"));
          t.addCashRow(*w, 1, "10001", "4");
          t.addCashRow(*w, 2, "10002", "2");
@@ -149,7 +143,7 @@ const WindowRow kWindows[] = {
     // The receipt's two lines go back into stock and the new items leave under the receipt's number.
     {"CashReplacement", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
-         auto w = t.shown<frmCashReplace>();
+         auto w = t.opened<frmCashReplace>();
          t.box(*w, "txtORNumber")->setText(QStringLiteral("PH00000007"));
          Q_EMIT t.box(*w, "txtORNumber")->returnPressed();
          t.addCashRow(*w, 1, "10001", "4");
