@@ -10,7 +10,6 @@
 #include "common/PatientChecks.h"
 #include "common/PostingLog.h"
 #include "common/RequestServing.h"
-#include "common/S2License.h"
 #include "common/Staging.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"

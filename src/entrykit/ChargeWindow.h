@@ -78,8 +78,9 @@ struct ChargeWindowDescription {
 //      A choice that is only data is a description field, not a hook: who may change a price, the
 //      re-check of the items at save, the over-stock log, the approver's question.
 //   3. Register it in src/<feature>/<Feature>Windows.cpp (registerWindow with its role name; the console's
-//      command table names the role) and test its own rules and one road from the look-up to the slip
-//      (tests/entry/OutPatientEntryTest.cpp shows the shape: a fixture, type() and addRow(), Save).
+//      command table names the role), add its row to tests/entry/ChargeWindowTableTest.cpp (open with the
+//      party found and two lines, a failing save, Print & Save, the posted rows and the slip) and test its
+//      own rules in a file of its own.
 // frmEntryOP (src/entry) is the worked example: a description function, its header, eleven small hooks;
 // frmEntryOPMarkUp adds a window that prices its own lines and writes a record beside each posted row.
 // A window never reads a price or an amount back from a cell: the lines (ChargeLine) hold them.
