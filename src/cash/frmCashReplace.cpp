@@ -56,6 +56,7 @@ ChargeWindowDescription replaceDescription() {
     s.col.remarks = -1;
     s.gridCaption = QStringLiteral("&2. List of Drugs ");
     s.clearRowCaption = QStringLiteral("C&ancel ");
+    s.stockCard = cash::replacementIssue();
     return s;
 }
 
@@ -422,6 +423,7 @@ std::optional<QString> frmCashReplace::postRows(const std::vector<int>& rows, in
     in.receipt = receipt_;
     in.session = currentSession();
     in.approver = approver();
+    in.issue = description().stockCard;
     for (int r : rows) {
         const ChargeLine& l = entry().line(r);
         in.lines.push_back({l.itemId, l.locationId, l.quantity, l.amount, l.overStockChoice, l.stockOnHand});

@@ -4,6 +4,7 @@
 #include "common/clsDrugInfo.h"
 #include "common/mdlMain.h"
 #include "components/libPatient.h"
+#include "entrykit/ChargeHeader.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -179,9 +180,7 @@ void frmEntryCash::loadWindow() {
     chkSenior_->setText(cash::seniorCaption(rates_.senior));
     // Other Discount is offered only where the hospital set a cash employee rate.
     chkOther_->setEnabled(rates_.employee.value > Currency());
-    cmbA_->addItems(DiscountRateTexts(true));
-    cmbB1_->addItems(DiscountRateTexts(false));
-    cmbB2_->addItems(DiscountRateTexts(false));
+    fillDiscountRates(*cmbA_, *cmbB1_, *cmbB2_);
     party_.idNum = kCustomer;
     party_.hospitalNumber = kCustomer;
     setGrid();

@@ -7,6 +7,15 @@
 
 namespace rv::cash {
 
+StockCardProfile replacementIssue() {
+    StockCardProfile p;
+    p.room = QStringLiteral("OPD");
+    p.inOut = QStringLiteral("O");
+    p.postOrReturn = 1;
+    p.itemType.clear();
+    return p;
+}
+
 namespace {
 
 db::Connection& conn() { return SessionConnection(); }
@@ -60,10 +69,10 @@ void PostReplacement(const ReplacementInput& in) {
         e.Quantity = e.QuantityRec = quantity;
         e.Amount = amount;
         e.UserID = in.session.employeeCode;
-        e.RoomID = QStringLiteral("OPD");
+        e.RoomID = in.issue.room;
         e.Shift = in.session.shift;
-        e.RevenueID = QStringLiteral("PH");
-        e.InOut = QStringLiteral("O");
+        e.RevenueID = in.issue.revenueId;
+        e.InOut = in.issue.inOut;
         e.DispenserCode = 0;
         e.Sequence = in.session.hostId;
         return e;
@@ -83,8 +92,11 @@ void PostReplacement(const ReplacementInput& in) {
     }
     for (const ReplacementLine& l : in.lines) {
         StockCardEntry e = entry(vb::Trim(l.itemId), l.quantity, l.amount);
-        e.SummaryCode = QStringLiteral("PH");
-        e.PostOrReturn = 1;
+        e.SummaryCode = in.issue.summaryCode;
+        e.PostOrReturn = in.issue.postOrReturn;
+        e.ClinicID = in.issue.clinicId;
+        e.ItemType = in.issue.itemType;
+        e.Communication = in.issue.communication;
         e.LocationID = l.locationId.trimmed().isEmpty() ? QStringLiteral("20") : l.locationId;
         Drug_AddStockCard(e);
         if (!l.overStockChoice.isEmpty())

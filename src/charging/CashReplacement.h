@@ -1,4 +1,5 @@
 #pragma once
+#include "charging/ChargeDocument.h"
 #include "charging/SessionContext.h"
 #include "platform/AppError.h"
 #include "platform/Currency.h"
@@ -29,11 +30,17 @@ struct ReplacementLine {
     double stockOnHand = 0;
 };
 
+// The stock-card rows of a replacement's new items: out of the pharmacy as a cash sale's, out-patient,
+// with no item type.
+StockCardProfile replacementIssue();
+
 struct ReplacementInput {
     QString receipt;        // the receipt as the look-up found it
     std::vector<ReplacementLine> lines;
     SessionContext session;
     QString approver;       // the supervisor who approved this save; "" when none was asked
+    // The issued lines' stock-card rows (the window's profile); the reversals are its returns under "PC".
+    StockCardProfile issue = replacementIssue();
 };
 
 // A replacement refused before anything was written (already replaced, over the receipt's total ...).

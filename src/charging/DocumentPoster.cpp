@@ -2,6 +2,7 @@
 #include "charging/Counters.h"
 #include "charging/QuantityCheck.h"
 #include "common/ChargeSlipNumbers.h"
+#include "common/OutPatientCharges.h"
 #include "common/PostingLog.h"
 #include "common/StockCard.h"
 #include "common/mdlMain.h"
@@ -186,6 +187,20 @@ void logOverStockChoice(const PostingLine& line) {
     auto text = [](double v) { return QString::number(v, 'g', 15); };
     conn().call(QStringLiteral("sp_Pharma_LogChoice"),
                 {line.overStockChoice, line.card.ItemID, text(line.card.Quantity), text(line.stockOnHand), line.card.UserID});
+}
+
+void postCompanyMedicine(const PostingLine& line, const QString& number, Currency unitPrice, double markUp, Currency listCost) {
+    CompanyMedsLine m;
+    m.ChargeSlip = number;
+    m.HospNum = line.card.HospNum;
+    m.IdNum = line.card.IdNum;
+    m.ItemID = line.card.ItemID;
+    m.UnitPrice = unitPrice;
+    m.Quantity = line.card.Quantity;
+    m.Amount = line.card.Amount;
+    m.MarkUp = markUp;
+    m.ListCost = listCost;
+    InsertCompanyMeds(m);
 }
 
 }  // namespace rv

@@ -108,5 +108,8 @@ public:
 
 // Logs the over-stock answer of a line that had one; for a window whose Custom step logs it.
 void logOverStockChoice(const PostingLine& line);
+// The company-medicine record of a posted line (its own Custom step): the line's unit price, the mark-up
+// and the list cost it was priced with, under the document's number.
+void postCompanyMedicine(const PostingLine& line, const QString& number, Currency unitPrice, double markUp, Currency listCost);
 
 }  // namespace rv

@@ -123,4 +123,13 @@ bool IsIssuedToday(const QString& idNum, const QString& itemId) {
     return !today.isNull() && !issued.isNull() && today.toString() == issued.toString();
 }
 
+void DiscontinueUnitDose(const QString& admission, const QString& itemId) {
+    conn().call(QStringLiteral("Station..Nurse_UpdateUnitDose"), {admission, itemId, QStringLiteral("R")});
+    conn().call(QStringLiteral("Drug_UpdateUnitDose"), {admission, itemId, QStringLiteral("R"), mdlMain.gEmployeeCode});
+}
+
+db::Recordset UnitDoseDiscontinueInfo(const QString& admission, const QString& itemId) {
+    return conn().call(QStringLiteral("Drug_DiscontinueInfo"), {admission, itemId});
+}
+
 }  // namespace rv

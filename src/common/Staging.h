@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/Recordset.h"
 #include "platform/Currency.h"
 #include <QString>
 
@@ -48,5 +49,9 @@ void DeleteCashPrint(const QString& ownerKey);
 bool OkeyCharge(const QString& idNum);
 bool OkeyChargeOPD(const QString& idNum);
 bool IsIssuedToday(const QString& idNum, const QString& itemId);
+// A unit-dose order discontinued: marked at the station and at the pharmacy (inside the caller's transaction).
+void DiscontinueUnitDose(const QString& admission, const QString& itemId);
+// When and by whom a unit-dose order was discontinued (DiscDate, clsCurrentUser); no row when unknown.
+db::Recordset UnitDoseDiscontinueInfo(const QString& admission, const QString& itemId);
 
 }  // namespace rv

@@ -73,6 +73,7 @@ ChargeWindowDescription employeeDescription() {
     s.gridCaption = QStringLiteral("&List of Requests");
     s.postedCaption = QStringLiteral("&List of Posted Medicines");
     s.postedListRole = QStringLiteral("frmListPostedOP");
+    s.logOverStock = true;
     return s;
 }
 
@@ -618,7 +619,6 @@ void frmEmployee::preparePosting(PostingPolicy& policy, PostingDocument& doc, in
     if (newPatient_) party_.idNum = QStringLiteral("NEWOPD");
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::VerifyId, Step::Custom};
-    policy.custom = [](const PostingLine& line, const QString&) { logOverStockChoice(line); };
     doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? txtIDNum_->text().trimmed() : QString();
     const QString name = party_.name;
     doc.logText = [name](const QString& slip) {

@@ -10,7 +10,6 @@
 #include "common/PatientChecks.h"
 #include "common/PostingLog.h"
 #include "common/RequestServing.h"
-#include "common/S2License.h"
 #include "common/Staging.h"
 #include "common/clsAssessInfo.h"
 #include "common/clsPharmaSwitches.h"
@@ -54,8 +53,7 @@ bool isOn(const char* key) { return IsPharmaSwitchOn(QString::fromLatin1(key)); 
 
 FoundItem searchInPatientItem(const QString& code, const QString& locationId, const QString& admission) {
     FoundItem item;
-    if (!mdlMain.gDrug) throw AppError(91, kObject, QStringLiteral("Object variable or With block variable not set"));
-    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
+    libDrug::DrugObject& d = drugObject(kObject);
     item.found = GetInvSwitch(QStringLiteral("89")) ? d.SearchDrug(code, locationId, admission.trimmed())
                                                     : d.SearchDrug(code, locationId);
     mdlMain.gDrugFound = item.found;
@@ -155,6 +153,8 @@ ChargeWindowDescription inPatientDescription() {
     s.gridCaption = QStringLiteral("2. Request &List");
     s.postedCaption = QStringLiteral("&List of Posted Medicines");
     s.clearRowQuestion = QStringLiteral("Are you sure to delete the request?");
+    s.priceChange = ChargeWindowDescription::PriceChange::ClientItem;
+    s.logOverStock = true;
     return s;
 }
 
@@ -168,6 +168,7 @@ frmEntry::frmEntry(ChargeWindowDescription description, bool companyMedicines, Q
     // The previous orders, flags and legend go under the grid.
     body()->insertWidget(2, ui->fraBottom);
     setChargeSlipLabel(ui->lblPatInfo_5);
+    setPartyBox(ui->txtFind);
     connect(&entry(), &EntryGrid::currentLineChanged, this, [this](int row) {
         if (row >= 1 && row <= entry().lineCount()) LoadListProfile(entry().line(row).itemId, row);
     });
@@ -390,11 +391,6 @@ bool frmEntry::enterItem(int row) {
     return true;
 }
 
-// The price of a line's amount: the client's rule decides for this line only.
-bool frmEntry::priceChangeAllowed(const ChargeLine& l) const {
-    return clientIs("NOXEL") ? l.itemId.trimmed() == QLatin1String("14004") : mdlMain.gAllowPriceChange;
-}
-
 void frmEntry::showTotals(TotalsStep) {
     if (!patient_.empty()) setPatInfo(6, TotalCharges());
 }
@@ -413,12 +409,7 @@ void frmEntry::LoadListProfile(const QString& itemCode, int) {
 // ---- Checks, posting and printing.
 
 bool frmEntry::validateExtra() {
-    if (!companyMedicines_ && isOn("93") && !ValidateS2License(ui->txtDocCode->text().trimmed(), *grid(), colCode)) {
-        MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + patInfo(3) +
-                   QStringLiteral(" on build file module. "),
-               vbInformation);
-        return false;
-    }
+    if (!companyMedicines_ && !doctorLicensed(ui->txtDocCode->text(), patInfo(3))) return false;
     return inPatientItemsOnFile(entry(), companyMedicines_ ? QString() : patient_.admission);
 }
 
@@ -429,7 +420,6 @@ void frmEntry::preparePosting(PostingPolicy& policy, PostingDocument& doc, int m
     if (clientIs("NOXEL") && !companyMedicines_) policy.lineSteps.push_back(Step::DirectTransaction);
     policy.lineSteps.push_back(Step::Custom);
     if (mode == SaveAndPrint) policy.lineSteps.push_back(Step::Staging);
-    policy.custom = [](const PostingLine& line, const QString&) { logOverStockChoice(line); };
     doc.seriesKey = isOn("22") ? patient_.admission.trimmed() : QString();
     doc.directTransaction = ui->chkDirectTransaction->isChecked();
     doc.stagingOwner = mdlMain.gHostID;
@@ -473,24 +463,14 @@ bool frmEntry::Save(int mode) {
 }
 
 void frmEntry::PrintChargeSlip() {
-    ChargeSlipArgs a;
-    a.PatientName = patInfo(2).trimmed();
-    a.PatientID = patient_.admission.trimmed();
-    a.HospNum = patInfo(0).trimmed();
-    a.Room = patInfo(4).trimmed();
-    a.Encoder = mdlMain.gEmployeeName;
+    ChargeSlipArgs a = admittedSlipArgs(*this, patient_.admission.trimmed(), patInfo(5).trimmed());
     a.TransType = QStringLiteral("Original Copy");
     a.InputUser = mdlMain.gHostID;
-    a.RefNum = patInfo(5).trimmed();
-    a.Doctor = patInfo(3).trimmed();
-    a.Company = SearchAccount(a.PatientID);
     // The company-medicine header shows no station, age or sex: the slip takes them from the patient found.
     a.Station = patient_.stationId + QStringLiteral(" - ") + patient_.station;
     a.Age = patient_.age;
     a.Sex = patient_.sex.left(1);
     a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
-    a.Package = GetExecutivePackage(a.PatientID);
-    a.Position = mdlMain.gPosition;
     SlipPrintPolicy policy;
     if (companyMedicines_) {
         policy.road = SlipPrintPolicy::Road::CopiesOnly;
@@ -539,10 +519,6 @@ void frmEntry::clearHeader() {
     LoadListProfile(QString(), 0);
     cmdClearRow_->setEnabled(false);
     ui->cmdFind->setEnabled(true);
-}
-
-void frmEntry::afterSave() {
-    if (ui->txtFind->isEnabled()) ui->txtFind->setFocus();
 }
 
 }  // namespace rv

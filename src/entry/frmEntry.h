@@ -90,10 +90,8 @@ protected:
     void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) override;
     void printSlip() override { PrintChargeSlip(); }
     void clearHeader() override;
-    void afterSave() override;
     bool enterItem(int row) override;
     bool findItem(const QString& code, ChargeLine& line) override;
-    bool priceChangeAllowed(const ChargeLine& l) const override;
     virtual void fillHeader(const AdmittedPatient& p);
 
     std::unique_ptr<Ui::frmEntry> ui;

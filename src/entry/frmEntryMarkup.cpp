@@ -53,6 +53,7 @@ ChargeWindowDescription companyDescription() {
     s.postedCaption = QStringLiteral("&List of Posted Medicines");
     s.clearRowQuestion = QStringLiteral("Are you sure to delete the request?");
     s.askApprover = false;
+    s.logOverStock = true;
     return s;
 }
 
@@ -173,17 +174,7 @@ void frmEntryMarkup::preparePosting(PostingPolicy& policy, PostingDocument& doc,
 // Every posted line also writes the company record: its price, mark-up and list cost.
 void frmEntryMarkup::postLineRecord(const ChargeLine& l, const PostingLine& line, const QString& number) {
     const Cost cost = costs_.value(l.itemId);
-    CompanyMedsLine m;
-    m.ChargeSlip = number;
-    m.HospNum = line.card.HospNum;
-    m.IdNum = line.card.IdNum;
-    m.ItemID = line.card.ItemID;
-    m.UnitPrice = l.unitPrice;
-    m.Quantity = line.card.Quantity;
-    m.Amount = line.card.Amount;
-    m.MarkUp = cost.markup;
-    m.ListCost = Currency::fromDouble(cost.listCost);
-    InsertCompanyMeds(m);
+    postCompanyMedicine(line, number, l.unitPrice, cost.markup, Currency::fromDouble(cost.listCost));
 }
 
 void frmEntryMarkup::printSlip() {

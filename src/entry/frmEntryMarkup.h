@@ -32,7 +32,6 @@ protected:
     void printSlip() override;
     void clearHeader() override;
     bool enterItem(int row) override { return ChargeWindow::enterItem(row); }
-    bool priceChangeAllowed(const ChargeLine& l) const override { return ChargeWindow::priceChangeAllowed(l); }
     bool cellCommitAllowed(int row, int col) override;
     bool priceByWindow(int row, PriceStage stage) override;
     void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) override;

@@ -10,7 +10,6 @@
 #include "common/PatientChecks.h"
 #include "common/PostingLog.h"
 #include "common/RequestServing.h"
-#include "common/S2License.h"
 #include "common/Staging.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
@@ -65,6 +64,9 @@ ChargeWindowDescription outPatientDescription() {
     s.stockCard.creditMemo = StockCardProfile::CreditMemo::LineDiscount;
     s.postedListRole = QStringLiteral("frmListPostedOP");
     s.posting.right = UserRights::ManualPosting;
+    s.priceChange = ChargeWindowDescription::PriceChange::ClientItem;
+    s.recheckItemsAtSave = true;
+    s.logOverStock = true;
     return s;
 }
 
@@ -81,6 +83,7 @@ void frmEntryOP::buildHeader() {
     header_->txtAcctNum->setEnabled(false);  // filled by the look-ups only
     header_->cmdAcctNum->setEnabled(false);
     setChargeSlipLabel(header_->lblChargeSlip);
+    setPartyBox(header_->txtIDNum);
     lblTorvena_ = new QLabel(QStringLiteral("TORVENA  PATIENT"), header_->frame);
     lblTorvena_->setObjectName(QStringLiteral("lblTorvena"));
     lblTorvena_->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
@@ -111,11 +114,7 @@ void frmEntryOP::buildHeader() {
     label5->setStyleSheet(QStringLiteral("background-color: %1;").arg(kMdrp.name()));
     label5->setMaximumWidth(60);
     body()->addWidget(label5);
-
-    connect(header_->cmdHospNum, &QPushButton::clicked, this,
-            [this] { guardEvent(objectName(), QStringLiteral("cmdHospNum_Click"), [&] { cmdHospNum_Click(); }); });
-    connect(header_->txtIDNum, &QLineEdit::returnPressed, this,
-            [this] { guardEvent(objectName(), QStringLiteral("txtIDNum_KeyPress"), [&] { cmdHospNum_Click(); }); });
+    header_->onLookUp([this] { cmdHospNum_Click(); });
 }
 
 QStringList frmEntryOP::renderLine(const ChargeLine& l) const {
@@ -146,10 +145,7 @@ void frmEntryOP::loadWindow() {
     addColorLegend(QStringLiteral("LEGEND - Grid Font Color"));
     setGrid();
     if (!PatientID.isEmpty()) header_->showVisit(party_, PatientID);
-    const QStringList a = DiscountRateTexts(true), b = DiscountRateTexts(false);
-    cmbA_->addItems(a);
-    cmbB1_->addItems(b);
-    cmbB2_->addItems(b);
+    fillDiscountRates(*cmbA_, *cmbB1_, *cmbB2_);
 }
 
 void frmEntryOP::gridReset() {
@@ -204,11 +200,6 @@ bool frmEntryOP::findItem(const QString& code, ChargeLine& line) {
     return true;
 }
 
-bool frmEntryOP::priceChangeAllowed(const ChargeLine& l) const {
-    // The client's rule decides for this double-click only; the hospital's own setting stays as it is.
-    return clientIs("NOXEL") ? l.itemId.trimmed() == QLatin1String("14004") : mdlMain.gAllowPriceChange;
-}
-
 // The header totals: the gross (formatted again unless the step's pattern is empty), the window discount
 // (its percent over the divisor the step uses) and the net.
 void frmEntryOP::showTotals(TotalsStep step) {
@@ -231,30 +222,15 @@ void frmEntryOP::showTotals(TotalsStep step) {
 
 // ---- Posting.
 
-bool frmEntryOP::validateExtra() {
-    if (IsPharmaSwitchOn(QStringLiteral("93")) && !ValidateS2License(header_->txtDocCode->text().trimmed(), *grid(), colCode)) {
-        MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + header_->lblDoctor->text() +
-                   QStringLiteral(" on build file module. "),
-               vbInformation);
-        return false;
-    }
-    return true;
-}
-
-void frmEntryOP::readHeader() {
-    party_.hospitalNumber = patInfo(1).trimmed();
-    party_.name = patInfo(0).trimmed();
-    party_.doctorId = header_->txtDocCode->text().trimmed();
-    if (header_->newPatient) party_.idNum = QStringLiteral("NEWOPD");
-}
+bool frmEntryOP::validateExtra() { return doctorLicensed(header_->txtDocCode->text(), header_->lblDoctor->text()); }
 
 void frmEntryOP::preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) {
-    readHeader();
+    header_->readParty(party_);
+    if (header_->newPatient) party_.idNum = QStringLiteral("NEWOPD");
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::VerifyId};
     if (clientIs("NOXEL")) policy.lineSteps.push_back(Step::DirectTransaction);
     policy.lineSteps.push_back(Step::Custom);
-    policy.custom = [](const PostingLine& line, const QString&) { logOverStockChoice(line); };
     doc.seriesKey = seriesKey();
     doc.directTransaction = chkDirectTransaction_->isChecked();
     const QString name = party_.name;
@@ -262,12 +238,6 @@ void frmEntryOP::preparePosting(PostingPolicy& policy, PostingDocument& doc, int
         return QStringLiteral("Saved ") + (mode == 1 ? QStringLiteral("and Print ") : QString()) +
                QStringLiteral("Request under Patient : ") + name + QStringLiteral(" | ChargeSlip# : ") + slip;
     };
-}
-
-// An item the drug component no longer finds is not posted.
-bool frmEntryOP::stillOnFile(const ChargeLine& l) {
-    ChargeLine probe;
-    return findItem(l.itemId, probe);
 }
 
 void frmEntryOP::printSlip() {
@@ -281,11 +251,9 @@ void frmEntryOP::clearHeader() {
 }
 
 void frmEntryOP::afterSave() {
-    if (header_->txtIDNum->isEnabled()) header_->txtIDNum->setFocus();
+    ChargeWindow::afterSave();
     lblTorvena_->hide();
 }
-
-void frmEntryOP::Form_Unload() { header_->tmrPrice->stop(); }
 
 // ---- Printing.
 

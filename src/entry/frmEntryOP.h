@@ -43,18 +43,14 @@ protected:
     void showTotals(TotalsStep step) override;
     bool validateExtra() override;
     void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) override;
-    bool stillOnFile(const ChargeLine& l) override;
     void printSlip() override;
     void clearHeader() override;
     void afterSave() override;
     bool findItem(const QString& code, ChargeLine& line) override;
-    bool priceChangeAllowed(const ChargeLine& l) const override;
     void gridReset() override;
-    void Form_Unload() override;
 
 private:
     void buildHeader();
-    void readHeader();
     QString seriesKey() const;
 
     QHash<QString, QString> gsis_;  // the GSIS amount of each item entered (a hidden column)

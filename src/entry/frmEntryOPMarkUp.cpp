@@ -8,7 +8,9 @@
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
+#include "entrykit/ChargeHeader.h"
 #include "entrykit/EntryGrid.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -58,12 +60,9 @@ ChargeWindowDescription markUpDescription() {
     s.postedCaption = QStringLiteral("&List of Posted Medicines");
     // The late charges of a closed visit are approved at the look-up, not at each save.
     s.askApprover = false;
+    s.recheckItemsAtSave = true;
+    s.logOverStock = true;
     return s;
-}
-
-libDrug::DrugObject& drug() {
-    if (!mdlMain.gDrug) throw AppError(91, QStringLiteral("frmEntryOPMarkUp"), QStringLiteral("Object variable or With block variable not set"));
-    return mdlMain.gDrug->Drug();
 }
 
 }  // namespace
@@ -83,6 +82,7 @@ void frmEntryOPMarkUp::buildControls() {
     look.doctorPrefix = QStringLiteral(" ");
     header_ = new OutPatientHeader(headerSlot(), grid(), look);
     setChargeSlipLabel(header_->lblChargeSlip);
+    setPartyBox(header_->txtIDNum);
     QGridLayout* g = header_->layout;
     txtMarkUp_ = new QLineEdit(header_->frame);
     txtMarkUp_->setObjectName(QStringLiteral("txtMarkUp"));
@@ -143,13 +143,11 @@ void frmEntryOPMarkUp::buildControls() {
         connect(b, &QAbstractButton::clicked, this,
                 [this, handler, name] { guardEvent(objectName(), QString::fromLatin1(name), [&] { (this->*handler)(); }); });
     };
-    on(header_->cmdHospNum, &frmEntryOPMarkUp::cmdHospNum_Click, "cmdHospNum_Click");
+    header_->onLookUp([this] { cmdHospNum_Click(); });
     on(cmdApplyA_, &frmEntryOPMarkUp::ComputeAllDiscounts, "cmdApplyA_Click");
     on(cmdApplyB_, &frmEntryOPMarkUp::ComputeAllDiscounts, "cmdApplyB_Click");
     on(chkTypeA_, &frmEntryOPMarkUp::chkTypeA_Click, "chkTypeA_Click");
     on(chkTypeB_, &frmEntryOPMarkUp::chkTypeB_Click, "chkTypeB_Click");
-    connect(header_->txtIDNum, &QLineEdit::returnPressed, this,
-            [this] { guardEvent(objectName(), QStringLiteral("txtHospNum_KeyPress"), [&] { cmdHospNum_Click(); }); });
     // Enter in the mark-up box goes back to the cell editor when it is open.
     connect(txtMarkUp_, &QLineEdit::returnPressed, this, [this] {
         if (entry().editor().isOpen()) entry().editor().textBox()->setFocus();
@@ -160,10 +158,7 @@ void frmEntryOPMarkUp::loadWindow() {
     setGrid();
     if (!PatientID.isEmpty()) header_->showVisit(party_, PatientID);
     for (QWidget* w : std::initializer_list<QWidget*>{TypeA_, TypeB_, cmdApplyA_, cmdApplyB_}) w->setEnabled(false);
-    const QStringList a = DiscountRateTexts(true), b = DiscountRateTexts(false);
-    cmbA_->addItems(a);
-    cmbB1_->addItems(b);
-    cmbB2_->addItems(b);
+    fillDiscountRates(*cmbA_, *cmbB1_, *cmbB2_);
 }
 
 void frmEntryOPMarkUp::gridReset() {
@@ -251,7 +246,7 @@ void frmEntryOPMarkUp::quantityOptions(int, QuantityOptions& opt, QuantityInput&
 bool frmEntryOPMarkUp::priceByWindow(int row, PriceStage stage) {
     ChargeLine& l = entry().line(row);
     if (stage != PriceStage::Quantity) {
-        libDrug::DrugObject& d = drug();  // the item the line just took
+        libDrug::DrugObject& d = drugObject(objectName());  // the item the line just took
         Extra& x = extra_[l.itemId];
         const double listCost = GetListCost(l.itemId).toDouble();
         double unit = 0;
@@ -377,36 +372,18 @@ bool frmEntryOPMarkUp::validateExtra() {
 }
 
 void frmEntryOPMarkUp::preparePosting(PostingPolicy& policy, PostingDocument& doc, int) {
-    party_.hospitalNumber = patInfo(1).trimmed();
-    party_.name = patInfo(0).trimmed();
-    party_.doctorId = header_->txtDocCode->text().trimmed();
+    header_->readParty(party_);
     party_.accountNumber = header_->txtAcctNum->text().trimmed();
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::Custom, Step::VerifyId};
-    policy.custom = [](const PostingLine& line, const QString&) { logOverStockChoice(line); };
     doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? header_->txtIDNum->text().trimmed() : QString();
     doc.approver = lateApprover_;
 }
 
 // The company-medicine record: the line's price, list cost and the window's mark-up, under the slip.
 void frmEntryOPMarkUp::postLineRecord(const ChargeLine& l, const PostingLine& row, const QString& number) {
-    CompanyMedsLine m;
-    m.ChargeSlip = number;
-    m.HospNum = row.card.HospNum;
-    m.IdNum = row.card.IdNum;
-    m.ItemID = row.card.ItemID;
-    m.UnitPrice = Currency::fromDouble(vb::Val(l.unitText));
-    m.Quantity = row.card.Quantity;
-    m.Amount = row.card.Amount;
-    m.MarkUp = vb::Val(txtMarkUp_->text().trimmed());
-    m.ListCost = Currency::fromDouble(vb::Val(extra_.value(l.itemId).listCost));
-    InsertCompanyMeds(m);
-}
-
-// An item the drug component no longer finds is not posted.
-bool frmEntryOPMarkUp::stillOnFile(const ChargeLine& l) {
-    ChargeLine probe;
-    return findItem(l.itemId, probe);
+    postCompanyMedicine(row, number, Currency::fromDouble(vb::Val(l.unitText)), vb::Val(txtMarkUp_->text().trimmed()),
+                        Currency::fromDouble(vb::Val(extra_.value(l.itemId).listCost)));
 }
 
 // The slip's lines are staged again from the posted rows, then its copies print.
@@ -432,10 +409,5 @@ void frmEntryOPMarkUp::clearHeader() {
     lateApprover_.clear();
 }
 
-void frmEntryOPMarkUp::afterSave() {
-    if (header_->txtIDNum->isEnabled()) header_->txtIDNum->setFocus();
-}
-
-void frmEntryOPMarkUp::Form_Unload() { header_->tmrPrice->stop(); }
 
 }  // namespace rv

@@ -50,16 +50,13 @@ protected:
     void showTotals(TotalsStep step) override;
     bool validateExtra() override;
     void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) override;
-    bool stillOnFile(const ChargeLine& l) override;
     void printSlip() override;
     void clearHeader() override;
-    void afterSave() override;
     void gridReset() override;
     bool priceByWindow(int row, PriceStage stage) override;
     bool cellCommitAllowed(int row, int col) override;
     void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) override;
     void postLineRecord(const ChargeLine& l, const PostingLine& row, const QString& number) override;
-    void Form_Unload() override;
 
 private:
     // What a line keeps besides its ChargeLine, by item (an item is on one line only).

@@ -12,6 +12,7 @@
 #include "components/libPatient.h"
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/EntryGrid.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/AppError.h"
@@ -26,6 +27,7 @@
 #include "printing/PrinterObject.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace rv {
@@ -38,10 +40,7 @@ const QString kUnitDoseOnly = QStringLiteral("O");
 using vb::plain;
 using C = GridEditor::Companion;
 
-libDrug::DrugObject& drug() {
-    if (!mdlMain.gDrug) throw AppError(91, kObject, QStringLiteral("Object variable or With block variable not set"));
-    return mdlMain.gDrug->Drug();
-}
+libDrug::DrugObject& drug() { return drugObject(kObject); }
 
 ChargeWindowDescription unitDoseDescription() {
     ChargeWindowDescription s;
@@ -76,6 +75,7 @@ ChargeWindowDescription unitDoseDescription() {
     s.homeStepsBack = true;
     s.lastEntryColumn = frmUDEntry::colRemarks;
     s.savesWithoutLines = true;
+    s.priceChange = ChargeWindowDescription::PriceChange::Never;
     return s;
 }
 
@@ -248,8 +248,7 @@ void frmUDEntry::LoadListProfile(const QString& idNum, const QString& itemId, in
     if (rs.RecordCount() < 1) return;
     showRows(p, rs);
     if (row < 1 || row > entry().lineCount() || mark(row) != Mark::Discontinued) return;
-    const db::Recordset info =
-        SessionConnection().call(QStringLiteral("Drug_DiscontinueInfo"), {vb::Trim(idNum), vb::Trim(itemId)});
+    const db::Recordset info = UnitDoseDiscontinueInfo(vb::Trim(idNum), vb::Trim(itemId));
     QStringList cells;
     if (info.empty()) {
         cells << QStringLiteral("Discontinued");
@@ -407,23 +406,19 @@ void frmUDEntry::cmdDiscontinue_Click() {
 
 void frmUDEntry::cmdDrugProfile_Click() { showDrugProfile(*this); }
 
-// A reload rebuilds the list from the database; by-passes, discontinues and typed values not yet saved go.
-void frmUDEntry::Option1_Click() {
-    if (filter_.isEmpty()) return;
-    if (edited_ && MsgBox(QStringLiteral("The changes to the list will be lost. Do you wish to continue?"), vbQuestion | vbYesNo) != vbYes) {
-        ui->Option2->setChecked(true);
-        return;
-    }
-    LoadUnitDoseList(QString());
-}
+void frmUDEntry::Option1_Click() { reloadList(QString(), ui->Option2); }
 
-void frmUDEntry::Option2_Click() {
-    if (filter_ == kUnitDoseOnly) return;
+void frmUDEntry::Option2_Click() { reloadList(kUnitDoseOnly, ui->Option1); }
+
+// A reload rebuilds the list from the database; by-passes, discontinues and typed values not yet saved go.
+// Kept, the list mode goes back to the other choice.
+void frmUDEntry::reloadList(const QString& filter, QRadioButton* other) {
+    if (filter_ == filter) return;
     if (edited_ && MsgBox(QStringLiteral("The changes to the list will be lost. Do you wish to continue?"), vbQuestion | vbYesNo) != vbYes) {
-        ui->Option1->setChecked(true);
+        other->setChecked(true);
         return;
     }
-    LoadUnitDoseList(kUnitDoseOnly);
+    LoadUnitDoseList(filter);
 }
 
 // ---- Closing.
@@ -471,10 +466,7 @@ void frmUDEntry::preparePosting(PostingPolicy&, PostingDocument& doc, int) {
     const QString adm = party_.idNum.trimmed();
     if (!discontinued.isEmpty())
         doc.preface = [discontinued, adm] {
-            for (const QString& code : discontinued) {
-                SessionConnection().call(QStringLiteral("Station..Nurse_UpdateUnitDose"), {adm, code, QStringLiteral("R")});
-                SessionConnection().call(QStringLiteral("Drug_UpdateUnitDose"), {adm, code, QStringLiteral("R"), mdlMain.gEmployeeCode});
-            }
+            for (const QString& code : discontinued) DiscontinueUnitDose(adm, code);
         };
 }
 
@@ -492,22 +484,9 @@ void frmUDEntry::printSlip() {
     // The slip prints the posted stock-card lines; a staging left from before must not replace them.
     const QString adm = patInfo(7).trimmed();
     ClearChargePrint(mdlMain.gHostID, adm, postedSlip_, false);
-    ChargeSlipArgs a;
-    a.PatientName = patInfo(2).trimmed();
-    a.PatientID = adm;
-    a.HospNum = patInfo(0).trimmed();
-    a.Room = patInfo(4).trimmed();
-    a.Encoder = mdlMain.gEmployeeName;
+    ChargeSlipArgs a = admittedSlipArgs(*this, adm, postedSlip_);
     a.TransType = QStringLiteral("UD");
     a.InputUser = mdlMain.gHostID.trimmed();
-    a.RefNum = postedSlip_;
-    a.Doctor = patInfo(3).trimmed();
-    a.Company = SearchAccount(adm);
-    a.Station = patInfo(1);
-    a.Age = patInfo(8).trimmed();
-    a.Sex = patInfo(9).trimmed();
-    a.Package = GetExecutivePackage(adm);
-    a.Position = mdlMain.gPosition;
     SlipPrintPolicy policy;
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
     policy.oneCopy = true;

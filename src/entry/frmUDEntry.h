@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+class QRadioButton;
+
 namespace Ui {
 class frmUDEntry;
 }
@@ -73,7 +75,6 @@ protected:
     void afterSave() override { close(); }
     bool enterItem(int row) override;
     bool findItem(const QString& code, ChargeLine& line) override;
-    bool priceChangeAllowed(const ChargeLine&) const override { return false; }
     bool priceByWindow(int row, PriceStage stage) override;
     void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) override;
     bool lineEditable(int row) const override;
@@ -84,6 +85,7 @@ private:
     enum class Mark { Open, Issued, Locked, Bypassed, Discontinued };
     Mark mark(int row) const { return marks_.at(static_cast<size_t>(row)); }
     void setMark(int row, Mark m);
+    void reloadList(const QString& filter, QRadioButton* other);
     void updateButtons(bool onCellEntry);
 
     std::unique_ptr<Ui::frmUDEntry> ui;

@@ -9,6 +9,7 @@
 #include "components/libDosageList.h"
 #include "components/libListDrugs.h"
 #include "components/libPatient.h"
+#include "common/OutPatientCharges.h"
 #include "common/PatientChecks.h"
 #include "platform/db/Connection.h"
 #include "common/clsPharmaSwitches.h"
@@ -20,6 +21,7 @@
 #include "platform/Vb.h"
 #include "platform/WindowRegistry.h"
 #include "printing/frmView.h"
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -69,25 +71,42 @@ void showRequestHeader(const QObject& form, const libPatient::Patient& p, const 
     setPatInfoText(form, 10, p.Sex.left(1));
 }
 
-ChargeSlipArgs requestSlipArgs(const QObject& form, const QString& slip, const QString& issuedBy, const QString& inputUser) {
+ChargeSlipArgs admittedSlipArgs(const QObject& form, const QString& admission, const QString& slip) {
     ChargeSlipArgs a;
     a.PatientName = patInfoText(form, 2).trimmed();
-    a.PatientID = patInfoText(form, 7).trimmed();
+    a.PatientID = admission;
     a.HospNum = patInfoText(form, 0).trimmed();
     a.Room = patInfoText(form, 4).trimmed();
     a.Encoder = mdlMain.gEmployeeName;
+    a.RefNum = slip;
+    a.Doctor = patInfoText(form, 3).trimmed();
+    a.Company = SearchAccount(admission);
+    a.Station = patInfoText(form, 1);
+    a.Age = patInfoText(form, 8).trimmed();
+    a.Sex = patInfoText(form, 9).trimmed();
+    a.Package = GetExecutivePackage(admission);
+    a.Position = mdlMain.gPosition;
+    return a;
+}
+
+// A request's header puts the station in the room label, the age and sex one label later.
+ChargeSlipArgs requestSlipArgs(const QObject& form, const QString& slip, const QString& issuedBy, const QString& inputUser) {
+    ChargeSlipArgs a = admittedSlipArgs(form, patInfoText(form, 7).trimmed(), slip);
     a.IssuedBy = issuedBy;
     a.TransType = QStringLiteral("CF");
     a.InputUser = inputUser;
-    a.RefNum = slip;
-    a.Doctor = patInfoText(form, 3).trimmed();
-    a.Company = SearchAccount(a.PatientID);
+    a.Station.clear();
     a.Age = patInfoText(form, 9).trimmed();
     a.Sex = patInfoText(form, 10).trimmed();
     a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
-    a.Package = GetExecutivePackage(a.PatientID);
-    a.Position = mdlMain.gPosition;
     return a;
+}
+
+void fillDiscountRates(QComboBox& typeA, QComboBox& typeB1, QComboBox& typeB2) {
+    typeA.addItems(DiscountRateTexts(true));
+    const QStringList b = DiscountRateTexts(false);
+    typeB1.addItems(b);
+    typeB2.addItems(b);
 }
 
 void showAntibioticLegend(QWidget& legend, QLabel& red, QLabel& blue, QLabel& green, QLabel& orange) {

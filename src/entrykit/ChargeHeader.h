@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -34,6 +35,12 @@ void showRequestHeader(const QObject& form, const libPatient::Patient& patient, 
 // The charge slip of a served request ("CF"), from the header labels: name 2, admission 7, hospital
 // number 0, room 4, doctor 3, age 9, sex 10; the patient's company and package, the server's time.
 ChargeSlipArgs requestSlipArgs(const QObject& form, const QString& slip, const QString& issuedBy, const QString& inputUser);
+// The charge slip of an admitted patient from the header labels: name 2, hospital number 0, room 4, doctor 3,
+// station 1, age 8, sex 9; the patient's company and package.
+ChargeSlipArgs admittedSlipArgs(const QObject& form, const QString& admission, const QString& slip);
+
+// The type A and type B discount rates in their lists (type B has two).
+void fillDiscountRates(QComboBox& typeA, QComboBox& typeB1, QComboBox& typeB2);
 
 // Shows the antibiotic colour legend with the hospital's caption of each colour.
 void showAntibioticLegend(QWidget& legend, QLabel& red, QLabel& blue, QLabel& green, QLabel& orange);

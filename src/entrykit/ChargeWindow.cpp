@@ -3,6 +3,7 @@
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/PostingLog.h"
+#include "common/S2License.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/PickList.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QStyle>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,11 +39,6 @@ namespace rv {
 namespace {
 const QColor kFixedCharge = fromWinColor(0xC0FFC0);
 const QColor kMdrp = fromWinColor(0xFF80FF);
-
-libDrug::DrugObject& drug(const QString& object) {
-    if (!mdlMain.gDrug) throw AppError(91, object, QStringLiteral("Object variable or With block variable not set"));
-    return mdlMain.gDrug->Drug();
-}
 }  // namespace
 
 ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent) : FormDialog(parent), description_(std::move(description)) {
@@ -238,7 +235,7 @@ bool ChargeWindow::cmdEntry_Click() {
 }
 
 bool ChargeWindow::findItem(const QString& code, ChargeLine& l) {
-    libDrug::DrugObject& d = drug(objectName());
+    libDrug::DrugObject& d = drugObject(objectName());
     mdlMain.gDrugFound = GetInvSwitch(QStringLiteral("89")) ? d.SearchDrug(code, mdlMain.gLocationID, party_.idNum.trimmed())
                                                            : d.SearchDrug(code, mdlMain.gLocationID);
     if (!mdlMain.gDrugFound) return false;
@@ -264,7 +261,7 @@ bool ChargeWindow::enterItem(int row) {
     if (ed.text().isEmpty()) return false;
     ChargeLine found = entry_->line(row);
     if (!findItem(ed.text(), found)) return false;
-    libDrug::DrugObject& d = drug(objectName());
+    libDrug::DrugObject& d = drugObject(objectName());
     if (d.Status) {
         MsgBox(QStringLiteral("Drug was set to inactive."), vbInformation, QStringLiteral("MESSAGE"));
         ed.textBox()->setFocus();
@@ -434,7 +431,13 @@ bool ChargeWindow::canSave() const { return entry_->canSave(); }
 
 QString ChargeWindow::TotalCharges() const { return vb::moneyText(document().net(), QStringLiteral("###0.00")); }
 
-bool ChargeWindow::priceChangeAllowed(const ChargeLine&) const { return mdlMain.gAllowPriceChange; }
+bool ChargeWindow::priceChangeAllowed(const ChargeLine& l) const {
+    using P = ChargeWindowDescription::PriceChange;
+    if (description_.priceChange == P::Never) return false;
+    // The client's rule decides for this line only; the hospital's own setting stays as it is.
+    if (description_.priceChange == P::ClientItem && clientIs("NOXEL")) return l.itemId.trimmed() == QLatin1String("14004");
+    return mdlMain.gAllowPriceChange;
+}
 
 void ChargeWindow::grdItemList_DblClick() {
     const int row = grid()->Row();
@@ -545,6 +548,7 @@ bool ChargeWindow::Save(int mode) {
         std::map<QString, int> rowOfItem;
         for (int r : rows) rowOfItem[entry_->line(r).itemId.trimmed()] = r;
         policy.custom = [this, own = policy.custom, rowOfItem](const PostingLine& row, const QString& number) {
+            if (description_.logOverStock) logOverStockChoice(row);
             if (own) own(row, number);
             const auto it = rowOfItem.find(row.card.ItemID.trimmed());
             if (it != rowOfItem.end()) postLineRecord(entry_->line(it->second), row, number);
@@ -599,6 +603,23 @@ void ChargeWindow::saveAndClear(int mode) {
 
 void ChargeWindow::printSlip() {}
 
+bool ChargeWindow::stillOnFile(const ChargeLine& l) {
+    if (!description_.recheckItemsAtSave) return true;
+    ChargeLine probe;
+    return findItem(l.itemId, probe);
+}
+
+void ChargeWindow::afterSave() {
+    if (partyBox_ && partyBox_->isEnabled()) partyBox_->setFocus();
+}
+
+bool ChargeWindow::doctorLicensed(const QString& doctorCode, const QString& doctorName) {
+    if (!IsPharmaSwitchOn(QStringLiteral("93")) || ValidateS2License(doctorCode.trimmed(), *grid(), description_.col.code)) return true;
+    MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + doctorName + QStringLiteral(" on build file module. "),
+           vbInformation);
+    return false;
+}
+
 void ChargeWindow::cmdSave_Click() { saveAndClear(0); }
 void ChargeWindow::cmdPrintSave_Click() { saveAndClear(1); }
 
@@ -619,6 +640,10 @@ void ChargeWindow::ClearAll() {
 
 void ChargeWindow::Form_QueryUnload(bool& cancel, UnloadMode) {
     if (canSave() && stayForUnsavedEntry()) cancel = true;
+}
+
+void ChargeWindow::Form_Unload() {
+    for (QTimer* t : header_->findChildren<QTimer*>()) t->stop();
 }
 
 void ChargeWindow::cmdClose_Click() { close(); }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -51,6 +52,13 @@ struct ChargeWindowDescription {
     bool savesWithoutLines = false;
     // The last column End visits before the next line; 0: the quantity column.
     int lastEntryColumn = 0;
+    // Who may change a line's price: the hospital's setting; at client NOXEL only item 14004 (the
+    // hospital's setting elsewhere); nobody.
+    enum class PriceChange { Setting, ClientItem, Never } priceChange = PriceChange::Setting;
+    // A line whose item the drug component no longer finds at save is not posted.
+    bool recheckItemsAtSave = false;
+    // The posting's Custom step logs a line's over-stock answer.
+    bool logOverStock = false;
 };
 
 // The charge-window frame: a header slot that the window fills, the item grid over the document's lines,
@@ -65,10 +73,14 @@ struct ChargeWindowDescription {
 //   2. Override the hooks the window needs: partyReady() (the look-up was made), priceContext(),
 //      renderLine(), showTotals(), validateExtra(), preparePosting(), printSlip(), clearHeader();
 //      the header look-ups (cmdHospNum_Click ...) fill party() and call partyChanged(); an out-patient
-//      window builds entrykit/OutPatientHeader into headerSlot() and looks its party up through it.
+//      window builds entrykit/OutPatientHeader into headerSlot() and looks its party up through it
+//      (onLookUp, readParty). setPartyBox() names the look-up box, which takes the focus after a save.
+//      A choice that is only data is a description field, not a hook: who may change a price, the
+//      re-check of the items at save, the over-stock log, the approver's question.
 //   3. Register it in src/<feature>/<Feature>Windows.cpp (registerWindow with its role name; the console's
-//      command table names the role) and test its own rules and one road from the look-up to the slip
-//      (tests/entry/OutPatientEntryTest.cpp shows the shape: a fixture, type() and addRow(), Save).
+//      command table names the role), add its row to tests/entry/ChargeWindowTableTest.cpp (open with the
+//      party found and two lines, a failing save, Print & Save, the posted rows and the slip) and test its
+//      own rules in a file of its own.
 // frmEntryOP (src/entry) is the worked example: a description function, its header, eleven small hooks;
 // frmEntryOPMarkUp adds a window that prices its own lines and writes a record beside each posted row.
 // A window never reads a price or an amount back from a cell: the lines (ChargeLine) hold them.
@@ -151,10 +163,11 @@ protected:
         return std::nullopt;
     }
     // Whether a line's item is still on file at save (an item no longer found is not posted).
-    virtual bool stillOnFile(const ChargeLine& l) { Q_UNUSED(l); return true; }
+    virtual bool stillOnFile(const ChargeLine& l);
     virtual void printSlip();
     virtual void clearHeader() {}
-    virtual void afterSave() {}
+    // After a save: the party box (setPartyBox) takes the focus for the next party.
+    virtual void afterSave();
     // Looks an item up for a line; fills the line's item fields (not the price). false: not found.
     virtual bool findItem(const QString& code, ChargeLine& line);
     virtual bool priceChangeAllowed(const ChargeLine& l) const;
@@ -180,6 +193,11 @@ protected:
     QWidget* headerSlot() const { return header_; }
     QVBoxLayout* body() const { return body_; }
     void setPatInfo(int index, const QString& text);
+    // The box the party is looked up from.
+    void setPartyBox(QLineEdit* box) { partyBox_ = box; }
+    // Under pharmacy switch 93, the requesting doctor's S2 licence must cover the dangerous drugs entered
+    // (told with the doctor's name when not).
+    bool doctorLicensed(const QString& doctorCode, const QString& doctorName);
     void setGrid();
     void fitNumberColumn();
     void showEvent(QShowEvent* e) override;
@@ -200,6 +218,8 @@ protected:
     ChargeParty party_;
 
     void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
+    // The header's timers (a blinking notice) stop with the window.
+    void Form_Unload() override;
 
     // More hooks.
     // A check before any cell's commit (the company-medicine windows: the mark-up is typed first).
@@ -222,6 +242,7 @@ private:
     QWidget* header_ = nullptr;
     QVBoxLayout* body_ = nullptr;
     QLabel* lblChargeSlip_ = nullptr;
+    QLineEdit* partyBox_ = nullptr;
     bool formLoaded_ = false;
     QString approver_, lastSlip_, postedIdNum_;
     std::vector<QString> lastSlips_;

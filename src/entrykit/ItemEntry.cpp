@@ -7,6 +7,7 @@
 #include "components/libDoctorList.h"
 #include "components/libDosage.h"
 #include "components/libDosageList.h"
+#include "components/libDrug.h"
 #include "components/libListDrugs.h"
 #include "components/libPatient.h"
 #include "common/PatientChecks.h"
@@ -15,6 +16,7 @@
 #include "entrykit/frmListDrugs.h"
 #include "platform/GridEditor.h"
 #include "entrykit/frmOverStock.h"
+#include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/WindowRegistry.h"
@@ -23,6 +25,11 @@
 #include <QLineEdit>
 
 namespace rv {
+
+libDrug::DrugObject& drugObject(const QString& object) {
+    if (!mdlMain.gDrug) throw AppError(91, object, QStringLiteral("Object variable or With block variable not set"));
+    return mdlMain.gDrug->Drug();
+}
 
 void askItemLocation(QWidget* parent) {
     if (!mdlMain.gPharmaSwitches->IsBrantleHospital()) return;

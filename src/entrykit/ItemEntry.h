@@ -15,9 +15,15 @@ namespace rv {
 namespace libPatient {
 class Patient;
 }
+namespace libDrug {
+class DrugObject;
+}
 class GridEditor;
 
 // Item entry in a charge window: location, item and dosage picks, the over-stock question, a new price.
+
+// The shared drug component's item; an error 91 from `object` when the program has none.
+libDrug::DrugObject& drugObject(const QString& object);
 
 // At a hospital that issues from several locations, the user picks the location of this item first.
 void askItemLocation(QWidget* parent);

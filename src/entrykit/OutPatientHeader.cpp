@@ -154,6 +154,18 @@ void OutPatientHeader::showParty(const ChargeParty& p, bool record) {
     lblChargeSlip->setText(outPatientSlipPreview(txtIDNum->text()));
 }
 
+void OutPatientHeader::onLookUp(const std::function<void()>& lookUp) {
+    const QString object = frame->window()->objectName(), keyPress = look_.idBox + QStringLiteral("_KeyPress");
+    connect(cmdHospNum, &QPushButton::clicked, this, [object, lookUp] { guardEvent(object, QStringLiteral("cmdHospNum_Click"), lookUp); });
+    connect(txtIDNum, &QLineEdit::returnPressed, this, [object, keyPress, lookUp] { guardEvent(object, keyPress, lookUp); });
+}
+
+void OutPatientHeader::readParty(ChargeParty& party) const {
+    party.hospitalNumber = patInfoText(*frame, 1).trimmed();
+    party.name = patInfoText(*frame, 0).trimmed();
+    party.doctorId = txtDocCode->text().trimmed();
+}
+
 void OutPatientHeader::lookUpAccount() {
     if (!mdlMain.gCompany || !mdlMain.gCompanyList)
         throw AppError(91, QStringLiteral("OutPatientHeader"), QStringLiteral("Object variable or With block variable not set"));

@@ -34,8 +34,12 @@ public:
     bool lookUp(ChargeParty& party, const OutPatientSearch& how, const std::function<bool(const ChargeParty&)>& visitChargeable);
     // A visit handed in by the window's opener, shown as its look-up shows it; false when it is no visit.
     bool showVisit(ChargeParty& party, const QString& visit);
+    // The window's look-up runs from the visit button and from Enter in the visit box.
+    void onLookUp(const std::function<void()>& lookUp);
     void lookUpAccount();
     void lookUpDoctor();
+    // What a posting reads from the header: the patient's name and hospital number, the doctor typed.
+    void readParty(ChargeParty& party) const;
     // The account takes out-patient prices.
     bool outPrice() const;
     void clear();

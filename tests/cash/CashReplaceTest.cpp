@@ -38,13 +38,6 @@ protected:
         mdlMain.gLocationID = QStringLiteral("20");
         useDrugLookUps();
     }
-    template <class W>
-    std::unique_ptr<W> opened() {
-        auto w = std::make_unique<W>();
-        w->Form_Load();
-        w->show();  // the cell editor opens only over a shown grid
-        return w;
-    }
     static QLineEdit* box(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
     static QString label(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
     static void click(QWidget& w, const char* name) { w.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }

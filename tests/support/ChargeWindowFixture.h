@@ -11,6 +11,7 @@
 #include "components/libListDrugs.h"
 #include "platform/FlexGrid.h"
 #include <QPushButton>
+#include <memory>
 
 class ChargeWindowTest : public rvtest::PdfWorkstationTest<ConsoleTest> {
 protected:
@@ -50,6 +51,15 @@ protected:
             asked = p;
             return rv::WindowResult{};
         });
+    }
+
+    // A charge window loaded and shown (the cell editor opens only over a shown grid).
+    template <class W>
+    std::unique_ptr<W> opened() {
+        auto w = std::make_unique<W>();
+        w->Form_Load();
+        w->show();
+        return w;
     }
 
     int count(const QString& sql, const QVariantList& params = {}) { return conn().scalar(sql, params).toInt(); }

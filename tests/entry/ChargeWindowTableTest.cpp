@@ -1,0 +1,288 @@
+// Every charge window on the frame, from its description: opened on the demo hospital with its party found
+// and two lines entered, a save failing at the second line's posted row leaves nothing written; the next
+// Print & Save posts both lines under one number (stock-card rows with what the window's stock-card profile
+// says), and the slip is read back from its PDF. Each window's own rules are tested in its own file.
+#include "OutPatientFixture.h"
+#include "cash/CashWindows.h"
+#include "cash/frmCashEntry.h"
+#include "cash/CreditAdviceWindows.h"
+#include "cash/frmCashReplace.h"
+#include "cash/frmPostedOR.h"
+#include "cash/frmReturnCash.h"
+#include "platform/report/ReportViewer.h"
+#include "cash/frmEntryCash.h"
+#include "components/libAdmissionList.h"
+#include "entry/frmEmployee.h"
+#include "entry/frmEntry.h"
+#include "entry/frmEntryMarkup.h"
+#include "entry/frmUDEntry.h"
+
+using namespace rv;
+
+namespace {
+
+class ChargeWindowTable;
+
+struct WindowRow {
+    const char* name;
+    const char* client;
+    // Opens the window with its party found and the lines of items 10001 (4 units) and 10002 entered.
+    std::function<std::unique_ptr<ChargeWindow>(ChargeWindowTable&)> open;
+    const char* slipShows;  // the party as the slip names it (a replacement receipt names the receipt)
+    const char* pdf;        // the slip's PDF; %1 stands for the document's number
+    // Where the document's rows land (the stock card unless the window posts its own document) and the
+    // column that carries its number. Only stock-card rows follow the window's stock-card profile.
+    const char* table = "INVENTORY..tbInvStockCard";
+    const char* numberColumn = "RefNum";
+    const char* fixture = "";
+    // The rows the save writes, and the units of 10001 that leave the pharmacy (a replacement takes back
+    // what the receipt sold, a credit advice takes units back).
+    int rowsWritten = 2;
+    double outOf10001 = 4;
+    // The document's number once saved (none: the charge slip the frame keeps).
+    std::function<QString(ChargeWindow&)> number = {};
+    // Answers what the print opens (a report window to print from).
+    std::function<void(ChargeWindowTable&)> beforePrint = {};
+};
+
+void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
+
+// Paid receipts: paracetamol 4 x 3.25 and amoxicillin 2 x 11.50, sold to DELA CRUZ, JUAN (PH00000007, to
+// replace); paracetamol 5 and amoxicillin 2 (PH00000101, to credit).
+const char* const kReceipt =
+    "INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, RefNum, Quantity, Amount, RevenueID, PostOrReturn, "
+    "ClinicID, LocationID, CashName, RequestByID) VALUES "
+    "('PH', 'CASH', 'CASH', '10001', 'PH00000007', 4, 13, 'PH', 1, '*', '20', 'DELA CRUZ, JUAN', 'D001'), "
+    "('PH', 'CASH', 'CASH', '10002', 'PH00000007', 2, 23, 'PH', 1, '*', '20', 'DELA CRUZ, JUAN', 'D001');\n";
+const char* const kCreditedReceipt =
+    "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, PostOrReturn, RevenueID, SummaryCode, "
+    "CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+    "('PH00000101', 'CASH', 'CASH', '10001', 5, 16.25, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
+    "('PH00000101', 'CASH', 'CASH', '10002', 2, 23.00, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O', '*');";
+
+class ChargeWindowTable : public OutPatientFixture, public ::testing::WithParamInterface<WindowRow> {
+public:
+    using OutPatientFixture::addRow;
+    using OutPatientFixture::box;
+    using OutPatientFixture::messages;
+    using OutPatientFixture::modals;
+    using OutPatientFixture::type;
+
+    using OutPatientFixture::opened;
+    // The cash windows: item and quantity only.
+    template <class W>
+    void addCashRow(W& w, int row, const char* item, const char* qty) {
+        ASSERT_TRUE(type(w, row, W::colCode, QString::fromLatin1(item))) << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(type(w, row, W::colQty, QString::fromLatin1(qty))) << messages->texts().join(u'|').toStdString();
+    }
+    template <class W>
+    std::unique_ptr<ChargeWindow> inPatient(const char* markUp) {
+        auto w = opened<W>();
+        // The pharmacist's road: the number typed and Enter.
+        box(*w, "txtFind")->setText(QStringLiteral("2026000101"));
+        QTest::keyClick(box(*w, "txtFind"), Qt::Key_Return);
+        if (markUp) box(*w, "txtMarkUp")->setText(QString::fromLatin1(markUp));
+        addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("4"));
+        addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
+        return w;
+    }
+    template <class W>
+    std::unique_ptr<ChargeWindow> outPatient(const char* markUp) {
+        auto w = opened<W>();
+        QLineEdit* visit = box(*w, std::is_same_v<W, frmEntryOP> ? "txtIDNum" : "txtHospNum");
+        visit->setText(QStringLiteral("500003B"));
+        QTest::keyClick(visit, Qt::Key_Return);
+        if (markUp) box(*w, "txtMarkUp")->setText(QString::fromLatin1(markUp));
+        addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("4"));
+        addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
+        return w;
+    }
+
+    // A credit advice's line: the receipt's line of the item picked, then its quantity.
+    void creditLine(frmReturnCash& w, int row, const char* code, const char* qty) {
+        modals->nextAs<frmPostedOR>([code](frmPostedOR& p) {
+            FlexGrid& g = *p.grid();
+            for (int r = 1; r < g.Rows(); ++r)
+                if (g.TextMatrix(r, frmPostedOR::colCode) == QLatin1String(code)) g.setRow(r);
+            p.cmdSelect_Click();
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(type(w, row, frmReturnCash::colCode, QString())) << code << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(type(w, row, frmReturnCash::colQty, QString::fromLatin1(qty))) << messages->texts().join(u'|').toStdString();
+    }
+
+    double onHand(const char* item) {
+        return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)})
+            .toDouble();
+    }
+    static int lineOf(const ChargeWindow& w, const char* item) {
+        for (int r = 1; r <= w.entry().lineCount(); ++r)
+            if (w.entry().line(r).itemId == QLatin1String(item)) return r;
+        return 0;
+    }
+};
+
+const WindowRow kWindows[] = {
+    {"InPatient", "SIRH", [](ChargeWindowTable& t) { return t.inPatient<frmEntry>(nullptr); }, "DELA PAZ, ROSARIO M", "ChargeSlip_%1"},
+    {"InPatientCompanyMedicines", "SIRH", [](ChargeWindowTable& t) { return t.inPatient<frmEntryMarkup>("10"); }, "DELA PAZ, ROSARIO M",
+     "ChargeSlip_%1"},
+    {"OutPatient", "SIRH", [](ChargeWindowTable& t) { return t.outPatient<frmEntryOP>(nullptr); }, "AQUINO, TERESA G", "ChargeSlip_%1"},
+    {"OutPatientCompanyMedicines", "SIRH", [](ChargeWindowTable& t) { return t.outPatient<frmEntryOPMarkUp>("10"); }, "AQUINO, TERESA G",
+     "ChargeSlip_%1"},
+    // The unit-dose window opens on the patient's oral orders: 10001 (4 units) and 10002.
+    {"UnitDose", "KELSY",
+     [](ChargeWindowTable&) -> std::unique_ptr<ChargeWindow> {
+         auto w = std::make_unique<frmUDEntry>();
+         w->PatientID = QStringLiteral("2026000101");
+         w->Form_Load();
+         w->show();
+         return w;
+     },
+     "DELA PAZ, ROSARIO M", "ChargeSlip_%1"},
+    {"Employee", "SIRH",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = t.opened<frmEmployee>();
+         t.messages->answer(vbNo);  // not a fringe benefit
+         t.box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
+         w->cmdHospNum_Click();
+         t.addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("4"));
+         t.addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
+         return w;
+     },
+     "REYES", "EmployeeSlip_%1"},
+    {"CashSale", "SIRH",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = t.opened<frmEntryCash>();
+         t.box(*w, "txtName")->setText(QStringLiteral("SANTOS, LORNA"));
+         t.addCashRow(*w, 1, "10001", "4");
+         t.addCashRow(*w, 2, "10002", "2");
+         t.box(*w, "txtCash")->setText(QStringLiteral("1000"));
+         w->txtCash_KeyPress();
+         return w;
+     },
+     "SANTOS, LORNA", "ORPrint_%1"},
+    {"CashAssessment", "SIRH",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = t.opened<frmCashEntry>();
+         t.box(*w, "txtPatName")->setText(QStringLiteral("SANTOS, LOLITA"));
+         t.addCashRow(*w, 1, "10001", "4");
+         t.addCashRow(*w, 2, "10002", "2");
+         return w;
+     },
+     "SANTOS, LOLITA", "AssessSlip_%1", "BILLING..tbCashAssessment", "RefNum", "", 2, 0},
+    // The receipt's two lines go back into stock and the new items leave under the receipt's number.
+    {"CashReplacement", "SIRH",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = t.opened<frmCashReplace>();
+         t.box(*w, "txtORNumber")->setText(QStringLiteral("PH00000007"));
+         Q_EMIT t.box(*w, "txtORNumber")->returnPressed();
+         t.addCashRow(*w, 1, "10001", "4");
+         t.addCashRow(*w, 2, "10002", "1");
+         return w;
+     },
+     "OR# PH00000007", "ReplacementOR_%1", "INVENTORY..tbInvStockCard", "RefNum", kReceipt, 4, 0},
+    // A return: two lines of the receipt come back into stock under one advice, printed from the report window.
+    {"CreditAdvice", "SIRH",
+     [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
+         auto w = t.opened<frmReturnCash>();
+         t.box(*w, "txtORNumber")->setText(QStringLiteral("PH00000101"));
+         w->cmdORNumber_Click();
+         t.creditLine(*w, 1, "10001", "4");
+         t.creditLine(*w, 2, "10002", "1");
+         return w;
+     },
+     "DELA CRUZ, JUAN", "Cash Credit Advice", "BILLING..tbCashCreditAdvise", "AdviseNo", kCreditedReceipt, 2, -4,
+     [](ChargeWindow& w) { return dynamic_cast<frmReturnCash&>(w).lastAdvice(); },
+     [](ChargeWindowTable& t) {
+         t.modals->next([](QDialog& d) {
+             d.findChild<ReportViewer*>()->PrintReport();
+             return 0;
+         });
+     }},
+};
+
+}  // namespace
+
+TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByTheProfileAndPrintsTheSlip) {
+    const WindowRow& row = GetParam();
+    registerCashWindows();
+    registerCreditAdviceWindows();
+    start(QString::fromLatin1(row.client), QString::fromLatin1(row.fixture));
+    mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
+    mdlMain.gCanUnitDose = true;
+    messages->clear();
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_GT(lineOf(*w, "10001"), 0) << messages->texts().join(u'|').toStdString();
+    ASSERT_GT(lineOf(*w, "10002"), 0) << messages->texts().join(u'|').toStdString();
+
+    const QStringList where = QString::fromLatin1(row.table).split(QStringLiteral(".."));
+    const QString &schema = where[0], &table = where[1];
+    const bool stockCard = table == QLatin1String("tbInvStockCard");
+    const QString key = stockCard ? QStringLiteral("SequenceNumber") : QStringLiteral("LineID");
+    const int lastKey = count(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(key, QString::fromLatin1(row.table)));
+    auto written = [&] {
+        QList<int> n;
+        for (const char* t : {"INVENTORY..tbInvStockCard", "BILLING..tbCashAssessment", "BILLING..tbCashCreditAdvise", "tbPharmaChargePrint",
+                              "tbPharmaCashPrint"})
+            n << count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t));
+        return n << count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Saved%'"));
+    };
+    auto numberOf = [&](ChargeWindow& w) { return row.number ? row.number(w) : w.lastSlip(); };
+    const QList<int> before = written();
+    const double onHand1 = onHand("10001"), onHand2 = onHand("10002");
+
+    // The second line's row cannot be written: nothing of the document stays, the lines stay for another try.
+    rvtest::failInserts(conn(), schema, table, QStringLiteral("disk full"), QStringLiteral("10002"));
+    messages->clear();
+    w->cmdPrintSave_Click();
+    EXPECT_EQ(endRequests, 0);
+    ASSERT_FALSE(messages->boxes().empty());
+    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error")) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(numberOf(*w).isEmpty());
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(onHand("10001"), onHand1);
+    EXPECT_EQ(onHand("10002"), onHand2);
+    EXPECT_GT(lineOf(*w, "10002"), 0);
+    rvtest::stopFailingInserts(conn(), schema, table);
+
+    const ChargeParty party = w->party();
+    messages->clear();
+    if (row.beforePrint) row.beforePrint(*this);
+    w->cmdPrintSave_Click();
+    const QString number = numberOf(*w);
+    ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+    // The rows this save wrote; its lines (a positive amount) carry their quantities.
+    const QString mine = QStringLiteral("FROM %1 WHERE %2 = ? AND %3 > ?").arg(QString::fromLatin1(row.table), QString::fromLatin1(row.numberColumn), key);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) ") + mine, {number, lastKey}), row.rowsWritten);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) ") + mine + QStringLiteral(" AND Amount > 0"), {number, lastKey}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT Quantity ") + mine + QStringLiteral(" AND Amount > 0 AND ItemID = '10001'"), {number, lastKey}), 4);
+    EXPECT_EQ(onHand("10001"), onHand1 - row.outOf10001);
+    if (stockCard) {
+        // Each posted row carries what the window's stock-card profile says.
+        const StockCardProfile& p = w->description().stockCard;
+        const db::Recordset rs = conn().query(
+            QStringLiteral("SELECT InOut, SummaryCode, RevenueID, ItemType, COALESCE(ClinicID, '') AS Clinic, Communication, PostOrReturn, "
+                           "RoomID, COALESCE(AcctNum, '') AS Account ") + mine + QStringLiteral(" AND Amount > 0 ORDER BY ItemID"),
+            {number, lastKey});
+        ASSERT_EQ(rs.RecordCount(), 2);
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            SCOPED_TRACE(i);
+            const QStringList got{rs.at(i, QStringLiteral("InOut")).toString(), rs.at(i, QStringLiteral("SummaryCode")).toString(),
+                                  rs.at(i, QStringLiteral("RevenueID")).toString(), rs.at(i, QStringLiteral("ItemType")).toString(),
+                                  rs.at(i, QStringLiteral("Clinic")).toString(), rs.at(i, QStringLiteral("Communication")).toString(),
+                                  rs.at(i, QStringLiteral("PostOrReturn")).toString(), rs.at(i, QStringLiteral("RoomID")).toString()};
+            EXPECT_EQ(got, (QStringList{p.inOut, p.summaryCode, p.revenueId, p.itemType, p.clinicId, QString::number(p.communication),
+                                        QString::number(p.postOrReturn), p.room.isEmpty() ? party.roomId : p.room}));
+            if (p.accountOnCard) {
+                EXPECT_EQ(rs.at(i, QStringLiteral("Account")).toString(), party.accountNumber);
+            }
+        }
+    }
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QString::fromLatin1(row.pdf).replace(QStringLiteral("%1"), number)));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(row.slipShows))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("PARACETAMOL"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChargeWindow, ChargeWindowTable, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<WindowRow>& info) { return std::string(info.param.name); });
