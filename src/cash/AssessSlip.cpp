@@ -31,17 +31,7 @@ QVariantMap AssessSlipParameters(const AssessSlipArgs& a) {
 
 SlipPrintResult PrintAssessSlip(const AssessSlipArgs& a) {
     const QString file = a.inPatient ? QStringLiteral("AssessSlipInPatient.rpt") : QStringLiteral("AssessSlip.rpt");
-    ReportApplication app;
-    std::shared_ptr<ReportObject> report = app.OpenReport(GetReportPath(file));
-    std::vector<ParamSource> sources;
-    const QVariantMap values = AssessSlipParameters(a);
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const QVariant v = it.value();
-        sources.push_back({it.key(), [v] { return v; }});
-    }
-    GiveParameters(*report, sources, NameMatch::Standard, false, GiveMode::Add);
-    report->setKeepData(false);
-    LogOnReportTables(*report, QStringLiteral("Inventory"));
+    const std::shared_ptr<ReportObject> report = OpenDocument(file, AssessSlipParameters(a));
     SlipPrintPolicy policy;
     policy.reportFile = file;
     policy.road = SlipPrintPolicy::Road::ViewerThenCopies;

@@ -436,23 +436,16 @@ std::optional<QString> frmCashReplace::postRows(const std::vector<int>& rows, in
 void frmCashReplace::printSlip() {
     if (printed_.isEmpty()) return;
     cmdPrintSave_->setEnabled(false);
-    ReportApplication app;
-    std::shared_ptr<ReportObject> report = app.OpenReport(GetReportPath(QStringLiteral("ReplacementOR.rpt")));
-    const QString number = printed_;
-    const std::vector<ParamSource> sources{
-        {QStringLiteral("HOSPITALNAME"), [] { return QVariant(mdlMain.gCompanyName); }},
-        {QStringLiteral("HOSPITALADDRESS"), [] { return QVariant(mdlMain.gCompanyAddress); }},
-        {QStringLiteral("@REFNUM"), [number] { return QVariant(number); }},
-    };
-    GiveParameters(*report, sources, NameMatch::Standard, false, GiveMode::Add);
-    report->setKeepData(false);
-    LogOnReportTables(*report, QStringLiteral("Inventory"));
+    const std::shared_ptr<ReportObject> report = OpenDocument(QStringLiteral("ReplacementOR.rpt"),
+                                                              {{QStringLiteral("HOSPITALNAME"), mdlMain.gCompanyName},
+                                                               {QStringLiteral("HOSPITALADDRESS"), mdlMain.gCompanyAddress},
+                                                               {QStringLiteral("@REFNUM"), printed_}});
     SlipPrintPolicy policy;
     policy.reportFile = QStringLiteral("ReplacementOR.rpt");
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
     policy.oneCopy = true;
     policy.pdfPrefix = QStringLiteral("ReplacementOR_");
-    SlipPrinter(policy).print(report, number);
+    SlipPrinter(policy).print(report, printed_);
 }
 
 void frmCashReplace::clearHeader() {

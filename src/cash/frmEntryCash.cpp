@@ -485,8 +485,6 @@ void frmEntryCash::arrangePosting(PostingDocument& doc) {
 void frmEntryCash::printSlip() {
     const std::vector<QString>& slips = lastSlips();
     if (slips.empty()) return;
-    ReportApplication app;
-    std::shared_ptr<ReportObject> report = app.OpenReport(GetReportPath(QStringLiteral("ORPrint.rpt")));
     QStringList numbers;
     for (const QString& s : slips) numbers << s;
     const QVariantMap values{
@@ -499,14 +497,7 @@ void frmEntryCash::printSlip() {
         {QStringLiteral("CASH"), printCash_},
         {QStringLiteral("CHANGE"), printChange_},
     };
-    std::vector<ParamSource> sources;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const QVariant v = it.value();
-        sources.push_back({it.key(), [v] { return v; }});
-    }
-    GiveParameters(*report, sources, NameMatch::Standard, false, GiveMode::Add);
-    report->setKeepData(false);
-    LogOnReportTables(*report, QStringLiteral("Inventory"));
+    const std::shared_ptr<ReportObject> report = OpenDocument(QStringLiteral("ORPrint.rpt"), values);
     SlipPrintPolicy policy;
     policy.reportFile = QStringLiteral("ORPrint.rpt");
     policy.road = SlipPrintPolicy::Road::CopiesOnly;

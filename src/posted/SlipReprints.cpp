@@ -65,21 +65,6 @@ SlipPrintPolicy reprintPolicy(SlipPrintPolicy::Road road, const QString& pdfPref
     return p;
 }
 
-// A report the reprint fills itself: parameters by trimmed, upper-cased name, tables on Inventory.
-std::shared_ptr<ReportObject> openDocument(const QString& fileName, const QVariantMap& values) {
-    ReportApplication app;
-    std::shared_ptr<ReportObject> report = app.OpenReport(GetReportPath(fileName));
-    std::vector<ParamSource> sources;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const QVariant v = it.value();
-        sources.push_back({it.key(), [v] { return v; }});
-    }
-    GiveParameters(*report, sources, NameMatch::Standard, false, GiveMode::Add);
-    report->setKeepData(false);
-    LogOnReportTables(*report, QStringLiteral("Inventory"));
-    return report;
-}
-
 }  // namespace
 
 QString ReprintItemName(const QString& itemId) {
@@ -230,7 +215,7 @@ ReprintResult ReprintCreditMemo(ReprintFrom from, const ReprintSource& src, int 
     v.insert(QStringLiteral("HOSPITALNAME"), mdlMain.gCompanyName);
     v.insert(QStringLiteral("HOSPITALADDRESS"), mdlMain.gCompanyAddress);
     v.insert(QStringLiteral("REMARKS"), src.remarks);
-    const auto report = openDocument(file, v);
+    const auto report = OpenDocument(file, v);
     const SlipPrintPolicy policy = reprintPolicy(SlipPrintPolicy::Road::CopiesOnly,
                                                  memo ? QStringLiteral("CreditMemoReprint_") : QStringLiteral("AdjustmentSlipReprint_"));
     result.output = SlipPrinter(policy).print(report, src.refNum);
@@ -279,7 +264,7 @@ ReprintResult ReprintAssessSlip(const ReprintSource& src) {
     v.insert(QStringLiteral("DOCTOR"), doctor);
     v.insert(QStringLiteral("POSITION"), mdlMain.gPosition);
     v.insert(QStringLiteral("REMARKS"), src.remarks);
-    const auto report = openDocument(QStringLiteral("AssessSlip.rpt"), v);
+    const auto report = OpenDocument(QStringLiteral("AssessSlip.rpt"), v);
     SlipPrintPolicy policy = reprintPolicy(SlipPrintPolicy::Road::CopiesOnly, QStringLiteral("AssessSlipReprint_"));
     policy.oneCopy = true;
     result.output = SlipPrinter(policy).print(report, src.refNum);

@@ -172,4 +172,18 @@ void GiveParameters(ReportObject& report, const std::vector<ParamSource>& source
     }
 }
 
+std::shared_ptr<ReportObject> OpenDocument(const QString& fileName, const QVariantMap& values) {
+    ReportApplication app;
+    std::shared_ptr<ReportObject> report = app.OpenReport(GetReportPath(fileName));
+    std::vector<ParamSource> sources;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QVariant v = it.value();
+        sources.push_back({it.key(), [v] { return v; }});
+    }
+    GiveParameters(*report, sources, NameMatch::Standard, false, GiveMode::Add);
+    report->setKeepData(false);
+    LogOnReportTables(*report, QStringLiteral("Inventory"));
+    return report;
+}
+
 }  // namespace rv

@@ -24,6 +24,10 @@ bool FileExists(const QString& path);
 // then Reports/, then the program folder).
 void StampSessionValues(ReportObject& report);
 
+// Opens a document its caller fills: the file GetReportPath finds, each value given to the field of its
+// trimmed, upper-cased name, the tables on "Inventory" and the rows read again at each print.
+std::shared_ptr<ReportObject> OpenDocument(const QString& fileName, const QVariantMap& values);
+
 // Points every table of the report at `database` (the part of its location from the first "." on is
 // kept), logs it on to the session's connection and stamps the session values (StampSessionValues).
 void LogOnReportTables(ReportObject& report, const QString& database);

@@ -11,8 +11,6 @@ QString ReturnSlipFile(ReturnMode mode, bool outPatient) {
 }
 
 SlipPrintResult PrintReturnSlip(const ReturnSlipArgs& a) {
-    ReportApplication app;
-    std::shared_ptr<ReportObject> report = app.OpenReport(GetReportPath(ReturnSlipFile(a.mode, a.outPatient)));
     const QVariantMap values{
         {QStringLiteral("NAME"), a.name.trimmed()},
         {QStringLiteral("ADMNUM"), a.idNum.trimmed()},
@@ -29,14 +27,7 @@ SlipPrintResult PrintReturnSlip(const ReturnSlipArgs& a) {
         {QStringLiteral("REMARKS"), a.remarks},
         {QStringLiteral("@RETURNEDBY"), a.returnedBy.trimmed()},
     };
-    std::vector<ParamSource> sources;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        const QVariant v = it.value();
-        sources.push_back({it.key(), [v] { return v; }});
-    }
-    GiveParameters(*report, sources, NameMatch::Standard, false, GiveMode::Add);
-    report->setKeepData(false);
-    LogOnReportTables(*report, QStringLiteral("Inventory"));
+    const std::shared_ptr<ReportObject> report = OpenDocument(ReturnSlipFile(a.mode, a.outPatient), values);
     SlipPrintPolicy policy;
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
     policy.oneCopy = true;
