@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include <QDateTime>
 #include <QString>
 
 namespace rv {
@@ -33,6 +34,17 @@ struct ChargeLine {
     QString overStockChoice;    // the over-stock answer logged with the line; empty when none was asked
     State state = State::Open;
     bool posted = false;        // saved under an earlier slip of this window; never posted again
+
+    // A request line (a station's request, a take-home list, a refill) as served.
+    QString requestLineId;      // the request line's own number
+    QString barcode;            // the item's barcode that the line's scan is checked against
+    enum class Scan { None, Wrong, Checked } scan = Scan::None;  // the scan mark shown in the number column
+    bool scanned = false;       // the scan check of the line is done (right, taken over or cancelled)
+    QString frequency;          // the dosage's frequency as the request gives it
+    bool fixedPrice = false;    // priced by a fixed charge (drawn in red)
+    double dispensed = 0;       // units issued against the request line before (a refill's earlier fills)
+    QString requestedBy;        // who entered the request line
+    QDateTime requestDate;
 
     bool isOpen() const { return state == State::Open; }
 

@@ -20,6 +20,29 @@
 
 namespace rv {
 
+void RequestLines::setLines(std::vector<ChargeLine> lines) {
+    lines_ = std::move(lines);
+    grid_.setRows(std::max(count(), 1) + 1);
+    redrawAll();
+}
+
+void RequestLines::redraw(int row) {
+    if (!has(row)) return;
+    const QStringList cells = render_(line(row));
+    for (int c = 1; c < grid_.Cols(); ++c) grid_.setTextMatrix(row, c, c - 1 < cells.size() ? cells[c - 1] : QString());
+}
+
+void RequestLines::redrawAll() {
+    for (int r = 1; r <= count(); ++r) redraw(r);
+}
+
+Currency RequestLines::total() const {
+    Currency sum;
+    for (const ChargeLine& l : lines_)
+        if (l.isOpen()) sum += l.amount;
+    return sum;
+}
+
 void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* orders, bool discontinued) {
     list.clearRows();
     applyFormatString(list, generic ? QStringLiteral("<Trans. Date |<Product Name |<Frequency |<Quantity |<Dosage |<Remark")

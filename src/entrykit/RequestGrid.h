@@ -1,7 +1,10 @@
 #pragma once
+#include "charging/ChargeLine.h"
 #include "common/RequestServing.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 class QLabel;
 
@@ -12,6 +15,36 @@ class GridEditor;
 namespace db {
 class Recordset;
 }
+
+// The lines of a request window, one per grid row from row 1 (column 0 numbers them), and their drawing:
+// the window keeps its request lines here and changes them, then redraws; no step reads a cell back.
+//
+//   RequestLines lines(*grdList, [](const ChargeLine& l) { return QStringList{l.itemId, ...}; });
+//   lines.setLines(loaded);            // rows for the lines (one empty row when there are none), drawn
+//   lines.line(r).quantity = 2; lines.redraw(r);
+class RequestLines {
+public:
+    using Render = std::function<QStringList(const ChargeLine&)>;  // columns 1 to the last
+    RequestLines(FlexGrid& grid, Render render) : grid_(grid), render_(std::move(render)) {}
+
+    void setLines(std::vector<ChargeLine> lines);
+    std::vector<ChargeLine>& all() { return lines_; }
+    const std::vector<ChargeLine>& all() const { return lines_; }
+    int count() const { return static_cast<int>(lines_.size()); }
+    // The line of a grid row; has() is false for the empty row of an empty list.
+    bool has(int row) const { return row >= 1 && row <= count(); }
+    ChargeLine& line(int row) { return lines_.at(static_cast<size_t>(row - 1)); }
+    const ChargeLine& line(int row) const { return lines_.at(static_cast<size_t>(row - 1)); }
+    void redraw(int row);
+    void redrawAll();
+    // The open lines' amounts.
+    Currency total() const;
+
+private:
+    FlexGrid& grid_;
+    Render render_;
+    std::vector<ChargeLine> lines_;
+};
 
 // Steps the request-serving windows (a nursing station's request, a take-home list) run alike on their
 // grids: lines from row 1, the columns each step reads passed in by the window.

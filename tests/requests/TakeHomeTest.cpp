@@ -372,7 +372,7 @@ std::unique_ptr<frmRefill> refillWindow(const QString& identifier = QString()) {
     w->DocID = QStringLiteral("D002");
     w->Identifier = identifier;
     w->RequestedStationID = QStringLiteral("03");
-    w->Form_Load();
+    w->Load();
     return w;
 }
 }  // namespace
@@ -403,6 +403,17 @@ TEST_F(TakeHomeTest, RefillWindowListsOpenLinesAndValidatesTheRefill) {
         if (c.message) { EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(c.message)}); }
     }
 
+    // A refill typed into the cell reprices its line and the total, and the editor moves to the next line.
+    w->show();
+    w->grid()->setRow(1);
+    w->grid()->setCol(frmRefill::colRefill);
+    w->editor()->open(1, frmRefill::colRefill, GridEditor::Companion::None, 0);
+    w->editor()->setText(QStringLiteral("10"));
+    emit w->editor()->commitRequested();
+    EXPECT_EQ(col(g, frmRefill::colAmount), (QStringList{"115", "234"}));
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtTotalAmt"))->text(), QStringLiteral("349"));
+    EXPECT_EQ(w->grid()->Row(), 2);
+
     // A complete request opens read-only, priced by what was issued.
     auto done = refillWindow(QStringLiteral("C"));
     EXPECT_EQ(col(*done->grid(), frmRefill::colRefill), QStringList{"Complete"});
@@ -417,7 +428,7 @@ TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
     auto w = refillWindow();
     FlexGrid& g = *w->grid();
     // Saving with an active line set to nothing refuses.
-    g.setTextMatrix(2, frmRefill::colRefill, QStringLiteral("0"));
+    w->line(2).quantity = 0;
     w->cmdSave_Click();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Please Double Check Refill Qty.")});
     g.setRow(2);
@@ -425,7 +436,7 @@ TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
     messages->answer(vbYes);
     w->cmdDelete_Click();
     EXPECT_EQ(g.TextMatrix(2, frmRefill::colStatus), QStringLiteral("R"));
-    g.setTextMatrix(1, frmRefill::colRefill, QStringLiteral("5"));
+    w->line(1).quantity = 5;
     messages->answer(vbYes);
     w->cmdPrintSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("Successfully Saved.")));
