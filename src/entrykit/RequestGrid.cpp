@@ -2,6 +2,7 @@
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/RequestServing.h"
+#include "common/S2License.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "platform/FlexGrid.h"
@@ -26,10 +27,16 @@ void RequestLines::setLines(std::vector<ChargeLine> lines) {
     redrawAll();
 }
 
+void RequestLines::append(const ChargeLine& l) {
+    lines_.push_back(l);
+    grid_.setRows(count() + 1);
+    redraw(count());
+}
+
 void RequestLines::redraw(int row) {
     if (!has(row)) return;
-    const QStringList cells = render_(line(row));
-    for (int c = 1; c < grid_.Cols(); ++c) grid_.setTextMatrix(row, c, c - 1 < cells.size() ? cells[c - 1] : QString());
+    const QStringList cells = render_(line(row), row);
+    for (int c = 0; c < grid_.Cols(); ++c) grid_.setTextMatrix(row, c, c < cells.size() ? cells[c] : QString());
 }
 
 void RequestLines::redrawAll() {
@@ -41,6 +48,96 @@ Currency RequestLines::total() const {
     for (const ChargeLine& l : lines_)
         if (l.isOpen()) sum += l.amount;
     return sum;
+}
+
+Currency RequestLines::sum() const {
+    Currency sum;
+    for (const ChargeLine& l : lines_) sum += l.amount;
+    return sum;
+}
+
+bool otherLineHasItem(const RequestLines& lines, int row, const QString& code) {
+    const QString want = code.trimmed();
+    for (int r = 1; r <= lines.count(); ++r)
+        if (r != row && lines.line(r).itemId.trimmed() == want) return true;
+    return false;
+}
+
+void markFixedPrices(RequestLines& lines) {
+    for (int r = 1; r <= lines.count(); ++r)
+        if (!lines.line(r).fixedCharge.isZero())
+            for (int c = 1; c <= 23; ++c) lines.grid().matrix()->setCellForeColor(r, c, fromWinColor(255));
+}
+
+void markAntibiotics(RequestLines& lines, int lastCol) {
+    for (int r = 1; r <= lines.count(); ++r) {
+        const QString colour = GetAntibioticClassColor(lines.line(r).itemId);
+        if (colour.isEmpty()) continue;
+        for (int c = 1; c <= lastCol; ++c) lines.grid().matrix()->setCellForeColor(r, c, fromWinColor(colour.toUInt()));
+    }
+}
+
+RequestItem requestItemFor(const RequestLines& lines, int row, QString code, bool scanned,
+                           const std::function<RequestItem(const QString& code)>& search) {
+    if (otherLineHasItem(lines, row, code)) {
+        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
+        return {};
+    }
+    if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
+    RequestItem item = search(code);
+    mdlMain.gDrugFound = item.found;
+    if (!item.found) return item;
+    if (item.inactive) {
+        MsgBox(QStringLiteral("The drug was set to inactive.  Please refer to pharmacy warehouse staff."), vbOKOnly);
+        item.found = false;
+    }
+    return item;
+}
+
+void checkLineScan(ChargeLine& l, const QString& scanned, const ScanSteps& steps, QWidget* parent) {
+    l.scanned = false;
+    switch (judgeScan(scanned, l.barcode.trimmed(), parent)) {
+    case ScanVerdict::Matches:
+        l.scanned = true;
+        steps.advance();
+        return;
+    case ScanVerdict::ScanAgain:
+        l.scan = ChargeLine::Scan::Wrong;
+        steps.scanAgain();
+        return;
+    case ScanVerdict::CancelLine:
+        steps.cancelLine();
+        // Only a line really cancelled counts as handled.
+        l.scanned = l.state == ChargeLine::State::Cancelled;
+        if (l.scanned) steps.advance();
+        return;
+    case ScanVerdict::TakeScanned:
+        // The scan becomes the line's medicine; a refused item leaves the line unverified.
+        if (steps.takeScanned()) {
+            l.scanned = true;
+            steps.advance();
+        } else {
+            l.scan = ChargeLine::Scan::Wrong;
+        }
+        return;
+    }
+}
+
+int nextScanRow(RequestLines& lines, int scanRow) {
+    const int row = lines.grid().Row();
+    if (lines.has(row)) {
+        lines.line(row).scan = ChargeLine::Scan::Checked;
+        lines.redraw(row);
+    }
+    return scanRow < lines.grid().Rows() - 1 ? scanRow + 1 : scanRow;
+}
+
+bool linesS2Valid(const QString& doctorId, const RequestLines& lines) {
+    for (const ChargeLine& l : lines.all()) {
+        if (l.itemId.isEmpty()) continue;
+        if (IsRegulatedDrug(l.itemId)) return HasValidS2Number(doctorId);
+    }
+    return true;
 }
 
 void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* orders, bool discontinued) {

@@ -12,6 +12,7 @@ namespace rv {
 
 class FlexGrid;
 class GridEditor;
+struct ScanSteps;
 namespace db {
 class Recordset;
 }
@@ -24,7 +25,7 @@ class Recordset;
 //   lines.line(r).quantity = 2; lines.redraw(r);
 class RequestLines {
 public:
-    using Render = std::function<QStringList(const ChargeLine&)>;  // columns 1 to the last
+    using Render = std::function<QStringList(const ChargeLine&, int row)>;  // columns 0 to the last
     RequestLines(FlexGrid& grid, Render render) : grid_(grid), render_(std::move(render)) {}
 
     void setLines(std::vector<ChargeLine> lines);
@@ -35,16 +36,40 @@ public:
     bool has(int row) const { return row >= 1 && row <= count(); }
     ChargeLine& line(int row) { return lines_.at(static_cast<size_t>(row - 1)); }
     const ChargeLine& line(int row) const { return lines_.at(static_cast<size_t>(row - 1)); }
+    // Adds a line in a new row at the end and draws it.
+    void append(const ChargeLine& l);
     void redraw(int row);
     void redrawAll();
     // The open lines' amounts.
     Currency total() const;
+    // The lines' amounts, closed ones included (a closed request line's amount is 0).
+    Currency sum() const;
+    FlexGrid& grid() const { return grid_; }
 
 private:
     FlexGrid& grid_;
     Render render_;
     std::vector<ChargeLine> lines_;
 };
+
+// The steps below on a window's lines.
+
+// Whether another line than row asks for the item (trimmed codes).
+bool otherLineHasItem(const RequestLines& lines, int row, const QString& code);
+// Lines with a fixed charge are written in red across the columns up to 23.
+void markFixedPrices(RequestLines& lines);
+// Each antibiotic's line takes its class colour in columns 1 to lastCol.
+void markAntibiotics(RequestLines& lines, int lastCol);
+// The item typed for the line of row (see the grid's requestItemFor below).
+RequestItem requestItemFor(const RequestLines& lines, int row, QString code, bool scanned,
+                           const std::function<RequestItem(const QString& code)>& search);
+// The scan check of a line (see the grid's checkLineScan below): the line's scanned flag and mark follow
+// the verdict; the window redraws it.
+void checkLineScan(ChargeLine& line, const QString& scanned, const ScanSteps& steps, QWidget* parent);
+// Marks the grid's current line checked and answers the next line to scan (the last line stays the last).
+int nextScanRow(RequestLines& lines, int scanRow);
+// Regulated drugs on the lines need a doctor with a valid S2 licence.
+bool linesS2Valid(const QString& doctorId, const RequestLines& lines);
 
 // Steps the request-serving windows (a nursing station's request, a take-home list) run alike on their
 // grids: lines from row 1, the columns each step reads passed in by the window.

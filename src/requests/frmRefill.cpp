@@ -48,13 +48,13 @@ frmRefill::frmRefill(QWidget* parent) : FormDialog(parent), ui(std::make_unique<
     on(ui->cmdExit, &frmRefill::cmdExit_Click, "cmdExit_Click");
     on(ui->cmdList, &frmRefill::cmdList_Click, "cmdList_Click");
     editor_ = std::make_unique<GridEditor>(ui->grdRefill);
-    lines_ = std::make_unique<RequestLines>(*ui->grdRefill, [this](const ChargeLine& l) {
+    lines_ = std::make_unique<RequestLines>(*ui->grdRefill, [this](const ChargeLine& l, int row) {
         const bool removed = l.state == ChargeLine::State::Cancelled;
-        return QStringList{l.itemId, l.description, l.dosageId, plain(l.requested), plain(l.dispensed),
+        return QStringList{QString::number(row), l.itemId, l.description, l.dosageId, plain(l.requested), plain(l.dispensed),
                            removed ? QStringLiteral("R") : QString(), plain(l.stockOnHand),
                            complete() ? QStringLiteral("Complete") : plain(l.quantity), vb::moneyText(l.unitPrice),
                            vb::moneyText(l.amount), l.requestNumber, l.remark, l.requestedBy,
-                           vb::FormatDate(l.requestDate, QStringLiteral("mm/dd/yyyy hh:mm:ss"))};
+                           l.requestDate};
     });
     connect(editor_.get(), &GridEditor::commitRequested, this,
             [this] { guardEvent(kObject, QStringLiteral("grdRefill_AfterEdit"), [&] { commitEdit(); }); });
@@ -131,7 +131,8 @@ void frmRefill::LoadRefillList() {
         l.requestNumber = rs.text(QStringLiteral("RequestNum"));
         l.remark = rs.text(QStringLiteral("Remarks"));
         l.requestedBy = rs.text(QStringLiteral("Employee"));
-        l.requestDate = vb::fromDbValue(rs.value(QStringLiteral("RequestDate")));
+        l.requestDate =
+            vb::FormatDate(vb::fromDbValue(rs.value(QStringLiteral("RequestDate"))), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
         lines.push_back(l);
     }
     const bool empty = lines.empty();
