@@ -132,6 +132,58 @@ int nextScanRow(RequestLines& lines, int scanRow) {
     return scanRow < lines.grid().Rows() - 1 ? scanRow + 1 : scanRow;
 }
 
+void setLineAmount(ChargeLine& l, const QString& text) {
+    l.amountText = text;
+    l.amount = Currency::fromDouble(vb::Val(text));
+}
+
+void setLineQuantity(ChargeLine& l, const QString& text) {
+    l.quantityText = text;
+    l.quantity = vb::Val(text);
+}
+
+bool lineStockKnown(const ChargeLine& l) { return l.isOpen() && !(l.generic && l.itemId == l.requestedItemId); }
+
+namespace {
+const QString kClosedFigure = QStringLiteral("XXX");
+bool toIssue(const ChargeLine& l) {
+    return l.isOpen() && l.amountText.trimmed() != kClosedFigure && !l.itemId.trimmed().isEmpty();
+}
+}  // namespace
+
+bool linesShortOfStock(const RequestLines& lines) {
+    for (const ChargeLine& l : lines.all())
+        if (lineStockKnown(l) && l.stockOnHand < l.quantity) return true;
+    return false;
+}
+
+bool confirmLargeAmounts(const RequestLines& lines, Currency limit, const QString& question, const QString& title) {
+    for (const ChargeLine& l : lines.all())
+        if (l.amountText.trimmed() != kClosedFigure && l.amount > limit) return MsgBox(question, vbYesNo, title) != vbNo;
+    return true;
+}
+
+QString stockRefusal(const RequestLines& lines, const QString& notAvailable) {
+    for (const ChargeLine& l : lines.all()) {
+        if (!toIssue(l)) continue;
+        const double stock = lineStockKnown(l) ? l.stockOnHand : 0;
+        if (stock <= 0)
+            return l.description +
+                   QStringLiteral(" has no stocks left. The system can't process the specified item. Please Cancel / Delay Item.");
+        if (stock < l.quantity) return l.description + notAvailable;
+    }
+    return QString();
+}
+
+bool linesHaveZeroValue(const RequestLines& lines) {
+    for (const ChargeLine& l : lines.all()) {
+        if (!toIssue(l)) continue;
+        const QString amount = l.amountText.trimmed();
+        if (l.quantity == 0 || amount.isEmpty() || !vb::IsNumeric(amount) || l.amount.isZero()) return true;
+    }
+    return false;
+}
+
 bool linesS2Valid(const QString& doctorId, const RequestLines& lines) {
     for (const ChargeLine& l : lines.all()) {
         if (l.itemId.isEmpty()) continue;

@@ -68,6 +68,22 @@ RequestItem requestItemFor(const RequestLines& lines, int row, QString code, boo
 void checkLineScan(ChargeLine& line, const QString& scanned, const ScanSteps& steps, QWidget* parent);
 // Marks the grid's current line checked and answers the next line to scan (the last line stays the last).
 int nextScanRow(RequestLines& lines, int scanRow);
+// A request line's amount and issued quantity as shown (the texts the pricing and the checks give) and
+// their values.
+void setLineAmount(ChargeLine& l, const QString& text);
+void setLineQuantity(ChargeLine& l, const QString& text);
+// Whether the line's stock is a figure (a closed line shows XXX, a generic line still on the generic n/a).
+bool lineStockKnown(const ChargeLine& l);
+// The save checks the request windows share, on the lines to issue (open, with an item, not closed by an XXX amount):
+// a line issuing more than its stock (pharmacy switch 9);
+bool linesShortOfStock(const RequestLines& lines);
+// the question when a line's amount is above limit; false when the user answers No;
+bool confirmLargeAmounts(const RequestLines& lines, Currency limit, const QString& question, const QString& title);
+// the refusal of the first line the stock cannot fill ("" when all can; notAvailable ends the short-stock text);
+QString stockRefusal(const RequestLines& lines, const QString& notAvailable);
+// a line without a quantity or an amount.
+bool linesHaveZeroValue(const RequestLines& lines);
+
 // Regulated drugs on the lines need a doctor with a valid S2 licence.
 bool linesS2Valid(const QString& doctorId, const RequestLines& lines);
 

@@ -167,15 +167,8 @@ const std::vector<ChargeLine>& frmCommEntry::lines() const { return lines_->all(
 void frmCommEntry::redrawLine(int row) { lines_->redraw(row); }
 bool frmCommEntry::hasLine(int row) const { return lines_->has(row); }
 
-void frmCommEntry::setAmount(ChargeLine& l, const QString& text) {
-    l.amountText = text;
-    l.amount = Currency::fromDouble(vb::Val(text));
-}
-
-void frmCommEntry::setQuantity(ChargeLine& l, const QString& text) {
-    l.quantityText = text;
-    l.quantity = vb::Val(text);
-}
+void frmCommEntry::setAmount(ChargeLine& l, const QString& text) { setLineAmount(l, text); }
+void frmCommEntry::setQuantity(ChargeLine& l, const QString& text) { setLineQuantity(l, text); }
 
 // The cells of a line. A closed (cancelled or delayed) line shows its state for the dosage and XXX for its
 // figures; a generic line not yet given an item has no stock or price.
@@ -1121,47 +1114,25 @@ bool frmCommEntry::Validate() {
         ui->txtDocCode->setFocus();
         return false;
     }
-    // A closed line's stock shows XXX and a generic line's n/a: neither is a figure.
-    auto stockKnown = [](const ChargeLine& l) { return l.isOpen() && !(l.generic && l.itemId == l.requestedItemId); };
-    if (IsPharmaSwitchOn(QStringLiteral("9"))) {
-        for (const ChargeLine& l : ls) {
-            if (stockKnown(l) && l.stockOnHand < l.quantity) {
-                MsgBox(variant_.shortStock, vbInformation);
-                return false;
-            }
-        }
+    if (IsPharmaSwitchOn(QStringLiteral("9")) && linesShortOfStock(*lines_)) {
+        MsgBox(variant_.shortStock, vbInformation);
+        return false;
     }
-    for (const ChargeLine& l : ls) {
-        if (l.amountText == kXXX || l.amount <= Currency::fromRaw(300000000)) continue;
-        if (MsgBox(QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?"),
-                   vbYesNo, kProductTitle) == vbNo)
-            return false;
-        break;
-    }
+    if (!confirmLargeAmounts(*lines_, Currency::fromRaw(300000000),
+                             QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?"),
+                             kProductTitle))
+        return false;
     if (variant_.recomputeStock) RecomputeItemStock();
     if (mdlMain.gAllowZeroOnHand) {
-        for (const ChargeLine& l : ls) {
-            if (l.amountText == kXXX || l.itemId.isEmpty()) continue;
-            const double stock = stockKnown(l) ? l.stockOnHand : 0;
-            QString text;
-            if (stock <= 0)
-                text = l.description +
-                       QStringLiteral(" has no stocks left. The system can't process the specified item. Please Cancel / Delay Item.");
-            else if (stock < l.quantity)
-                text = l.description + variant_.stockNotAvailable;
-            if (!text.isEmpty()) {
-                MsgBox(text, vbInformation);
-                return false;
-            }
-        }
-    }
-    for (const ChargeLine& l : ls) {
-        if (l.amountText == kXXX || l.itemId.isEmpty()) continue;
-        if (l.quantity == 0 || l.amountText.isEmpty() || l.amount.isZero()) {
-            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-                   vbCritical, QStringLiteral("WARNING"));
+        if (const QString text = stockRefusal(*lines_, variant_.stockNotAvailable); !text.isEmpty()) {
+            MsgBox(text, vbInformation);
             return false;
         }
+    }
+    if (linesHaveZeroValue(*lines_)) {
+        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+               vbCritical, QStringLiteral("WARNING"));
+        return false;
     }
     for (size_t i = 0; ls.size() > 1 && i < ls.size(); ++i) {
         if (ls[i].itemId.isEmpty() || ls[i].amountText == kXXX) continue;

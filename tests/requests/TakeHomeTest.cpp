@@ -1,6 +1,7 @@
 #include "ChargeWindowFixture.h"
 #include "charging/PricingRules.h"
 #include "components/libOPD.h"
+#include "entrykit/RequestGrid.h"
 #include "platform/GridEditor.h"
 #include "platform/Vb.h"
 #include "printing/PdfPrinting.h"
@@ -92,7 +93,7 @@ protected:
         auto w = std::make_unique<frmCommEntryPres>();
         w->RequestedStationID = station;
         w->PatientID = patient;
-        w->Form_Load();
+        w->Load();
         return w;
     }
     static void click(QWidget& w, const char* name) { w.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
@@ -203,16 +204,16 @@ TEST_F(TakeHomeTest, SaveRefusalsComeInOrderAndWriteNothing) {
     const Case cases[] = {
         {"duplicate lines",
          [](frmCommEntryPres& w) {
-             w.grid()->setTextMatrix(2, frmCommEntryPres::colCode, w.grid()->TextMatrix(1, frmCommEntryPres::colCode));
-             w.grid()->setTextMatrix(2, frmCommEntryPres::colAmount, w.grid()->TextMatrix(1, frmCommEntryPres::colAmount));
+             w.line(2).itemId = w.line(1).itemId;
+             setLineAmount(w.line(2), w.line(1).amountText);
              w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear();
          },
          QStringLiteral("There are duplicate Medicine in the grid!")},
         {"no requesting doctor", [](frmCommEntryPres& w) { w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear(); },
          QStringLiteral("pls add requesting doctor..")},
-        {"zero amount", [](frmCommEntryPres& w) { w.grid()->setTextMatrix(1, frmCommEntryPres::colAmount, QStringLiteral("0")); },
+        {"zero amount", [](frmCommEntryPres& w) { setLineAmount(w.line(1), QStringLiteral("0")); },
          QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!")},
-        {"incomplete line", [](frmCommEntryPres& w) { w.grid()->setTextMatrix(2, frmCommEntryPres::colDosage, QString()); },
+        {"incomplete line", [](frmCommEntryPres& w) { w.line(2).dosageId.clear(); },
          QStringLiteral("Entries has incomplete information.  Please check.")},
     };
     for (const Case& c : cases) {
@@ -232,11 +233,11 @@ TEST_F(TakeHomeTest, SaveRefusalsComeInOrderAndWriteNothing) {
     // Above 5000 asks; No saves nothing. The supervisor is asked last, and a refusal saves nothing.
     start();
     auto w = takeHome(QStringLiteral("2026000101"));
-    w->grid()->setTextMatrix(1, frmCommEntryPres::colAmount, QStringLiteral("5000.01"));
+    setLineAmount(w->line(1), QStringLiteral("5000.01"));
     messages->answer(vbNo);
     w->cmdSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)5000.00. Proceed with transaction?")));
-    w->grid()->setTextMatrix(1, frmCommEntryPres::colAmount, QStringLiteral("5000.00"));
+    setLineAmount(w->line(1), QStringLiteral("5000.00"));
     mdlMain.gHasValidation = true;
     messages->clear();
     modals->next([](QDialog&) { return int(QDialog::Rejected); });
