@@ -50,6 +50,17 @@ Currency RequestLines::total() const {
     return sum;
 }
 
+QString RequestLines::sumText() const { return vb::Format(sum(), QStringLiteral("###0.00")); }
+
+bool linesSaveable(const RequestLines& lines, const std::function<bool(int row)>& canSaveRow) {
+    bool any = false;
+    for (int r = 1; r <= lines.count() && !any; ++r) any = lines.filled(r);
+    if (!any) return true;
+    for (int r = 1; r <= lines.count(); ++r)
+        if (!canSaveRow(r)) return false;
+    return true;
+}
+
 Currency RequestLines::sum() const {
     Currency sum;
     for (const ChargeLine& l : lines_) sum += l.amount;
@@ -212,57 +223,17 @@ void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* order
     list.matrix()->addRow(cells);
 }
 
-bool requestRowBlank(const FlexGrid& g, int row) {
-    for (int c = 1; c < g.Cols(); ++c)
-        if (!g.TextMatrix(row, c).trimmed().isEmpty()) return false;
-    return true;
-}
 
-bool requestGridSaveable(const FlexGrid& g, const std::function<bool(int row)>& canSaveRow) {
-    bool any = false;
-    for (int r = 1; r < g.Rows() && !any; ++r) any = !requestRowBlank(g, r);
-    if (!any) return true;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!canSaveRow(r)) return false;
-    return true;
-}
 
-QString requestGridTotal(const FlexGrid& g, int amountCol) {
-    double sum = 0;
-    for (int r = 1; r < g.Rows(); ++r) sum += vb::Val(g.TextMatrix(r, amountCol));
-    return vb::Format(sum, QStringLiteral("###0.00"));
-}
 
-void markFixedPrices(FlexGrid& g, int fixedChargeCol) {
-    for (int r = 1; r < g.Rows(); ++r)
-        if (vb::Val(g.TextMatrix(r, fixedChargeCol)) != 0)
-            for (int c = 1; c <= 23; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(255));
-}
 
-void markAntibiotics(FlexGrid& g, int codeCol, int lastCol) {
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString colour = GetAntibioticClassColor(g.TextMatrix(r, codeCol));
-        if (colour.isEmpty()) continue;
-        for (int c = 1; c <= lastCol; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(colour.toUInt()));
-    }
-}
 
-RequestItem requestItemFor(const FlexGrid& g, int codeCol, QString code, bool scanned,
-                           const std::function<RequestItem(const QString& code)>& search) {
-    if (IsValueInGridColumn(g, codeCol, code, 1)) {
-        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
-        return {};
-    }
-    if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
-    RequestItem item = search(code);
-    mdlMain.gDrugFound = item.found;
-    if (!item.found) return item;
-    if (item.inactive) {
-        MsgBox(QStringLiteral("The drug was set to inactive.  Please refer to pharmacy warehouse staff."), vbOKOnly);
-        item.found = false;
-    }
-    return item;
-}
+
+
+
+
+
+
 
 bool moveEntryCell(const FlexGrid& g, int key, int firstCol, int lastCol, const std::function<bool(int col)>& exempt,
                    int& row, int& col) {
@@ -312,45 +283,9 @@ ScanVerdict judgeScan(const QString& scanned, const QString& barcode, QWidget* p
     return ScanVerdict::TakeScanned;
 }
 
-void checkLineScan(FlexGrid& g, int row, const QString& scanned, const ScanCells& cols, const ScanSteps& steps,
-                   QWidget* parent) {
-    const QString& wrong = cols.wrong;
-    g.setTextMatrix(row, cols.scanned, QString());
-    switch (judgeScan(scanned, g.TextMatrix(row, cols.barCode).trimmed(), parent)) {
-    case ScanVerdict::Matches:
-        g.setTextMatrix(row, cols.scanned, QStringLiteral("1"));
-        steps.advance();
-        return;
-    case ScanVerdict::ScanAgain:
-        g.setTextMatrix(row, cols.scanned, QStringLiteral("0"));
-        g.setTextMatrix(row, cols.no, wrong);
-        steps.scanAgain();
-        return;
-    case ScanVerdict::CancelLine: {
-        steps.cancelLine();
-        // Only a line really cancelled counts as handled.
-        const bool cancelled = g.TextMatrix(row, cols.dosage) == cols.cancelled;
-        g.setTextMatrix(row, cols.scanned, cancelled ? QStringLiteral("1") : QStringLiteral("0"));
-        if (cancelled) steps.advance();
-        return;
-    }
-    case ScanVerdict::TakeScanned:
-        // The scan becomes the line's medicine; a refused item leaves the line unverified.
-        if (steps.takeScanned()) {
-            g.setTextMatrix(row, cols.scanned, QStringLiteral("1"));
-            steps.advance();
-        } else {
-            g.setTextMatrix(row, cols.scanned, QStringLiteral("0"));
-            g.setTextMatrix(row, cols.no, wrong);
-        }
-        return;
-    }
-}
 
-int nextScanRow(FlexGrid& g, int scanRow, const ScanCells& cells) {
-    g.setTextMatrix(g.Row(), cells.no, cells.checked);
-    return scanRow < g.Rows() - 1 ? scanRow + 1 : scanRow;
-}
+
+
 
 void blinkVip(QLabel& label) {
     const quint32 c = toWinColor(label.palette().color(QPalette::Window));

@@ -12,15 +12,15 @@ namespace rv {
 
 class FlexGrid;
 class GridEditor;
-struct ScanSteps;
 namespace db {
 class Recordset;
 }
 
-// The lines of a request window, one per grid row from row 1 (column 0 numbers them), and their drawing:
-// the window keeps its request lines here and changes them, then redraws; no step reads a cell back.
+// The lines of a request window (a nursing station's request, a take-home list, a refill), one per grid
+// row from row 1, and their drawing: the window keeps its request lines here and changes them, then
+// redraws; no step reads a cell back.
 //
-//   RequestLines lines(*grdList, [](const ChargeLine& l) { return QStringList{l.itemId, ...}; });
+//   RequestLines lines(*grdList, [](const ChargeLine& l, int row) { return QStringList{...}; });
 //   lines.setLines(loaded);            // rows for the lines (one empty row when there are none), drawn
 //   lines.line(r).quantity = 2; lines.redraw(r);
 class RequestLines {
@@ -40,10 +40,13 @@ public:
     void append(const ChargeLine& l);
     void redraw(int row);
     void redrawAll();
+    // Whether the row has a line with an item.
+    bool filled(int row) const { return has(row) && !line(row).isBlank(); }
     // The open lines' amounts.
     Currency total() const;
-    // The lines' amounts, closed ones included (a closed request line's amount is 0).
+    // The lines' amounts, closed ones included (a closed request line's amount is 0), and as "###0.00".
     Currency sum() const;
+    QString sumText() const;
     FlexGrid& grid() const { return grid_; }
 
 private:
@@ -52,28 +55,15 @@ private:
     std::vector<ChargeLine> lines_;
 };
 
-// The steps below on a window's lines.
-
-// Whether another line than row asks for the item (trimmed codes).
-bool otherLineHasItem(const RequestLines& lines, int row, const QString& code);
-// Lines with a fixed charge are written in red across the columns up to 23.
-void markFixedPrices(RequestLines& lines);
-// Each antibiotic's line takes its class colour in columns 1 to lastCol.
-void markAntibiotics(RequestLines& lines, int lastCol);
-// The item typed for the line of row (see the grid's requestItemFor below).
-RequestItem requestItemFor(const RequestLines& lines, int row, QString code, bool scanned,
-                           const std::function<RequestItem(const QString& code)>& search);
-// The scan check of a line (see the grid's checkLineScan below): the line's scanned flag and mark follow
-// the verdict; the window redraws it.
-void checkLineScan(ChargeLine& line, const QString& scanned, const ScanSteps& steps, QWidget* parent);
-// Marks the grid's current line checked and answers the next line to scan (the last line stays the last).
-int nextScanRow(RequestLines& lines, int scanRow);
 // A request line's amount and issued quantity as shown (the texts the pricing and the checks give) and
 // their values.
 void setLineAmount(ChargeLine& l, const QString& text);
 void setLineQuantity(ChargeLine& l, const QString& text);
 // Whether the line's stock is a figure (a closed line shows XXX, a generic line still on the generic n/a).
 bool lineStockKnown(const ChargeLine& l);
+
+// A list without any line with an item may be saved; otherwise every line (row) must be.
+bool linesSaveable(const RequestLines& lines, const std::function<bool(int row)>& canSaveRow);
 // The save checks the request windows share, on the lines to issue (open, with an item, not closed by an XXX amount):
 // a line issuing more than its stock (pharmacy switch 9);
 bool linesShortOfStock(const RequestLines& lines);
@@ -83,34 +73,27 @@ bool confirmLargeAmounts(const RequestLines& lines, Currency limit, const QStrin
 QString stockRefusal(const RequestLines& lines, const QString& notAvailable);
 // a line without a quantity or an amount.
 bool linesHaveZeroValue(const RequestLines& lines);
-
 // Regulated drugs on the lines need a doctor with a valid S2 licence.
 bool linesS2Valid(const QString& doctorId, const RequestLines& lines);
 
-// Steps the request-serving windows (a nursing station's request, a take-home list) run alike on their
-// grids: lines from row 1, the columns each step reads passed in by the window.
+// Lines with a fixed charge are written in red across the columns up to 23.
+void markFixedPrices(RequestLines& lines);
+// Each antibiotic's line takes its class colour in columns 1 to lastCol.
+void markAntibiotics(RequestLines& lines, int lastCol);
 
-// No text in any cell after the line number.
-bool requestRowBlank(const FlexGrid& grid, int row);
-// A grid without any line may be saved; otherwise every line must be.
-bool requestGridSaveable(const FlexGrid& grid, const std::function<bool(int row)>& canSaveRow);
-// The sum of the amount column, "###0.00".
-QString requestGridTotal(const FlexGrid& grid, int amountCol);
+// Whether another line than row asks for the item (trimmed codes).
+bool otherLineHasItem(const RequestLines& lines, int row, const QString& code);
+// The item typed for the line of row: refused when another line has it already ("The same medicine was
+// already requested"), a generic turned into its item when the list is by generic (not for a scan),
+// looked up by search, refused when inactive. found is false when the line may not take it.
+RequestItem requestItemFor(const RequestLines& lines, int row, QString code, bool scanned,
+                           const std::function<RequestItem(const QString& code)>& search);
+
 // The previous orders of a request line: the item's five columns or, for a generic line not yet given an
 // item, six with the product name; each a sixth of the list's width, the product name and the remark two.
 // Orders found fill the list under the look-up's own field names. A line discontinued after it was issued
 // ends a list of orders with a row "Discontinued".
 void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* orders, bool discontinued);
-// Lines with a fixed charge are written in red across the columns up to 23.
-void markFixedPrices(FlexGrid& grid, int fixedChargeCol);
-// Each antibiotic's line takes its class colour in columns 1 to lastCol.
-void markAntibiotics(FlexGrid& grid, int codeCol, int lastCol);
-
-// The item typed for a line: refused when another line has it already ("The same medicine was already
-// requested"), a generic turned into its item when the list is by generic (not for a scan), looked up
-// by search, refused when inactive. found is false when the line may not take it.
-RequestItem requestItemFor(const FlexGrid& grid, int codeCol, QString code, bool scanned,
-                           const std::function<RequestItem(const QString& code)>& search);
 
 // The cell the editor moves to on End (the next entry column, after the last one column 1 of the next
 // line), Home (the entry column before), Up, Down, Page Up and Page Down (ten lines); false for any
@@ -127,19 +110,15 @@ ScanVerdict judgeScan(const QString& scanned, const QString& barcode, QWidget* p
 
 // The scan check of a line: the scan against the line's barcode, then the user's answer. The window's
 // steps put the cursor on the line again (scanAgain), cancel the line, take the scanned item for it
-// (true when the line took it) and move on to the next line to scan (advance).
-struct ScanCells {
-    int no, dosage, barCode, scanned;   // the columns
-    QString wrong, checked, cancelled;  // the marks of a line scanned wrong, scanned right, cancelled
-};
+// (true when the line took it) and move on to the next line to scan (advance). The line's scanned flag
+// and mark follow; the window redraws it.
 struct ScanSteps {
     std::function<void()> scanAgain, cancelLine, advance;
     std::function<bool()> takeScanned;
 };
-void checkLineScan(FlexGrid& grid, int row, const QString& scanned, const ScanCells& cells, const ScanSteps& steps,
-                   QWidget* parent);
-// Marks the current line scanned and answers the next line to scan (the last line stays the last).
-int nextScanRow(FlexGrid& grid, int scanRow, const ScanCells& cells);
+void checkLineScan(ChargeLine& line, const QString& scanned, const ScanSteps& steps, QWidget* parent);
+// Marks the grid's current line checked and answers the next line to scan (the last line stays the last).
+int nextScanRow(RequestLines& lines, int scanRow);
 
 // One step of the VIP mark's blinking background.
 void blinkVip(QLabel& label);

@@ -530,13 +530,10 @@ bool frmCommEntry::CanSaveRow(int row) const {
 }
 
 bool frmCommEntry::canSave() const {
-    if (lines_->count() == 0) return true;
-    for (int r = 1; r <= lines_->count(); ++r)
-        if (!CanSaveRow(r)) return false;
-    return true;
+    return linesSaveable(*lines_, [this](int row) { return CanSaveRow(row); });
 }
 
-QString frmCommEntry::TotalCharges() const { return vb::Format(lines_->sum(), QStringLiteral("###0.00")); }
+QString frmCommEntry::TotalCharges() const { return lines_->sumText(); }
 
 void frmCommEntry::refreshTotal() { setPatInfo(6, plainTotal(lines_->sum().toDouble())); }
 

@@ -366,9 +366,7 @@ bool frmCommEntryPres::CanSaveRow(int row) const {
 }
 
 bool frmCommEntryPres::canSave() const {
-    for (int r = 1; r <= lines_->count(); ++r)
-        if (!CanSaveRow(r)) return false;
-    return true;
+    return linesSaveable(*lines_, [this](int row) { return CanSaveRow(row); });
 }
 
 int frmCommEntryPres::InactiveDrugs() {
@@ -381,7 +379,7 @@ int frmCommEntryPres::InactiveDrugs() {
     return 0;
 }
 
-QString frmCommEntryPres::TotalCharges() const { return vb::Format(lines_->sum(), QStringLiteral("###0.00")); }
+QString frmCommEntryPres::TotalCharges() const { return lines_->sumText(); }
 
 void frmCommEntryPres::refreshTotal() { setPatInfo(6, plainTotal(lines_->sum().toDouble())); }
 
