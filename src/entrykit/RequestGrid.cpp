@@ -5,6 +5,7 @@
 #include "common/S2License.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
+#include "components/libDrug.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
 #include "platform/GridEditor.h"
@@ -143,6 +144,29 @@ int nextScanRow(RequestLines& lines, int scanRow) {
     return scanRow < lines.grid().Rows() - 1 ? scanRow + 1 : scanRow;
 }
 
+QString lineNumberText(const ChargeLine& l, int row, bool numbered) {
+    switch (l.scan) {
+    case ChargeLine::Scan::Unchecked: return QStringLiteral("[ ]");
+    case ChargeLine::Scan::Wrong: return QStringLiteral("[X]");
+    case ChargeLine::Scan::Checked: return QStringLiteral("[x]");
+    case ChargeLine::Scan::None: break;
+    }
+    return numbered ? QString::number(row) + (l.generic ? QStringLiteral("+") : QString()) : QString();
+}
+
+QString lineDosageText(const ChargeLine& l) {
+    switch (l.state) {
+    case ChargeLine::State::Cancelled: return QStringLiteral("CANCELLED");
+    case ChargeLine::State::Delayed: return QStringLiteral("DELAYED");
+    case ChargeLine::State::Open: break;
+    }
+    return l.dosageId;
+}
+
+QString lineScannedText(const ChargeLine& l) {
+    return l.scanned ? QStringLiteral("1") : l.scan == ChargeLine::Scan::None ? QString() : QStringLiteral("0");
+}
+
 void setLineAmount(ChargeLine& l, const QString& text) {
     l.amountText = text;
     l.amount = Currency::fromDouble(vb::Val(text));
@@ -153,7 +177,9 @@ void setLineQuantity(ChargeLine& l, const QString& text) {
     l.quantity = vb::Val(text);
 }
 
-bool lineStockKnown(const ChargeLine& l) { return l.isOpen() && !(l.generic && l.itemId == l.requestedItemId); }
+bool lineWithoutItem(const ChargeLine& l) { return l.generic && l.itemId == l.requestedItemId; }
+
+bool lineStockKnown(const ChargeLine& l) { return l.isOpen() && !lineWithoutItem(l); }
 
 namespace {
 const QString kClosedFigure = QStringLiteral("XXX");
@@ -234,6 +260,19 @@ void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* order
 
 
 
+
+void showLineOrders(FlexGrid& list, const ChargeLine* l, const QString& idNum, const QString& itemCode, bool markDiscontinued) {
+    const bool generic = l && l->generic;
+    const bool discontinued = markDiscontinued && l && l->isOpen() && l->dosageId == QLatin1String("XXX") &&
+                              l->remark.trimmed() == QLatin1String("--Issued---");
+    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) {
+        showPreviousOrders(list, generic, nullptr, false);
+        return;
+    }
+    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
+    const db::Recordset rs = generic ? d.ListProfileGeneric(idNum, itemCode) : d.ListProfile(idNum, itemCode);
+    showPreviousOrders(list, generic, &rs, discontinued);
+}
 
 bool moveEntryCell(const FlexGrid& g, int key, int firstCol, int lastCol, const std::function<bool(int col)>& exempt,
                    int& row, int& col) {

@@ -55,11 +55,21 @@ private:
     std::vector<ChargeLine> lines_;
 };
 
+// The cells every request window draws alike: the number column (the scan mark under the barcode
+// check, else the line's number with "+" while a generic line has no item; nothing for an unnumbered
+// line), the dosage column (a closed line's state) and the scanned column ("1" checked, "0" still to
+// check, "" without the barcode check).
+QString lineNumberText(const ChargeLine& l, int row, bool numbered = true);
+QString lineDosageText(const ChargeLine& l);
+QString lineScannedText(const ChargeLine& l);
+
 // A request line's amount and issued quantity as shown (the texts the pricing and the checks give) and
 // their values.
 void setLineAmount(ChargeLine& l, const QString& text);
 void setLineQuantity(ChargeLine& l, const QString& text);
-// Whether the line's stock is a figure (a closed line shows XXX, a generic line still on the generic n/a).
+// A generic line still on the generic's code has no item: no stock, no prices.
+bool lineWithoutItem(const ChargeLine& l);
+// Whether the line's stock is a figure (a closed line shows XXX, a line without an item n/a).
 bool lineStockKnown(const ChargeLine& l);
 
 // A list without any line with an item may be saved; otherwise every line (row) must be.
@@ -94,6 +104,10 @@ RequestItem requestItemFor(const RequestLines& lines, int row, QString code, boo
 // Orders found fill the list under the look-up's own field names. A line discontinued after it was issued
 // ends a list of orders with a row "Discontinued".
 void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* orders, bool discontinued);
+// The previous orders of the patient's line (none: no line on the row) for the item code; with
+// markDiscontinued a line the station discontinued after it was issued (dosage XXX, remark
+// "--Issued---") is marked.
+void showLineOrders(FlexGrid& list, const ChargeLine* line, const QString& idNum, const QString& itemCode, bool markDiscontinued);
 
 // The cell the editor moves to on End (the next entry column, after the last one column 1 of the next
 // line), Home (the entry column before), Up, Down, Page Up and Page Down (ten lines); false for any

@@ -174,18 +174,11 @@ void frmCommEntry::setQuantity(ChargeLine& l, const QString& text) { setLineQuan
 // figures; a generic line not yet given an item has no stock or price.
 QStringList frmCommEntry::renderLine(const ChargeLine& l, int row) const {
     const bool closed = !l.isOpen();
-    const bool numbered = !l.genericRequest || variant_.numbersGenericLines;
-    QString no = l.scan == ChargeLine::Scan::Unchecked ? kUnchecked
-                 : l.scan == ChargeLine::Scan::Wrong   ? kWrong
-                 : l.scan == ChargeLine::Scan::Checked ? kChecked
-                 : numbered                            ? QString::number(row) + (l.generic ? QStringLiteral("+") : QString())
-                                                       : QString();
     const QString sc = closed && !l.discountBox ? kGrey : l.discounted ? kChecked : l.discountBox ? kUnchecked : QString();
-    // A generic line still on the generic's code has no item: no stock, no prices.
-    const bool noItem = l.generic && l.itemId == l.requestedItemId;
+    const bool noItem = lineWithoutItem(l);
     auto money = [&](const Currency& c) { return noItem ? QString() : c.toString(); };
     QStringList cells(kCols);
-    cells[colNo] = no;
+    cells[colNo] = lineNumberText(l, row, !l.genericRequest || variant_.numbersGenericLines);
     cells[colCode] = l.itemId;
     cells[colGeneric] = l.genericName;
     cells[colDesc] = l.description;
@@ -193,7 +186,7 @@ QStringList frmCommEntry::renderLine(const ChargeLine& l, int row) const {
     cells[colSupplier] = l.supplier;
     cells[colPNF] = l.formulary ? QStringLiteral("PNF") : QString();
     cells[colUOM] = l.unitOfMeasure;
-    cells[colDosage] = l.state == ChargeLine::State::Cancelled ? kCancelled : l.state == ChargeLine::State::Delayed ? kDelayed : l.dosageId;
+    cells[colDosage] = lineDosageText(l);
     cells[colRequested] = closed ? kXXX : plain(l.requested);
     cells[colQty] = l.quantityText;
     cells[colStock] = closed ? kXXX : noItem ? QStringLiteral("n/a") : plain(l.stockOnHand);
@@ -215,7 +208,7 @@ QStringList frmCommEntry::renderLine(const ChargeLine& l, int row) const {
     cells[colFixedCharge] = l.fixedCharge.toString();
     cells[colPosted] = l.posted ? QStringLiteral("P") : QString();
     cells[colBarCode] = l.barcode;
-    cells[colScanned] = l.scanned ? QStringLiteral("1") : l.scan == ChargeLine::Scan::None ? QString() : QStringLiteral("0");
+    cells[colScanned] = lineScannedText(l);
     cells[colBasePrice] = money(l.basePrice);
     return cells;
 }
@@ -481,18 +474,9 @@ void frmCommEntry::MarkMedicare() {
 }
 
 void frmCommEntry::LoadListProfile(const QString& idNum, const QString& itemCode, int row) {
-    const ChargeLine* l = hasLine(row) ? &lines_->line(row) : nullptr;
-    const bool generic = l && l->generic;
     // The in-patient list marks a line discontinued after it was issued; the out-patient list does not.
-    const bool discontinued = variant_.inOut == QLatin1String("I") && l && l->isOpen() && l->dosageId == kXXX &&
-                              l->remark.trimmed() == QLatin1String("--Issued---");
-    FlexGrid& p = *ui->flexMSHPrevious;
-    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) {
-        showPreviousOrders(p, generic, nullptr, false);
-        return;
-    }
-    const db::Recordset rs = generic ? drug().ListProfileGeneric(idNum, itemCode) : drug().ListProfile(idNum, itemCode);
-    showPreviousOrders(p, generic, &rs, discontinued);
+    showLineOrders(*ui->flexMSHPrevious, hasLine(row) ? &lines_->line(row) : nullptr, idNum, itemCode,
+                   variant_.inOut == QLatin1String("I"));
 }
 
 void frmCommEntry::SetSupplierColWidth() {

@@ -122,9 +122,8 @@ bool frmCommEntryOP::isForOutPrice(const QString& accountNumber) const { return 
 // The unit price is "Selling Main"; the in price, which the price dialog offers, is SellPriceIn.
 QStringList frmCommEntryOP::renderLine(const ChargeLine& l, int row) const {
     QStringList cells = frmCommEntry::renderLine(l, row);
-    const bool noItem = l.generic && l.itemId == l.requestedItemId;
     cells[colMainPrice] = l.unitText;
-    cells[colSellPriceIn] = noItem ? QString() : l.basePrice.toString();
+    cells[colSellPriceIn] = lineWithoutItem(l) ? QString() : l.basePrice.toString();
     return cells;
 }
 

@@ -133,13 +133,10 @@ void frmCommEntryPres::redrawLine(int row) { lines_->redraw(row); }
 QStringList frmCommEntryPres::renderLine(const ChargeLine& l, int row) const {
     const bool closed = !l.isOpen();
     QStringList cells(kCols);
-    cells[colNo] = l.scan == ChargeLine::Scan::Unchecked ? kUnchecked
-                   : l.scan == ChargeLine::Scan::Wrong   ? kWrong
-                   : l.scan == ChargeLine::Scan::Checked ? kChecked
-                                                         : QString::number(row) + (l.generic ? QStringLiteral("+") : QString());
+    cells[colNo] = lineNumberText(l, row);
     cells[colCode] = l.itemId;
     cells[colDesc] = l.description;
-    cells[colDosage] = l.state == ChargeLine::State::Cancelled ? kCancelled : l.state == ChargeLine::State::Delayed ? kDelayed : l.dosageId;
+    cells[colDosage] = lineDosageText(l);
     cells[colRequested] = closed ? kXXX : plain(l.requested);
     cells[colIssued] = l.quantityText;
     cells[colStock] = closed ? kXXX : plain(l.stockOnHand);
@@ -161,7 +158,7 @@ QStringList frmCommEntryPres::renderLine(const ChargeLine& l, int row) const {
     cells[colFixedCharge] = l.fixedCharge.toString();
     cells[colPosted] = l.posted ? QStringLiteral("P") : QString();
     cells[colBarCode] = l.barcode;
-    cells[colScanned] = l.scanned ? QStringLiteral("1") : l.scan == ChargeLine::Scan::None ? QString() : QStringLiteral("0");
+    cells[colScanned] = lineScannedText(l);
     return cells;
 }
 
@@ -337,17 +334,7 @@ void frmCommEntryPres::MarkMedicare() {
 }
 
 void frmCommEntryPres::LoadListProfile(const QString& idNum, const QString& itemCode, int row) {
-    const ChargeLine* l = lines_->has(row) ? &lines_->line(row) : nullptr;
-    const bool generic = l && l->generic;
-    const bool discontinued = l && l->isOpen() && l->remark.trimmed() == QLatin1String("--Issued---") && l->dosageId == kXXX;
-    FlexGrid& p = *ui->flexMSHPrevious;
-    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) {
-        showPreviousOrders(p, generic, nullptr, false);
-        return;
-    }
-    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
-    const db::Recordset rs = generic ? d.ListProfileGeneric(idNum, itemCode) : d.ListProfile(idNum, itemCode);
-    showPreviousOrders(p, generic, &rs, discontinued);
+    showLineOrders(*ui->flexMSHPrevious, lines_->has(row) ? &lines_->line(row) : nullptr, idNum, itemCode, true);
 }
 
 // ---- Line tests and totals.

@@ -26,11 +26,8 @@ protected:
     }
     FlexGrid grid;
     RequestLines lines{grid, [](const ChargeLine& l, int row) {
-                           const QString no = l.scan == ChargeLine::Scan::Wrong     ? QStringLiteral("[X]")
-                                              : l.scan == ChargeLine::Scan::Checked ? QStringLiteral("[x]")
-                                                                                    : QString::number(row);
-                           return QStringList{no, l.itemId, QString(), l.isOpen() ? l.dosageId : QStringLiteral("CANCELLED"),
-                                              l.quantityText, l.amountText};
+                           return QStringList{lineNumberText(l, row), l.itemId, QString(), lineDosageText(l), l.quantityText,
+                                              l.amountText};
                        }};
 };
 
