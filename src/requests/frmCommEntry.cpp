@@ -442,9 +442,10 @@ void frmCommEntry::addDrugLine(const db::Recordset& rs, const RequestItem& item,
 
 // A loaded line is priced by the request window's load rules: the cascade's unit price is also kept as
 // the base price the price dialog offers, before the HMO, VA and MDRP prices replace it.
-void frmCommEntry::priceLoadedLine(ChargeLine& l, const QString& code, double qty) {
-    const ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
-    const PriceResult r = priceLine(PricingRules::inPatientRequestLoad(), priceContext_, prices, qty);
+// The line's prices by the rules: the unit price as the rules give it, the cascade's unit price (before the
+// HMO, VA and MDRP prices replace it) as the base price the price dialog offers.
+PriceResult frmCommEntry::takePrices(ChargeLine& l, const pricing::RuleList& rules, const ItemPrices& prices, double qty) const {
+    const PriceResult r = priceLine(rules, priceContext_, prices, qty);
     pricing::RuleList cascadeOnly = PricingRules::inPatientRequestLoad();
     cascadeOnly.overrides.clear();
     const PriceResult base = priceLine(cascadeOnly, priceContext_, prices, qty);
@@ -455,6 +456,12 @@ void frmCommEntry::priceLoadedLine(ChargeLine& l, const QString& code, double qt
     l.fixedCharge = prices.fixedCharge;
     setAmount(l, r.amountText);
     l.mdrpPrice = r.mdrp;
+    return r;
+}
+
+void frmCommEntry::priceLoadedLine(ChargeLine& l, const QString& code, double qty) {
+    const ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
+    const PriceResult r = takePrices(l, PricingRules::inPatientRequestLoad(), prices, qty);
     lines_->append(l);
     Mark_FixedPrice();
     if (r.mdrp) grid()->matrix()->setCellBackColor(lines_->count(), colCode, kPink);
@@ -622,17 +629,7 @@ void frmCommEntry::priceEnteredLine(int row, const RequestItem& item, bool) {
     const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
     pricing::RuleList rules = PricingRules::inPatientRequestLoad();
     rules.overrides.front().amountPattern = QStringLiteral("######.00");
-    const PriceResult r = priceLine(rules, priceContext_, prices, l.quantity);
-    pricing::RuleList cascadeOnly = PricingRules::inPatientRequestLoad();
-    cascadeOnly.overrides.clear();
-    const PriceResult base = priceLine(cascadeOnly, priceContext_, prices, l.quantity);
-    l.unitText = r.unitText;
-    l.unitPrice = Currency::fromDouble(vb::Val(r.unitText));
-    l.basePrice = Currency::fromDouble(vb::Val(base.unitText));
-    l.referencePrice = Currency::fromDouble(vb::Val(r.referenceText));
-    l.fixedCharge = prices.fixedCharge;
-    setAmount(l, r.amountText);
-    l.mdrpPrice = r.mdrp;
+    const PriceResult r = takePrices(l, rules, prices, l.quantity);
     lines_->redraw(row);
     grid()->matrix()->setCellBackColor(row, colCode, r.mdrp ? kPink : QApplication::palette().color(QPalette::ToolTipBase));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "charging/ChargeLine.h"
 #include "charging/PriceContext.h"
+#include "charging/PricingRules.h"
 #include "common/RequestServing.h"
 #include "platform/db/Recordset.h"
 #include "platform/FormDialog.h"
@@ -166,6 +167,7 @@ protected:
     void addDrugLine(const db::Recordset& rs, const RequestItem& item, double qty);
     void addGenericLine(const db::Recordset& rs, const QString& genericName);
     void priceLoadedLine(ChargeLine& l, const QString& code, double qty);
+    PriceResult takePrices(ChargeLine& l, const pricing::RuleList& rules, const ItemPrices& prices, double qty) const;
     bool hasLine(int row) const;
     void closeLine(int row);
     void refreshTotal();

@@ -253,24 +253,20 @@ void frmCommEntryOP::Form_Load() {
 void frmCommEntryOP::addRequestLine(const db::Recordset& rs) {
     const QString code = rs.text(QStringLiteral("Drug Code"));
     const bool generic = vb::CBool(rs.value(QStringLiteral("IsGeneric")));
-    ChargeLine l = requestLine(rs);
     libDrug::DrugObject& d = drug();
-    l.itemId = generic ? code : d.DrugCode;
-    l.description = generic ? QStringLiteral("G: ") + d.Generic().GenericName : d.DrugName + u' ' + d.Description;
-    fillMasterColumns(l, code);
     if (generic) {
-        l.genericName = d.Generic().GenericName;
+        addGenericLine(rs, d.Generic().GenericName);
+        ChargeLine& g = line(lines_->count());
+        g.genericName = d.Generic().GenericName;
         // A generic line has nothing to scan until it is given an item.
-        if (mdlMain.gCheckBarCode) l.scan = ChargeLine::Scan::Checked;
-        l.unitText = QStringLiteral("n/a");
-        l.requestedItemId = code;
-        l.generic = l.genericRequest = true;
-        l.fixedCharge = GetFixedCharge(code);
-        l.discountBox = true;
-        lines_->append(l);
-        Mark_FixedPrice();
+        if (mdlMain.gCheckBarCode) g.scan = ChargeLine::Scan::Checked;
+        redrawLine(lines_->count());
         return;
     }
+    ChargeLine l = requestLine(rs);
+    l.itemId = d.DrugCode;
+    l.description = d.DrugName + u' ' + d.Description;
+    fillMasterColumns(l, code);
     RequestItem item;
     item.DrugCode = d.DrugCode;
     item.SellingPriceIn = d.Invent().SellingPriceIn;
