@@ -25,6 +25,9 @@ namespace rv {
 void RequestLines::setLines(std::vector<ChargeLine> lines) {
     lines_ = std::move(lines);
     grid_.setRows(std::max(count(), 1) + 1);
+    // The empty row of an empty list keeps nothing of an earlier line.
+    if (lines_.empty())
+        for (int c = 0; c < grid_.Cols(); ++c) grid_.setTextMatrix(1, c, QString());
     redrawAll();
 }
 

@@ -75,6 +75,11 @@ TEST_F(RequestGridTest, SavingAsksEveryLineOfAListThatHasOne) {
     EXPECT_FALSE(linesSaveable(lines, [&](int row) { return rows << row, row != 2; }));
     EXPECT_EQ(rows, QList<int>({1, 2}));
     EXPECT_EQ(lines.sumText(), QStringLiteral("32.50"));
+    // Emptied, the list shows one empty row with nothing of its former first line.
+    lines.setLines({});
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_TRUE(grid.TextMatrix(1, 1).isEmpty());
+    EXPECT_FALSE(lines.has(1));
 }
 
 // The scan of a line against its barcode, and each answer of the barcode box: the line ends verified
