@@ -71,6 +71,25 @@ Currency RequestLines::sum() const {
     return sum;
 }
 
+StockCardProfile requestIssueProfile(const QString& inOut, const QString& room) {
+    StockCardProfile p;
+    p.inOut = inOut;
+    p.room = room;
+    p.communication = 1;
+    p.postOrReturn = 1;
+    return p;
+}
+
+PostingLine requestPostingLine(const ChargeDocument& doc, const ChargeLine& l, const StockCardProfile& profile,
+                               const SessionContext& session) {
+    PostingLine line = doc.postingLine(l, profile, session);
+    line.card.DosageID = l.dosageId.trimmed();
+    if (profile.remarkOnCard) line.card.Remark = l.remark.trimmed();
+    line.card.RequestNumber = l.requestNumber.trimmed();
+    line.requestItemId = l.requestedItemId.trimmed();
+    return line;
+}
+
 bool otherLineHasItem(const RequestLines& lines, int row, const QString& code) {
     const QString want = code.trimmed();
     for (int r = 1; r <= lines.count(); ++r)

@@ -1,4 +1,5 @@
 #pragma once
+#include "charging/ChargeDocument.h"
 #include "charging/ChargeLine.h"
 #include "common/RequestServing.h"
 #include <QString>
@@ -85,6 +86,15 @@ QString stockRefusal(const RequestLines& lines, const QString& notAvailable);
 bool linesHaveZeroValue(const RequestLines& lines);
 // Regulated drugs on the lines need a doctor with a valid S2 licence.
 bool linesS2Valid(const QString& doctorId, const RequestLines& lines);
+
+// A request's issue on the stock card: a request line served (communication 1), posted (not returned),
+// in or out as the window's patient, in the party's room unless a room is given.
+StockCardProfile requestIssueProfile(const QString& inOut, const QString& room = QString());
+// The stock-card row of a served request line: the document's row by the profile, with what a request's
+// rows carry beyond it: the trimmed dosage, remark and request number, and always the item the request
+// asked for (the request's stamps find their line by it).
+PostingLine requestPostingLine(const ChargeDocument& doc, const ChargeLine& l, const StockCardProfile& profile,
+                               const SessionContext& session);
 
 // Lines with a fixed charge are written in red across the columns up to 23.
 void markFixedPrices(RequestLines& lines);

@@ -55,8 +55,8 @@
 #include "printing/qr/mdQRCodegen.h"
 #include "platform/Settings.h"
 #include <QBuffer>
+#include "session/CurrentSession.h"
 #include "session/frmDeletePassword.h"
-#include "session/frmShift.h"
 #include "platform/Modal.h"
 #include <QDir>
 #include <QKeyEvent>
@@ -1170,6 +1170,14 @@ bool frmCommEntry::saveRows(QString& slip) {
     doc.stagingOwner = mdlMain.gHostID;
     std::vector<int> posted;
 
+    // The admission this window looked up, served for the requesting doctor.
+    ChargeDocument charge;
+    charge.party.hospitalNumber = hospNum_;
+    charge.party.idNum = idNum_;
+    charge.party.roomId = roomId_;
+    charge.party.doctorId = ui->txtDocCode->text().trimmed();
+    const StockCardProfile profile = requestIssueProfile(variant_.inOut);
+    const SessionContext session = currentSession();
     std::vector<int> cancelled;
     for (int r = 1; r <= lines_->count(); ++r) {
         if (!CanSaveRow(r)) continue;
@@ -1180,34 +1188,9 @@ bool frmCommEntry::saveRows(QString& slip) {
         }
         if (l.state == ChargeLine::State::Delayed) continue;
         if (l.posted || l.itemId.isEmpty()) continue;
-        PostingLine line;
-        StockCardEntry& e = line.card;
-        e.HospNum = hospNum_;
-        e.IdNum = idNum_;
-        e.ItemID = l.itemId.trimmed();
-        e.Quantity = l.quantity;
-        e.QuantityRec = 0;
-        e.Amount = l.amount;
-        e.UserID = mdlMain.gEmployeeCode;
-        e.DosageID = l.dosageId.trimmed();
-        e.RequestByID = ui->txtDocCode->text().trimmed();
-        e.LocationID = mdlMain.gLocationID;
-        e.TargetLocationID = target;
-        e.RoomID = roomId_;
-        e.Shift = frmShift::Shift();
-        e.RevenueID = QStringLiteral("PH");
-        e.SummaryCode = QStringLiteral("PH");
-        e.ItemType = QStringLiteral("D");
-        e.Remark = l.remark.trimmed();
-        e.RequestNumber = l.requestNumber.trimmed();
-        e.InOut = variant_.inOut;
-        e.Communication = 1;
-        e.PostOrReturn = 1;
-        e.CreditMemoNum = variant_.creditMemoIsRequestedItem ? l.requestedItemId : QStringLiteral("0");
-        e.Sequence = mdlMain.gHostID;
-        line.requestItemId = l.requestedItemId.trimmed();
-        line.overStockChoice = l.overStockChoice;
-        line.stockOnHand = l.stockOnHand;
+        PostingLine line = requestPostingLine(charge, l, profile, session);
+        line.card.TargetLocationID = target;
+        line.card.CreditMemoNum = variant_.creditMemoIsRequestedItem ? l.requestedItemId : QStringLiteral("0");
         doc.lines.push_back(line);
         posted.push_back(r);
     }

@@ -42,8 +42,8 @@
 #include "printing/DocumentSetup.h"
 #include "printing/frmMessageBoxBarCode.h"
 #include "printing/frmView.h"
+#include "session/CurrentSession.h"
 #include "session/frmDeletePassword.h"
-#include "session/frmShift.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -856,6 +856,13 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
         StampHomeMedLine(adm, line.card.RequestNumber, line.requestItemId, number, line.card.Quantity);
     };
     const QString seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? adm : QString();
+    ChargeDocument charge;
+    charge.party.hospitalNumber = hospNum_;
+    charge.party.idNum = idNum_;
+    charge.party.roomId = roomId_;
+    charge.party.doctorId = ui->txtDocCode->text().trimmed();
+    const StockCardProfile profile = requestIssueProfile(QStringLiteral("I"));
+    const SessionContext session = currentSession();
     QStringList slips;
     std::map<int, QString> slipOf;
     db::Transaction t(SessionConnection());
@@ -870,35 +877,12 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
         const size_t end = std::min(toPost.size(), first + static_cast<size_t>(perSlip));
         for (size_t i = first; i < end; ++i) {
             const ChargeLine& l = lines_->line(toPost[i]);
-            PostingLine line;
-            StockCardEntry& e = line.card;
-            e.HospNum = hospNum_;
-            e.IdNum = idNum_;
-            e.ItemID = l.itemId.trimmed();
-            e.Quantity = l.quantity;
-            e.QuantityRec = 0;
+            PostingLine line = requestPostingLine(charge, l, profile, session);
             // A line without an amount is charged at the item's selling price.
-            e.Amount = l.amount > Currency() ? l.amount : searchItem(e.ItemID, mdlMain.gLocationID).SellingPriceIn * e.Quantity;
-            e.UserID = mdlMain.gEmployeeCode;
-            e.DosageID = l.dosageId.trimmed();
-            e.RequestByID = ui->txtDocCode->text().trimmed();
-            e.LocationID = mdlMain.gLocationID;
-            e.TargetLocationID = target;
-            e.RoomID = roomId_;
-            e.Shift = frmShift::Shift();
-            e.RevenueID = QStringLiteral("PH");
-            e.SummaryCode = QStringLiteral("PH");
-            e.ItemType = QStringLiteral("D");
-            e.Remark = l.remark.trimmed();
-            e.RequestNumber = l.requestNumber.trimmed();
-            e.InOut = QStringLiteral("I");
-            e.Communication = 1;
-            e.PostOrReturn = 1;
-            e.CreditMemoNum = l.requestedItemId;
-            e.Sequence = mdlMain.gHostID;
-            line.requestItemId = l.requestedItemId.trimmed();
-            line.overStockChoice = l.overStockChoice;
-            line.stockOnHand = l.stockOnHand;
+            if (l.amount <= Currency())
+                line.card.Amount = searchItem(line.card.ItemID, mdlMain.gLocationID).SellingPriceIn * line.card.Quantity;
+            line.card.TargetLocationID = target;
+            line.card.CreditMemoNum = l.requestedItemId;
             doc.lines.push_back(line);
         }
         const QString number = DocumentPoster(policy).post(doc).number;

@@ -24,7 +24,7 @@
 #include "requests/frmCommEntryPres.h"
 #include "requests/frmRefillList.h"
 #include "requests/frmReprintPres.h"
-#include "session/frmShift.h"
+#include "session/CurrentSession.h"
 
 namespace rv {
 
@@ -345,6 +345,13 @@ QString frmRefill::SaveRefill(bool print) {
     };
     PostingDocument doc;
     doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? opd : QString();
+    // The window's own patient is an out-patient: no admitted patient's room is borrowed.
+    ChargeDocument charge;
+    charge.party.hospitalNumber = patInfo(4);
+    charge.party.idNum = patInfo(7);
+    charge.party.doctorId = patInfo(3).trimmed();
+    const StockCardProfile profile = requestIssueProfile(QStringLiteral("I"), QStringLiteral("OPD"));
+    const SessionContext session = currentSession();
     std::vector<const ChargeLine*> revokedBefore, revokedAfter;
     bool postedOne = false;
     for (const ChargeLine& l : lines_->all()) {
@@ -354,31 +361,7 @@ QString frmRefill::SaveRefill(bool print) {
         }
         if (l.quantity == 0 || l.itemId.trimmed().isEmpty()) continue;
         postedOne = true;
-        PostingLine line;
-        StockCardEntry& e = line.card;
-        e.HospNum = patInfo(4);
-        e.IdNum = patInfo(7);
-        e.ItemID = l.itemId.trimmed();
-        e.Quantity = l.quantity;
-        e.QuantityRec = 0;
-        e.Amount = l.amount;
-        e.UserID = mdlMain.gEmployeeCode;
-        e.DosageID = l.dosageId.trimmed();
-        e.RequestByID = patInfo(3).trimmed();
-        e.LocationID = mdlMain.gLocationID;
-        // The window's own patient is an out-patient: no admitted patient's room is borrowed.
-        e.RoomID = QStringLiteral("OPD");
-        e.Shift = frmShift::Shift();
-        e.RevenueID = QStringLiteral("PH");
-        e.SummaryCode = QStringLiteral("PH");
-        e.ItemType = QStringLiteral("D");
-        e.Remark = l.remark.trimmed();
-        e.RequestNumber = l.requestNumber.trimmed();
-        e.InOut = QStringLiteral("I");
-        e.Communication = 1;
-        e.PostOrReturn = 1;
-        e.Sequence = mdlMain.gHostID;
-        doc.lines.push_back(line);
+        doc.lines.push_back(requestPostingLine(charge, l, profile, session));
     }
     auto revoke = [&](const ChargeLine* l, const QString& slip) {
         RevokeRefillLine(opd, l->requestNumber, l->itemId, mdlMain.gEmployeeCode);
