@@ -34,6 +34,23 @@ struct ChargeLine {
     State state = State::Open;
     bool posted = false;        // saved under an earlier slip of this window; never posted again
 
+    // A request line (a station's request, a take-home list, a refill) as served.
+    QString genericName, supplier;
+    bool formulary = false;       // on the national formulary (PNF)
+    bool generic = false;         // a request for a generic, not yet given one of its items
+    bool genericRequest = false;  // the request named a generic (kept after an item was given)
+    QString barcode;              // the item's barcode that the line's scan is checked against
+    // The scan mark in the number column: none, still to scan, scanned wrong, checked.
+    enum class Scan { None, Unchecked, Wrong, Checked } scan = Scan::None;
+    bool scanned = false;         // the scan check of the line is done (right, taken over or cancelled)
+    Currency basePrice;           // the unit price the price dialog offers (and rewrites)
+    QString grossText;            // the amount before the senior discount, as it was shown
+    bool discountBox = false;     // the senior discount's box is drawn on the line
+    QString cancelRemark;         // why the line was cancelled, as typed
+    double dispensed = 0;         // units issued against the request line before (a refill's earlier fills)
+    QString requestedBy;          // who entered the request line
+    QString requestDate;          // when, as the request list gives it
+
     bool isOpen() const { return state == State::Open; }
 
     bool isBlank() const { return itemId.trimmed().isEmpty(); }

@@ -2,8 +2,10 @@
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/RequestServing.h"
+#include "common/S2License.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
+#include "components/libDrug.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
 #include "platform/GridEditor.h"
@@ -19,6 +21,235 @@
 #include <algorithm>
 
 namespace rv {
+
+void RequestLines::setLines(std::vector<ChargeLine> lines) {
+    lines_ = std::move(lines);
+    grid_.setRows(std::max(count(), 1) + 1);
+    // The empty row of an empty list keeps nothing of an earlier line.
+    if (lines_.empty())
+        for (int c = 0; c < grid_.Cols(); ++c) grid_.setTextMatrix(1, c, QString());
+    redrawAll();
+}
+
+void RequestLines::append(const ChargeLine& l) {
+    lines_.push_back(l);
+    grid_.setRows(count() + 1);
+    redraw(count());
+}
+
+void RequestLines::redraw(int row) {
+    if (!has(row)) return;
+    const QStringList cells = render_(line(row), row);
+    for (int c = 0; c < grid_.Cols(); ++c) grid_.setTextMatrix(row, c, c < cells.size() ? cells[c] : QString());
+}
+
+void RequestLines::redrawAll() {
+    for (int r = 1; r <= count(); ++r) redraw(r);
+}
+
+Currency RequestLines::total() const {
+    Currency sum;
+    for (const ChargeLine& l : lines_)
+        if (l.isOpen()) sum += l.amount;
+    return sum;
+}
+
+QString RequestLines::sumText() const { return vb::Format(sum(), QStringLiteral("###0.00")); }
+
+bool linesSaveable(const RequestLines& lines, const std::function<bool(int row)>& canSaveRow) {
+    bool any = false;
+    for (int r = 1; r <= lines.count() && !any; ++r) any = lines.filled(r);
+    if (!any) return true;
+    for (int r = 1; r <= lines.count(); ++r)
+        if (!canSaveRow(r)) return false;
+    return true;
+}
+
+Currency RequestLines::sum() const {
+    Currency sum;
+    for (const ChargeLine& l : lines_) sum += l.amount;
+    return sum;
+}
+
+StockCardProfile requestIssueProfile(const QString& inOut, const QString& room) {
+    StockCardProfile p;
+    p.inOut = inOut;
+    p.room = room;
+    p.communication = 1;
+    p.postOrReturn = 1;
+    return p;
+}
+
+PostingLine requestPostingLine(const ChargeDocument& doc, const ChargeLine& l, const StockCardProfile& profile,
+                               const SessionContext& session) {
+    PostingLine line = doc.postingLine(l, profile, session);
+    line.card.DosageID = l.dosageId.trimmed();
+    if (profile.remarkOnCard) line.card.Remark = l.remark.trimmed();
+    line.card.RequestNumber = l.requestNumber.trimmed();
+    line.requestItemId = l.requestedItemId.trimmed();
+    return line;
+}
+
+bool otherLineHasItem(const RequestLines& lines, int row, const QString& code) {
+    const QString want = code.trimmed();
+    for (int r = 1; r <= lines.count(); ++r)
+        if (r != row && lines.line(r).itemId.trimmed() == want) return true;
+    return false;
+}
+
+void markFixedPrices(RequestLines& lines) {
+    for (int r = 1; r <= lines.count(); ++r)
+        if (!lines.line(r).fixedCharge.isZero())
+            for (int c = 1; c <= 23; ++c) lines.grid().matrix()->setCellForeColor(r, c, fromWinColor(255));
+}
+
+void markAntibiotics(RequestLines& lines, int lastCol) {
+    for (int r = 1; r <= lines.count(); ++r) {
+        const QString colour = GetAntibioticClassColor(lines.line(r).itemId);
+        if (colour.isEmpty()) continue;
+        for (int c = 1; c <= lastCol; ++c) lines.grid().matrix()->setCellForeColor(r, c, fromWinColor(colour.toUInt()));
+    }
+}
+
+RequestItem requestItemFor(const RequestLines& lines, int row, QString code, bool scanned,
+                           const std::function<RequestItem(const QString& code)>& search) {
+    if (otherLineHasItem(lines, row, code)) {
+        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
+        return {};
+    }
+    if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
+    RequestItem item = search(code);
+    mdlMain.gDrugFound = item.found;
+    if (!item.found) return item;
+    if (item.inactive) {
+        MsgBox(QStringLiteral("The drug was set to inactive.  Please refer to pharmacy warehouse staff."), vbOKOnly);
+        item.found = false;
+    }
+    return item;
+}
+
+void checkLineScan(ChargeLine& l, const QString& scanned, const ScanSteps& steps, QWidget* parent) {
+    l.scanned = false;
+    switch (judgeScan(scanned, l.barcode.trimmed(), parent)) {
+    case ScanVerdict::Matches:
+        l.scanned = true;
+        steps.advance();
+        return;
+    case ScanVerdict::ScanAgain:
+        l.scan = ChargeLine::Scan::Wrong;
+        steps.scanAgain();
+        return;
+    case ScanVerdict::CancelLine:
+        steps.cancelLine();
+        // Only a line really cancelled counts as handled.
+        l.scanned = l.state == ChargeLine::State::Cancelled;
+        if (l.scanned) steps.advance();
+        return;
+    case ScanVerdict::TakeScanned:
+        // The scan becomes the line's medicine; a refused item leaves the line unverified.
+        if (steps.takeScanned()) {
+            l.scanned = true;
+            steps.advance();
+        } else {
+            l.scan = ChargeLine::Scan::Wrong;
+        }
+        return;
+    }
+}
+
+int nextScanRow(RequestLines& lines, int scanRow) {
+    const int row = lines.grid().Row();
+    if (lines.has(row)) {
+        lines.line(row).scan = ChargeLine::Scan::Checked;
+        lines.redraw(row);
+    }
+    return scanRow < lines.grid().Rows() - 1 ? scanRow + 1 : scanRow;
+}
+
+QString lineNumberText(const ChargeLine& l, int row, bool numbered) {
+    switch (l.scan) {
+    case ChargeLine::Scan::Unchecked: return QStringLiteral("[ ]");
+    case ChargeLine::Scan::Wrong: return QStringLiteral("[X]");
+    case ChargeLine::Scan::Checked: return QStringLiteral("[x]");
+    case ChargeLine::Scan::None: break;
+    }
+    return numbered ? QString::number(row) + (l.generic ? QStringLiteral("+") : QString()) : QString();
+}
+
+QString lineDosageText(const ChargeLine& l) {
+    switch (l.state) {
+    case ChargeLine::State::Cancelled: return QStringLiteral("CANCELLED");
+    case ChargeLine::State::Delayed: return QStringLiteral("DELAYED");
+    case ChargeLine::State::Open: break;
+    }
+    return l.dosageId;
+}
+
+QString lineScannedText(const ChargeLine& l) {
+    return l.scanned ? QStringLiteral("1") : l.scan == ChargeLine::Scan::None ? QString() : QStringLiteral("0");
+}
+
+void setLineAmount(ChargeLine& l, const QString& text) {
+    l.amountText = text;
+    l.amount = Currency::fromDouble(vb::Val(text));
+}
+
+void setLineQuantity(ChargeLine& l, const QString& text) {
+    l.quantityText = text;
+    l.quantity = vb::Val(text);
+}
+
+bool lineWithoutItem(const ChargeLine& l) { return l.generic && l.itemId == l.requestedItemId; }
+
+bool lineStockKnown(const ChargeLine& l) { return l.isOpen() && !lineWithoutItem(l); }
+
+namespace {
+const QString kClosedFigure = QStringLiteral("XXX");
+bool toIssue(const ChargeLine& l) {
+    return l.isOpen() && l.amountText.trimmed() != kClosedFigure && !l.itemId.trimmed().isEmpty();
+}
+}  // namespace
+
+bool linesShortOfStock(const RequestLines& lines) {
+    for (const ChargeLine& l : lines.all())
+        if (lineStockKnown(l) && l.stockOnHand < l.quantity) return true;
+    return false;
+}
+
+bool confirmLargeAmounts(const RequestLines& lines, Currency limit, const QString& question, const QString& title) {
+    for (const ChargeLine& l : lines.all())
+        if (l.amountText.trimmed() != kClosedFigure && l.amount > limit) return MsgBox(question, vbYesNo, title) != vbNo;
+    return true;
+}
+
+QString stockRefusal(const RequestLines& lines, const QString& notAvailable) {
+    for (const ChargeLine& l : lines.all()) {
+        if (!toIssue(l)) continue;
+        const double stock = lineStockKnown(l) ? l.stockOnHand : 0;
+        if (stock <= 0)
+            return l.description +
+                   QStringLiteral(" has no stocks left. The system can't process the specified item. Please Cancel / Delay Item.");
+        if (stock < l.quantity) return l.description + notAvailable;
+    }
+    return QString();
+}
+
+bool linesHaveZeroValue(const RequestLines& lines) {
+    for (const ChargeLine& l : lines.all()) {
+        if (!toIssue(l)) continue;
+        const QString amount = l.amountText.trimmed();
+        if (l.quantity == 0 || amount.isEmpty() || !vb::IsNumeric(amount) || l.amount.isZero()) return true;
+    }
+    return false;
+}
+
+bool linesS2Valid(const QString& doctorId, const RequestLines& lines) {
+    for (const ChargeLine& l : lines.all()) {
+        if (l.itemId.isEmpty()) continue;
+        if (IsRegulatedDrug(l.itemId)) return HasValidS2Number(doctorId);
+    }
+    return true;
+}
 
 void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* orders, bool discontinued) {
     list.clearRows();
@@ -40,56 +271,29 @@ void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* order
     list.matrix()->addRow(cells);
 }
 
-bool requestRowBlank(const FlexGrid& g, int row) {
-    for (int c = 1; c < g.Cols(); ++c)
-        if (!g.TextMatrix(row, c).trimmed().isEmpty()) return false;
-    return true;
-}
 
-bool requestGridSaveable(const FlexGrid& g, const std::function<bool(int row)>& canSaveRow) {
-    bool any = false;
-    for (int r = 1; r < g.Rows() && !any; ++r) any = !requestRowBlank(g, r);
-    if (!any) return true;
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!canSaveRow(r)) return false;
-    return true;
-}
 
-QString requestGridTotal(const FlexGrid& g, int amountCol) {
-    double sum = 0;
-    for (int r = 1; r < g.Rows(); ++r) sum += vb::Val(g.TextMatrix(r, amountCol));
-    return vb::Format(sum, QStringLiteral("###0.00"));
-}
 
-void markFixedPrices(FlexGrid& g, int fixedChargeCol) {
-    for (int r = 1; r < g.Rows(); ++r)
-        if (vb::Val(g.TextMatrix(r, fixedChargeCol)) != 0)
-            for (int c = 1; c <= 23; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(255));
-}
 
-void markAntibiotics(FlexGrid& g, int codeCol, int lastCol) {
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString colour = GetAntibioticClassColor(g.TextMatrix(r, codeCol));
-        if (colour.isEmpty()) continue;
-        for (int c = 1; c <= lastCol; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(colour.toUInt()));
+
+
+
+
+
+
+
+
+void showLineOrders(FlexGrid& list, const ChargeLine* l, const QString& idNum, const QString& itemCode, bool markDiscontinued) {
+    const bool generic = l && l->generic;
+    const bool discontinued = markDiscontinued && l && l->isOpen() && l->dosageId == QLatin1String("XXX") &&
+                              l->remark.trimmed() == QLatin1String("--Issued---");
+    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) {
+        showPreviousOrders(list, generic, nullptr, false);
+        return;
     }
-}
-
-RequestItem requestItemFor(const FlexGrid& g, int codeCol, QString code, bool scanned,
-                           const std::function<RequestItem(const QString& code)>& search) {
-    if (IsValueInGridColumn(g, codeCol, code, 1)) {
-        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
-        return {};
-    }
-    if (!scanned && mdlMain.gByGeneric) code = GetItemIDByGeneric(code);
-    RequestItem item = search(code);
-    mdlMain.gDrugFound = item.found;
-    if (!item.found) return item;
-    if (item.inactive) {
-        MsgBox(QStringLiteral("The drug was set to inactive.  Please refer to pharmacy warehouse staff."), vbOKOnly);
-        item.found = false;
-    }
-    return item;
+    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
+    const db::Recordset rs = generic ? d.ListProfileGeneric(idNum, itemCode) : d.ListProfile(idNum, itemCode);
+    showPreviousOrders(list, generic, &rs, discontinued);
 }
 
 bool moveEntryCell(const FlexGrid& g, int key, int firstCol, int lastCol, const std::function<bool(int col)>& exempt,
@@ -140,45 +344,9 @@ ScanVerdict judgeScan(const QString& scanned, const QString& barcode, QWidget* p
     return ScanVerdict::TakeScanned;
 }
 
-void checkLineScan(FlexGrid& g, int row, const QString& scanned, const ScanCells& cols, const ScanSteps& steps,
-                   QWidget* parent) {
-    const QString& wrong = cols.wrong;
-    g.setTextMatrix(row, cols.scanned, QString());
-    switch (judgeScan(scanned, g.TextMatrix(row, cols.barCode).trimmed(), parent)) {
-    case ScanVerdict::Matches:
-        g.setTextMatrix(row, cols.scanned, QStringLiteral("1"));
-        steps.advance();
-        return;
-    case ScanVerdict::ScanAgain:
-        g.setTextMatrix(row, cols.scanned, QStringLiteral("0"));
-        g.setTextMatrix(row, cols.no, wrong);
-        steps.scanAgain();
-        return;
-    case ScanVerdict::CancelLine: {
-        steps.cancelLine();
-        // Only a line really cancelled counts as handled.
-        const bool cancelled = g.TextMatrix(row, cols.dosage) == cols.cancelled;
-        g.setTextMatrix(row, cols.scanned, cancelled ? QStringLiteral("1") : QStringLiteral("0"));
-        if (cancelled) steps.advance();
-        return;
-    }
-    case ScanVerdict::TakeScanned:
-        // The scan becomes the line's medicine; a refused item leaves the line unverified.
-        if (steps.takeScanned()) {
-            g.setTextMatrix(row, cols.scanned, QStringLiteral("1"));
-            steps.advance();
-        } else {
-            g.setTextMatrix(row, cols.scanned, QStringLiteral("0"));
-            g.setTextMatrix(row, cols.no, wrong);
-        }
-        return;
-    }
-}
 
-int nextScanRow(FlexGrid& g, int scanRow, const ScanCells& cells) {
-    g.setTextMatrix(g.Row(), cells.no, cells.checked);
-    return scanRow < g.Rows() - 1 ? scanRow + 1 : scanRow;
-}
+
+
 
 void blinkVip(QLabel& label) {
     const quint32 c = toWinColor(label.palette().color(QPalette::Window));

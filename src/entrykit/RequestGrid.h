@@ -1,7 +1,11 @@
 #pragma once
+#include "charging/ChargeDocument.h"
+#include "charging/ChargeLine.h"
 #include "common/RequestServing.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 class QLabel;
 
@@ -13,30 +17,107 @@ namespace db {
 class Recordset;
 }
 
-// Steps the request-serving windows (a nursing station's request, a take-home list) run alike on their
-// grids: lines from row 1, the columns each step reads passed in by the window.
+// The lines of a request window (a nursing station's request, a take-home list, a refill), one per grid
+// row from row 1, and their drawing: the window keeps its request lines here and changes them, then
+// redraws; no step reads a cell back.
+//
+//   RequestLines lines(*grdList, [](const ChargeLine& l, int row) { return QStringList{...}; });
+//   lines.setLines(loaded);            // rows for the lines (one empty row when there are none), drawn
+//   lines.line(r).quantity = 2; lines.redraw(r);
+class RequestLines {
+public:
+    using Render = std::function<QStringList(const ChargeLine&, int row)>;  // columns 0 to the last
+    RequestLines(FlexGrid& grid, Render render) : grid_(grid), render_(std::move(render)) {}
 
-// No text in any cell after the line number.
-bool requestRowBlank(const FlexGrid& grid, int row);
-// A grid without any line may be saved; otherwise every line must be.
-bool requestGridSaveable(const FlexGrid& grid, const std::function<bool(int row)>& canSaveRow);
-// The sum of the amount column, "###0.00".
-QString requestGridTotal(const FlexGrid& grid, int amountCol);
+    void setLines(std::vector<ChargeLine> lines);
+    std::vector<ChargeLine>& all() { return lines_; }
+    const std::vector<ChargeLine>& all() const { return lines_; }
+    int count() const { return static_cast<int>(lines_.size()); }
+    // The line of a grid row; has() is false for the empty row of an empty list.
+    bool has(int row) const { return row >= 1 && row <= count(); }
+    ChargeLine& line(int row) { return lines_.at(static_cast<size_t>(row - 1)); }
+    const ChargeLine& line(int row) const { return lines_.at(static_cast<size_t>(row - 1)); }
+    // Adds a line in a new row at the end and draws it.
+    void append(const ChargeLine& l);
+    void redraw(int row);
+    void redrawAll();
+    // Whether the row has a line with an item.
+    bool filled(int row) const { return has(row) && !line(row).isBlank(); }
+    // The open lines' amounts.
+    Currency total() const;
+    // The lines' amounts, closed ones included (a closed request line's amount is 0), and as "###0.00".
+    Currency sum() const;
+    QString sumText() const;
+    FlexGrid& grid() const { return grid_; }
+
+private:
+    FlexGrid& grid_;
+    Render render_;
+    std::vector<ChargeLine> lines_;
+};
+
+// The cells every request window draws alike: the number column (the scan mark under the barcode
+// check, else the line's number with "+" while a generic line has no item; nothing for an unnumbered
+// line), the dosage column (a closed line's state) and the scanned column ("1" checked, "0" still to
+// check, "" without the barcode check).
+QString lineNumberText(const ChargeLine& l, int row, bool numbered = true);
+QString lineDosageText(const ChargeLine& l);
+QString lineScannedText(const ChargeLine& l);
+
+// A request line's amount and issued quantity as shown (the texts the pricing and the checks give) and
+// their values.
+void setLineAmount(ChargeLine& l, const QString& text);
+void setLineQuantity(ChargeLine& l, const QString& text);
+// A generic line still on the generic's code has no item: no stock, no prices.
+bool lineWithoutItem(const ChargeLine& l);
+// Whether the line's stock is a figure (a closed line shows XXX, a line without an item n/a).
+bool lineStockKnown(const ChargeLine& l);
+
+// A list without any line with an item may be saved; otherwise every line (row) must be.
+bool linesSaveable(const RequestLines& lines, const std::function<bool(int row)>& canSaveRow);
+// The save checks the request windows share, on the lines to issue (open, with an item, not closed by an XXX amount):
+// a line issuing more than its stock (pharmacy switch 9);
+bool linesShortOfStock(const RequestLines& lines);
+// the question when a line's amount is above limit; false when the user answers No;
+bool confirmLargeAmounts(const RequestLines& lines, Currency limit, const QString& question, const QString& title);
+// the refusal of the first line the stock cannot fill ("" when all can; notAvailable ends the short-stock text);
+QString stockRefusal(const RequestLines& lines, const QString& notAvailable);
+// a line without a quantity or an amount.
+bool linesHaveZeroValue(const RequestLines& lines);
+// Regulated drugs on the lines need a doctor with a valid S2 licence.
+bool linesS2Valid(const QString& doctorId, const RequestLines& lines);
+
+// A request's issue on the stock card: a request line served (communication 1), posted (not returned),
+// in or out as the window's patient, in the party's room unless a room is given.
+StockCardProfile requestIssueProfile(const QString& inOut, const QString& room = QString());
+// The stock-card row of a served request line: the document's row by the profile, with what a request's
+// rows carry beyond it: the trimmed dosage, remark and request number, and always the item the request
+// asked for (the request's stamps find their line by it).
+PostingLine requestPostingLine(const ChargeDocument& doc, const ChargeLine& l, const StockCardProfile& profile,
+                               const SessionContext& session);
+
+// Lines with a fixed charge are written in red across the columns up to 23.
+void markFixedPrices(RequestLines& lines);
+// Each antibiotic's line takes its class colour in columns 1 to lastCol.
+void markAntibiotics(RequestLines& lines, int lastCol);
+
+// Whether another line than row asks for the item (trimmed codes).
+bool otherLineHasItem(const RequestLines& lines, int row, const QString& code);
+// The item typed for the line of row: refused when another line has it already ("The same medicine was
+// already requested"), a generic turned into its item when the list is by generic (not for a scan),
+// looked up by search, refused when inactive. found is false when the line may not take it.
+RequestItem requestItemFor(const RequestLines& lines, int row, QString code, bool scanned,
+                           const std::function<RequestItem(const QString& code)>& search);
+
 // The previous orders of a request line: the item's five columns or, for a generic line not yet given an
 // item, six with the product name; each a sixth of the list's width, the product name and the remark two.
 // Orders found fill the list under the look-up's own field names. A line discontinued after it was issued
 // ends a list of orders with a row "Discontinued".
 void showPreviousOrders(FlexGrid& list, bool generic, const db::Recordset* orders, bool discontinued);
-// Lines with a fixed charge are written in red across the columns up to 23.
-void markFixedPrices(FlexGrid& grid, int fixedChargeCol);
-// Each antibiotic's line takes its class colour in columns 1 to lastCol.
-void markAntibiotics(FlexGrid& grid, int codeCol, int lastCol);
-
-// The item typed for a line: refused when another line has it already ("The same medicine was already
-// requested"), a generic turned into its item when the list is by generic (not for a scan), looked up
-// by search, refused when inactive. found is false when the line may not take it.
-RequestItem requestItemFor(const FlexGrid& grid, int codeCol, QString code, bool scanned,
-                           const std::function<RequestItem(const QString& code)>& search);
+// The previous orders of the patient's line (none: no line on the row) for the item code; with
+// markDiscontinued a line the station discontinued after it was issued (dosage XXX, remark
+// "--Issued---") is marked.
+void showLineOrders(FlexGrid& list, const ChargeLine* line, const QString& idNum, const QString& itemCode, bool markDiscontinued);
 
 // The cell the editor moves to on End (the next entry column, after the last one column 1 of the next
 // line), Home (the entry column before), Up, Down, Page Up and Page Down (ten lines); false for any
@@ -53,19 +134,15 @@ ScanVerdict judgeScan(const QString& scanned, const QString& barcode, QWidget* p
 
 // The scan check of a line: the scan against the line's barcode, then the user's answer. The window's
 // steps put the cursor on the line again (scanAgain), cancel the line, take the scanned item for it
-// (true when the line took it) and move on to the next line to scan (advance).
-struct ScanCells {
-    int no, dosage, barCode, scanned;   // the columns
-    QString wrong, checked, cancelled;  // the marks of a line scanned wrong, scanned right, cancelled
-};
+// (true when the line took it) and move on to the next line to scan (advance). The line's scanned flag
+// and mark follow; the window redraws it.
 struct ScanSteps {
     std::function<void()> scanAgain, cancelLine, advance;
     std::function<bool()> takeScanned;
 };
-void checkLineScan(FlexGrid& grid, int row, const QString& scanned, const ScanCells& cells, const ScanSteps& steps,
-                   QWidget* parent);
-// Marks the current line scanned and answers the next line to scan (the last line stays the last).
-int nextScanRow(FlexGrid& grid, int scanRow, const ScanCells& cells);
+void checkLineScan(ChargeLine& line, const QString& scanned, const ScanSteps& steps, QWidget* parent);
+// Marks the grid's current line checked and answers the next line to scan (the last line stays the last).
+int nextScanRow(RequestLines& lines, int scanRow);
 
 // One step of the VIP mark's blinking background.
 void blinkVip(QLabel& label);

@@ -55,8 +55,8 @@
 #include "printing/qr/mdQRCodegen.h"
 #include "platform/Settings.h"
 #include <QBuffer>
+#include "session/CurrentSession.h"
 #include "session/frmDeletePassword.h"
-#include "session/frmShift.h"
 #include "platform/Modal.h"
 #include <QDir>
 #include <QKeyEvent>
@@ -140,6 +140,8 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
     connect(ui->grdItemList, &FlexGrid::rowColChanged, this,
             [this] { guardEvent(kObject, QStringLiteral("grdItemList_EnterCell"), [&] { grdItemList_EnterCell(); }); });
     editor_ = std::make_unique<GridEditor>(ui->grdItemList);
+    lines_ = std::make_unique<RequestLines>(*ui->grdItemList,
+                                            [this](const ChargeLine& l, int row) { return renderLine(l, row); });
     connect(editor_.get(), &GridEditor::commitRequested, this,
             [this] { guardEvent(kObject, QStringLiteral("txtEntry_DblClick"), [&] { txtEntry_DblClick(); }); });
     connect(editor_.get(), &GridEditor::companionClicked, this,
@@ -160,6 +162,56 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
 frmCommEntry::~frmCommEntry() = default;
 
 FlexGrid* frmCommEntry::grid() const { return ui->grdItemList; }
+ChargeLine& frmCommEntry::line(int row) { return lines_->line(row); }
+const std::vector<ChargeLine>& frmCommEntry::lines() const { return lines_->all(); }
+void frmCommEntry::redrawLine(int row) { lines_->redraw(row); }
+bool frmCommEntry::hasLine(int row) const { return lines_->has(row); }
+
+void frmCommEntry::setAmount(ChargeLine& l, const QString& text) { setLineAmount(l, text); }
+void frmCommEntry::setQuantity(ChargeLine& l, const QString& text) { setLineQuantity(l, text); }
+
+// The cells of a line. A closed (cancelled or delayed) line shows its state for the dosage and XXX for its
+// figures; a generic line not yet given an item has no stock or price.
+QStringList frmCommEntry::renderLine(const ChargeLine& l, int row) const {
+    const bool closed = !l.isOpen();
+    const QString sc = closed && !l.discountBox ? kGrey : l.discounted ? kChecked : l.discountBox ? kUnchecked : QString();
+    const bool noItem = lineWithoutItem(l);
+    auto money = [&](const Currency& c) { return noItem ? QString() : c.toString(); };
+    QStringList cells(kCols);
+    cells[colNo] = lineNumberText(l, row, !l.genericRequest || variant_.numbersGenericLines);
+    cells[colCode] = l.itemId;
+    cells[colGeneric] = l.genericName;
+    cells[colDesc] = l.description;
+    cells[colBrand] = l.brandName;
+    cells[colSupplier] = l.supplier;
+    cells[colPNF] = l.formulary ? QStringLiteral("PNF") : QString();
+    cells[colUOM] = l.unitOfMeasure;
+    cells[colDosage] = lineDosageText(l);
+    cells[colRequested] = closed ? kXXX : plain(l.requested);
+    cells[colQty] = l.quantityText;
+    cells[colStock] = closed ? kXXX : noItem ? QStringLiteral("n/a") : plain(l.stockOnHand);
+    cells[colAmount] = l.amountText;
+    cells[colRemarks] = l.remark;
+    cells[colCancelRemarks] = l.cancelRemark;
+    cells[colRequestNumber] = l.requestNumber;
+    cells[colSCDiscount] = sc;
+    cells[colNurse] = l.nurse;
+    cells[colRequestDate] = l.requestDate;
+    cells[colMark] = l.discounted ? QStringLiteral("*") : QString();
+    cells[colOldAmount] = l.grossText;
+    cells[colCodeAsRequested] = l.requestedItemId;
+    cells[colGenericMark] = l.generic ? QStringLiteral("*") : QString();
+    cells[colGenericMark2] = l.genericRequest ? QStringLiteral("*") : QString();
+    cells[colOutPrice] = money(l.referencePrice);
+    cells[colSellPriceIn] = l.unitText;
+    cells[colChoice] = l.overStockChoice;
+    cells[colFixedCharge] = l.fixedCharge.toString();
+    cells[colPosted] = l.posted ? QStringLiteral("P") : QString();
+    cells[colBarCode] = l.barcode;
+    cells[colScanned] = lineScannedText(l);
+    cells[colBasePrice] = money(l.basePrice);
+    return cells;
+}
 
 QWidget* frmCommEntry::ctl(const char* name) const { return findChild<QWidget*>(QString::fromLatin1(name)); }
 
@@ -202,7 +254,7 @@ void frmCommEntry::layoutGrid() {
 
     FlexGrid& g = *grid();
     g.setCols(kCols);
-    g.setRows(2);
+    lines_->setLines({});
     QStringList headers;
     for (int c = 0; c < kCols; ++c) headers << QString::fromLatin1(kHeaders[c]);
     if (!mdlMain.gPharmaSwitches->Switch209()) headers[colCancelRemarks].clear();
@@ -285,7 +337,6 @@ void frmCommEntry::Form_Load() {
                 ui->txtDocCode->setText(doctorId);
                 setPatInfo(3, rs.text(QStringLiteral("Doctor")));
             }
-            int n = 1;
             for (; !rs.EOF_(); rs.MoveNext()) {
                 // Only the first doctor's lines are served in one opening; the others stay pending.
                 if (!doctorId.isEmpty() && rs.text(QStringLiteral("DoctorID")) != doctorId) continue;
@@ -294,21 +345,18 @@ void frmCommEntry::Form_Load() {
                 if (vb::CBool(rs.value(QStringLiteral("IsGeneric")))) {
                     if (!drug().Generic().Search(code)) continue;
                     const QString name = drug().Generic().GenericName;
-                    addGenericLine(n, rs, name);
+                    addGenericLine(rs, name);
                 } else {
                     const RequestItem item = searchItem(code, mdlMain.gLocationID);
                     mdlMain.gDrugFound = item.found;
                     if (!item.found) continue;
-                    addDrugLine(n, rs, item, qty);
+                    addDrugLine(rs, item, qty);
                 }
-                ++n;
                 g.setRow(1);
                 g.setCol(1);
-                if (mdlMain.gCheckBarCode)
-                    for (int r = 1; r < g.Rows(); ++r) g.setTextMatrix(r, colNo, kUnchecked);
             }
-            setPatInfo(6, plainTotal(SumGridColumn(g, colAmount, 1)));
-            LoadListProfile(patInfo(7), g.TextMatrix(g.Row(), colCode), g.Row());
+            setPatInfo(6, plainTotal(lines_->sum().toDouble()));
+            LoadListProfile(patInfo(7), hasLine(g.Row()) ? line(g.Row()).itemId : QString(), g.Row());
         }
     }
     senior_ = senior;
@@ -338,117 +386,104 @@ void frmCommEntry::Form_Load() {
     if (senior) editor_->close();
 }
 
-void frmCommEntry::addGenericLine(int n, const db::Recordset& rs, const QString& genericName) {
-    FlexGrid& g = *grid();
-    const QString code = rs.text(QStringLiteral("Drug Code"));
-    g.setRows(n + 1);
-    g.setTextMatrix(n, colNo, QString::number(n) + u'+');
-    g.setTextMatrix(n, colCode, code);
-    g.setTextMatrix(n, colDesc, QStringLiteral("G: ") + genericName);
-    fillMasterColumns(n, code);
-    g.setTextMatrix(n, colDosage, rs.text(QStringLiteral("Dosage")));
-    g.setTextMatrix(n, colRequested, rs.text(QStringLiteral("Quantity")));
-    g.setTextMatrix(n, colQty, rs.text(QStringLiteral("Quantity")));
-    g.setTextMatrix(n, colStock, QStringLiteral("n/a"));
-    g.setTextMatrix(n, colSellPriceIn, QStringLiteral("n/a"));
-    g.setTextMatrix(n, colRemarks, rs.text(QStringLiteral("Remarks")));
-    g.setTextMatrix(n, colRequestNumber, rs.text(QStringLiteral("RequestNumber")));
-    g.setTextMatrix(n, colNurse, rs.text(QStringLiteral("user")));
-    g.setTextMatrix(n, colRequestDate, rs.text(QStringLiteral("Request Date")));
-    g.setTextMatrix(n, colCodeAsRequested, code);
-    g.setTextMatrix(n, colGenericMark, QStringLiteral("*"));
-    g.setTextMatrix(n, colGenericMark2, QStringLiteral("*"));
-    g.setTextMatrix(n, colFixedCharge, GetFixedCharge(code).toString());
-    Mark_FixedPrice();
+ChargeLine frmCommEntry::requestLine(const db::Recordset& rs) const {
+    ChargeLine l;
+    l.dosageId = rs.text(QStringLiteral("Dosage"));
+    l.requested = vb::Val(rs.text(QStringLiteral("Quantity")));
+    setQuantity(l, rs.text(QStringLiteral("Quantity")));
+    l.remark = rs.text(QStringLiteral("Remarks"));
+    l.requestNumber = rs.text(QStringLiteral("RequestNumber"));
+    l.nurse = rs.text(QStringLiteral("user"));
+    l.requestDate = rs.text(QStringLiteral("Request Date"));
     if (mdlMain.gCheckBarCode) {
-        g.setTextMatrix(n, colBarCode, rs.text(QStringLiteral("Barcode")));
-        g.setTextMatrix(n, colScanned, QStringLiteral("0"));
+        l.barcode = rs.text(QStringLiteral("Barcode"));
+        l.scan = ChargeLine::Scan::Unchecked;
     }
-    g.setTextMatrix(n, colSCDiscount, kUnchecked);
+    return l;
+}
+
+void frmCommEntry::addGenericLine(const db::Recordset& rs, const QString& genericName) {
+    const QString code = rs.text(QStringLiteral("Drug Code"));
+    ChargeLine l = requestLine(rs);
+    l.itemId = code;
+    l.description = QStringLiteral("G: ") + genericName;
+    fillMasterColumns(l, code);
+    l.unitText = QStringLiteral("n/a");
+    l.requestedItemId = code;
+    l.generic = l.genericRequest = true;
+    l.fixedCharge = GetFixedCharge(code);
+    l.discountBox = true;
+    lines_->append(l);
+    Mark_FixedPrice();
 }
 
 // Brand, generic, supplier, formulary mark and unit of the item (or generic) code.
-void frmCommEntry::fillMasterColumns(int row, const QString& code) {
-    FlexGrid& g = *grid();
+void frmCommEntry::fillMasterColumns(ChargeLine& l, const QString& code) {
     clsInvMaster master;
     master.Init(SessionConnection(), code);
-    g.setTextMatrix(row, colBrand, GetBrandName(code));
-    g.setTextMatrix(row, colGeneric, master.Generic().GenericName);
-    g.setTextMatrix(row, colSupplier, master.Supplier().SupplierName);
-    g.setTextMatrix(row, colPNF, master.IsPNF ? QStringLiteral("PNF") : QString());
-    g.setTextMatrix(row, colUOM, GetUnitOfMeasure(code));
+    l.brandName = GetBrandName(code);
+    l.genericName = master.Generic().GenericName;
+    l.supplier = master.Supplier().SupplierName;
+    l.formulary = master.IsPNF;
+    l.unitOfMeasure = GetUnitOfMeasure(code);
 }
 
-void frmCommEntry::addDrugLine(int n, const db::Recordset& rs, const RequestItem& item, double qty) {
-    FlexGrid& g = *grid();
+void frmCommEntry::addDrugLine(const db::Recordset& rs, const RequestItem& item, double qty) {
     const QString code = rs.text(QStringLiteral("Drug Code"));
-    g.setRows(n + 1);
-    g.setTextMatrix(n, colNo, QString::number(n));
-    g.setTextMatrix(n, colCode, item.DrugCode);
-    g.setTextMatrix(n, colDesc, item.DrugName + u' ' + item.Description);
-    fillMasterColumns(n, code);
-    g.setTextMatrix(n, colDosage, rs.text(QStringLiteral("Dosage")));
-    g.setTextMatrix(n, colRequested, rs.text(QStringLiteral("Quantity")));
-    g.setTextMatrix(n, colQty, rs.text(QStringLiteral("Quantity")));
-    g.setTextMatrix(n, colStock, plain(item.StockOnHand));
-    g.setTextMatrix(n, colRemarks, rs.text(QStringLiteral("Remarks")));
-    g.setTextMatrix(n, colRequestNumber, rs.text(QStringLiteral("RequestNumber")));
-    g.setTextMatrix(n, colNurse, rs.text(QStringLiteral("user")));
-    g.setTextMatrix(n, colRequestDate, rs.text(QStringLiteral("Request Date")));
-    g.setTextMatrix(n, colCodeAsRequested, item.DrugCode);
-    if (mdlMain.gCheckBarCode) {
-        g.setTextMatrix(n, colBarCode, rs.text(QStringLiteral("Barcode")));
-        g.setTextMatrix(n, colScanned, QStringLiteral("0"));
-    }
-    g.setTextMatrix(n, colOldAmount, rs.text(QStringLiteral("Amount")));
-    priceLoadedLine(n, code, qty);
+    ChargeLine l = requestLine(rs);
+    l.itemId = item.DrugCode;
+    l.description = item.DrugName + u' ' + item.Description;
+    fillMasterColumns(l, code);
+    l.stockOnHand = item.StockOnHand;
+    l.requestedItemId = item.DrugCode;
+    l.grossText = rs.text(QStringLiteral("Amount"));
+    priceLoadedLine(l, code, qty);
 }
 
 // A loaded line is priced by the request window's load rules: the cascade's unit price is also kept as
 // the base price the price dialog offers, before the HMO, VA and MDRP prices replace it.
-void frmCommEntry::priceLoadedLine(int row, const QString& code, double qty) {
-    FlexGrid& g = *grid();
-    const ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
-    const PriceResult r = priceLine(PricingRules::inPatientRequestLoad(), priceContext_, prices, qty);
+// The line's prices by the rules: the unit price as the rules give it, the cascade's unit price (before the
+// HMO, VA and MDRP prices replace it) as the base price the price dialog offers.
+PriceResult frmCommEntry::takePrices(ChargeLine& l, const pricing::RuleList& rules, const ItemPrices& prices, double qty) const {
+    const PriceResult r = priceLine(rules, priceContext_, prices, qty);
     pricing::RuleList cascadeOnly = PricingRules::inPatientRequestLoad();
     cascadeOnly.overrides.clear();
     const PriceResult base = priceLine(cascadeOnly, priceContext_, prices, qty);
-    g.setTextMatrix(row, colSellPriceIn, r.unitText);
-    g.setTextMatrix(row, colOutPrice, r.referenceText);
-    g.setTextMatrix(row, colBasePrice, base.unitText);
-    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
-    g.setTextMatrix(row, colAmount, r.amountText);
-    Mark_FixedPrice();
-    if (r.mdrp) g.matrix()->setCellBackColor(row, colCode, kPink);
+    l.unitText = r.unitText;
+    l.unitPrice = Currency::fromDouble(vb::Val(r.unitText));
+    l.referencePrice = Currency::fromDouble(vb::Val(r.referenceText));
+    l.basePrice = Currency::fromDouble(vb::Val(base.unitText));
+    l.fixedCharge = prices.fixedCharge;
+    setAmount(l, r.amountText);
+    l.mdrpPrice = r.mdrp;
+    return r;
 }
 
-void frmCommEntry::Mark_FixedPrice() { markFixedPrices(*grid(), colFixedCharge); }
+void frmCommEntry::priceLoadedLine(ChargeLine& l, const QString& code, double qty) {
+    const ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
+    const PriceResult r = takePrices(l, PricingRules::inPatientRequestLoad(), prices, qty);
+    lines_->append(l);
+    Mark_FixedPrice();
+    if (r.mdrp) grid()->matrix()->setCellBackColor(lines_->count(), colCode, kPink);
+}
 
-void frmCommEntry::MarkAntiBiotic() { markAntibiotics(*grid(), colCode, 3); }
+void frmCommEntry::Mark_FixedPrice() { markFixedPrices(*lines_); }
+
+void frmCommEntry::MarkAntiBiotic() { markAntibiotics(*lines_, 3); }
 
 void frmCommEntry::MarkMedicare() {
-    FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString code = g.TextMatrix(r, colCode).trimmed();
-        if (code.isEmpty() || g.TextMatrix(r, colGenericMark) == QLatin1String("*") || IsMedicareItem(code)) continue;
-        for (int c : {1, 2}) g.matrix()->setCellBackColor(r, c, kNonMedicare);
+    for (int r = 1; r <= lines_->count(); ++r) {
+        const ChargeLine& l = lines_->line(r);
+        const QString code = l.itemId.trimmed();
+        if (code.isEmpty() || l.generic || IsMedicareItem(code)) continue;
+        for (int c : {1, 2}) grid()->matrix()->setCellBackColor(r, c, kNonMedicare);
     }
 }
 
 void frmCommEntry::LoadListProfile(const QString& idNum, const QString& itemCode, int row) {
-    const FlexGrid& g = *grid();
-    const bool line = row > 0 && row < g.Rows();
-    const bool generic = line && g.TextMatrix(row, colGenericMark) == QLatin1String("*");
     // The in-patient list marks a line discontinued after it was issued; the out-patient list does not.
-    const bool discontinued = variant_.inOut == QLatin1String("I") && line && g.TextMatrix(row, colDosage) == kXXX &&
-                              g.TextMatrix(row, colRemarks).trimmed() == QLatin1String("--Issued---");
-    FlexGrid& p = *ui->flexMSHPrevious;
-    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) {
-        showPreviousOrders(p, generic, nullptr, false);
-        return;
-    }
-    const db::Recordset rs = generic ? drug().ListProfileGeneric(idNum, itemCode) : drug().ListProfile(idNum, itemCode);
-    showPreviousOrders(p, generic, &rs, discontinued);
+    showLineOrders(*ui->flexMSHPrevious, hasLine(row) ? &lines_->line(row) : nullptr, idNum, itemCode,
+                   variant_.inOut == QLatin1String("I"));
 }
 
 void frmCommEntry::SetSupplierColWidth() {
@@ -475,47 +510,45 @@ void frmCommEntry::WidenForm() {
 
 // ---- Row tests and totals.
 
-bool frmCommEntry::BlankRow(int row) const { return requestRowBlank(*grid(), row); }
+bool frmCommEntry::BlankRow(int row) const { return !hasLine(row) || lines_->line(row).isBlank(); }
 
 bool frmCommEntry::CanSaveRow(int row) const {
     if (BlankRow(row)) return false;
-    const FlexGrid& g = *grid();
-    if (g.TextMatrix(row, colQty).trimmed() == kXXX) return true;
-    return vb::Val(g.TextMatrix(row, colQty)) > 0 && vb::Val(g.TextMatrix(row, colAmount)) > 0 &&
-           !g.TextMatrix(row, colDosage).trimmed().isEmpty() && !g.TextMatrix(row, colCode).trimmed().isEmpty() &&
-           (!mdlMain.gCheckBarCode || g.TextMatrix(row, colScanned) == QLatin1String("1")) &&
-           g.TextMatrix(row, colGenericMark) != QLatin1String("*");
+    const ChargeLine& l = lines_->line(row);
+    if (l.quantityText.trimmed() == kXXX) return true;
+    return l.quantity > 0 && l.amount > Currency() && !l.dosageId.trimmed().isEmpty() && !l.itemId.trimmed().isEmpty() &&
+           (!mdlMain.gCheckBarCode || l.scanned) && !l.generic;
 }
 
 bool frmCommEntry::canSave() const {
-    return requestGridSaveable(*grid(), [this](int row) { return CanSaveRow(row); });
+    return linesSaveable(*lines_, [this](int row) { return CanSaveRow(row); });
 }
 
-QString frmCommEntry::TotalCharges() const { return requestGridTotal(*grid(), colAmount); }
+QString frmCommEntry::TotalCharges() const { return lines_->sumText(); }
 
-void frmCommEntry::refreshTotal() { setPatInfo(6, plainTotal(SumGridColumn(*grid(), colAmount, 1))); }
+void frmCommEntry::refreshTotal() { setPatInfo(6, plainTotal(lines_->sum().toDouble())); }
 
 void frmCommEntry::grdItemList_EnterCell() {
     if (loading_) return;
     const FlexGrid& g = *grid();
     const int row = g.Row();
     if (mdlMain.gCheckBarCode && row >= 1) ScanRow = row;
-    if (row >= 1 && row < g.Rows()) ui->grdItemList->setToolTip(QStringLiteral("REMARKS: ") + g.TextMatrix(row, colRemarks));
+    const bool onLine = hasLine(row);
+    if (onLine) ui->grdItemList->setToolTip(QStringLiteral("REMARKS: ") + lines_->line(row).remark);
     if (row >= 1 && row < g.Rows() && g.Col() != colSCDiscount) PutTextBox(row, g.Col());
     const bool ok = canSave();
     ui->cmdSave->setEnabled(ok);
     ui->cmdPrintSave->setEnabled(ok);
     if (row >= 1 && row < g.Rows()) {
-        ui->cmdCancel->setEnabled(!senior_ && g.TextMatrix(row, colDosage).trimmed() != kCancelled && !BlankRow(row));
-        LoadListProfile(patInfo(7), g.TextMatrix(row, colCode), row);
+        ui->cmdCancel->setEnabled(!senior_ && (!onLine || lines_->line(row).state != ChargeLine::State::Cancelled) && !BlankRow(row));
+        LoadListProfile(patInfo(7), onLine ? lines_->line(row).itemId : QString(), row);
     }
 }
 
 // ---- The cell editor and the issued quantity.
 
 void frmCommEntry::PutTextBox(int row, int col) {
-    const FlexGrid& g = *grid();
-    if (g.TextMatrix(row, colDosage) == kCancelled || ExcemptCol(col)) return;
+    if ((hasLine(row) && lines_->line(row).state == ChargeLine::State::Cancelled) || ExcemptCol(col)) return;
     const GridEditor::Companion side = companion_[col] == 1   ? GridEditor::Companion::Button
                                        : companion_[col] == 2 ? GridEditor::Companion::Spinner
                                                               : GridEditor::Companion::None;
@@ -533,12 +566,14 @@ void frmCommEntry::txtEntry_DblClick() {
 void frmCommEntry::cmdEntry_Click() {
     FlexGrid& g = *grid();
     const int row = g.Row(), col = g.Col();
-    if (row < 1 || row >= g.Rows()) return;
+    if (!hasLine(row)) return;
+    ChargeLine& l = lines_->line(row);
     if (col == colDosage) {
         if (!lookUpDosage(*editor_)) return;
         const auto* dosage = mdlMain.gDosage.get();
-        g.setTextMatrix(row, colDosage, dosage->DosageID);
-        if (vb::Val(g.TextMatrix(row, colRequested)) <= 0) g.setTextMatrix(row, colRequested, dosage->Frequency);
+        l.dosageId = dosage->DosageID;
+        if (l.requested <= 0) l.requested = vb::Val(dosage->Frequency);
+        lines_->redraw(row);
         editor_->close();
         txtEntry_Navigate(Qt::Key_End);
         return;
@@ -546,10 +581,10 @@ void frmCommEntry::cmdEntry_Click() {
     if (col != colCode) return;
     askItemLocation(this);
     // The code: typed, or chosen in the drug picker for a name; a generic request is served by one of
-    // the generic's drugs (its id, which the cell holds, is no item).
+    // the generic's drugs (its id, which the line holds, is no item).
     QString text = editor_->text().trimmed();
-    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
-        text = pickGenericItemCode(g.TextMatrix(row, colCodeAsRequested), text).trimmed();
+    if (l.generic) {
+        text = pickGenericItemCode(l.requestedItemId, text).trimmed();
         if (text.isEmpty()) return;
         editor_->setText(text);
     } else if (!vb::IsNumeric(text)) {
@@ -569,69 +604,61 @@ void frmCommEntry::cmdDocCode_Click() {
 }
 
 bool frmCommEntry::enterItem(bool scanned) {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    const RequestItem item = requestItemFor(g, colCode, editor_->text().trimmed(), scanned,
+    const int row = grid()->Row();
+    if (!hasLine(row)) return false;
+    const RequestItem item = requestItemFor(*lines_, row, editor_->text().trimmed(), scanned,
                                             [this](const QString& code) { return searchItem(code, mdlMain.gLocationID); });
     if (!item.found) return false;
-    g.setTextMatrix(row, colDesc, item.DrugName + u' ' + item.Description);
-    if (!scanned || variant_.scanFillsItemColumns) fillMasterColumns(row, item.DrugCode);
-    g.setTextMatrix(row, colStock, plain(item.StockOnHand));
+    ChargeLine& l = lines_->line(row);
+    l.description = item.DrugName + u' ' + item.Description;
+    if (!scanned || variant_.scanFillsItemColumns) fillMasterColumns(l, item.DrugCode);
+    l.stockOnHand = item.StockOnHand;
     priceEnteredLine(row, item, scanned);
     setPatInfo(6, TotalCharges());
-    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
-        g.setTextMatrix(row, colNo, g.TextMatrix(row, colNo).remove(u'+'));
-        g.setTextMatrix(row, colGenericMark, QString());
-    }
-    g.setTextMatrix(row, colBarCode, item.Barcode);
+    l.generic = false;
+    l.barcode = item.Barcode;
     // The line posts the item found, also when a barcode was scanned for it.
-    g.setTextMatrix(row, colCode, item.DrugCode);
+    l.itemId = item.DrugCode;
+    lines_->redraw(row);
     return true;
 }
 
 // The substitute is priced in full: its own unit price, fixed charge and special prices.
 void frmCommEntry::priceEnteredLine(int row, const RequestItem& item, bool) {
-    FlexGrid& g = *grid();
-    const double qty = vb::Val(g.TextMatrix(row, colQty));
+    ChargeLine& l = lines_->line(row);
     const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
     pricing::RuleList rules = PricingRules::inPatientRequestLoad();
     rules.overrides.front().amountPattern = QStringLiteral("######.00");
-    const PriceResult r = priceLine(rules, priceContext_, prices, qty);
-    pricing::RuleList cascadeOnly = PricingRules::inPatientRequestLoad();
-    cascadeOnly.overrides.clear();
-    const PriceResult base = priceLine(cascadeOnly, priceContext_, prices, qty);
-    g.setTextMatrix(row, colSellPriceIn, r.unitText);
-    g.setTextMatrix(row, colBasePrice, base.unitText);
-    g.setTextMatrix(row, colOutPrice, r.referenceText);
-    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
-    g.setTextMatrix(row, colAmount, r.amountText);
-    g.matrix()->setCellBackColor(row, colCode, r.mdrp ? kPink : QApplication::palette().color(QPalette::ToolTipBase));
+    const PriceResult r = takePrices(l, rules, prices, l.quantity);
+    lines_->redraw(row);
+    grid()->matrix()->setCellBackColor(row, colCode, r.mdrp ? kPink : QApplication::palette().color(QPalette::ToolTipBase));
 }
 
 // The scanned code against the line's barcode.
 void frmCommEntry::checkScan() {
     FlexGrid& g = *grid();
     if (ScanRow < 1) ScanRow = g.Row();
+    const int row = g.Row();
+    if (!hasLine(row)) return;
     ScanSteps steps;
     steps.scanAgain = [&] {
         g.setCol(colCode);
         g.setRow(ScanRow);
-        editor_->setText(g.TextMatrix(ScanRow, colCode));
+        editor_->setText(hasLine(ScanRow) ? lines_->line(ScanRow).itemId : QString());
     };
     steps.cancelLine = [this] { cmdCancel_Click(); };
     steps.takeScanned = [this] { return enterItem(true); };
     steps.advance = [this] { advanceScan(); };
-    checkLineScan(g, g.Row(), editor_->text().trimmed(), scanCells(), steps, this);
+    checkLineScan(lines_->line(row), editor_->text().trimmed(), steps, this);
+    lines_->redraw(row);
 }
-
-ScanCells frmCommEntry::scanCells() const { return {colNo, colDosage, colBarCode, colScanned, kWrong, kChecked, kCancelled}; }
 
 void frmCommEntry::advanceScan() {
     FlexGrid& g = *grid();
-    ScanRow = nextScanRow(g, ScanRow, scanCells());
+    ScanRow = nextScanRow(*lines_, ScanRow);
     g.setCol(colCode);
     g.setRow(ScanRow);
-    editor_->setText(g.TextMatrix(ScanRow, colCode));
+    editor_->setText(hasLine(ScanRow) ? lines_->line(ScanRow).itemId : QString());
     PutTextBox(ScanRow, colCode);
     grdItemList_EnterCell();
 }
@@ -653,40 +680,43 @@ bool frmCommEntry::checkLarge(double quantity, double unitPrice) const {
 
 // The line takes another item at its requested place: description, stock, unit and base price, fixed charge.
 bool frmCommEntry::substituteItem(int row, const QString& code) {
-    FlexGrid& g = *grid();
     const RequestItem item = searchItem(code, mdlMain.gLocationID);
     mdlMain.gDrugFound = item.found;
     if (!item.found) return false;
-    g.setTextMatrix(row, colCode, item.DrugCode);
-    g.setTextMatrix(row, colDesc, item.DrugName + u' ' + item.Description);
-    fillMasterColumns(row, item.DrugCode);
-    g.setTextMatrix(row, colStock, plain(item.StockOnHand));
+    ChargeLine& l = lines_->line(row);
+    l.itemId = item.DrugCode;
+    l.description = item.DrugName + u' ' + item.Description;
+    fillMasterColumns(l, item.DrugCode);
+    l.stockOnHand = item.StockOnHand;
     priceSubstitute(row, item);
+    lines_->redraw(row);
     return true;
 }
 
 void frmCommEntry::priceSubstitute(int row, const RequestItem& item) {
-    FlexGrid& g = *grid();
+    ChargeLine& l = lines_->line(row);
     const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
     pricing::RuleList cascadeOnly = PricingRules::inPatientRequestLoad();
     cascadeOnly.overrides.clear();
     const PriceResult base = priceLine(cascadeOnly, priceContext_, prices, 0);
-    g.setTextMatrix(row, colSellPriceIn, base.unitText);
-    g.setTextMatrix(row, colBasePrice, base.unitText);
-    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
+    l.unitText = base.unitText;
+    l.unitPrice = l.basePrice = Currency::fromDouble(vb::Val(base.unitText));
+    l.fixedCharge = prices.fixedCharge;
 }
 
 bool frmCommEntry::commitQuantity(const QString& text) {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
+    const int row = grid()->Row();
+    if (!hasLine(row)) return false;
+    ChargeLine& l = lines_->line(row);
     QuantityOptions options;
     options.limitToRequested = GetInvSwitch(QStringLiteral("110"));
     options.refuseShortStock = mdlMain.gAllowZeroOnHand;
     QuantityInput in;
     in.text = text.trimmed();
-    in.requested = vb::Val(g.TextMatrix(row, colRequested));
-    in.stockOnHand = vb::Val(g.TextMatrix(row, colStock));
-    in.unitPrice = Currency::fromDouble(vb::Val(g.TextMatrix(row, variant_.unitCol)));
+    // A closed line's figures show XXX: none of them counts.
+    in.requested = l.isOpen() ? l.requested : 0;
+    in.stockOnHand = l.isOpen() ? l.stockOnHand : 0;
+    in.unitPrice = l.unitPrice;
     const QuantityCheckResult check = checkQuantity(in, options);
     if (!check.accepted) {
         MsgBox(check.message, vbInformation, check.title.isEmpty() ? kProductTitle : check.title);
@@ -694,6 +724,10 @@ bool frmCommEntry::commitQuantity(const QString& text) {
     }
     QString choice;
     bool cancelled = false;
+    auto keepChoice = [&] {
+        l.overStockChoice = choice;
+        lines_->redraw(row);
+    };
     if (check.askOverStock) {
         const OverStockReply reply = askOverStock(this);
         choice = reply.logChoice;
@@ -702,20 +736,20 @@ bool frmCommEntry::commitQuantity(const QString& text) {
         // item unasked.
         if (!cancelled && reply.substitute && !substituteItem(row, reply.substituteCode)) {
             MsgBox(QStringLiteral("Drug code not found!"), vbExclamation);
-            g.setTextMatrix(row, colChoice, choice);
+            keepChoice();
             return false;
         }
     }
-    const double unit = vb::Val(g.TextMatrix(row, variant_.unitCol));
-    if (!cancelled && checkLarge(check.quantity, unit) && frmOverQty::Ask(g.TextMatrix(row, colDesc), check.quantity, unit, this) == 2)
+    const double unit = l.unitPrice.toDouble();
+    if (!cancelled && checkLarge(check.quantity, unit) && frmOverQty::Ask(l.description, check.quantity, unit, this) == 2)
         cancelled = true;
     if (cancelled) {
-        g.setTextMatrix(row, colChoice, choice);
+        keepChoice();
         return false;
     }
     priceQuantity(row, check.quantity);
-    g.setTextMatrix(row, colQty, check.text);
-    g.setTextMatrix(row, colChoice, choice);
+    setQuantity(l, check.text);
+    keepChoice();
     setPatInfo(6, TotalCharges());
     editor_->close();
     grdItemList_EnterCell();
@@ -723,46 +757,46 @@ bool frmCommEntry::commitQuantity(const QString& text) {
 }
 
 void frmCommEntry::priceQuantity(int row, double quantity) {
-    FlexGrid& g = *grid();
-    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
-        g.setTextMatrix(row, colAmount, QStringLiteral(".00"));
+    ChargeLine& l = lines_->line(row);
+    if (l.generic) {
+        setAmount(l, QStringLiteral(".00"));
         return;
     }
-    const ItemPrices prices = ItemPrices::read(g.TextMatrix(row, colCode).trimmed(), mdlMain.gLocationID, priceContext_);
-    const PriceResult r = priceLine(PricingRules::inPatientRequestQuantity(), priceContext_, prices, quantity,
-                                    Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn))));
-    g.setTextMatrix(row, colAmount, r.amountText);
+    const ItemPrices prices = ItemPrices::read(l.itemId.trimmed(), mdlMain.gLocationID, priceContext_);
+    const PriceResult r = priceLine(PricingRules::inPatientRequestQuantity(), priceContext_, prices, quantity, l.unitPrice);
+    setAmount(l, r.amountText);
 }
 
 void frmCommEntry::grdItemList_DblClick(int col) {
     FlexGrid& g = *grid();
     const int row = g.Row();
-    if (row >= 1 && row < g.Rows() && g.Col() == colAmount && col == colAmount && !BlankRow(row) && mdlMain.gAllowPriceChange) {
-        const frmPriceInOut::Result r = frmPriceInOut::Ask(g.TextMatrix(row, colDesc), vb::CInt(vb::Val(g.TextMatrix(row, colQty))),
-                                                           vb::Val(g.TextMatrix(row, variant_.unitCol)),
-                                                           vb::Val(g.TextMatrix(row, variant_.dialogNewPriceCol)),
-                                                           vb::Val(g.TextMatrix(row, colAmount)), this);
+    if (!hasLine(row)) return;
+    ChargeLine& l = lines_->line(row);
+    if (g.Col() == colAmount && col == colAmount && !BlankRow(row) && mdlMain.gAllowPriceChange) {
+        const frmPriceInOut::Result r = frmPriceInOut::Ask(l.description, vb::CInt(l.quantity), l.unitPrice.toDouble(),
+                                                           l.basePrice.toDouble(), l.amount.toDouble(), this);
         if (r.proceeded) {
-            g.setTextMatrix(row, colAmount, vb::Format(r.TotalAmount, QStringLiteral("#######0.00")));
-            g.setTextMatrix(row, variant_.dialogNewPriceCol, vb::Format(r.ItemPrice, QStringLiteral("#######0.00")));
+            setAmount(l, vb::Format(r.TotalAmount, QStringLiteral("#######0.00")));
+            l.basePrice = Currency::fromDouble(vb::Val(vb::Format(r.ItemPrice, QStringLiteral("#######0.00"))));
+            lines_->redraw(row);
             refreshTotal();
         }
         return;
     }
-    if (row < 1 || row >= g.Rows() || col != colSCDiscount || g.TextMatrix(row, colDosage) == kCancelled) return;
+    if (col != colSCDiscount || l.state == ChargeLine::State::Cancelled) return;
     const double d = vb::Val(ui->txtDiscount->text());
-    const double a = vb::Val(g.TextMatrix(row, colAmount));
-    if (g.TextMatrix(row, colMark) == QLatin1String("*")) {
+    const double a = l.amount.toDouble();
+    l.discountBox = true;
+    if (l.discounted) {
         // A full discount cannot be worked back from the amount: the amount before it is kept.
-        g.setTextMatrix(row, colAmount, d >= 100 ? g.TextMatrix(row, colOldAmount) : plain(a * 100 / (100 - d)));
-        g.setTextMatrix(row, colSCDiscount, kUnchecked);
-        g.setTextMatrix(row, colMark, QString());
+        setAmount(l, d >= 100 ? l.grossText : plain(a * 100 / (100 - d)));
+        l.discounted = false;
     } else {
-        g.setTextMatrix(row, colOldAmount, g.TextMatrix(row, colAmount));
-        g.setTextMatrix(row, colAmount, plain(a - d / 100 * a));
-        g.setTextMatrix(row, colSCDiscount, kChecked);
-        g.setTextMatrix(row, colMark, QStringLiteral("*"));
+        l.grossText = l.amountText;
+        setAmount(l, plain(a - d / 100 * a));
+        l.discounted = true;
     }
+    lines_->redraw(row);
     refreshTotal();
 }
 
@@ -771,13 +805,15 @@ void frmCommEntry::timerB_Timer() { blinkVip(*ui->lblVIP); }
 // ---- Line actions.
 
 void frmCommEntry::closeLine(int row) {
-    FlexGrid& g = *grid();
-    for (int c : {colRequested, colQty, colStock, colAmount}) g.setTextMatrix(row, c, kXXX);
-    g.setTextMatrix(row, colSCDiscount, kGrey);
+    ChargeLine& l = lines_->line(row);
+    setQuantity(l, kXXX);
+    setAmount(l, kXXX);
+    l.discountBox = false;
+    lines_->redraw(row);
     refreshTotal();
     editor_->close();
     grdItemList_EnterCell();
-    if (g.isEnabled()) g.setFocus();
+    if (grid()->isEnabled()) grid()->setFocus();
 }
 
 void frmCommEntry::cmdCancel_Click() {
@@ -786,12 +822,12 @@ void frmCommEntry::cmdCancel_Click() {
         ui->txtCancelRemarks->setFocus();
         return;
     }
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    if (row < 1 || row >= g.Rows() || BlankRow(row)) return;
+    const int row = grid()->Row();
+    if (BlankRow(row)) return;
     if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return;
-    g.setTextMatrix(row, colDosage, kCancelled);
-    g.setTextMatrix(row, colRemarks, kCancelled);
+    ChargeLine& l = lines_->line(row);
+    l.state = ChargeLine::State::Cancelled;
+    l.remark = kCancelled;
     closeLine(row);
 }
 
@@ -803,13 +839,13 @@ void frmCommEntry::cmdProceed_Click() {
         ui->txtCancelRemarks->setFocus();
         return;
     }
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    if (row < 1 || row >= g.Rows() || BlankRow(row)) return;
+    const int row = grid()->Row();
+    if (BlankRow(row)) return;
     if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return;
-    g.setTextMatrix(row, colDosage, kCancelled);
-    g.setTextMatrix(row, colRemarks, kCancelled);
-    g.setTextMatrix(row, colCancelRemarks, reason);
+    ChargeLine& l = lines_->line(row);
+    l.state = ChargeLine::State::Cancelled;
+    l.remark = kCancelled;
+    l.cancelRemark = reason;
     closeLine(row);
     ui->frmCancelRemarks->hide();
 }
@@ -817,26 +853,26 @@ void frmCommEntry::cmdProceed_Click() {
 void frmCommEntry::cmdEXT_Click() { ui->frmCancelRemarks->hide(); }
 
 void frmCommEntry::cmdDelay_Click() {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    if (row < 1 || row >= g.Rows() || BlankRow(row)) return;
+    const int row = grid()->Row();
+    if (BlankRow(row)) return;
     if (MsgBox(QStringLiteral("Are you sure to delay this item?"), vbQuestion | vbYesNo) != vbYes) return;
-    g.setTextMatrix(row, colDosage, kDelayed);
-    g.setTextMatrix(row, colRemarks, kDelayed);
-    SaveUserLog(QStringLiteral("Delayed Request ItemID# : ") + g.TextMatrix(row, colCode).trimmed() +
-                QStringLiteral(" | Under Patient : ") + patInfo(2).trimmed());
+    ChargeLine& l = lines_->line(row);
+    l.state = ChargeLine::State::Delayed;
+    l.remark = kDelayed;
+    SaveUserLog(QStringLiteral("Delayed Request ItemID# : ") + l.itemId.trimmed() + QStringLiteral(" | Under Patient : ") +
+                patInfo(2).trimmed());
     closeLine(row);
 }
 
 // Marked (cancelled or delayed) lines keep their marks; the issued quantity is what is priced.
 void frmCommEntry::chkOPPrice_Click() {
-    FlexGrid& g = *grid();
     const bool op = ui->chkOPPrice->isChecked();
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (g.TextMatrix(r, colAmount).trimmed() == kXXX) continue;
-        if (g.TextMatrix(r, colGenericMark) == QLatin1String("*")) continue;
-        const double unit = vb::Val(g.TextMatrix(r, op ? colOutPrice : colSellPriceIn));
-        g.setTextMatrix(r, colAmount, vb::Format(vb::Val(g.TextMatrix(r, colQty)) * unit, QStringLiteral("######.00")));
+    for (int r = 1; r <= lines_->count(); ++r) {
+        ChargeLine& l = lines_->line(r);
+        if (l.amountText.trimmed() == kXXX || l.generic) continue;
+        const double unit = (op ? l.referencePrice : l.unitPrice).toDouble();
+        setAmount(l, vb::Format(l.quantity * unit, QStringLiteral("######.00")));
+        lines_->redraw(r);
     }
     refreshTotal();
 }
@@ -882,11 +918,10 @@ void frmCommEntry::cmdPrintBarCode_Click() {
         ShowInfoMessage(QStringLiteral("Tick \"Barcode\" or \"Qr Code\" to choose the labels to print."));
         return;
     }
-    const FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString state = g.TextMatrix(r, colDosage);
-        if (state == kDelayed || state == kCancelled) continue;
-        const QString code = g.TextMatrix(r, colCode);
+    for (int r = 1; r <= lines_->count(); ++r) {
+        const ChargeLine& l = lines_->line(r);
+        if (!l.isOpen()) continue;
+        const QString code = l.itemId;
         const LabelItem item = GetLabelItem(code);
         if (!item.found) continue;
         if (item.Barcode.isEmpty()) {
@@ -894,7 +929,7 @@ void frmCommEntry::cmdPrintBarCode_Click() {
             continue;
         }
         if (IsDuplicateBarcode(code, item.ItemName + item.ItemDesc)) continue;
-        const qint16 count = vb::CInt(vb::Val(g.TextMatrix(r, colQty)));
+        const qint16 count = vb::CInt(l.quantity);
         if (ui->chkQrCode->isChecked()) {
             MsgBox(QStringLiteral("No Available Format."), vbExclamation);
             ui->chkBarcode->setChecked(true);
@@ -916,7 +951,7 @@ void frmCommEntry::cmdPrintBarCode_Click() {
 }
 
 void frmCommEntry::printLabel(int row, const QString& quantityLine) {
-    const FlexGrid& g = *grid();
+    const ChargeLine& l = lines_->line(row);
     auto setting = [](const char* key, const char* fallback) {
         return GetSetting(QStringLiteral("Rivanta"), QStringLiteral("Printer"), QString::fromLatin1(key),
                           QString::fromLatin1(fallback))
@@ -941,37 +976,37 @@ void frmCommEntry::printLabel(int row, const QString& quantityLine) {
     p.FontSize = twips("FontSize", "25");
     p.FontBold = false;
     p.CurrentX = twips("left", "1000");
-    const QString barcode = GetLabelItem(g.TextMatrix(row, colCode)).Barcode;
+    const QString barcode = GetLabelItem(l.itemId).Barcode;
     const bool starred = font.compare(QStringLiteral("FREE 3 OF 9"), Qt::CaseInsensitive) == 0 ||
                          font.compare(QStringLiteral("IDAutomationQRCodeFree"), Qt::CaseInsensitive) == 0;
     p.Print(starred ? u'*' + barcode + u'*' : barcode);
     p.setFontName(setting("txtFontR", "Arial Narrow"));
     p.FontSize = twips("txtSizeR", "8");
     p.CurrentX = twips("left", "600");
-    const RequestItem item = searchItem(g.TextMatrix(row, colCode), mdlMain.gLocationID);
+    const RequestItem item = searchItem(l.itemId, mdlMain.gLocationID);
     mdlMain.gDrugFound = item.found;
     if (item.found) p.Print(item.GenericName.toUpper());
     p.CurrentX = twips("left", "600");
-    p.Print(g.TextMatrix(row, colDesc).toLower());
+    p.Print(l.description.toLower());
     p.CurrentX = twips("left", "1450");
     p.Print(quantityLine);
     p.CurrentX = twips("left", "1450");
-    p.Print(g.TextMatrix(row, colRequestDate));
+    p.Print(l.requestDate);
     p.EndDoc();
 }
 
 void frmCommEntry::cmdQRCode_Click() {
-    const FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (g.TextMatrix(r, colDosage) == kCancelled) continue;
-        const QString code = g.TextMatrix(r, colCode);
+    for (int r = 1; r <= lines_->count(); ++r) {
+        const ChargeLine& l = lines_->line(r);
+        if (l.state == ChargeLine::State::Cancelled) continue;
+        const QString code = l.itemId;
         const LabelItem item = GetLabelItem(code);
         if (!item.found) continue;
         if (item.Barcode.isEmpty()) {
             ShowInfoMessage(item.ItemName + u' ' + item.ItemDesc + QStringLiteral(" barcode doesn't exists."));
             continue;
         }
-        const QString qty = g.TextMatrix(r, colQty), dosage = g.TextMatrix(r, colDosage);
+        const QString qty = l.quantityText, dosage = l.state == ChargeLine::State::Delayed ? kDelayed : l.dosageId;
         if (IsDuplicateBarcode(code, item.ItemName + item.ItemDesc)) {
             const int n = vb::CInt(vb::Val(qty));
             for (int i = 1; i <= n; ++i)
@@ -986,10 +1021,9 @@ void frmCommEntry::cmdQRCode_Click() {
 }
 
 void frmCommEntry::cmdQRQR_Click() {
-    const FlexGrid& g = *grid();
     bool any = false;
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString barcode = g.TextMatrix(r, colBarCode);
+    for (const ChargeLine& l : lines_->all()) {
+        const QString barcode = l.barcode;
         if (barcode.isEmpty()) continue;
         const auto qr = mdQRCodegen::MakeQRPicture(barcode, 0, 120, false, 0, 1, 40, -1, true);
         if (!qr) continue;
@@ -998,7 +1032,7 @@ void frmCommEntry::cmdQRQR_Click() {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         qr->toImage(96).save(&buffer, "BMP");
-        StoreQRPicture(g.TextMatrix(r, colCode), g.TextMatrix(r, colDesc), barcode, patInfo(5), bytes);
+        StoreQRPicture(l.itemId, l.description, barcode, patInfo(5), bytes);
         any = true;
     }
     // The slip's barcode report once per slip, not once per line.
@@ -1008,38 +1042,39 @@ void frmCommEntry::cmdQRQR_Click() {
 // ---- Validation.
 
 bool frmCommEntry::HasDuplicateLines(int codeCol, int amountCol) const {
-    const FlexGrid& g = *grid();
-    auto counted = [&](int r) {
-        const QString a = g.TextMatrix(r, amountCol).trimmed().toLower();
+    Q_UNUSED(codeCol);
+    Q_UNUSED(amountCol);
+    const std::vector<ChargeLine>& ls = lines_->all();
+    auto counted = [&](size_t i) {
+        const QString a = ls[i].amountText.trimmed().toLower();
         return !a.isEmpty() && a != QLatin1String("xxx");
     };
-    for (int i = 1; i < g.Rows(); ++i) {
+    for (size_t i = 0; i < ls.size(); ++i) {
         if (!counted(i)) continue;
-        const QString code = g.TextMatrix(i, codeCol).trimmed().toLower();
-        for (int j = i + 1; j < g.Rows(); ++j)
-            if (counted(j) && g.TextMatrix(j, codeCol).trimmed().toLower() == code) return true;
+        const QString code = ls[i].itemId.trimmed().toLower();
+        for (size_t j = i + 1; j < ls.size(); ++j)
+            if (counted(j) && ls[j].itemId.trimmed().toLower() == code) return true;
     }
     return false;
 }
 
 void frmCommEntry::RecomputeItemStock() {
-    FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString code = g.TextMatrix(r, colCode);
-        if (code.trimmed().isEmpty() || g.TextMatrix(r, colGenericMark) == QLatin1String("*")) continue;
-        const RequestItem item = searchItem(code, mdlMain.gLocationID);
+    for (int r = 1; r <= lines_->count(); ++r) {
+        ChargeLine& l = lines_->line(r);
+        if (l.itemId.trimmed().isEmpty() || l.generic) continue;
+        const RequestItem item = searchItem(l.itemId, mdlMain.gLocationID);
         mdlMain.gDrugFound = item.found;
         // An item no longer found has no stock: it is never issued against another item's figure.
-        g.setTextMatrix(r, colStock, item.found ? plain(item.StockOnHand) : QStringLiteral("0"));
+        l.stockOnHand = item.found ? item.StockOnHand : 0;
+        lines_->redraw(r);
     }
 }
 
 int frmCommEntry::InactiveDrugs() {
-    FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (!CanSaveRow(r) || g.TextMatrix(r, colDosage) == kCancelled || g.TextMatrix(r, colDosage).trimmed() == kDelayed)
-            continue;
-        const RequestItem item = searchItem(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID);
+    for (int r = 1; r <= lines_->count(); ++r) {
+        const ChargeLine& l = lines_->line(r);
+        if (!CanSaveRow(r) || !l.isOpen()) continue;
+        const RequestItem item = searchItem(l.itemId.trimmed(), mdlMain.gLocationID);
         mdlMain.gDrugFound = item.found;
         if (item.found && item.inactive) return r;
     }
@@ -1047,7 +1082,7 @@ int frmCommEntry::InactiveDrugs() {
 }
 
 bool frmCommEntry::Validate() {
-    FlexGrid& g = *grid();
+    const std::vector<ChargeLine>& ls = lines_->all();
     if (!canSave()) {
         MsgBox(variant_.incomplete, vbExclamation);
         return false;
@@ -1057,51 +1092,33 @@ bool frmCommEntry::Validate() {
         ui->txtDocCode->setFocus();
         return false;
     }
-    if (IsPharmaSwitchOn(QStringLiteral("9"))) {
-        for (int r = 1; r < g.Rows(); ++r) {
-            const QString stock = g.TextMatrix(r, colStock).trimmed();
-            if (vb::IsNumeric(stock) && vb::Val(stock) < vb::Val(g.TextMatrix(r, colQty).trimmed())) {
-                MsgBox(variant_.shortStock, vbInformation);
-                return false;
-            }
-        }
+    if (IsPharmaSwitchOn(QStringLiteral("9")) && linesShortOfStock(*lines_)) {
+        MsgBox(variant_.shortStock, vbInformation);
+        return false;
     }
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (g.TextMatrix(r, colAmount) == kXXX || vb::Val(g.TextMatrix(r, colAmount)) <= 30000) continue;
-        if (MsgBox(QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?"),
-                   vbYesNo, kProductTitle) == vbNo)
-            return false;
-        break;
-    }
+    if (!confirmLargeAmounts(*lines_, Currency::fromRaw(300000000),
+                             QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?"),
+                             kProductTitle))
+        return false;
     if (variant_.recomputeStock) RecomputeItemStock();
     if (mdlMain.gAllowZeroOnHand) {
-        for (int r = 1; r < g.Rows(); ++r) {
-            if (g.TextMatrix(r, colAmount) == kXXX || g.TextMatrix(r, colCode).isEmpty()) continue;
-            const double stock = vb::Val(g.TextMatrix(r, colStock));
-            QString text;
-            if (stock <= 0)
-                text = g.TextMatrix(r, colDesc) +
-                       QStringLiteral(" has no stocks left. The system can't process the specified item. Please Cancel / Delay Item.");
-            else if (stock < vb::Val(g.TextMatrix(r, colQty)))
-                text = g.TextMatrix(r, colDesc) + variant_.stockNotAvailable;
-            if (!text.isEmpty()) {
-                MsgBox(text, vbInformation);
-                return false;
-            }
-        }
-    }
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (g.TextMatrix(r, colAmount) == kXXX || g.TextMatrix(r, colCode).isEmpty()) continue;
-        if (vb::Val(g.TextMatrix(r, colQty)) == 0 || g.TextMatrix(r, colAmount).isEmpty() ||
-            vb::Val(g.TextMatrix(r, colAmount)) == 0) {
-            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-                   vbCritical, QStringLiteral("WARNING"));
+        if (const QString text = stockRefusal(*lines_, variant_.stockNotAvailable); !text.isEmpty()) {
+            MsgBox(text, vbInformation);
             return false;
         }
     }
-    if (HasDuplicateGridRow(g, colCode, colAmount)) {
-        MsgBox(QStringLiteral("There are duplicate items. Please review the list"), vbOKOnly);
+    if (linesHaveZeroValue(*lines_)) {
+        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+               vbCritical, QStringLiteral("WARNING"));
         return false;
+    }
+    for (size_t i = 0; ls.size() > 1 && i < ls.size(); ++i) {
+        if (ls[i].itemId.isEmpty() || ls[i].amountText == kXXX) continue;
+        for (size_t j = i + 1; j < ls.size(); ++j)
+            if (ls[j].itemId == ls[i].itemId && ls[j].amountText != kXXX) {
+                MsgBox(QStringLiteral("There are duplicate items. Please review the list"), vbOKOnly);
+                return false;
+            }
     }
     approver_.clear();
     if (mdlMain.gHasValidation) {
@@ -1112,7 +1129,7 @@ bool frmCommEntry::Validate() {
             return false;
         }
     }
-    if (IsPharmaSwitchOn(QStringLiteral("93")) && !ValidateS2License(ui->txtDocCode->text().trimmed(), g, colCode)) {
+    if (IsPharmaSwitchOn(QStringLiteral("93")) && !linesS2Valid(ui->txtDocCode->text().trimmed(), *lines_)) {
         MsgBox(QStringLiteral("Please check S2Number and S2 Expiry of doctor: ") + patInfo(3) +
                    variant_.licenceTail,
                vbInformation);
@@ -1133,7 +1150,6 @@ bool frmCommEntry::Validate() {
 // lines through the document poster (slip number, stock-card rows, request-line stamps, approver,
 // series advance). All land or none do.
 bool frmCommEntry::saveRows(QString& slip) {
-    FlexGrid& g = *grid();
     const QString target = ui->lblTargetLocationID->text().trimmed();
     const QString adm = idNum_.trimmed();
     slip.clear();
@@ -1154,44 +1170,27 @@ bool frmCommEntry::saveRows(QString& slip) {
     doc.stagingOwner = mdlMain.gHostID;
     std::vector<int> posted;
 
+    // The admission this window looked up, served for the requesting doctor.
+    ChargeDocument charge;
+    charge.party.hospitalNumber = hospNum_;
+    charge.party.idNum = idNum_;
+    charge.party.roomId = roomId_;
+    charge.party.doctorId = ui->txtDocCode->text().trimmed();
+    const StockCardProfile profile = requestIssueProfile(variant_.inOut);
+    const SessionContext session = currentSession();
     std::vector<int> cancelled;
-    for (int r = 1; r < g.Rows(); ++r) {
+    for (int r = 1; r <= lines_->count(); ++r) {
         if (!CanSaveRow(r)) continue;
-        const QString state = g.TextMatrix(r, colDosage).trimmed();
-        if (state == kCancelled) {
+        const ChargeLine& l = lines_->line(r);
+        if (l.state == ChargeLine::State::Cancelled) {
             cancelled.push_back(r);
             continue;
         }
-        if (state == kDelayed) continue;
-        if (!g.TextMatrix(r, colPosted).isEmpty() || g.TextMatrix(r, colCode).isEmpty()) continue;
-        PostingLine line;
-        StockCardEntry& e = line.card;
-        e.HospNum = hospNum_;
-        e.IdNum = idNum_;
-        e.ItemID = g.TextMatrix(r, colCode).trimmed();
-        e.Quantity = vb::Val(g.TextMatrix(r, colQty));
-        e.QuantityRec = 0;
-        e.Amount = Currency::fromDouble(vb::Val(g.TextMatrix(r, colAmount)));
-        e.UserID = mdlMain.gEmployeeCode;
-        e.DosageID = g.TextMatrix(r, colDosage).trimmed();
-        e.RequestByID = ui->txtDocCode->text().trimmed();
-        e.LocationID = mdlMain.gLocationID;
-        e.TargetLocationID = target;
-        e.RoomID = roomId_;
-        e.Shift = frmShift::Shift();
-        e.RevenueID = QStringLiteral("PH");
-        e.SummaryCode = QStringLiteral("PH");
-        e.ItemType = QStringLiteral("D");
-        e.Remark = g.TextMatrix(r, colRemarks).trimmed();
-        e.RequestNumber = g.TextMatrix(r, colRequestNumber).trimmed();
-        e.InOut = variant_.inOut;
-        e.Communication = 1;
-        e.PostOrReturn = 1;
-        e.CreditMemoNum = variant_.creditMemoIsRequestedItem ? g.TextMatrix(r, colCodeAsRequested) : QStringLiteral("0");
-        e.Sequence = mdlMain.gHostID;
-        line.requestItemId = g.TextMatrix(r, colCodeAsRequested).trimmed();
-        line.overStockChoice = g.TextMatrix(r, colChoice);
-        line.stockOnHand = vb::Val(g.TextMatrix(r, colStock));
+        if (l.state == ChargeLine::State::Delayed) continue;
+        if (l.posted || l.itemId.isEmpty()) continue;
+        PostingLine line = requestPostingLine(charge, l, profile, session);
+        line.card.TargetLocationID = target;
+        line.card.CreditMemoNum = variant_.creditMemoIsRequestedItem ? l.requestedItemId : QStringLiteral("0");
         doc.lines.push_back(line);
         posted.push_back(r);
     }
@@ -1206,31 +1205,34 @@ bool frmCommEntry::saveRows(QString& slip) {
     doc.preface = [&] {
         if (logInPreface) SaveUserLog(logHead);
         for (int r : cancelled) {
-            CancelNursingRequest(adm, QStringLiteral("PH"), g.TextMatrix(r, colCode).trimmed(), mdlMain.gEmployeeCode, 0,
-                                 g.TextMatrix(r, colRequestNumber).trimmed());
-            SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + g.TextMatrix(r, colCode).trimmed() +
+            const ChargeLine& l = lines_->line(r);
+            CancelNursingRequest(adm, QStringLiteral("PH"), l.itemId.trimmed(), mdlMain.gEmployeeCode, 0, l.requestNumber.trimmed());
+            SaveUserLog(QStringLiteral("Cancelled Request ItemID# : ") + l.itemId.trimmed() +
                         QStringLiteral(" | Under Patient : ") + patInfo(2).trimmed());
             if (!mdlMain.gPharmaSwitches->Switch209()) continue;
             CancelRemarks cr;
             cr.HospNum = patInfo(0);
             cr.IdNum = patInfo(7);
             cr.PatientType = variant_.inOut;
-            cr.ItemID = g.TextMatrix(r, colCode);
-            cr.DosageFrequency = g.TextMatrix(r, colDosage);
+            cr.ItemID = l.itemId;
+            cr.DosageFrequency = kCancelled;
             cr.RevenueID = QStringLiteral("PH");
             cr.DoctorID = ui->txtDocCode->text().trimmed();
             cr.EmployeeCode = mdlMain.gEmployeeCode;
-            cr.RequestNumber = g.TextMatrix(r, colRequestNumber);
+            cr.RequestNumber = l.requestNumber;
             cr.ChargeSlip = slip;
-            cr.Remarks = g.TextMatrix(r, colRemarks);
-            cr.CancelRemarks = g.TextMatrix(r, colCancelRemarks);
+            cr.Remarks = l.remark;
+            cr.CancelRemarks = l.cancelRemark;
             SaveCancelRemarks(cr);
         }
     };
     const PostingResult result = DocumentPoster(policy).post(doc);
     lastSaveCancelled_ = static_cast<int>(cancelled.size());
     // Marks follow the commit, so a failed save leaves no line marked as posted.
-    for (int r : posted) g.setTextMatrix(r, colPosted, QStringLiteral("P"));
+    for (int r : posted) {
+        lines_->line(r).posted = true;
+        lines_->redraw(r);
+    }
     if (result.posted) {
         slip = result.number;
         setPatInfo(5, slip);
@@ -1282,8 +1284,7 @@ QString frmCommEntry::GetChargePrint() {
 
 void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QString& stagingUser) {
     try {
-        const FlexGrid& g = *grid();
-        ChargeSlipArgs a = requestSlipArgs(*this, slip, g.Rows() > 1 ? g.TextMatrix(1, colNurse) : QString(), stagingUser);
+        ChargeSlipArgs a = requestSlipArgs(*this, slip, hasLine(1) ? lines_->line(1).nurse : QString(), stagingUser);
         // Switch 211: the copies of the setting; otherwise switch 16: the report window (one copy first
         // under switch 28). A print that produced nothing is told.
         fillSlipArgs(a);

@@ -1,11 +1,14 @@
 #pragma once
+#include "charging/ChargeLine.h"
 #include "charging/PriceContext.h"
+#include "charging/PricingRules.h"
 #include "common/RequestServing.h"
 #include "platform/db/Recordset.h"
 #include "platform/FormDialog.h"
 #include <QString>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class frmCommEntry;
@@ -18,12 +21,13 @@ class DrugObject;
 }
 class FlexGrid;
 class GridEditor;
-struct ScanCells;
+class RequestLines;
 struct ChargeSlipArgs;
 
 // "Communication File Entry ( IN-PATIENT )": serves one nursing station's pending request for one admitted
 // patient. The opener sets RequestedStationID, then PatientID, calls PatientInitial (which loads the
-// window), shows it modally and reads CancelledForm afterwards.
+// window), shows it modally and reads CancelledForm afterwards. Each grid row draws one request line
+// (ChargeLine); the window changes its lines and redraws them, never reading a cell back.
 class frmCommEntry : public FormDialog {
     Q_OBJECT
 public:
@@ -65,8 +69,7 @@ protected:
         bool creditMemoIsRequestedItem = true;  // the stock card's memo field carries the requested item
         QString postedList = QStringLiteral("frmListPosted");
         QString slipReport = QStringLiteral("ChargeSlip.rpt");
-        int unitCol = colSellPriceIn;       // the unit price the quantity checks read
-        int dialogNewPriceCol = colBasePrice;  // the price dialog's offered price, rewritten by it
+        bool numbersGenericLines = true;    // a generic line shows its number (with "+" until it has an item)
     };
     frmCommEntry(QWidget* parent, Variant variant);
 
@@ -137,23 +140,35 @@ public:
     void PrintBarcodeReport(const QString& slip);
 
     FlexGrid* grid() const;
+    // The request line of a grid row (from 1) and all of them; redraw after changing one.
+    ChargeLine& line(int row);
+    const std::vector<ChargeLine>& lines() const;
+    void redrawLine(int row);
+    // A line's amount and issued quantity as shown (the texts the pricing and the checks give) and their values.
+    static void setAmount(ChargeLine& l, const QString& text);
+    static void setQuantity(ChargeLine& l, const QString& text);
     QString patInfo(int index) const;
     void setPatInfo(int index, const QString& text);
     bool loaded() const { return loaded_; }
 
 protected:
 
-    // The out-patient window prices its lines by its own rules.
+    // The out-patient window prices its lines by its own rules and shows its prices in its own columns.
     virtual void layoutGrid();
+    virtual QStringList renderLine(const ChargeLine& l, int row) const;
     virtual void priceEnteredLine(int row, const RequestItem& item, bool scanned);
     virtual void priceSubstitute(int row, const RequestItem& item);
     virtual void priceQuantity(int row, double quantity);
     virtual void fillSlipArgs(ChargeSlipArgs&) const {}
 
-    void fillMasterColumns(int row, const QString& code);
-    void addDrugLine(int n, const db::Recordset& rs, const RequestItem& item, double qty);
-    void addGenericLine(int n, const db::Recordset& rs, const QString& genericName);
-    void priceLoadedLine(int row, const QString& code, double qty);
+    void fillMasterColumns(ChargeLine& l, const QString& code);
+    // A loaded line's fields from the pending request's row.
+    ChargeLine requestLine(const db::Recordset& rs) const;
+    void addDrugLine(const db::Recordset& rs, const RequestItem& item, double qty);
+    void addGenericLine(const db::Recordset& rs, const QString& genericName);
+    void priceLoadedLine(ChargeLine& l, const QString& code, double qty);
+    PriceResult takePrices(ChargeLine& l, const pricing::RuleList& rules, const ItemPrices& prices, double qty) const;
+    bool hasLine(int row) const;
     void closeLine(int row);
     void refreshTotal();
     void printLabel(int row, const QString& quantityLine);
@@ -164,7 +179,6 @@ protected:
     libDrug::DrugObject& drug() const;
     RequestItem searchItem(const QString& code, const QString& locationId) const;
     void checkScan();
-    ScanCells scanCells() const;
     void advanceScan();
     void saveAndClose(bool print);
     void reloadRequest();  // the request as it stands now, after another workstation took lines away
@@ -185,6 +199,7 @@ protected:
     QString hospNum_, idNum_, roomId_;
     PriceContext priceContext_;
     std::unique_ptr<GridEditor> editor_;
+    std::unique_ptr<RequestLines> lines_;
     class QTimer* timerB_ = nullptr;
     bool loading_ = false;
     bool lastSavePosted_ = false;

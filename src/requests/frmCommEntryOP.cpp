@@ -11,6 +11,7 @@
 #include "components/libOPD.h"
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
+#include "entrykit/RequestGrid.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -66,8 +67,7 @@ frmCommEntry::Variant frmCommEntryOP::outPatientVariant() {
     v.creditMemoIsRequestedItem = false;
     v.postedList = QStringLiteral("frmListPostedOP");
     v.slipReport = QStringLiteral("OPDChargeSlip.rpt");
-    v.unitCol = colMainPrice;
-    v.dialogNewPriceCol = colSellPriceIn;
+    v.numbersGenericLines = false;
     return v;
 }
 
@@ -119,6 +119,14 @@ void frmCommEntryOP::TimerPrice_Timer() { lblPrice->setVisible(lblPrice->isHidde
 
 bool frmCommEntryOP::isForOutPrice(const QString& accountNumber) const { return IsOutPriceAccount(accountNumber); }
 
+// The unit price is "Selling Main"; the in price, which the price dialog offers, is SellPriceIn.
+QStringList frmCommEntryOP::renderLine(const ChargeLine& l, int row) const {
+    QStringList cells = frmCommEntry::renderLine(l, row);
+    cells[colMainPrice] = l.unitText;
+    cells[colSellPriceIn] = lineWithoutItem(l) ? QString() : l.basePrice.toString();
+    return cells;
+}
+
 void frmCommEntryOP::layoutGrid() {
     readOnly_.fill(0);
     int i = 0;
@@ -131,7 +139,7 @@ void frmCommEntryOP::layoutGrid() {
 
     FlexGrid& g = *grid();
     g.setCols(kOPCols);
-    g.setRows(2);
+    lines_->setLines({});
     QStringList headers;
     for (int c = 0; c < kOPCols; ++c) headers << QString::fromLatin1(kHeaders[c]);
     const bool reasons = mdlMain.gPharmaSwitches->Switch209();
@@ -197,7 +205,6 @@ void frmCommEntryOP::Form_Load() {
                 ui->txtDocCode->setText(doctorId);
                 setPatInfo(3, rs.text(QStringLiteral("Doctor")));
             }
-            int n = 1;
             for (; !rs.EOF_(); rs.MoveNext()) {
                 const QString code = rs.text(QStringLiteral("Drug Code"));
                 const bool generic = vb::CBool(rs.value(QStringLiteral("IsGeneric")));
@@ -208,15 +215,12 @@ void frmCommEntryOP::Form_Load() {
                     mdlMain.gDrugFound = item.found;
                     if (!item.found) continue;
                 }
-                addRequestLine(n, rs);
-                ++n;
+                addRequestLine(rs);
                 g.setRow(1);
                 g.setCol(1);
-                if (mdlMain.gCheckBarCode)
-                    for (int r = 1; r < g.Rows(); ++r) g.setTextMatrix(r, colNo, generic ? kChecked : kUnchecked);
             }
-            setPatInfo(6, plainTotal(SumGridColumn(g, colAmount, 1)));
-            LoadListProfile(patInfo(7), g.TextMatrix(g.Row(), colCode), g.Row());
+            setPatInfo(6, plainTotal(lines_->sum().toDouble()));
+            LoadListProfile(patInfo(7), hasLine(g.Row()) ? line(g.Row()).itemId : QString(), g.Row());
         }
     }
     if (timer) {
@@ -246,95 +250,74 @@ void frmCommEntryOP::Form_Load() {
     grdItemList_EnterCell();
 }
 
-void frmCommEntryOP::addRequestLine(int n, const db::Recordset& rs) {
-    FlexGrid& g = *grid();
+void frmCommEntryOP::addRequestLine(const db::Recordset& rs) {
     const QString code = rs.text(QStringLiteral("Drug Code"));
     const bool generic = vb::CBool(rs.value(QStringLiteral("IsGeneric")));
-    g.setRows(n + 1);
+    libDrug::DrugObject& d = drug();
     if (generic) {
-        g.setTextMatrix(n, colCode, code);
-        g.setTextMatrix(n, colDesc, QStringLiteral("G: ") + drug().Generic().GenericName);
-    } else {
-        libDrug::DrugObject& d = drug();
-        g.setTextMatrix(n, colNo, QString::number(n));
-        g.setTextMatrix(n, colCode, d.DrugCode);
-        g.setTextMatrix(n, colDesc, d.DrugName + u' ' + d.Description);
-    }
-    fillMasterColumns(n, code);
-    if (generic) g.setTextMatrix(n, colGeneric, drug().Generic().GenericName);
-    g.setTextMatrix(n, colDosage, rs.text(QStringLiteral("Dosage")));
-    g.setTextMatrix(n, colRequested, rs.text(QStringLiteral("Quantity")));
-    g.setTextMatrix(n, colQty, rs.text(QStringLiteral("Quantity")));
-    g.setTextMatrix(n, colRemarks, rs.text(QStringLiteral("Remarks")));
-    g.setTextMatrix(n, colRequestNumber, rs.text(QStringLiteral("RequestNumber")));
-    g.setTextMatrix(n, colNurse, rs.text(QStringLiteral("user")));
-    g.setTextMatrix(n, colRequestDate, rs.text(QStringLiteral("Request Date")));
-    if (mdlMain.gCheckBarCode) {
-        g.setTextMatrix(n, colBarCode, rs.text(QStringLiteral("Barcode")));
-        g.setTextMatrix(n, colScanned, QStringLiteral("0"));
-    }
-    if (generic) {
-        g.setTextMatrix(n, colStock, QStringLiteral("n/a"));
-        g.setTextMatrix(n, colMainPrice, QStringLiteral("n/a"));
-        g.setTextMatrix(n, colCodeAsRequested, code);
-        g.setTextMatrix(n, colGenericMark, QStringLiteral("*"));
-        g.setTextMatrix(n, colGenericMark2, QStringLiteral("*"));
-        g.setTextMatrix(n, colFixedCharge, GetFixedCharge(code).toString());
-        g.setTextMatrix(n, colSCDiscount, kUnchecked);
-        Mark_FixedPrice();
+        addGenericLine(rs, d.Generic().GenericName);
+        ChargeLine& g = line(lines_->count());
+        g.genericName = d.Generic().GenericName;
+        // A generic line has nothing to scan until it is given an item.
+        if (mdlMain.gCheckBarCode) g.scan = ChargeLine::Scan::Checked;
+        redrawLine(lines_->count());
         return;
     }
+    ChargeLine l = requestLine(rs);
+    l.itemId = d.DrugCode;
+    l.description = d.DrugName + u' ' + d.Description;
+    fillMasterColumns(l, code);
     RequestItem item;
-    libDrug::DrugObject& d = drug();
     item.DrugCode = d.DrugCode;
     item.SellingPriceIn = d.Invent().SellingPriceIn;
     item.SellingPriceOut = d.Invent().SellingPriceOut;
-    g.setTextMatrix(n, colStock, plain(d.Invent().StockOnHand));
-    g.setTextMatrix(n, colCodeAsRequested, d.DrugCode);
-    g.setTextMatrix(n, colOldAmount, rs.text(QStringLiteral("Amount")));
+    l.stockOnHand = d.Invent().StockOnHand;
+    l.requestedItemId = d.DrugCode;
+    l.grossText = rs.text(QStringLiteral("Amount"));
     const ItemPrices prices = ItemPrices::read(d.DrugCode, mdlMain.gLocationID, priceContext_);
     const PriceResult r = priceLine(PricingRules::outPatientRequestLoad(), priceContext_, prices, rs.number(QStringLiteral("Quantity")));
-    writePrices(n, r, prices, item);
-    g.setTextMatrix(n, colAmount, r.amountText);
+    writePrices(l, r, prices, item);
+    setAmount(l, r.amountText);
+    lines_->append(l);
     Mark_FixedPrice();
-    if (r.mdrp) g.matrix()->setCellBackColor(n, colCode, kPink);
+    if (r.mdrp) grid()->matrix()->setCellBackColor(lines_->count(), colCode, kPink);
 }
 
 // The unit price (Selling Main), the item's two selling prices as delivered and its fixed charge.
-void frmCommEntryOP::writePrices(int row, const PriceResult& r, const ItemPrices& prices, const RequestItem& item) {
-    FlexGrid& g = *grid();
-    g.setTextMatrix(row, colMainPrice, r.unitText);
-    g.setTextMatrix(row, colSellPriceIn, item.SellingPriceIn.toString());
-    g.setTextMatrix(row, colOutPrice, item.SellingPriceOut.toString());
-    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
+void frmCommEntryOP::writePrices(ChargeLine& l, const PriceResult& r, const ItemPrices& prices, const RequestItem& item) {
+    l.unitText = r.unitText;
+    l.unitPrice = Currency::fromDouble(vb::Val(r.unitText));
+    l.basePrice = item.SellingPriceIn;
+    l.referencePrice = item.SellingPriceOut;
+    l.fixedCharge = prices.fixedCharge;
+    l.mdrpPrice = r.mdrp;
 }
 
 void frmCommEntryOP::priceEnteredLine(int row, const RequestItem& item, bool scanned) {
-    FlexGrid& g = *grid();
+    ChargeLine& l = line(row);
     const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
     const auto& rules = scanned ? PricingRules::outPatientRequestScanChange() : PricingRules::outPatientRequestLookup();
-    const PriceResult r = priceLine(rules, priceContext_, prices, vb::Val(g.TextMatrix(row, colQty)));
-    writePrices(row, r, prices, item);
-    g.setTextMatrix(row, colAmount, r.amountText);
-    g.matrix()->setCellBackColor(row, colCode, r.mdrp ? kPink : QApplication::palette().color(QPalette::ToolTipBase));
+    const PriceResult r = priceLine(rules, priceContext_, prices, l.quantity);
+    writePrices(l, r, prices, item);
+    setAmount(l, r.amountText);
+    redrawLine(row);
+    grid()->matrix()->setCellBackColor(row, colCode, r.mdrp ? kPink : QApplication::palette().color(QPalette::ToolTipBase));
 }
 
 void frmCommEntryOP::priceSubstitute(int row, const RequestItem& item) {
     const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
     pricing::RuleList cascadeOnly = PricingRules::outPatientRequestLookup();
     cascadeOnly.overrides.clear();
-    writePrices(row, priceLine(cascadeOnly, priceContext_, prices, 0), prices, item);
+    writePrices(line(row), priceLine(cascadeOnly, priceContext_, prices, 0), prices, item);
 }
 
 // The issued quantity's amount starts from the selling price out; an MDRP line keeps its unit price.
 void frmCommEntryOP::priceQuantity(int row, double quantity) {
-    FlexGrid& g = *grid();
-    const QString code = g.TextMatrix(row, colCode).trimmed();
-    ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
-    prices.spo = Currency::fromDouble(vb::Val(g.TextMatrix(row, colOutPrice)));
-    const PriceResult r = priceLine(PricingRules::outPatientRequestQuantity(), priceContext_, prices, quantity,
-                                    Currency::fromDouble(vb::Val(g.TextMatrix(row, colMainPrice))));
-    g.setTextMatrix(row, colAmount, r.amountText);
+    ChargeLine& l = line(row);
+    ItemPrices prices = ItemPrices::read(l.itemId.trimmed(), mdlMain.gLocationID, priceContext_);
+    prices.spo = l.referencePrice;
+    const PriceResult r = priceLine(PricingRules::outPatientRequestQuantity(), priceContext_, prices, quantity, l.unitPrice);
+    setAmount(l, r.amountText);
 }
 
 void frmCommEntryOP::fillSlipArgs(ChargeSlipArgs& args) const {

@@ -31,6 +31,7 @@ public:
 
 protected:
     void layoutGrid() override;
+    QStringList renderLine(const ChargeLine& l, int row) const override;
     void priceEnteredLine(int row, const RequestItem& item, bool scanned) override;
     void priceSubstitute(int row, const RequestItem& item) override;
     void priceQuantity(int row, double quantity) override;
@@ -38,8 +39,8 @@ protected:
 
 private:
     static Variant outPatientVariant();
-    void addRequestLine(int n, const db::Recordset& rs);
-    void writePrices(int row, const PriceResult& r, const ItemPrices& prices, const RequestItem& item);
+    void addRequestLine(const db::Recordset& rs);
+    void writePrices(ChargeLine& l, const PriceResult& r, const ItemPrices& prices, const RequestItem& item);
 
     QString account_;
     QLabel* lblPrice = nullptr;

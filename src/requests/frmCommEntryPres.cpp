@@ -42,8 +42,8 @@
 #include "printing/DocumentSetup.h"
 #include "printing/frmMessageBoxBarCode.h"
 #include "printing/frmView.h"
+#include "session/CurrentSession.h"
 #include "session/frmDeletePassword.h"
-#include "session/frmShift.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -76,7 +76,7 @@ const QString frmCommEntryPres::kUnchecked = QStringLiteral("[ ]");
 const QString frmCommEntryPres::kChecked = QStringLiteral("[x]");
 const QString frmCommEntryPres::kWrong = QStringLiteral("[X]");
 
-frmCommEntryPres::frmCommEntryPres(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmCommEntryPres>()) {
+frmCommEntryPres::frmCommEntryPres(QWidget* parent) : FormDialog(parent), ui(std::make_unique<Ui::frmCommEntryPres>()) {
     ui->setupUi(this);
     ui->lbl_7->setBuddy(ui->flexMSEntry);
     ui->cmdSave->setToolTip(QStringLiteral("Save Entry"));
@@ -106,6 +106,8 @@ frmCommEntryPres::frmCommEntryPres(QWidget* parent) : QDialog(parent), ui(std::m
         guardEvent(kObject, QStringLiteral("flexMSEntry_DblClick"), [&] { flexMSEntry_DblClick(index.column()); });
     });
     editor_ = std::make_unique<GridEditor>(ui->flexMSEntry);
+    lines_ = std::make_unique<RequestLines>(*ui->flexMSEntry, [this](const ChargeLine& l, int row) { return renderLine(l, row); });
+    onEscape([this] { guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); }); });
     connect(editor_.get(), &GridEditor::commitRequested, this,
             [this] { guardEvent(kObject, QStringLiteral("txtEntry_KeyPress"), [&] { txtEntry_Commit(); }); });
     connect(editor_.get(), &GridEditor::companionClicked, this,
@@ -123,6 +125,42 @@ frmCommEntryPres::frmCommEntryPres(QWidget* parent) : QDialog(parent), ui(std::m
 frmCommEntryPres::~frmCommEntryPres() = default;
 
 FlexGrid* frmCommEntryPres::grid() const { return ui->flexMSEntry; }
+ChargeLine& frmCommEntryPres::line(int row) { return lines_->line(row); }
+const std::vector<ChargeLine>& frmCommEntryPres::lines() const { return lines_->all(); }
+void frmCommEntryPres::redrawLine(int row) { lines_->redraw(row); }
+
+// The cells of a line: a closed (cancelled or delayed) line shows its state for the dosage and XXX for its figures.
+QStringList frmCommEntryPres::renderLine(const ChargeLine& l, int row) const {
+    const bool closed = !l.isOpen();
+    QStringList cells(kCols);
+    cells[colNo] = lineNumberText(l, row);
+    cells[colCode] = l.itemId;
+    cells[colDesc] = l.description;
+    cells[colDosage] = lineDosageText(l);
+    cells[colRequested] = closed ? kXXX : plain(l.requested);
+    cells[colIssued] = l.quantityText;
+    cells[colStock] = closed ? kXXX : plain(l.stockOnHand);
+    cells[colAmount] = l.amountText;
+    cells[colRemarks] = l.remark;
+    cells[colSellPriceIn] = l.unitText;
+    cells[colRequestNumber] = l.requestNumber;
+    cells[colSCDiscount] = closed ? kClosed : l.discounted ? kDiscounted : kNoDiscount;
+    cells[colNurse] = l.nurse;
+    cells[colRequestDate] = l.requestDate;
+    cells[colMark] = l.discounted ? QStringLiteral("*") : QString();
+    cells[colOldAmount] = l.grossText;
+    cells[colCodeAsRequested] = l.requestedItemId;
+    cells[colGenericMark] = l.generic ? QStringLiteral("*") : QString();
+    cells[colGenericRequest] = l.genericRequest ? QStringLiteral("*") : QString();
+    cells[colOutPrice] = l.referencePrice.toString();
+    cells[colPriceKept] = l.basePrice.toString();
+    cells[colChoice] = l.overStockChoice;
+    cells[colFixedCharge] = l.fixedCharge.toString();
+    cells[colPosted] = l.posted ? QStringLiteral("P") : QString();
+    cells[colBarCode] = l.barcode;
+    cells[colScanned] = lineScannedText(l);
+    return cells;
+}
 
 QString frmCommEntryPres::patInfo(int index) const { return patInfoText(*this, index); }
 
@@ -154,7 +192,7 @@ void frmCommEntryPres::layoutGrid() {
     FlexGrid& g = *grid();
     g.clearRows();
     g.setCols(kCols);
-    g.setRows(2);
+    lines_->setLines({});
     const bool bextal = mdlMain.gClientCode == QLatin1String("BEXTAL");
     QStringList h{QString(), QStringLiteral("Code"), QStringLiteral("Product Description"), QStringLiteral("Dosage Frq."),
                   bextal ? QStringLiteral("Qty Requested") : QStringLiteral("Requested"),
@@ -225,18 +263,14 @@ void frmCommEntryPres::Form_Load() {
         db::Recordset rs = ListPendingPrescription(PatientID, isHomeMed);
         if (mdlMain.gClientCode == QLatin1String("KQV"))
             ui->lblTargetLocationID->setText(rs.empty() ? QString() : rs.text(QStringLiteral("TargetLocationID")));
-        int r = 1;
         for (; !rs.EOF_(); rs.MoveNext()) {
             const RequestItem item = searchItem(rs.text(QStringLiteral("Drug Code")), mdlMain.gLocationID);
             if (!item.found) continue;  // an item not kept at this location is not listed
-            g.setRows(r + 1);
-            fillLine(r, rs, item);
-            ++r;
+            lines_->append(loadedLine(rs, item));
+            Mark_FixedPrice();
         }
-        if (mdlMain.gCheckBarCode)
-            for (int row = 1; row < g.Rows(); ++row) g.setTextMatrix(row, colNo, kUnchecked);
         refreshTotal();
-        LoadListProfile(patInfo(7), g.TextMatrix(1, colCode), 1);
+        LoadListProfile(patInfo(7), lines_->has(1) ? lines_->line(1).itemId : QString(), 1);
     }
     if (mdlMain.gShowColorAntibioticClass) {
         showAntibioticLegend(*ui->Frame4, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
@@ -259,109 +293,89 @@ void frmCommEntryPres::Form_Load() {
     if (senior_) editor_->close();
 }
 
-void frmCommEntryPres::fillLine(int r, const db::Recordset& rs, const RequestItem& item) {
-    FlexGrid& g = *grid();
-    const QString code = item.DrugCode;
-    g.setTextMatrix(r, colNo, QString::number(r));
-    g.setTextMatrix(r, colCode, code);
-    g.setTextMatrix(r, colDesc, item.DrugName + u' ' + item.Description);
-    g.setTextMatrix(r, colDosage, rs.text(QStringLiteral("Dosage")));
-    g.setTextMatrix(r, colRequested, rs.text(QStringLiteral("Quantity")));
-    g.setTextMatrix(r, colIssued, rs.text(QStringLiteral("Issued")));
-    g.setTextMatrix(r, colStock, plain(item.StockOnHand));
-    g.setTextMatrix(r, colRemarks, rs.text(QStringLiteral("Remarks")));
-    g.setTextMatrix(r, colRequestNumber, rs.text(QStringLiteral("RequestNumber")));
-    g.setTextMatrix(r, colNurse, rs.text(QStringLiteral("clsCurrentUser")));
-    g.setTextMatrix(r, colRequestDate, rs.text(QStringLiteral("Request Date")));
-    g.setTextMatrix(r, colOldAmount, rs.text(QStringLiteral("Amount")));
-    g.setTextMatrix(r, colCodeAsRequested, code);
+ChargeLine frmCommEntryPres::loadedLine(const db::Recordset& rs, const RequestItem& item) {
+    ChargeLine l;
+    l.itemId = item.DrugCode;
+    l.description = item.DrugName + u' ' + item.Description;
+    l.dosageId = rs.text(QStringLiteral("Dosage"));
+    l.requested = vb::Val(rs.text(QStringLiteral("Quantity")));
+    setLineQuantity(l, rs.text(QStringLiteral("Issued")));
+    l.stockOnHand = item.StockOnHand;
+    l.remark = rs.text(QStringLiteral("Remarks"));
+    l.requestNumber = rs.text(QStringLiteral("RequestNumber"));
+    l.nurse = rs.text(QStringLiteral("clsCurrentUser"));
+    l.requestDate = rs.text(QStringLiteral("Request Date"));
+    l.grossText = rs.text(QStringLiteral("Amount"));
+    l.requestedItemId = item.DrugCode;
     if (mdlMain.gCheckBarCode) {
-        g.setTextMatrix(r, colBarCode, rs.text(QStringLiteral("Barcode")));
-        g.setTextMatrix(r, colScanned, QStringLiteral("0"));
+        l.barcode = rs.text(QStringLiteral("Barcode"));
+        l.scan = ChargeLine::Scan::Unchecked;
     }
-    const ItemPrices prices = ItemPrices::read(code, mdlMain.gLocationID, priceContext_);
-    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, vb::Val(g.TextMatrix(r, colRequested)));
-    g.setTextMatrix(r, colSellPriceIn, p.unitText);
-    g.setTextMatrix(r, colPriceKept, p.unitText);
-    g.setTextMatrix(r, colOutPrice, p.referenceText);
-    g.setTextMatrix(r, colFixedCharge, prices.fixedCharge.toString());
-    g.setTextMatrix(r, colAmount, p.amountText);
-    g.setTextMatrix(r, colSCDiscount, kNoDiscount);
-    Mark_FixedPrice();
+    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
+    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, l.requested);
+    l.unitText = p.unitText;
+    l.unitPrice = l.basePrice = Currency::fromDouble(vb::Val(p.unitText));
+    l.referencePrice = Currency::fromDouble(vb::Val(p.referenceText));
+    l.fixedCharge = prices.fixedCharge;
+    setLineAmount(l, p.amountText);
+    return l;
 }
 
-void frmCommEntryPres::Mark_FixedPrice() { markFixedPrices(*grid(), colFixedCharge); }
+void frmCommEntryPres::Mark_FixedPrice() { markFixedPrices(*lines_); }
 
-void frmCommEntryPres::MarkAntiBiotic() { markAntibiotics(*grid(), colCode, 2); }
+void frmCommEntryPres::MarkAntiBiotic() { markAntibiotics(*lines_, 2); }
 
 void frmCommEntryPres::MarkMedicare() {
     FlexGrid& g = *grid();
     for (int r = 1; r < g.Rows(); ++r) {
-        if (IsMedicareItem(g.TextMatrix(r, colCode).trimmed())) continue;
+        if (IsMedicareItem(lines_->has(r) ? lines_->line(r).itemId.trimmed() : QString())) continue;
         for (int c = 1; c <= 19; ++c) g.matrix()->setCellBackColor(r, c, kNonMedicare);
     }
 }
 
 void frmCommEntryPres::LoadListProfile(const QString& idNum, const QString& itemCode, int row) {
-    const FlexGrid& g = *grid();
-    const bool line = row > 0 && row < g.Rows();
-    const bool generic = line && g.TextMatrix(row, colGenericMark) == QLatin1String("*");
-    const bool discontinued = line && g.TextMatrix(row, colRemarks).trimmed() == QLatin1String("--Issued---") &&
-                              g.TextMatrix(row, colDosage) == kXXX;
-    FlexGrid& p = *ui->flexMSHPrevious;
-    if (idNum.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) {
-        showPreviousOrders(p, generic, nullptr, false);
-        return;
-    }
-    libDrug::DrugObject& d = mdlMain.gDrug->Drug();
-    const db::Recordset rs = generic ? d.ListProfileGeneric(idNum, itemCode) : d.ListProfile(idNum, itemCode);
-    showPreviousOrders(p, generic, &rs, discontinued);
+    showLineOrders(*ui->flexMSHPrevious, lines_->has(row) ? &lines_->line(row) : nullptr, idNum, itemCode, true);
 }
 
 // ---- Line tests and totals.
 
-bool frmCommEntryPres::BlankRow(int row) const { return requestRowBlank(*grid(), row); }
+bool frmCommEntryPres::BlankRow(int row) const { return !lines_->has(row) || lines_->line(row).isBlank(); }
 
-bool frmCommEntryPres::isClosed(int row) const {
-    const QString state = grid()->TextMatrix(row, colDosage).trimmed();
-    return state == kCancelled || state == kDelayed;
-}
+bool frmCommEntryPres::isClosed(int row) const { return lines_->has(row) && !lines_->line(row).isOpen(); }
 
 bool frmCommEntryPres::CanSaveRow(int row) const {
     if (BlankRow(row)) return false;
-    const FlexGrid& g = *grid();
-    // A cancelled or delayed line is settled by its mark, whatever its quantity cell holds.
+    // A cancelled or delayed line is settled by its mark, whatever its quantity holds.
     if (isClosed(row)) return true;
-    return vb::Val(g.TextMatrix(row, colIssued)) > 0 && vb::Val(g.TextMatrix(row, colAmount)) > 0 &&
-           !g.TextMatrix(row, colCode).trimmed().isEmpty() && !g.TextMatrix(row, colDosage).trimmed().isEmpty() &&
-           g.TextMatrix(row, colGenericMark) != QLatin1String("*") &&
-           (!mdlMain.gCheckBarCode || g.TextMatrix(row, colScanned) == QLatin1String("1"));
+    const ChargeLine& l = lines_->line(row);
+    return l.quantity > 0 && l.amount > Currency() && !l.itemId.trimmed().isEmpty() && !l.dosageId.trimmed().isEmpty() && !l.generic &&
+           (!mdlMain.gCheckBarCode || l.scanned);
 }
 
 bool frmCommEntryPres::canSave() const {
-    return requestGridSaveable(*grid(), [this](int row) { return CanSaveRow(row); });
+    return linesSaveable(*lines_, [this](int row) { return CanSaveRow(row); });
 }
 
 int frmCommEntryPres::InactiveDrugs() {
-    FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (!CanSaveRow(r) || g.TextMatrix(r, colDosage).trimmed() == kCancelled) continue;
-        const RequestItem item = searchItem(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID);
+    for (int r = 1; r <= lines_->count(); ++r) {
+        const ChargeLine& l = lines_->line(r);
+        if (!CanSaveRow(r) || l.state == ChargeLine::State::Cancelled) continue;
+        const RequestItem item = searchItem(l.itemId.trimmed(), mdlMain.gLocationID);
         if (item.found && item.inactive) return r;
     }
     return 0;
 }
 
-QString frmCommEntryPres::TotalCharges() const { return requestGridTotal(*grid(), colAmount); }
+QString frmCommEntryPres::TotalCharges() const { return lines_->sumText(); }
 
-void frmCommEntryPres::refreshTotal() { setPatInfo(6, plainTotal(SumGridColumn(*grid(), colAmount, 1))); }
+void frmCommEntryPres::refreshTotal() { setPatInfo(6, plainTotal(lines_->sum().toDouble())); }
 
 void frmCommEntryPres::updateSaveButtons() {
     const FlexGrid& g = *grid();
     bool ok = canSave();
     if (ok && mdlMain.gCheckBarCode) {
         const int row = g.Row();
-        ok = row >= 1 && row < g.Rows() && g.TextMatrix(row, colScanned) == QLatin1String("1");
+        ok = lines_->has(row) && lines_->line(row).scanned;
     }
     // A list is saved once: after its posting only the prescription and the closing are left.
     ok = ok && !postedHere_;
@@ -378,18 +392,20 @@ void frmCommEntryPres::flexMSEntry_EnterCell() {
     const int row = g.Row();
     if (row < 1 || row >= g.Rows()) return;
     if (mdlMain.gCheckBarCode) ScanRow = row;
-    ui->flexMSEntry->setToolTip(QStringLiteral("REMARKS: ") + g.TextMatrix(row, colRemarks));
+    const ChargeLine* l = lines_->has(row) ? &lines_->line(row) : nullptr;
+    ui->flexMSEntry->setToolTip(QStringLiteral("REMARKS: ") + (l ? l->remark : QString()));
     if (g.Col() != colSCDiscount) PutTextBox(row, g.Col());
-    ui->cmdCancel->setEnabled(!senior_ && g.TextMatrix(row, colDosage).trimmed() != kCancelled);
+    ui->cmdCancel->setEnabled(!senior_ && (!l || l->state != ChargeLine::State::Cancelled));
     updateSaveButtons();
-    LoadListProfile(patInfo(7), g.TextMatrix(row, colCode), row);
+    LoadListProfile(patInfo(7), l ? l->itemId : QString(), row);
 }
 
 void frmCommEntryPres::PutTextBox(int row, int col) {
     const FlexGrid& g = *grid();
     if (row < 1 || row >= g.Rows() || col < 0 || col > 25) return;
-    if (g.TextMatrix(row, colDosage).trimmed() == kCancelled || ExcemptCol(col) || col == colSCDiscount) return;
-    if (g.TextMatrix(row, colPosted) == QLatin1String("P")) return;
+    const ChargeLine* l = lines_->has(row) ? &lines_->line(row) : nullptr;
+    if ((l && l->state == ChargeLine::State::Cancelled) || ExcemptCol(col) || col == colSCDiscount) return;
+    if (l && l->posted) return;
     const GridEditor::Companion side = editorKind_[col] == 1   ? GridEditor::Companion::Button
                                        : editorKind_[col] == 2 ? GridEditor::Companion::Spinner
                                                                : GridEditor::Companion::None;
@@ -433,14 +449,15 @@ void frmCommEntryPres::txtEntry_Navigate(int key) {
 void frmCommEntryPres::UpDown_Change(bool up) { spinQuantity(*editor_, up); }
 
 bool frmCommEntryPres::commitQuantity(const QString& text) {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    if (row < 1 || row >= g.Rows()) return false;
+    const int row = grid()->Row();
+    if (!lines_->has(row)) return false;
+    ChargeLine& l = lines_->line(row);
+    // A closed line's figures show XXX: none of them counts.
     QuantityInput in;
     in.text = text.trimmed();
-    in.requested = vb::Val(g.TextMatrix(row, colRequested));
-    in.stockOnHand = vb::Val(g.TextMatrix(row, colStock));
-    in.unitPrice = Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn)));
+    in.requested = l.isOpen() ? l.requested : 0;
+    in.stockOnHand = l.isOpen() ? l.stockOnHand : 0;
+    in.unitPrice = l.unitPrice;
     const QuantityCheckResult check = checkQuantity(in, QuantityOptions());
     if (!check.accepted) {
         ShowInfoMessage(check.message);
@@ -449,14 +466,14 @@ bool frmCommEntryPres::commitQuantity(const QString& text) {
     const double qty = check.quantity;
     if (in.requested < qty &&
         MsgBox(QStringLiteral("Quantity of item to be dispensed is more than the number of item left for refill. Patient  has ") +
-                   g.TextMatrix(row, colRequested) + QStringLiteral(" item/s left for refill. DO YOU WANT TO CONTINUE?"),
+                   (l.isOpen() ? plain(l.requested) : kXXX) + QStringLiteral(" item/s left for refill. DO YOU WANT TO CONTINUE?"),
                vbQuestion | vbYesNo, QStringLiteral("DO YOU WANT TO CONTINUE?")) == vbNo) {
         editor_->setText(QStringLiteral("0"));
         return false;
     }
     QString choice;
     bool proceed = true, overStockCancelled = false;
-    if (vb::Val(g.TextMatrix(row, colStock)) < qty) {
+    if (in.stockOnHand < qty) {
         if (mdlMain.gClientCode == QLatin1String("KQV") && mdlMain.gAllowZeroOnHand) {
             MsgBox(QStringLiteral("Stock is not available to fill  . Please enter quantity not greater than the stock onhand."),
                    vbInformation, QStringLiteral("MESSAGE"));
@@ -475,14 +492,14 @@ bool frmCommEntryPres::commitQuantity(const QString& text) {
     }
     // Only this commit's over-stock answer skips the large-quantity question.
     if (proceed && !overStockCancelled) {
-        const double unit = vb::Val(g.TextMatrix(row, colSellPriceIn));
-        if (isLargeQuantity(qty, Currency::fromDouble(unit), QuantityOptions()) &&
-            frmOverQty::Ask(g.TextMatrix(row, colDesc), qty, unit, this) == 2)
+        const double unit = l.unitPrice.toDouble();
+        if (isLargeQuantity(qty, Currency::fromDouble(unit), QuantityOptions()) && frmOverQty::Ask(l.description, qty, unit, this) == 2)
             proceed = false;
     }
-    g.setTextMatrix(row, colChoice, choice);
+    l.overStockChoice = choice;
+    lines_->redraw(row);
     if (!proceed) return false;
-    g.setTextMatrix(row, colIssued, vb::Format(qty, QStringLiteral("#########0")));
+    setLineQuantity(l, vb::Format(qty, QStringLiteral("#########0")));
     priceEnteredLine(row);
     setPatInfo(6, TotalCharges());
     editor_->close();
@@ -492,42 +509,44 @@ bool frmCommEntryPres::commitQuantity(const QString& text) {
 
 // The amount of a line with an issued quantity: its fixed charge, else its unit price, times the quantity.
 void frmCommEntryPres::priceEnteredLine(int row) {
-    FlexGrid& g = *grid();
-    const double qty = vb::Val(g.TextMatrix(row, colIssued));
-    if (qty <= 0) return;
-    const ItemPrices prices = ItemPrices::read(g.TextMatrix(row, colCode).trimmed(), mdlMain.gLocationID, priceContext_);
-    const PriceResult r = priceLine(PricingRules::takeHomeQuantity(), priceContext_, prices, qty,
-                                    Currency::fromDouble(vb::Val(g.TextMatrix(row, colSellPriceIn))));
-    g.setTextMatrix(row, colAmount, r.amountText);
-    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
+    ChargeLine& l = lines_->line(row);
+    lines_->redraw(row);
+    if (l.quantity <= 0) return;
+    const ItemPrices prices = ItemPrices::read(l.itemId.trimmed(), mdlMain.gLocationID, priceContext_);
+    const PriceResult r = priceLine(PricingRules::takeHomeQuantity(), priceContext_, prices, l.quantity, l.unitPrice);
+    setLineAmount(l, r.amountText);
+    l.fixedCharge = prices.fixedCharge;
+    lines_->redraw(row);
 }
 
 // A substitute takes the line's place: its code, description, stock, prices and barcode.
 bool frmCommEntryPres::substituteItem(int row, const QString& code) {
-    FlexGrid& g = *grid();
     const RequestItem item = searchItem(code, mdlMain.gLocationID);
     if (!item.found) return false;
-    g.setTextMatrix(row, colCode, item.DrugCode);
-    g.setTextMatrix(row, colDesc, item.DrugName + u' ' + item.Description);
-    g.setTextMatrix(row, colStock, plain(item.StockOnHand));
+    ChargeLine& l = lines_->line(row);
+    l.itemId = item.DrugCode;
+    l.description = item.DrugName + u' ' + item.Description;
+    l.stockOnHand = item.StockOnHand;
     const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
     const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, 0);
-    g.setTextMatrix(row, colSellPriceIn, p.unitText);
-    g.setTextMatrix(row, colPriceKept, p.unitText);
-    g.setTextMatrix(row, colOutPrice, p.referenceText);
-    g.setTextMatrix(row, colFixedCharge, prices.fixedCharge.toString());
-    g.setTextMatrix(row, colBarCode, item.Barcode);
+    l.unitText = p.unitText;
+    l.unitPrice = l.basePrice = Currency::fromDouble(vb::Val(p.unitText));
+    l.referencePrice = Currency::fromDouble(vb::Val(p.referenceText));
+    l.fixedCharge = prices.fixedCharge;
+    l.barcode = item.Barcode;
+    lines_->redraw(row);
     return true;
 }
 
 void frmCommEntryPres::cmdEntry_Click() {
     if (editor_->isOpen()) syncToEditor();
-    FlexGrid& g = *grid();
-    const int row = g.Row(), col = g.Col();
-    if (row < 1 || row >= g.Rows()) return;
+    const int row = grid()->Row(), col = grid()->Col();
+    if (!lines_->has(row)) return;
+    ChargeLine& l = lines_->line(row);
     if (col == colDosage) {
         if (!lookUpDosage(*editor_)) return;
-        g.setTextMatrix(row, colDosage, mdlMain.gDosage->DosageID);
+        l.dosageId = mdlMain.gDosage->DosageID;
+        lines_->redraw(row);
         editor_->close();
         txtEntry_Navigate(Qt::Key_End);
         return;
@@ -535,9 +554,9 @@ void frmCommEntryPres::cmdEntry_Click() {
     if (col != colCode) return;
     askItemLocation(this);
     QString text = editor_->text().trimmed();
-    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
+    if (l.generic) {
         // A generic request is served by one of the generic's drugs; nothing picked keeps the typed text.
-        const QString picked = pickGenericItemCode(g.TextMatrix(row, colCodeAsRequested), text).trimmed();
+        const QString picked = pickGenericItemCode(l.requestedItemId, text).trimmed();
         if (!picked.isEmpty()) text = picked;
         editor_->setText(text);
     } else if (!vb::IsNumeric(text)) {
@@ -555,78 +574,73 @@ void frmCommEntryPres::cmdEntry_Click() {
 }
 
 bool frmCommEntryPres::enterItem(bool scanned) {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    const RequestItem item = requestItemFor(g, colCode, editor_->text().trimmed(), scanned,
+    const int row = grid()->Row();
+    if (!lines_->has(row)) return false;
+    const RequestItem item = requestItemFor(*lines_, row, editor_->text().trimmed(), scanned,
                                             [this](const QString& code) { return searchItem(code, mdlMain.gLocationID); });
     if (!item.found) return false;
     substituteItem(row, item.DrugCode);
     priceEnteredLine(row);
     setPatInfo(6, TotalCharges());
-    if (g.TextMatrix(row, colGenericMark) == QLatin1String("*")) {
-        g.setTextMatrix(row, colNo, g.TextMatrix(row, colNo).remove(u'+'));
-        g.setTextMatrix(row, colGenericMark, QString());
-    }
+    lines_->line(row).generic = false;
+    lines_->redraw(row);
     return true;
 }
 
 // The scanned code against the line's barcode.
 void frmCommEntryPres::checkScan() {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
+    const int row = grid()->Row();
+    if (!lines_->has(row)) return;
     ScanSteps steps;
-    steps.scanAgain = [&] { editor_->setText(g.TextMatrix(row, colCode)); };
+    steps.scanAgain = [&] { editor_->setText(lines_->line(row).itemId); };
     steps.cancelLine = [this] { cmdCancel_Click(); };
     steps.takeScanned = [this] { return enterItem(true); };
     steps.advance = [this] { advanceScan(); };
-    checkLineScan(g, row, editor_->text().trimmed(), scanCells(), steps, this);
+    checkLineScan(lines_->line(row), editor_->text().trimmed(), steps, this);
+    lines_->redraw(row);
 }
-
-ScanCells frmCommEntryPres::scanCells() const { return {colNo, colDosage, colBarCode, colScanned, kWrong, kChecked, kCancelled}; }
 
 void frmCommEntryPres::advanceScan() {
     FlexGrid& g = *grid();
-    ScanRow = nextScanRow(g, ScanRow, scanCells());
+    ScanRow = nextScanRow(*lines_, ScanRow);
     g.setCol(colCode);
     g.setRow(ScanRow);
-    editor_->setText(g.TextMatrix(ScanRow, colCode));
+    editor_->setText(lines_->has(ScanRow) ? lines_->line(ScanRow).itemId : QString());
     PutTextBox(ScanRow, colCode);
     updateSaveButtons();
 }
 
 // A double-click on the senior-discount cell toggles the discount; on the amount it offers a new price.
 void frmCommEntryPres::flexMSEntry_DblClick(int col) {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    if (row < 1 || row >= g.Rows() || isClosed(row) || g.TextMatrix(row, colPosted) == QLatin1String("P")) return;
+    const int row = grid()->Row();
+    if (!lines_->has(row) || isClosed(row) || lines_->line(row).posted) return;
+    ChargeLine& l = lines_->line(row);
     if (col == colSCDiscount && senior_) {
         const double rate = vb::Val(ui->txtDiscount->text());
-        if (g.TextMatrix(row, colMark) == QLatin1String("*")) {
+        if (l.discounted) {
             // The amount before the discount is kept: no division by the rate.
-            g.setTextMatrix(row, colAmount, g.TextMatrix(row, colOldAmount));
-            g.setTextMatrix(row, colSCDiscount, kNoDiscount);
-            g.setTextMatrix(row, colMark, QString());
+            setLineAmount(l, l.grossText);
+            l.discounted = false;
         } else {
-            const double a = vb::Val(g.TextMatrix(row, colAmount));
-            g.setTextMatrix(row, colOldAmount, g.TextMatrix(row, colAmount));
-            g.setTextMatrix(row, colAmount, plain(a - rate / 100 * a));
-            g.setTextMatrix(row, colSCDiscount, kDiscounted);
-            g.setTextMatrix(row, colMark, QStringLiteral("*"));
+            const double a = l.amount.toDouble();
+            l.grossText = l.amountText;
+            setLineAmount(l, plain(a - rate / 100 * a));
+            l.discounted = true;
         }
+        lines_->redraw(row);
         refreshTotal();
         return;
     }
     if (col == colAmount && !BlankRow(row) && mdlMain.gAllowPriceChange) {
-        const frmPriceInOut::Result r =
-            frmPriceInOut::Ask(g.TextMatrix(row, colDesc), vb::CInt(std::min(vb::Val(g.TextMatrix(row, colIssued)), 32766.0)),
-                               vb::Val(g.TextMatrix(row, colSellPriceIn)), vb::Val(g.TextMatrix(row, colPriceKept)),
-                               vb::Val(g.TextMatrix(row, colAmount)), this);
+        const frmPriceInOut::Result r = frmPriceInOut::Ask(l.description, vb::CInt(std::min(l.quantity, 32766.0)), l.unitPrice.toDouble(),
+                                                           l.basePrice.toDouble(), l.amount.toDouble(), this);
         if (!r.proceeded) return;
-        g.setTextMatrix(row, colAmount, vb::Format(r.TotalAmount, QStringLiteral("#######0.00")));
+        setLineAmount(l, vb::Format(r.TotalAmount, QStringLiteral("#######0.00")));
         // The new price stays the line's price for a later quantity change.
         const QString price = vb::Format(r.ItemPrice, QStringLiteral("#######0.00"));
-        g.setTextMatrix(row, colPriceKept, price);
-        g.setTextMatrix(row, colSellPriceIn, price);
+        l.unitText = price;
+        l.unitPrice = l.basePrice = Currency::fromDouble(vb::Val(price));
+        lines_->redraw(row);
         refreshTotal();
     }
 }
@@ -638,37 +652,34 @@ void frmCommEntryPres::timerB_Timer() { blinkVip(*ui->lblVIP); }
 // A cancelled or delayed line: its state in the dosage column; the quantity, stock and amount are shown
 // closed. Marking again changes nothing else.
 void frmCommEntryPres::markLine(int row, const QString& state) {
-    FlexGrid& g = *grid();
+    ChargeLine& l = lines_->line(row);
     if (state == kCancelled) {
-        const double q = std::abs(vb::Val(g.TextMatrix(row, colIssued)));
-        g.setTextMatrix(row, colIssued, q > 0 ? plain(-q) : kXXX);
+        const double q = std::abs(l.quantity);
+        setLineQuantity(l, q > 0 ? plain(-q) : kXXX);
+        l.state = ChargeLine::State::Cancelled;
     } else {
-        g.setTextMatrix(row, colIssued, kXXX);
+        setLineQuantity(l, kXXX);
+        l.state = ChargeLine::State::Delayed;
     }
-    g.setTextMatrix(row, colDosage, state);
-    g.setTextMatrix(row, colRequested, kXXX);
-    g.setTextMatrix(row, colStock, kXXX);
-    g.setTextMatrix(row, colAmount, kXXX);
-    g.setTextMatrix(row, colRemarks, state);
-    g.setTextMatrix(row, colSCDiscount, kClosed);
-    setPatInfo(6, plainTotal(SumGridColumn(g, colAmount, 1)));
+    setLineAmount(l, kXXX);
+    l.remark = state;
+    lines_->redraw(row);
+    refreshTotal();
     editor_->close();
     updateSaveButtons();
-    if (g.isEnabled()) g.setFocus();
+    if (grid()->isEnabled()) grid()->setFocus();
 }
 
 void frmCommEntryPres::cmdCancel_Click() {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    if (row < 1 || row >= g.Rows() || BlankRow(row) || g.TextMatrix(row, colPosted) == QLatin1String("P")) return;
+    const int row = grid()->Row();
+    if (BlankRow(row) || lines_->line(row).posted) return;
     if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbYesNo | vbQuestion) != vbYes) return;
     markLine(row, kCancelled);
 }
 
 void frmCommEntryPres::cmdDelay_Click() {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    if (row < 1 || row >= g.Rows() || BlankRow(row) || g.TextMatrix(row, colPosted) == QLatin1String("P")) return;
+    const int row = grid()->Row();
+    if (BlankRow(row) || lines_->line(row).posted) return;
     if (MsgBox(QStringLiteral("Are you sure to delay this item?"), vbYesNo | vbQuestion) != vbYes) return;
     markLine(row, kDelayed);
 }
@@ -684,67 +695,46 @@ void frmCommEntryPres::cmdClose_Click() {
     close();
 }
 
-void frmCommEntryPres::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); });
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 // Asked only while a filled line is left unsaved.
 bool frmCommEntryPres::askToClose() {
-    if (closing_ || ListSaved) return true;
-    const FlexGrid& g = *grid();
-    bool filled = false;
-    for (int r = 1; r < g.Rows() && !filled; ++r) filled = !BlankRow(r);
-    if (!filled) return true;
+    if (closing_ || ListSaved || lines_->count() == 0) return true;
     return MsgBox(QStringLiteral("You have unsaved entry.  Do you wish to exit?"), vbYesNo | vbQuestion) == vbYes;
 }
 
-void frmCommEntryPres::closeEvent(QCloseEvent* e) {
-    if (!askToClose()) {
-        e->ignore();
-        return;
-    }
-    closing_ = true;
-    timerB_->stop();
-    QDialog::closeEvent(e);
-}
+void frmCommEntryPres::Form_QueryUnload(bool& cancel, UnloadMode) { cancel = !askToClose(); }
 
-void frmCommEntryPres::reject() {
-    if (!askToClose()) return;
+void frmCommEntryPres::Form_Unload() {
     closing_ = true;
     timerB_->stop();
-    QDialog::reject();
 }
 
 // ---- Saving.
 
 bool frmCommEntryPres::HasDuplicateActiveLines(int codeCol, int compareCol) const {
-    const FlexGrid& g = *grid();
-    // Cancelled, delayed and blank lines post nothing and are never duplicates.
-    auto active = [&](int r) { return !isClosed(r) && !g.TextMatrix(r, codeCol).trimmed().isEmpty(); };
-    for (int r = 1; r < g.Rows(); ++r) {
+    Q_UNUSED(codeCol);
+    Q_UNUSED(compareCol);
+    const std::vector<ChargeLine>& ls = lines_->all();
+    // Cancelled, delayed and blank lines post nothing and are never duplicates; two lines of one item
+    // with the same amount are.
+    auto active = [&](size_t i) { return ls[i].isOpen() && !ls[i].itemId.trimmed().isEmpty(); };
+    for (size_t r = 0; r < ls.size(); ++r) {
         if (!active(r)) continue;
-        for (int q = r + 1; q < g.Rows(); ++q)
-            if (active(q) && g.TextMatrix(q, codeCol).trimmed() == g.TextMatrix(r, codeCol).trimmed() &&
-                g.TextMatrix(q, compareCol).trimmed().toLower() == g.TextMatrix(r, compareCol).trimmed().toLower())
+        for (size_t q = r + 1; q < ls.size(); ++q)
+            if (active(q) && ls[q].itemId.trimmed() == ls[r].itemId.trimmed() &&
+                ls[q].amountText.trimmed().toLower() == ls[r].amountText.trimmed().toLower())
                 return true;
     }
     return false;
 }
 
 bool frmCommEntryPres::checkUnPrinted() const {
-    const FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r)
-        if (!isClosed(r) && g.TextMatrix(r, colPosted).isEmpty() && !g.TextMatrix(r, colCode).trimmed().isEmpty()) return true;
+    for (const ChargeLine& l : lines_->all())
+        if (l.isOpen() && !l.posted && !l.itemId.trimmed().isEmpty()) return true;
     return false;
 }
 
 // The refusals before anything is written, in their order; false stops the save with its message.
 bool frmCommEntryPres::checksBeforeSave() {
-    FlexGrid& g = *grid();
     if (HasDuplicateActiveLines(colCode, colAmount)) {
         MsgBox(QStringLiteral("There are duplicate Medicine in the grid!"), vbExclamation);
         return false;
@@ -754,49 +744,26 @@ bool frmCommEntryPres::checksBeforeSave() {
         ui->txtDocCode->setFocus();
         return false;
     }
-    if (IsPharmaSwitchOn(QStringLiteral("9"))) {
-        for (int r = 1; r < g.Rows(); ++r) {
-            const QString stock = g.TextMatrix(r, colStock).trimmed();
-            if (vb::IsNumeric(stock) && vb::Val(stock) < vb::Val(g.TextMatrix(r, colIssued).trimmed())) {
-                MsgBox(QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request."), vbInformation);
-                return false;
-            }
-        }
+    if (IsPharmaSwitchOn(QStringLiteral("9")) && linesShortOfStock(*lines_)) {
+        MsgBox(QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request."), vbInformation);
+        return false;
     }
-    // An amount that is not a number is no amount: it is refused with the zero values below.
-    auto amountOf = [&](int r) { return vb::Val(g.TextMatrix(r, colAmount).trimmed()); };
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (g.TextMatrix(r, colAmount).trimmed() == kXXX || amountOf(r) <= 5000) continue;
-        if (MsgBox(QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)5000.00. Proceed with transaction?"),
-                   vbYesNo, QStringLiteral("MESSAGE")) == vbNo)
-            return false;
-        break;
-    }
+    if (!confirmLargeAmounts(*lines_, Currency::fromRaw(50000000),
+                             QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)5000.00. Proceed with transaction?"),
+                             QStringLiteral("MESSAGE")))
+        return false;
     if (mdlMain.gAllowZeroOnHand) {
-        for (int r = 1; r < g.Rows(); ++r) {
-            if (g.TextMatrix(r, colAmount).trimmed() == kXXX || g.TextMatrix(r, colCode).trimmed().isEmpty() || isClosed(r)) continue;
-            const double stock = vb::Val(g.TextMatrix(r, colStock));
-            QString text;
-            if (stock <= 0)
-                text = g.TextMatrix(r, colDesc) +
-                       QStringLiteral(" has no stocks left. The system can't process the specified item. Please Cancel / Delay Item.");
-            else if (stock < vb::Val(g.TextMatrix(r, colIssued)))
-                text = g.TextMatrix(r, colDesc) +
-                       QStringLiteral(" ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.");
-            if (!text.isEmpty()) {
-                MsgBox(text, vbInformation);
-                return false;
-            }
-        }
-    }
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString amount = g.TextMatrix(r, colAmount).trimmed();
-        if (amount == kXXX || g.TextMatrix(r, colCode).trimmed().isEmpty() || isClosed(r)) continue;
-        if (vb::Val(g.TextMatrix(r, colIssued)) == 0 || amount.isEmpty() || !vb::IsNumeric(amount) || amountOf(r) == 0) {
-            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-                   vbCritical, QStringLiteral("WARNING"));
+        const QString text = stockRefusal(
+            *lines_, QStringLiteral(" ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand."));
+        if (!text.isEmpty()) {
+            MsgBox(text, vbInformation);
             return false;
         }
+    }
+    if (linesHaveZeroValue(*lines_)) {
+        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+               vbCritical, QStringLiteral("WARNING"));
+        return false;
     }
     return true;
 }
@@ -818,11 +785,12 @@ frmCommEntryPres::SaveOutcome frmCommEntryPres::save(bool printSlips) {
         return SaveOutcome::Stopped;
     }
     // Every line to post must be kept at this location, or the list is not posted at all.
-    for (int r = 1; r < g.Rows(); ++r) {
-        if (isClosed(r) || !g.TextMatrix(r, colPosted).isEmpty() || g.TextMatrix(r, colCode).trimmed().isEmpty()) continue;
-        if (!searchItem(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID).found) {
-            MsgBox(QStringLiteral("The item of line ") + QString::number(r) + QStringLiteral(" (") +
-                       g.TextMatrix(r, colCode).trimmed() + QStringLiteral(") is not found at this location. Nothing was saved."),
+    for (int r = 1; r <= lines_->count(); ++r) {
+        const ChargeLine& l = lines_->line(r);
+        if (!l.isOpen() || l.posted || l.itemId.trimmed().isEmpty()) continue;
+        if (!searchItem(l.itemId.trimmed(), mdlMain.gLocationID).found) {
+            MsgBox(QStringLiteral("The item of line ") + QString::number(r) + QStringLiteral(" (") + l.itemId.trimmed() +
+                       QStringLiteral(") is not found at this location. Nothing was saved."),
                    vbExclamation);
             return SaveOutcome::Stopped;
         }
@@ -866,19 +834,18 @@ frmCommEntryPres::SaveOutcome frmCommEntryPres::save(bool printSlips) {
 // with its own number; the cancelled lines are closed at the station with them. Nothing stays of a
 // save that fails.
 void frmCommEntryPres::postPasses(const QString& approver, const QString& target) {
-    FlexGrid& g = *grid();
     const QString adm = idNum_.trimmed();
     const int perSlip = mdlMain.gMaximumReceiptEntry >= 1 ? mdlMain.gMaximumReceiptEntry : std::numeric_limits<int>::max();
     std::vector<int> toPost, cancelled;
-    for (int r = 1; r < g.Rows(); ++r) {
+    for (int r = 1; r <= lines_->count(); ++r) {
         if (!CanSaveRow(r)) continue;
-        const QString state = g.TextMatrix(r, colDosage).trimmed();
-        if (state == kDelayed) continue;
-        if (state == kCancelled) {
+        const ChargeLine& l = lines_->line(r);
+        if (l.state == ChargeLine::State::Delayed) continue;
+        if (l.state == ChargeLine::State::Cancelled) {
             cancelled.push_back(r);
             continue;
         }
-        if (g.TextMatrix(r, colPosted).isEmpty() && !g.TextMatrix(r, colCode).trimmed().isEmpty()) toPost.push_back(r);
+        if (!l.posted && !l.itemId.trimmed().isEmpty()) toPost.push_back(r);
     }
     PostingPolicy policy;
     policy.right = UserRights::ProcessRequest;
@@ -889,49 +856,33 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
         StampHomeMedLine(adm, line.card.RequestNumber, line.requestItemId, number, line.card.Quantity);
     };
     const QString seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? adm : QString();
+    ChargeDocument charge;
+    charge.party.hospitalNumber = hospNum_;
+    charge.party.idNum = idNum_;
+    charge.party.roomId = roomId_;
+    charge.party.doctorId = ui->txtDocCode->text().trimmed();
+    const StockCardProfile profile = requestIssueProfile(QStringLiteral("I"));
+    const SessionContext session = currentSession();
     QStringList slips;
     std::map<int, QString> slipOf;
     db::Transaction t(SessionConnection());
-    for (int r : cancelled)
-        if (!g.TextMatrix(r, colRequestNumber).trimmed().isEmpty())
-            CancelHomeMedLine(adm, g.TextMatrix(r, colRequestNumber), g.TextMatrix(r, colCodeAsRequested), mdlMain.gEmployeeCode);
+    for (int r : cancelled) {
+        const ChargeLine& l = lines_->line(r);
+        if (!l.requestNumber.trimmed().isEmpty()) CancelHomeMedLine(adm, l.requestNumber, l.requestedItemId, mdlMain.gEmployeeCode);
+    }
     for (size_t first = 0; first < toPost.size(); first += static_cast<size_t>(perSlip)) {
         PostingDocument doc;
         doc.seriesKey = seriesKey;
         doc.approver = approver;
         const size_t end = std::min(toPost.size(), first + static_cast<size_t>(perSlip));
         for (size_t i = first; i < end; ++i) {
-            const int r = toPost[i];
-            PostingLine line;
-            StockCardEntry& e = line.card;
-            e.HospNum = hospNum_;
-            e.IdNum = idNum_;
-            e.ItemID = g.TextMatrix(r, colCode).trimmed();
-            e.Quantity = vb::Val(g.TextMatrix(r, colIssued));
-            e.QuantityRec = 0;
-            double amount = vb::Val(g.TextMatrix(r, colAmount));
-            if (amount <= 0) amount = e.Quantity * searchItem(e.ItemID, mdlMain.gLocationID).SellingPriceIn.toDouble();
-            e.Amount = Currency::fromDouble(amount);
-            e.UserID = mdlMain.gEmployeeCode;
-            e.DosageID = g.TextMatrix(r, colDosage).trimmed();
-            e.RequestByID = ui->txtDocCode->text().trimmed();
-            e.LocationID = mdlMain.gLocationID;
-            e.TargetLocationID = target;
-            e.RoomID = roomId_;
-            e.Shift = frmShift::Shift();
-            e.RevenueID = QStringLiteral("PH");
-            e.SummaryCode = QStringLiteral("PH");
-            e.ItemType = QStringLiteral("D");
-            e.Remark = g.TextMatrix(r, colRemarks).trimmed();
-            e.RequestNumber = g.TextMatrix(r, colRequestNumber).trimmed();
-            e.InOut = QStringLiteral("I");
-            e.Communication = 1;
-            e.PostOrReturn = 1;
-            e.CreditMemoNum = g.TextMatrix(r, colCodeAsRequested);
-            e.Sequence = mdlMain.gHostID;
-            line.requestItemId = g.TextMatrix(r, colCodeAsRequested).trimmed();
-            line.overStockChoice = g.TextMatrix(r, colChoice);
-            line.stockOnHand = vb::Val(g.TextMatrix(r, colStock));
+            const ChargeLine& l = lines_->line(toPost[i]);
+            PostingLine line = requestPostingLine(charge, l, profile, session);
+            // A line without an amount is charged at the item's selling price.
+            if (l.amount <= Currency())
+                line.card.Amount = searchItem(line.card.ItemID, mdlMain.gLocationID).SellingPriceIn * line.card.Quantity;
+            line.card.TargetLocationID = target;
+            line.card.CreditMemoNum = l.requestedItemId;
             doc.lines.push_back(line);
         }
         const QString number = DocumentPoster(policy).post(doc).number;
@@ -940,10 +891,13 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
     }
     if (mdlMain.gClientCode != QLatin1String("QURA"))
         for (int r : toPost)
-            RecheckStockBalance(g.TextMatrix(r, colCode).trimmed(), mdlMain.gLocationID, slipOf[r], hospNum_.trimmed(), adm);
+            RecheckStockBalance(lines_->line(r).itemId.trimmed(), mdlMain.gLocationID, slipOf[r], hospNum_.trimmed(), adm);
     t.commit();
     // The marks follow the commit, so a failed save leaves no line marked as posted.
-    for (int r : toPost) g.setTextMatrix(r, colPosted, QStringLiteral("P"));
+    for (int r : toPost) {
+        lines_->line(r).posted = true;
+        lines_->redraw(r);
+    }
     ListSaved = !toPost.empty() || !cancelled.empty();
     slips_ = slips;
     if (!slips.isEmpty()) setPatInfo(5, slips.last());
@@ -961,20 +915,15 @@ void frmCommEntryPres::cmdSave_Click() {
 }
 
 void frmCommEntryPres::cmdPrintSave_Click() {
-    FlexGrid& g = *grid();
     if (ui->txtDocCode->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("pls add requesting doctor.."), vbInformation, QStringLiteral("Message"));
         ui->txtDocCode->setFocus();
         return;
     }
-    for (int r = 1; r < g.Rows(); ++r) {
-        const QString amount = g.TextMatrix(r, colAmount).trimmed();
-        if (amount == kXXX || g.TextMatrix(r, colCode).trimmed().isEmpty() || isClosed(r)) continue;
-        if (vb::Val(g.TextMatrix(r, colIssued)) == 0 || amount.isEmpty() || !vb::IsNumeric(amount) || vb::Val(amount) == 0) {
-            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-                   vbCritical, QStringLiteral("WARNING"));
-            return;
-        }
+    if (linesHaveZeroValue(*lines_)) {
+        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+               vbCritical, QStringLiteral("WARNING"));
+        return;
     }
     if (mdlMain.gPharmaSwitches->IsBrantleHospital()) cmdPrintPrescription_Click();
     ui->cmdPrintSave->setEnabled(false);
@@ -1000,9 +949,7 @@ void frmCommEntryPres::cmdPinrtPresSave_Click() {
 
 // One committed slip, straight to the printer (a PDF in the PDF folder on a workstation without one).
 void frmCommEntryPres::PrintChargeSlip(const QString& slip, bool barcode) {
-    const FlexGrid& g = *grid();
-    ChargeSlipArgs a =
-        requestSlipArgs(*this, slip, g.Rows() > 1 ? g.TextMatrix(1, colNurse).trimmed() : QString(), mdlMain.gHostID);
+    ChargeSlipArgs a = requestSlipArgs(*this, slip, lines_->has(1) ? lines_->line(1).nurse.trimmed() : QString(), mdlMain.gHostID);
     SlipPrintPolicy policy;
     policy.reportFile = barcode ? QStringLiteral("ChargeSlip_BarCode.rpt") : QStringLiteral("ChargeSlip.rpt");
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
@@ -1038,7 +985,7 @@ void registerTakeHomeWindows() {
         w.isHomeMed = p.value(QStringLiteral("isHomeMed"), true).toBool();
         w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString().trimmed();
         w.PatientID = p.value(QStringLiteral("PatientID")).toString().trimmed();
-        w.Form_Load();
+        w.Load();
         r.opened = true;
         ShowModal(w);
         r.cancelledForm = w.CancelledForm;

@@ -1,7 +1,8 @@
 #pragma once
+#include "charging/ChargeLine.h"
 #include "charging/PriceContext.h"
 #include "common/RequestServing.h"
-#include <QDialog>
+#include "platform/FormDialog.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -16,12 +17,13 @@ namespace rv {
 
 class FlexGrid;
 class GridEditor;
-struct ScanCells;
+class RequestLines;
 
 // "Communication File Entry": serves one admitted patient's take-home medicine list. The console sets
 // isHomeMed, RequestedStationID and PatientID, shows it modally and reads CancelledForm afterwards
-// (False once lines were posted, so the console reloads its list).
-class frmCommEntryPres : public QDialog {
+// (False once lines were posted, so the console reloads its list). Each grid row draws one take-home
+// line (ChargeLine); the window changes its lines and redraws them, never reading a cell back.
+class frmCommEntryPres : public FormDialog {
     Q_OBJECT
 public:
     explicit frmCommEntryPres(QWidget* parent = nullptr);
@@ -29,7 +31,6 @@ public:
 
     QString PatientID, RequestedStationID;
     bool isHomeMed = true;
-    bool CancelledForm = true;
 
     enum Col {
         colNo = 0, colCode = 1, colDesc = 2, colDosage = 3, colRequested = 4, colIssued = 5, colStock = 6, colAmount = 7,
@@ -41,7 +42,7 @@ public:
     // The pictures of the senior-discount and scan cells.
     static const QString kNoDiscount, kDiscounted, kClosed, kUnchecked, kChecked, kWrong;
 
-    void Form_Load();
+    void Form_Load() override;
     bool ExcemptCol(int col) const;
     bool BlankRow(int row) const;
     bool CanSaveRow(int row) const;
@@ -87,14 +88,17 @@ public:
     bool ListSaved = false;
 
     FlexGrid* grid() const;
+    // The take-home line of a grid row (from 1) and all of them; redraw after changing one.
+    ChargeLine& line(int row);
+    const std::vector<ChargeLine>& lines() const;
+    void redrawLine(int row);
     GridEditor* editor() const { return editor_.get(); }
     QString patInfo(int index) const;
     void setPatInfo(int index, const QString& text);
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override;
+    void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
+    void Form_Unload() override;
 
 private:
     enum class SaveOutcome { Refused, Stopped, Posted };
@@ -103,12 +107,13 @@ private:
     void postPasses(const QString& approver, const QString& target);
     void PrintChargeSlip(const QString& slip, bool barcode);
     void layoutGrid();
-    void fillLine(int row, const db::Recordset& rs, const RequestItem& item);
+    ChargeLine loadedLine(const db::Recordset& rs, const RequestItem& item);
+    void takePrices(ChargeLine& l, const QString& code);
+    QStringList renderLine(const ChargeLine& l, int row) const;
     void priceEnteredLine(int row);
     bool enterItem(bool scanned);
     bool substituteItem(int row, const QString& code);
     void checkScan();
-    ScanCells scanCells() const;
     void advanceScan();
     void markLine(int row, const QString& state);
     void refreshTotal();
@@ -123,6 +128,7 @@ private:
     std::array<float, 26> editorKind_{};
     std::array<qint16, 26> maxLength_{};
     std::unique_ptr<GridEditor> editor_;
+    std::unique_ptr<RequestLines> lines_;
     class QTimer* timerB_ = nullptr;
     PriceContext priceContext_;
     QString hospNum_, idNum_, roomId_;

@@ -9,6 +9,7 @@
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
 #include "components/libOPD.h"
+#include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
@@ -23,7 +24,7 @@
 #include "requests/frmCommEntryPres.h"
 #include "requests/frmRefillList.h"
 #include "requests/frmReprintPres.h"
-#include "session/frmShift.h"
+#include "session/CurrentSession.h"
 
 namespace rv {
 
@@ -34,7 +35,7 @@ using vb::plain;
 
 }  // namespace
 
-frmRefill::frmRefill(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::frmRefill>()) {
+frmRefill::frmRefill(QWidget* parent) : FormDialog(parent), ui(std::make_unique<Ui::frmRefill>()) {
     ui->setupUi(this);
     auto on = [this](QAbstractButton* b, void (frmRefill::*handler)(), const char* name) {
         connect(b, &QAbstractButton::clicked, this,
@@ -47,6 +48,14 @@ frmRefill::frmRefill(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     on(ui->cmdExit, &frmRefill::cmdExit_Click, "cmdExit_Click");
     on(ui->cmdList, &frmRefill::cmdList_Click, "cmdList_Click");
     editor_ = std::make_unique<GridEditor>(ui->grdRefill);
+    lines_ = std::make_unique<RequestLines>(*ui->grdRefill, [this](const ChargeLine& l, int row) {
+        const bool removed = l.state == ChargeLine::State::Cancelled;
+        return QStringList{QString::number(row), l.itemId, l.description, l.dosageId, plain(l.requested), plain(l.dispensed),
+                           removed ? QStringLiteral("R") : QString(), plain(l.stockOnHand),
+                           complete() ? QStringLiteral("Complete") : plain(l.quantity), vb::moneyText(l.unitPrice),
+                           vb::moneyText(l.amount), l.requestNumber, l.remark, l.requestedBy,
+                           l.requestDate};
+    });
     connect(editor_.get(), &GridEditor::commitRequested, this,
             [this] { guardEvent(kObject, QStringLiteral("grdRefill_AfterEdit"), [&] { commitEdit(); }); });
     connect(ui->grdRefill, &QAbstractItemView::clicked, this,
@@ -56,6 +65,8 @@ frmRefill::frmRefill(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 frmRefill::~frmRefill() = default;
 
 FlexGrid* frmRefill::grid() const { return ui->grdRefill; }
+ChargeLine& frmRefill::line(int row) { return lines_->line(row); }
+const std::vector<ChargeLine>& frmRefill::lines() const { return lines_->all(); }
 
 QString frmRefill::patInfo(int index) const {
     auto* l = findChild<QLabel*>(QStringLiteral("lblPatInfo_%1").arg(index));
@@ -100,49 +111,46 @@ void frmRefill::SetRefillGridHeaders() {
                   QStringLiteral("Remarks"), QStringLiteral("Requesting Doc"), QStringLiteral("Request Date")});
     const int widths[kCols] = {300, 600, 2500, 1200, 700, 900, 600, 696, complete() ? 900 : 696, 900, 1200, 0, 2500, 2500, 2500};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
+    lines_->setLines({});
 }
 
 void frmRefill::LoadRefillList() {
     FlexGrid& g = *grid();
-    db::Recordset rs = ListRefill(patInfo(7).trimmed(), Identifier, DocID.trimmed());
-    if (rs.empty()) {
-        g.setRow(1);
-        return;
+    std::vector<ChargeLine> lines;
+    for (db::Recordset rs = ListRefill(patInfo(7).trimmed(), Identifier, DocID.trimmed()); !rs.EOF_(); rs.MoveNext()) {
+        ChargeLine l;
+        l.itemId = rs.text(QStringLiteral("ItemID"));
+        l.description = rs.text(QStringLiteral("Item"));
+        l.dosageId = rs.text(QStringLiteral("Dosage"));
+        l.requested = rs.number(QStringLiteral("Quantity"));
+        l.dispensed = rs.number(QStringLiteral("QtyDispensed"));
+        l.stockOnHand = rs.number(QStringLiteral("OnHand"));
+        l.quantity = rs.number(QStringLiteral("ReFill"));
+        l.unitPrice = Currency::fromVariant(rs.value(QStringLiteral("Price")));
+        l.amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
+        l.requestNumber = rs.text(QStringLiteral("RequestNum"));
+        l.remark = rs.text(QStringLiteral("Remarks"));
+        l.requestedBy = rs.text(QStringLiteral("Employee"));
+        l.requestDate =
+            vb::FormatDate(vb::fromDbValue(rs.value(QStringLiteral("RequestDate"))), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+        lines.push_back(l);
     }
-    g.setRows(rs.RecordCount() + 1);
-    int i = 1;
-    for (; !rs.EOF_(); rs.MoveNext(), ++i) {
-        g.setTextMatrix(i, colCode, rs.text(QStringLiteral("ItemID")));
-        g.setTextMatrix(i, colItem, rs.text(QStringLiteral("Item")));
-        g.setTextMatrix(i, colDosage, rs.text(QStringLiteral("Dosage")));
-        g.setTextMatrix(i, colRequested, plain(rs.number(QStringLiteral("Quantity"))));
-        g.setTextMatrix(i, colIssued, plain(rs.number(QStringLiteral("QtyDispensed"))));
-        g.setTextMatrix(i, colStatus, QString());
-        g.setTextMatrix(i, colStock, plain(rs.number(QStringLiteral("OnHand"))));
-        g.setTextMatrix(i, colRefill, complete() ? QStringLiteral("Complete") : plain(rs.number(QStringLiteral("ReFill"))));
-        g.setTextMatrix(i, colPrice, plain(rs.number(QStringLiteral("Price"))));
-        g.setTextMatrix(i, colAmount, plain(rs.number(QStringLiteral("Amount"))));
-        g.setTextMatrix(i, colRequestNum, rs.text(QStringLiteral("RequestNum")));
-        g.setTextMatrix(i, colRemarks, rs.text(QStringLiteral("Remarks")));
-        g.setTextMatrix(i, colEmployee, rs.text(QStringLiteral("Employee")));
-        g.setTextMatrix(i, colRequestDate,
-                        vb::FormatDate(vb::fromDbValue(rs.value(QStringLiteral("RequestDate"))), QStringLiteral("mm/dd/yyyy hh:mm:ss")));
-    }
-    if (!complete()) {
-        g.setRow(1);
-        g.setCol(colRefill);
-    }
+    const bool empty = lines.empty();
+    lines_->setLines(std::move(lines));
+    g.setRow(1);
+    if (!empty && !complete()) g.setCol(colRefill);
 }
 
+// A complete request is priced by what was issued, an open one by the refill.
 void frmRefill::ComputeRefillAmounts() {
-    FlexGrid& g = *grid();
-    for (int r = 1; r < g.Rows(); ++r) {
-        const double qty = vb::Val(g.TextMatrix(r, complete() ? colIssued : colRefill));
-        g.setTextMatrix(r, colAmount, plain(vb::Val(g.TextMatrix(r, colPrice)) * qty));
+    for (int r = 1; r <= lines_->count(); ++r) {
+        ChargeLine& l = lines_->line(r);
+        l.amount = l.unitPrice * (complete() ? l.dispensed : l.quantity);
     }
+    lines_->redrawAll();
 }
 
-void frmRefill::ComputeRefillTotal() { ui->txtTotalAmt->setText(plain(SumGridColumn(*grid(), colAmount, 1))); }
+void frmRefill::ComputeRefillTotal() { ui->txtTotalAmt->setText(vb::moneyText(lines_->total())); }
 
 void frmRefill::NumberRefillRows() {
     FlexGrid& g = *grid();
@@ -151,8 +159,8 @@ void frmRefill::NumberRefillRows() {
 
 void frmRefill::SelectNextRequestRow() {
     FlexGrid& g = *grid();
-    for (int r = g.Row() + 1; r < g.Rows(); ++r) {
-        if (g.TextMatrix(r, colStatus).trimmed() == QLatin1String("R")) continue;
+    for (int r = g.Row() + 1; r <= lines_->count(); ++r) {
+        if (lines_->line(r).state == ChargeLine::State::Cancelled) continue;
         g.setRow(r);
         g.setCol(colRefill);
         return;
@@ -163,8 +171,8 @@ void frmRefill::SelectNextRequestRow() {
 void frmRefill::openEditor() {
     FlexGrid& g = *grid();
     const int row = g.Row();
-    if (complete() || g.Col() != colRefill || row < 1 || row >= g.Rows() || g.TextMatrix(row, colCode).trimmed().isEmpty() ||
-        g.TextMatrix(row, colStatus).trimmed() == QLatin1String("R"))
+    if (complete() || g.Col() != colRefill || !lines_->has(row) || lines_->line(row).itemId.trimmed().isEmpty() ||
+        lines_->line(row).state == ChargeLine::State::Cancelled)
         return;
     editor_->setNumeric(false);
     editor_->open(row, colRefill, GridEditor::Companion::None, 0);
@@ -173,10 +181,12 @@ void frmRefill::openEditor() {
 bool frmRefill::grdRefill_ValidateEdit(const QString& text) {
     FlexGrid& g = *grid();
     const int row = g.Row();
-    if (row < 1 || row >= g.Rows() || g.Col() != colRefill) return true;
+    if (!lines_->has(row) || g.Col() != colRefill) return true;
+    ChargeLine& l = lines_->line(row);
     if (!complete() && !vb::IsNumeric(text.trimmed())) {
         MsgBox(QStringLiteral("Refill Quantity should be Numeric."), vbExclamation);
-        g.setTextMatrix(row, colRefill, QStringLiteral("0"));
+        l.quantity = 0;
+        lines_->redraw(row);
         editor_->setText(QStringLiteral("0"));
         return false;
     }
@@ -186,7 +196,7 @@ bool frmRefill::grdRefill_ValidateEdit(const QString& text) {
         editor_->setText(QStringLiteral("0"));
         return false;
     }
-    if (refill + vb::Val(g.TextMatrix(row, colIssued)) > vb::Val(g.TextMatrix(row, colRequested))) {
+    if (refill + l.dispensed > l.requested) {
         MsgBox(QStringLiteral("Refill Quantity should not be greater than Quantity Request."), vbExclamation);
         g.setRow(row);
         g.setCol(colRefill);
@@ -201,9 +211,8 @@ void frmRefill::commitEdit() {
     if (!editor_->isOpen()) return;
     const QString text = editor_->text();
     if (!grdRefill_ValidateEdit(text)) return;
-    FlexGrid& g = *grid();
     const int row = editor_->row();
-    g.setTextMatrix(row, colRefill, plain(vb::Val(text)));
+    lines_->line(row).quantity = vb::Val(text);
     editor_->close();
     ComputeRefillAmounts();
     ComputeRefillTotal();
@@ -211,11 +220,10 @@ void frmRefill::commitEdit() {
 }
 
 void frmRefill::grdRefill_KeyPress(int key) {
-    FlexGrid& g = *grid();
-    const int row = g.Row();
-    if (key != 13 || row < 1 || row >= g.Rows()) return;
-    if (vb::Val(g.TextMatrix(row, colRefill)) + vb::Val(g.TextMatrix(row, colIssued)) > vb::Val(g.TextMatrix(row, colRequested)))
-        return;
+    const int row = grid()->Row();
+    if (key != 13 || !lines_->has(row)) return;
+    const ChargeLine& l = lines_->line(row);
+    if (l.quantity + l.dispensed > l.requested) return;
     SelectNextRequestRow();
     openEditor();
 }
@@ -223,16 +231,16 @@ void frmRefill::grdRefill_KeyPress(int key) {
 void frmRefill::cmdDelete_Click() {
     FlexGrid& g = *grid();
     const int row = g.Row();
-    if (row < 1 || row >= g.Rows()) return;
+    if (!lines_->has(row)) return;
     if (MsgBox(QStringLiteral("Are you sure you want to Remove this Request?"), vbYesNo | vbQuestion) != vbYes) return;
     editor_->close();
-    g.setTextMatrix(row, colStatus, QStringLiteral("R"));
-    g.setTextMatrix(row, colRefill, QStringLiteral("0"));
-    g.setTextMatrix(row, colAmount, QStringLiteral("0"));
+    ChargeLine& l = lines_->line(row);
+    l.state = ChargeLine::State::Cancelled;
+    l.quantity = 0;
+    l.amount = Currency();
+    lines_->redraw(row);
     // A removed line is shown struck out.
-    for (int r = 1; r < g.Rows(); ++r)
-        if (g.TextMatrix(r, colStatus) == QLatin1String("R"))
-            for (int c = 1; c < kCols; ++c) g.matrix()->setCellForeColor(r, c, fromWinColor(0x808080));
+    for (int c = 1; c < kCols; ++c) g.matrix()->setCellForeColor(row, c, fromWinColor(0x808080));
     ComputeRefillTotal();
     SelectNextRequestRow();
 }
@@ -252,7 +260,7 @@ void frmRefill::cmdReset_Click() {
 }
 
 void frmRefill::cmdExit_Click() {
-    const QString question = grid()->TextMatrix(1, colCode).trimmed().isEmpty()
+    const QString question = !lines_->has(1) || lines_->line(1).itemId.trimmed().isEmpty()
                                  ? QStringLiteral("Are you sure you want to exit")
                                  : QStringLiteral("Are you sure you want to exit without saving?");
     if (MsgBox(question, vbYesNo | vbQuestion) == vbYes) accept();
@@ -266,34 +274,34 @@ void frmRefill::cmdList_Click() {
 
 // ---- Saving.
 
-bool frmRefill::HasDuplicateActiveLines(int codeCol, int statusCol) const {
-    const FlexGrid& g = *grid();
-    for (int i = 1; i < g.Rows(); ++i) {
-        const QString si = g.TextMatrix(i, statusCol).trimmed().toLower();
+bool frmRefill::HasDuplicateActiveLines() const {
+    const std::vector<ChargeLine>& ls = lines_->all();
+    for (size_t i = 0; i < ls.size(); ++i) {
         // A removed line posts nothing: it is nobody's duplicate.
-        if (si == QLatin1String("r") || g.TextMatrix(i, codeCol).trimmed().isEmpty()) continue;
-        for (int j = i + 1; j < g.Rows(); ++j) {
-            const QString sj = g.TextMatrix(j, statusCol).trimmed().toLower();
-            if (sj != QLatin1String("r") && g.TextMatrix(j, codeCol) == g.TextMatrix(i, codeCol) && sj == si) return true;
-        }
+        if (!ls[i].isOpen() || ls[i].itemId.trimmed().isEmpty()) continue;
+        for (size_t j = i + 1; j < ls.size(); ++j)
+            if (ls[j].isOpen() && ls[j].itemId == ls[i].itemId) return true;
     }
     return false;
 }
 
 void frmRefill::saveWith(bool print) {
-    FlexGrid& g = *grid();
     editor_->close();
-    if (HasDuplicateActiveLines(colCode, colStatus)) {
+    if (HasDuplicateActiveLines()) {
         MsgBox(QStringLiteral("There are duplicate Medicine in the grid!"), vbExclamation);
         return;
     }
-    for (int r = 1; r < g.Rows(); ++r) {
-        const double refill = vb::Val(g.TextMatrix(r, colRefill)), issued = vb::Val(g.TextMatrix(r, colIssued));
-        if (refill == 0 && issued == 0 && g.TextMatrix(r, colStatus).trimmed().isEmpty()) {
+    // An empty list shows one empty row, which has no refill either.
+    if (lines_->count() == 0) {
+        MsgBox(QStringLiteral("Please Double Check Refill Qty."), vbExclamation);
+        return;
+    }
+    for (const ChargeLine& l : lines_->all()) {
+        if (l.quantity == 0 && l.dispensed == 0 && l.isOpen()) {
             MsgBox(QStringLiteral("Please Double Check Refill Qty."), vbExclamation);
             return;
         }
-        if (refill + issued > vb::Val(g.TextMatrix(r, colRequested))) {
+        if (l.quantity + l.dispensed > l.requested) {
             MsgBox(QStringLiteral("Refill Quantity should not be greater than Quantity Request."), vbExclamation);
             return;
         }
@@ -309,6 +317,7 @@ void frmRefill::saveWith(bool print) {
     }
     MsgBox(QStringLiteral("Successfully Saved."), vbInformation);
     CancelledForm1 = false;
+    CancelledForm = false;
     if (print && !slip.isEmpty()) {
         try {
             PrintRefillSlip(slip, mdlMain.gEmployeeCode);
@@ -325,7 +334,6 @@ void frmRefill::cmdPrintSave_Click() { saveWith(true); }
 // One transaction: the removed lines revoked, every refilled line on the stock card under one slip, its
 // request line raised by the refill (and closed once its whole quantity is dispensed), the user log.
 QString frmRefill::SaveRefill(bool print) {
-    FlexGrid& g = *grid();
     const QString opd = patInfo(7).trimmed();
     const QString name = patInfo(2).trimmed();
     PostingPolicy policy;
@@ -337,52 +345,32 @@ QString frmRefill::SaveRefill(bool print) {
     };
     PostingDocument doc;
     doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? opd : QString();
-    std::vector<int> revokedBefore, revokedAfter;
+    // The window's own patient is an out-patient: no admitted patient's room is borrowed.
+    ChargeDocument charge;
+    charge.party.hospitalNumber = patInfo(4);
+    charge.party.idNum = patInfo(7);
+    charge.party.doctorId = patInfo(3).trimmed();
+    const StockCardProfile profile = requestIssueProfile(QStringLiteral("I"), QStringLiteral("OPD"));
+    const SessionContext session = currentSession();
+    std::vector<const ChargeLine*> revokedBefore, revokedAfter;
     bool postedOne = false;
-    for (int r = 1; r < g.Rows(); ++r) {
-        const double refill = vb::Val(g.TextMatrix(r, colRefill));
-        const QString status = g.TextMatrix(r, colStatus).trimmed();
-        if (status == QLatin1String("R")) {
-            (postedOne ? revokedAfter : revokedBefore).push_back(r);
+    for (const ChargeLine& l : lines_->all()) {
+        if (l.state == ChargeLine::State::Cancelled) {
+            (postedOne ? revokedAfter : revokedBefore).push_back(&l);
             continue;
         }
-        if (refill == 0 || g.TextMatrix(r, colCode).trimmed().isEmpty()) continue;
+        if (l.quantity == 0 || l.itemId.trimmed().isEmpty()) continue;
         postedOne = true;
-        PostingLine line;
-        StockCardEntry& e = line.card;
-        e.HospNum = patInfo(4);
-        e.IdNum = patInfo(7);
-        e.ItemID = g.TextMatrix(r, colCode).trimmed();
-        e.Quantity = refill;
-        e.QuantityRec = 0;
-        e.Amount = Currency::fromDouble(vb::Val(g.TextMatrix(r, colAmount)));
-        e.UserID = mdlMain.gEmployeeCode;
-        e.DosageID = g.TextMatrix(r, colDosage).trimmed();
-        e.RequestByID = patInfo(3).trimmed();
-        e.LocationID = mdlMain.gLocationID;
-        // The window's own patient is an out-patient: no admitted patient's room is borrowed.
-        e.RoomID = QStringLiteral("OPD");
-        e.Shift = frmShift::Shift();
-        e.RevenueID = QStringLiteral("PH");
-        e.SummaryCode = QStringLiteral("PH");
-        e.ItemType = QStringLiteral("D");
-        e.Remark = g.TextMatrix(r, colRemarks).trimmed();
-        e.RequestNumber = g.TextMatrix(r, colRequestNum).trimmed();
-        e.InOut = QStringLiteral("I");
-        e.Communication = 1;
-        e.PostOrReturn = 1;
-        e.Sequence = mdlMain.gHostID;
-        doc.lines.push_back(line);
+        doc.lines.push_back(requestPostingLine(charge, l, profile, session));
     }
-    auto revoke = [&](int r, const QString& slip) {
-        RevokeRefillLine(opd, g.TextMatrix(r, colRequestNum), g.TextMatrix(r, colCode), mdlMain.gEmployeeCode);
-        SaveUserLog(QStringLiteral("Revoked Refill Request Item : ") + g.TextMatrix(r, colCode) + QStringLiteral(" |  ChargeSlip# : ") +
-                    slip);
+    auto revoke = [&](const ChargeLine* l, const QString& slip) {
+        RevokeRefillLine(opd, l->requestNumber, l->itemId, mdlMain.gEmployeeCode);
+        SaveUserLog(QStringLiteral("Revoked Refill Request Item : ") + l->itemId + QStringLiteral(" |  ChargeSlip# : ") + slip);
     };
     db::Transaction t(SessionConnection());
-    for (int r : revokedBefore) revoke(r, QString());
+    for (const ChargeLine* l : revokedBefore) revoke(l, QString());
     const PostingResult result = DocumentPoster(policy).post(doc);
-    for (int r : revokedAfter) revoke(r, result.number);
+    for (const ChargeLine* l : revokedAfter) revoke(l, result.number);
     t.commit();
     if (result.posted) setPatInfo(0, result.number);
     Q_UNUSED(print);
@@ -390,14 +378,13 @@ QString frmRefill::SaveRefill(bool print) {
 }
 
 void frmRefill::PrintRefillSlip(const QString& chargeSlip, const QString& employeeCode) {
-    const FlexGrid& g = *grid();
     ChargeSlipArgs a;
     a.PatientName = patInfo(2).trimmed();
     a.PatientID = patInfo(7).trimmed();
     a.HospNum = patInfo(4).trimmed();
     a.Room = QStringLiteral("OPD");
     a.Encoder = mdlMain.gEmployeeName;
-    a.IssuedBy = g.Rows() > 1 ? g.TextMatrix(1, colEmployee).trimmed() : QString();
+    a.IssuedBy = lines_->has(1) ? lines_->line(1).requestedBy.trimmed() : QString();
     a.TransType = QStringLiteral("CF");
     a.InputUser = employeeCode;
     a.RefNum = chargeSlip;
@@ -425,7 +412,7 @@ void registerRefillWindows() {
         w.DocID = p.value(QStringLiteral("DocID")).toString();
         w.Identifier = p.value(QStringLiteral("Identifier")).toString();
         w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString().trimmed();
-        w.Form_Load();
+        w.Load();
         // The request's own doctor, as the console lists it.
         if (p.contains(QStringLiteral("lblPatInfo3"))) w.setPatInfo(3, p.value(QStringLiteral("lblPatInfo3")).toString());
         if (p.contains(QStringLiteral("lblPatInfo1"))) w.setPatInfo(1, p.value(QStringLiteral("lblPatInfo1")).toString());

@@ -1,7 +1,9 @@
 #pragma once
-#include <QDialog>
+#include "charging/ChargeLine.h"
+#include "platform/FormDialog.h"
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class frmRefill;
@@ -11,10 +13,13 @@ namespace rv {
 
 class FlexGrid;
 class GridEditor;
+class RequestLines;
 
 // "Refill Request Form": serves one refill request (an out-patient and a prescribing doctor) from the
-// console's refill list. Identifier "C" opens a complete request read-only.
-class frmRefill : public QDialog {
+// console's refill list. Identifier "C" opens a complete request read-only. Each grid row draws one
+// request line (ChargeLine: quantity is the refill, dispensed what was issued before, a removed line
+// is cancelled).
+class frmRefill : public FormDialog {
     Q_OBJECT
 public:
     explicit frmRefill(QWidget* parent = nullptr);
@@ -29,7 +34,7 @@ public:
         colRequestDate = 14, kCols = 15
     };
 
-    void Form_Load();
+    void Form_Load() override;
     void SetRefillGridHeaders();
     void LoadRefillList();
     void ComputeRefillAmounts();
@@ -45,12 +50,16 @@ public:
     void cmdList_Click();
     void cmdSave_Click();
     void cmdPrintSave_Click();
-    bool HasDuplicateActiveLines(int codeCol, int statusCol) const;
+    // Two active lines of the same item.
+    bool HasDuplicateActiveLines() const;
     // Posts the refill in one transaction; answers the slip number, "" when no line was posted.
     QString SaveRefill(bool print);
     void PrintRefillSlip(const QString& chargeSlip, const QString& employeeCode);
 
     FlexGrid* grid() const;
+    // The request line of a grid row (from 1) and all of them.
+    ChargeLine& line(int row);
+    const std::vector<ChargeLine>& lines() const;
     GridEditor* editor() const { return editor_.get(); }
     QString patInfo(int index) const;
     void setPatInfo(int index, const QString& text);
@@ -63,6 +72,7 @@ private:
 
     std::unique_ptr<Ui::frmRefill> ui;
     std::unique_ptr<GridEditor> editor_;
+    std::unique_ptr<RequestLines> lines_;
 };
 
 }  // namespace rv

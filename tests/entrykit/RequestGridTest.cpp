@@ -9,21 +9,26 @@ using namespace rv;
 
 namespace {
 
-// A request grid of three lines: code (1), a read-only description (2), dosage (3), quantity (4),
-// amount (5).
+// A request grid of three lines: the number or scan mark (0), code (1), a read-only description (2),
+// dosage (3), quantity (4), amount (5).
 class RequestGridTest : public ::testing::Test {
 protected:
     void SetUp() override {
         grid.setCols(6);
-        grid.setRows(4);
+        lines.setLines(std::vector<ChargeLine>(3));
     }
     void line(int row, const char* code, const char* qty, const char* amount) {
-        grid.setTextMatrix(row, 0, QString::number(row));
-        grid.setTextMatrix(row, 1, QString::fromLatin1(code));
-        grid.setTextMatrix(row, 4, QString::fromLatin1(qty));
-        grid.setTextMatrix(row, 5, QString::fromLatin1(amount));
+        ChargeLine& l = lines.line(row);
+        l.itemId = QString::fromLatin1(code);
+        setLineQuantity(l, QString::fromLatin1(qty));
+        setLineAmount(l, QString::fromLatin1(amount));
+        lines.redraw(row);
     }
     FlexGrid grid;
+    RequestLines lines{grid, [](const ChargeLine& l, int row) {
+                           return QStringList{lineNumberText(l, row), l.itemId, QString(), lineDosageText(l), l.quantityText,
+                                              l.amountText};
+                       }};
 };
 
 TEST_F(RequestGridTest, TheEditorMovesOverTheEntryColumnsOnly) {
@@ -55,22 +60,26 @@ TEST_F(RequestGridTest, TheEditorMovesOverTheEntryColumnsOnly) {
 }
 
 TEST_F(RequestGridTest, SavingAsksEveryLineOfAListThatHasOne) {
-    // Only the number column filled: the line counts as blank, and a list of blank lines may be saved.
-    for (int r = 1; r <= 3; ++r) grid.setTextMatrix(r, 0, QString::number(r));
-    EXPECT_TRUE(requestRowBlank(grid, 1));
+    // Lines without an item count as blank, and a list of blank lines may be saved.
+    EXPECT_FALSE(lines.filled(1));
     int asked = 0;
-    EXPECT_TRUE(requestGridSaveable(grid, [&](int) { return ++asked, false; })) << "an empty list";
+    EXPECT_TRUE(linesSaveable(lines, [&](int) { return ++asked, false; })) << "an empty list";
     EXPECT_EQ(asked, 0);
 
     line(1, "A1", "2", "25.00");
     line(3, "C1", "1", "7.50");
-    EXPECT_FALSE(requestRowBlank(grid, 1));
-    EXPECT_TRUE(requestGridSaveable(grid, [](int) { return true; }));
+    EXPECT_TRUE(lines.filled(1));
+    EXPECT_TRUE(linesSaveable(lines, [](int) { return true; }));
     // Every line is asked, the blank one among them: one refusal refuses the list.
     QList<int> rows;
-    EXPECT_FALSE(requestGridSaveable(grid, [&](int row) { return rows << row, row != 2; }));
+    EXPECT_FALSE(linesSaveable(lines, [&](int row) { return rows << row, row != 2; }));
     EXPECT_EQ(rows, QList<int>({1, 2}));
-    EXPECT_EQ(requestGridTotal(grid, 5), QStringLiteral("32.50"));
+    EXPECT_EQ(lines.sumText(), QStringLiteral("32.50"));
+    // Emptied, the list shows one empty row with nothing of its former first line.
+    lines.setLines({});
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_TRUE(grid.TextMatrix(1, 1).isEmpty());
+    EXPECT_FALSE(lines.has(1));
 }
 
 // The scan of a line against its barcode, and each answer of the barcode box: the line ends verified
@@ -94,12 +103,14 @@ TEST_F(RequestGridTest, AScanVerifiesItsLineOnlyWhenItStands) {
         {"the scanned item taken", "999", Change, false, true, "1", "1", "take advance"},
         {"the scanned item refused", "999", Change, false, false, "0", "[X]", "take"},
     };
-    const ScanCells cells{0, 3, 4, 5, QStringLiteral("[X]"), QStringLiteral("[x]"), QStringLiteral("CANCELLED")};
     for (const Case& c : cases) {
         rv::mdlMain.gBarcodeRetryScan = rv::mdlMain.gBarcodeCancelRequest = false;
         line(1, "A1", "2", "25.00");
-        grid.setTextMatrix(1, 3, QStringLiteral("1X1"));
-        grid.setTextMatrix(1, 4, QStringLiteral("480001"));
+        ChargeLine& l = lines.line(1);
+        l = ChargeLine();
+        l.itemId = QStringLiteral("A1");
+        l.dosageId = QStringLiteral("1X1");
+        l.barcode = QStringLiteral("480001");
         rvtest::ScriptedModals modals;
         rvtest::ScriptedMessages messages;
         if (c.answer != None)
@@ -116,21 +127,22 @@ TEST_F(RequestGridTest, AScanVerifiesItsLineOnlyWhenItStands) {
         steps.scanAgain = [&] { done << QStringLiteral("again"); };
         steps.cancelLine = [&] {
             done << QStringLiteral("cancel");
-            if (c.cancels) grid.setTextMatrix(1, 3, QStringLiteral("CANCELLED"));
+            if (c.cancels) l.state = ChargeLine::State::Cancelled;
         };
         steps.takeScanned = [&] { return done << QStringLiteral("take"), c.takes; };
         steps.advance = [&] { done << QStringLiteral("advance"); };
-        checkLineScan(grid, 1, QString::fromLatin1(c.scan), cells, steps, nullptr);
-        EXPECT_EQ(grid.TextMatrix(1, 5), QString::fromLatin1(c.verified)) << c.name;
+        checkLineScan(l, QString::fromLatin1(c.scan), steps, nullptr);
+        lines.redraw(1);
+        EXPECT_EQ(l.scanned ? QStringLiteral("1") : QStringLiteral("0"), QString::fromLatin1(c.verified)) << c.name;
         EXPECT_EQ(grid.TextMatrix(1, 0), QString::fromLatin1(c.mark)) << c.name;
         EXPECT_EQ(done.join(u' '), QString::fromLatin1(c.steps)) << c.name;
     }
     rv::mdlMain.gBarcodeRetryScan = rv::mdlMain.gBarcodeCancelRequest = rv::mdlMain.gBarcodeChangeRequest = false;
     // The next line to scan: the line scanned is checked, the last line stays the last.
     grid.setRow(2);
-    EXPECT_EQ(nextScanRow(grid, 2, cells), 3);
+    EXPECT_EQ(nextScanRow(lines, 2), 3);
     EXPECT_EQ(grid.TextMatrix(2, 0), QStringLiteral("[x]"));
-    EXPECT_EQ(nextScanRow(grid, 3, cells), 3);
+    EXPECT_EQ(nextScanRow(lines, 3), 3);
 }
 
 }  // namespace

@@ -174,6 +174,13 @@ TEST_F(OutPatientRequestTest, LoadingFillsTheHeaderAndTheLines) {
     EXPECT_EQ(col(*e, W::colMainPrice), (QStringList{"88", "2.1"}));
     EXPECT_EQ(col(*e, W::colAmount), (QStringList{"176.00", "21.00"}));
     EXPECT_EQ(e->grid()->matrix()->cellBackColor(2, W::colCode), QColor(255, 128, 255));
+
+    // With the barcode check each line shows its own scan mark: a generic line has nothing to scan yet.
+    mdlMain.gCheckBarCode = true;
+    auto scanned = clinic();
+    mdlMain.gCheckBarCode = false;
+    EXPECT_EQ(col(*scanned, W::colNo), (QStringList{W::kChecked, W::kUnchecked, W::kUnchecked}));
+    EXPECT_EQ(col(*scanned, W::colScanned), (QStringList{"0", "0", "0"}));
 }
 
 // The issued quantity's amount: the selling price out times the quantity, the fixed charge after it, and an

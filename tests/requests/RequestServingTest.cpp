@@ -380,16 +380,15 @@ TEST_F(RequestTest, LoadedLinesArePricedByTheRequestRules) {
 // Validation stops at the first failed check, in its order.
 TEST_F(RequestTest, ValidationStopsAtTheFirstFailedCheckInOrder) {
     start();
-    auto cell = [](frmCommEntry& w, int r, int c, const char* v) { w.grid()->setTextMatrix(r, c, QString::fromLatin1(v)); };
     const std::vector<std::pair<const char*, std::function<void(frmCommEntry&)>>> cases = {
         {"Entries has incomplete information.  Please check.",
-         [&](frmCommEntry& w) { cell(w, 1, frmCommEntry::colDosage, ""); w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear(); }},
+         [&](frmCommEntry& w) { w.line(1).dosageId.clear(); w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear(); }},
         {"pls add requesting doctor..", [&](frmCommEntry& w) { w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear(); }},
         {"Item(s) in the list has insufficient stocks. Unable to process request.",
          [&](frmCommEntry& w) {
              conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('9', 1)"));
-             cell(w, 1, frmCommEntry::colStock, "5");
-             cell(w, 1, frmCommEntry::colQty, "6");
+             w.line(1).stockOnHand = 5;
+             frmCommEntry::setQuantity(w.line(1), QStringLiteral("6"));
          }},
         {"PARACETAMOL 500MG TAB PARACETAMOL 500MG TABLET has no stocks left. The system can't process the specified item. "
          "Please Cancel / Delay Item.",
@@ -399,8 +398,8 @@ TEST_F(RequestTest, ValidationStopsAtTheFirstFailedCheckInOrder) {
          }},
         {"Please check the quantity or amount of the entered items. Some entries have zero value!",
          [&](frmCommEntry& w) {
-             cell(w, 2, frmCommEntry::colQty, "XXX");
-             cell(w, 2, frmCommEntry::colAmount, "");
+             frmCommEntry::setQuantity(w.line(2), QStringLiteral("XXX"));
+             frmCommEntry::setAmount(w.line(2), QString());
          }},
         {"Drug in line  2 was set to inactive.\nPlease refer to pharmacy warehouse staff or choose another drug.",
          [&](frmCommEntry&) { conn().execute(QStringLiteral("UPDATE tbInvMaster SET Status = 'I' WHERE ItemID = '10002'")); }},
@@ -423,13 +422,13 @@ TEST_F(RequestTest, ValidationStopsAtTheFirstFailedCheckInOrder) {
     conn().execute(QStringLiteral("UPDATE tbInvent SET OnHand = 5000 WHERE LocationID = '20'"));
     conn().execute(QStringLiteral("UPDATE tbInvMaster SET Status = 'A'"));
     auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
-    cell(*w, 1, frmCommEntry::colAmount, "30000.01");
+    frmCommEntry::setAmount(w->line(1), QStringLiteral("30000.01"));
     messages->clear();
     messages->answer(vbNo);
     EXPECT_FALSE(w->Validate());
     messages->answer(vbYes);
     EXPECT_TRUE(w->Validate()) << messages->texts().join(u'|').toStdString();
-    cell(*w, 1, frmCommEntry::colAmount, "30000");
+    frmCommEntry::setAmount(w->line(1), QStringLiteral("30000"));
     messages->clear();
     EXPECT_TRUE(w->Validate());
     EXPECT_TRUE(messages->boxes().empty());
@@ -619,7 +618,7 @@ TEST_F(RequestTest, IssuedQuantityIsCheckedAndRepricedWhenCommitted) {
     mdlMain.gAllowZeroOnHand = true;
     auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
     w->show();
-    w->grid()->setTextMatrix(1, frmCommEntry::colStock, QStringLiteral("3"));
+    w->line(1).stockOnHand = 3;
     w->grid()->setRow(1);
     w->grid()->setCol(frmCommEntry::colQty);
     w->grdItemList_EnterCell();
@@ -787,7 +786,7 @@ TEST_F(RequestTest, LabelsAndStoredQrPictures) {
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Tick \"Barcode\" or \"Qr Code\" to choose the labels to print.")});
     EXPECT_EQ(modals->shown().size(), shown);
     EXPECT_TRUE(labels.empty());
-    g.setTextMatrix(2, frmCommEntry::colQty, QStringLiteral("3"));
+    frmCommEntry::setQuantity(w->line(2), QStringLiteral("3"));
     w->cmdQRCode_Click();
     // Line 1 one label; line 2 (its label text shared with item 90001) three, numbered.
     ASSERT_EQ(labels.size(), 4u);
@@ -850,8 +849,8 @@ TEST_F(RequestTest, PreviousOrdersOfTheLineAndADiscontinuedMark) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g.setTextMatrix(1, frmCommEntry::colDosage, QString::fromLatin1(c.dosage));
-        g.setTextMatrix(1, frmCommEntry::colRemarks, QString::fromLatin1(c.remarks));
+        w->line(1).dosageId = QString::fromLatin1(c.dosage);
+        w->line(1).remark = QString::fromLatin1(c.remarks);
         w->LoadListProfile(QStringLiteral("2026000101"), item, 1);
         EXPECT_EQ(p.TextMatrix(1, 5), QStringLiteral("T-OLD"));
         EXPECT_EQ(p.Rows(), c.mark ? 3 : 2);
@@ -866,7 +865,7 @@ TEST_F(RequestTest, OverStockAndLargeQuantityAnswersDecideTheCommit) {
     auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
     w->show();
     FlexGrid& g = *w->grid();
-    g.setTextMatrix(1, frmCommEntry::colStock, QStringLiteral("5"));
+    w->line(1).stockOnHand = 5;
     auto commit = [&](const char* qty, std::function<void(QDialog&)> answer) {
         g.setRow(1);
         g.setCol(frmCommEntry::colQty);
@@ -889,7 +888,7 @@ TEST_F(RequestTest, OverStockAndLargeQuantityAnswersDecideTheCommit) {
     // Substitute: the picker's item takes the line.
     modals->next([](QDialog& d) { dynamic_cast<frmOverStock&>(d).imgFind_Click(); return int(QDialog::Accepted); });
     pickItem("10004");
-    g.setTextMatrix(1, frmCommEntry::colStock, QStringLiteral("5"));
+    w->line(1).stockOnHand = 5;
     g.setRow(1);
     EXPECT_TRUE(w->commitQuantity(QStringLiteral("7")));
     EXPECT_EQ(g.TextMatrix(1, frmCommEntry::colCode), QStringLiteral("10004"));

@@ -1,6 +1,7 @@
 #include "ChargeWindowFixture.h"
 #include "charging/PricingRules.h"
 #include "components/libOPD.h"
+#include "entrykit/RequestGrid.h"
 #include "platform/GridEditor.h"
 #include "platform/Vb.h"
 #include "printing/PdfPrinting.h"
@@ -92,7 +93,7 @@ protected:
         auto w = std::make_unique<frmCommEntryPres>();
         w->RequestedStationID = station;
         w->PatientID = patient;
-        w->Form_Load();
+        w->Load();
         return w;
     }
     static void click(QWidget& w, const char* name) { w.findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
@@ -203,16 +204,16 @@ TEST_F(TakeHomeTest, SaveRefusalsComeInOrderAndWriteNothing) {
     const Case cases[] = {
         {"duplicate lines",
          [](frmCommEntryPres& w) {
-             w.grid()->setTextMatrix(2, frmCommEntryPres::colCode, w.grid()->TextMatrix(1, frmCommEntryPres::colCode));
-             w.grid()->setTextMatrix(2, frmCommEntryPres::colAmount, w.grid()->TextMatrix(1, frmCommEntryPres::colAmount));
+             w.line(2).itemId = w.line(1).itemId;
+             setLineAmount(w.line(2), w.line(1).amountText);
              w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear();
          },
          QStringLiteral("There are duplicate Medicine in the grid!")},
         {"no requesting doctor", [](frmCommEntryPres& w) { w.findChild<QLineEdit*>(QStringLiteral("txtDocCode"))->clear(); },
          QStringLiteral("pls add requesting doctor..")},
-        {"zero amount", [](frmCommEntryPres& w) { w.grid()->setTextMatrix(1, frmCommEntryPres::colAmount, QStringLiteral("0")); },
+        {"zero amount", [](frmCommEntryPres& w) { setLineAmount(w.line(1), QStringLiteral("0")); },
          QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!")},
-        {"incomplete line", [](frmCommEntryPres& w) { w.grid()->setTextMatrix(2, frmCommEntryPres::colDosage, QString()); },
+        {"incomplete line", [](frmCommEntryPres& w) { w.line(2).dosageId.clear(); },
          QStringLiteral("Entries has incomplete information.  Please check.")},
     };
     for (const Case& c : cases) {
@@ -232,11 +233,11 @@ TEST_F(TakeHomeTest, SaveRefusalsComeInOrderAndWriteNothing) {
     // Above 5000 asks; No saves nothing. The supervisor is asked last, and a refusal saves nothing.
     start();
     auto w = takeHome(QStringLiteral("2026000101"));
-    w->grid()->setTextMatrix(1, frmCommEntryPres::colAmount, QStringLiteral("5000.01"));
+    setLineAmount(w->line(1), QStringLiteral("5000.01"));
     messages->answer(vbNo);
     w->cmdSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)5000.00. Proceed with transaction?")));
-    w->grid()->setTextMatrix(1, frmCommEntryPres::colAmount, QStringLiteral("5000.00"));
+    setLineAmount(w->line(1), QStringLiteral("5000.00"));
     mdlMain.gHasValidation = true;
     messages->clear();
     modals->next([](QDialog&) { return int(QDialog::Rejected); });
@@ -372,7 +373,7 @@ std::unique_ptr<frmRefill> refillWindow(const QString& identifier = QString()) {
     w->DocID = QStringLiteral("D002");
     w->Identifier = identifier;
     w->RequestedStationID = QStringLiteral("03");
-    w->Form_Load();
+    w->Load();
     return w;
 }
 }  // namespace
@@ -403,6 +404,17 @@ TEST_F(TakeHomeTest, RefillWindowListsOpenLinesAndValidatesTheRefill) {
         if (c.message) { EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(c.message)}); }
     }
 
+    // A refill typed into the cell reprices its line and the total, and the editor moves to the next line.
+    w->show();
+    w->grid()->setRow(1);
+    w->grid()->setCol(frmRefill::colRefill);
+    w->editor()->open(1, frmRefill::colRefill, GridEditor::Companion::None, 0);
+    w->editor()->setText(QStringLiteral("10"));
+    emit w->editor()->commitRequested();
+    EXPECT_EQ(col(g, frmRefill::colAmount), (QStringList{"115", "234"}));
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtTotalAmt"))->text(), QStringLiteral("349"));
+    EXPECT_EQ(w->grid()->Row(), 2);
+
     // A complete request opens read-only, priced by what was issued.
     auto done = refillWindow(QStringLiteral("C"));
     EXPECT_EQ(col(*done->grid(), frmRefill::colRefill), QStringList{"Complete"});
@@ -417,7 +429,7 @@ TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
     auto w = refillWindow();
     FlexGrid& g = *w->grid();
     // Saving with an active line set to nothing refuses.
-    g.setTextMatrix(2, frmRefill::colRefill, QStringLiteral("0"));
+    w->line(2).quantity = 0;
     w->cmdSave_Click();
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Please Double Check Refill Qty.")});
     g.setRow(2);
@@ -425,7 +437,7 @@ TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
     messages->answer(vbYes);
     w->cmdDelete_Click();
     EXPECT_EQ(g.TextMatrix(2, frmRefill::colStatus), QStringLiteral("R"));
-    g.setTextMatrix(1, frmRefill::colRefill, QStringLiteral("5"));
+    w->line(1).quantity = 5;
     messages->answer(vbYes);
     w->cmdPrintSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("Successfully Saved.")));
