@@ -346,7 +346,7 @@ bool frmReturnCash::Save(int mode) {
     in.payee = lblPayee_->text();
     in.approver = approver;
     in.locationId = mdlMain.gLocationID;
-    in.shift = currentSession().shift;
+    in.session = currentSession();
     std::vector<int> rows;
     for (int r = 1; r <= entry().lineCount(); ++r) {
         if (!CanSaveRow(r)) continue;

@@ -8,7 +8,7 @@
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
-#include "session/frmShift.h"
+#include "session/CurrentSession.h"
 
 namespace rv {
 
@@ -95,7 +95,7 @@ void frmSICancellation::cmdCancelSI_Click() {
     if (loaded_.isEmpty()) return;
     if (MsgBox(QStringLiteral("Cancel sales invoice %1?").arg(loaded_), vbQuestion | vbYesNo) != vbYes) return;
     try {
-        switch (cashadmin::CancelSalesInvoice(loaded_, frmShift::Shift())) {
+        switch (cashadmin::CancelSalesInvoice(loaded_, currentSession())) {
         case cashadmin::CancelResult::Cancelled:
             ShowInfoMessage(QStringLiteral("Sales invoice cancelled."));
             ClearSIFields();

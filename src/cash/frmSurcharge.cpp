@@ -14,6 +14,7 @@
 #include "printing/PrinterObject.h"
 #include "printing/ReportSetup.h"
 #include "platform/report/ReportObject.h"
+#include "session/CurrentSession.h"
 #include <QDir>
 #include <QMenuBar>
 #include <QRegularExpressionValidator>
@@ -116,7 +117,7 @@ QString frmSurcharge::SaveSurcharge() {
     const Currency price = Currency::fromString(vb::Trim(ui->txtAmount->text()));
     const int percent = int(vb::Val(ui->cbPercent->currentText()));
     const Currency amount = *cashadmin::SurchargeAmount(ui->txtAmount->text(), ui->cbPercent->currentText());
-    const QString slip = cashadmin::SaveSurcharge(price, percent, amount);
+    const QString slip = cashadmin::SaveSurcharge(price, percent, amount, currentSession());
     frmChargeslip::ShowNumber(slip, this);
     PrintSurChargeslip(slip, QString());
     return slip;
@@ -219,7 +220,7 @@ void frmSurchargeList::cmdRevoke_Click() {
     const QString slip = selectedSlip();
     if (slip.isEmpty()) return;
     if (MsgBox(QStringLiteral("Revoke Chargeslip #: ") + slip, vbQuestion | vbOKCancel) == vbCancel) return;
-    if (cashadmin::RevokeSurcharge(slip)) ShowInfoMessage(QStringLiteral("Surcharge revoked."));
+    if (cashadmin::RevokeSurcharge(slip, currentSession())) ShowInfoMessage(QStringLiteral("Surcharge revoked."));
     fillGrid();
 }
 

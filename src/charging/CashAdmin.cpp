@@ -52,7 +52,7 @@ db::Recordset SalesInvoiceDetails(const QString& number) {
     return conn().call(QStringLiteral("sp_Inv_SI_Get_Details"), {vb::Trim(number)});
 }
 
-CancelResult CancelSalesInvoice(const QString& number, qint16 shift) {
+CancelResult CancelSalesInvoice(const QString& number, const SessionContext& session) {
     auto& c = conn();
     db::Transaction t(c);
     const QString si = vb::Trim(number);
@@ -71,10 +71,10 @@ CancelResult CancelSalesInvoice(const QString& number, qint16 shift) {
         e.Quantity = -row.value(2).toDouble();  // the exact quantity, never rounded to a whole number
         e.QuantityRec = e.Quantity;
         e.Amount = -Currency::fromVariant(row.value(3));
-        e.UserID = mdlMain.gEmployeeCode;
-        e.LocationID = mdlMain.gLocationID.isEmpty() ? QStringLiteral("20") : mdlMain.gLocationID;
+        e.UserID = session.employeeCode;
+        e.LocationID = session.locationId.isEmpty() ? QStringLiteral("20") : session.locationId;
         e.RoomID = QStringLiteral("OPD");
-        e.Shift = shift;
+        e.Shift = session.shift;
         e.RevenueID = QStringLiteral("PH");
         e.SummaryCode = QStringLiteral("PH");
         e.ItemType = QStringLiteral("D");
@@ -82,9 +82,9 @@ CancelResult CancelSalesInvoice(const QString& number, qint16 shift) {
         e.PostOrReturn = 1;
         c.callNamed(QStringLiteral("Drug_AddStockCard"), libDrug::stockCardArguments(e));
     }
-    c.call(QStringLiteral("sp_Inv_SI_Cancel"), {si, mdlMain.gEmployeeCode});
+    c.call(QStringLiteral("sp_Inv_SI_Cancel"), {si, session.employeeCode});
     c.call(QStringLiteral("sp_Inv_SaveUserLog"),
-           {mdlMain.gEmployeeCode, QStringLiteral("Pharmacy"), QStringLiteral("Cancelled Sales Invoice : ") + si});
+           {session.employeeCode, QStringLiteral("Pharmacy"), QStringLiteral("Cancelled Sales Invoice : ") + si});
     t.commit();
     return CancelResult::Cancelled;
 }
@@ -95,13 +95,13 @@ std::optional<Currency> SurchargeAmount(const QString& itemsPrice, const QString
     return price * (vb::Val(percent) / 100.0);
 }
 
-QString SaveSurcharge(const Currency& itemsPrice, int percent, const Currency& amount) {
+QString SaveSurcharge(const Currency& itemsPrice, int percent, const Currency& amount, const SessionContext& session) {
     if (itemsPrice <= Currency()) throw AppError(QStringLiteral("Quantity must be greater than zero."));
     auto& c = conn();
     db::Transaction t(c);
     const QString slip = counters::DrawSurchargeNumber();
     c.call(QStringLiteral("sp_Pharma_SaveSurcharge"),
-           {slip, itemsPrice.toString(), QString::number(percent), amount.toString(), mdlMain.gEmployeeCode});
+           {slip, itemsPrice.toString(), QString::number(percent), amount.toString(), session.employeeCode});
     t.commit();
     return slip;
 }
@@ -110,7 +110,7 @@ db::Recordset SearchSurcharges(const QString& status, const QString& text) {
     return conn().call(QStringLiteral("sp_Pharma_SearchSurcharge"), {status, vb::Trim(text)});
 }
 
-bool RevokeSurcharge(const QString& slip) {
+bool RevokeSurcharge(const QString& slip, const SessionContext& session) {
     auto& c = conn();
     db::Transaction t(c);
     const int n = c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET RecordStatus = 'R' WHERE RefNum = ? AND RevenueID = 'SU' "
@@ -118,7 +118,7 @@ bool RevokeSurcharge(const QString& slip) {
                             {vb::Trim(slip)});
     if (n > 0)
         c.call(QStringLiteral("sp_Inv_SaveUserLog"),
-               {mdlMain.gEmployeeCode, QStringLiteral("Pharmacy"), QStringLiteral("Revoked Surcharge : ") + vb::Trim(slip)});
+               {session.employeeCode, QStringLiteral("Pharmacy"), QStringLiteral("Revoked Surcharge : ") + vb::Trim(slip)});
     t.commit();
     return n > 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "charging/SessionContext.h"
 #include "platform/Currency.h"
 #include "platform/db/Recordset.h"
 #include <QDate>
@@ -27,17 +28,17 @@ db::Recordset SalesInvoiceDetails(const QString& number);
 enum class CancelResult { Cancelled, NotFound, AlreadyCancelled };
 // Cancels exactly this invoice in one transaction: one reversing stock-card row per item (negative
 // quantity and amount, exact quantity), then the cancelled mark. A cancelled invoice is refused.
-CancelResult CancelSalesInvoice(const QString& number, qint16 shift);
+CancelResult CancelSalesInvoice(const QString& number, const SessionContext& session);
 
 // Surcharges.
 // Items price x percentage / 100; nothing when the price is not a number above 0.
 std::optional<Currency> SurchargeAmount(const QString& itemsPrice, const QString& percent);
 // Draws the SU number and saves the unpaid surcharge line in one transaction; answers the number.
-QString SaveSurcharge(const Currency& itemsPrice, int percent, const Currency& amount);
+QString SaveSurcharge(const Currency& itemsPrice, int percent, const Currency& amount, const SessionContext& session);
 // Slips of a status ("" unpaid, "1" paid, "R" revoked) whose slip or receipt number matches the text.
 db::Recordset SearchSurcharges(const QString& status, const QString& text);
 // Revokes an unpaid surcharge slip; false when no unpaid slip has that number.
-bool RevokeSurcharge(const QString& slip);
+bool RevokeSurcharge(const QString& slip, const SessionContext& session);
 
 // Discount cards.
 struct Card {

@@ -77,6 +77,7 @@ AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
     PostingPolicy policy;
     policy.right = UserRights::Returned;
     PostingDocument doc;
+    doc.session = in.session;
     // The advice's own rows: it posts no charge line, so the whole save runs as the document's preface,
     // in its transaction and after the right was read afresh.
     doc.preface = [&] {
@@ -100,7 +101,7 @@ AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
         saved.number = counters::DrawCreditAdviceNumber();
         const bool stockReturn = IsPharmaSwitchOn(QStringLiteral("23"));
         const QString now = vb::FormatDate(conn().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
-        const QString encoder = mdlMain.gEmployeeCode;
+        const QString encoder = in.session.employeeCode;
         for (const AdviceLine& l : in.lines) {
             if (stockReturn) {
                 const QString memo = counters::DrawCashCreditMemoNumber();
@@ -115,13 +116,13 @@ AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
                 c.UserID = encoder;
                 c.LocationID = in.locationId;
                 c.RoomID = QStringLiteral("OPD");
-                c.Shift = in.shift;
+                c.Shift = in.session.shift;
                 c.RevenueID = c.SummaryCode = QStringLiteral("PC");
                 c.ItemType = QStringLiteral("D");
                 c.InOut = QStringLiteral("O");
                 c.PostOrReturn = 2;
                 c.CreditMemoNum = memo;
-                c.Sequence = mdlMain.gHostID;
+                c.Sequence = in.session.hostId;
                 Drug_AddStockCard(c);
                 if (!vb::Trim(in.approver).isEmpty())
                     conn().execute(QStringLiteral("UPDATE tbInvStockCard SET VerifyID = ? WHERE RefNum = ? AND ItemID = ? AND CreditMemoNum = ?"),

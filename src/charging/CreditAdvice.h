@@ -1,4 +1,5 @@
 #pragma once
+#include "charging/SessionContext.h"
 #include "platform/Currency.h"
 #include "platform/db/Recordset.h"
 #include <QString>
@@ -52,7 +53,7 @@ struct AdviceInput {
     QString payee;
     QString approver;        // the supervisor who approved this save; "" when none was asked
     QString locationId;      // where credited units go back into stock (switch 23)
-    qint16 shift = 0;
+    SessionContext session;  // who saves, from which workstation, in which shift
     std::vector<AdviceLine> lines;
 };
 

@@ -73,11 +73,14 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         if (!isPostableQuantity(line.card.Quantity))
             throw AppError(vbObjectError + 100, QStringLiteral("DocumentPoster"),
                            QStringLiteral("The quantity of item %1 cannot be posted; nothing was posted.").arg(line.card.ItemID));
+    if (doc.session.employeeCode.trimmed().isEmpty())
+        throw AppError(vbObjectError + 100, QStringLiteral("DocumentPoster"),
+                       QStringLiteral("The document names no employee posting it; nothing was posted."));
     db::Transaction t(conn());
     const std::optional<UserRights::Right> right =
         policy_.right ? policy_.right
                       : (policy_.series == PostingPolicy::Series::DispensingSlip ? std::optional(UserRights::UnitDose) : std::nullopt);
-    if (right) UserRights::require(conn(), mdlMain.gEmployeeCode, *right);
+    if (right) UserRights::require(conn(), doc.session.employeeCode, *right);
     if (!doc.lines.empty() &&
         std::find(policy_.lineSteps.begin(), policy_.lineSteps.end(), PostingPolicy::Step::StockCard) != policy_.lineSteps.end())
         lockStock(doc.lines);
@@ -109,9 +112,9 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         if (ret) c.CreditMemoNum = number;
         else c.RefNum = number;
         if (c.TransDate.isEmpty()) c.TransDate = now;
-        if (c.UserID.isEmpty()) c.UserID = mdlMain.gEmployeeCode;
+        if (c.UserID.isEmpty()) c.UserID = doc.session.employeeCode;
         if (policy_.prepareLine) policy_.prepareLine(line);
-        if (c.Sequence.isEmpty()) c.Sequence = mdlMain.gHostID;
+        if (c.Sequence.isEmpty()) c.Sequence = doc.session.hostId;
         for (const PostingPolicy::Step step : policy_.lineSteps) writeStep(step, line, doc, number);
         if (first) {
             // The cash series moves with every draw; the others advance once here.

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Staging.h"
 #include "common/UserRights.h"
+#include "charging/SessionContext.h"
 #include "components/libDrug.h"
 #include "platform/AppError.h"
 #include <QString>
@@ -25,6 +26,8 @@ struct PostingLine {
 
 // The rows of one document, ready to post.
 struct PostingDocument {
+    // Who posts and from where: the right checked, the rows' user and workstation sequence.
+    SessionContext session;
     QString seriesKey;            // the patient id of a per-patient charge-slip series
     QString preferredNumber;      // a credit memo's own number, used when still free (else the series')
     std::vector<PostingLine> lines;

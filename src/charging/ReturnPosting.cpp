@@ -19,8 +19,8 @@ const QString kSource = QStringLiteral("ReturnPosting");
 
 [[noreturn]] void refuse(const QString& text) { throw AppError(vbObjectError + 100, kSource, text); }
 
-void requireRight(UserRights::Right right, const QString& what) {
-    if (!UserRights::load(conn(), mdlMain.gEmployeeCode).has(right))
+void requireRight(const SessionContext& session, UserRights::Right right, const QString& what) {
+    if (!UserRights::load(conn(), session.employeeCode).has(right))
         refuse(QStringLiteral("You are not allowed to post %1.").arg(what));
 }
 
@@ -114,7 +114,7 @@ QuantityVerdict CheckReturnQuantity(const QString& typed, double limit) {
 
 ReturnPostResult PostReturnDocument(const ReturnDocumentInput& in) {
     const bool isReturn = in.mode == ReturnMode::Return;
-    requireRight(isReturn ? UserRights::Returned : UserRights::Correction,
+    requireRight(in.session, isReturn ? UserRights::Returned : UserRights::Correction,
                  isReturn ? QStringLiteral("returned medicines") : QStringLiteral("corrections"));
     ReturnPostResult result;
     if (in.lines.empty()) return result;
@@ -126,7 +126,8 @@ ReturnPostResult PostReturnDocument(const ReturnDocumentInput& in) {
     const QString patientId = vb::Trim(in.patientId);
 
     PostingDocument doc;
-    doc.stagingOwner = mdlMain.gHostID;
+    doc.session = in.session;
+    doc.stagingOwner = in.session.hostId;
     for (const ReturnLine& l : in.lines) {
         PostingLine p;
         StockCardEntry& c = p.card;
@@ -138,7 +139,7 @@ ReturnPostResult PostReturnDocument(const ReturnDocumentInput& in) {
         c.RequestByID = vb::Trim(in.doctorCode);
         c.LocationID = in.locationId;
         c.RoomID = in.outPatient ? QStringLiteral("OPD") : in.roomId;
-        c.Shift = in.shift;
+        c.Shift = in.session.shift;
         c.Remark = in.remarks;
         c.PostOrReturn = isReturn ? 2 : 3;
         if (isReturn) {
@@ -238,14 +239,14 @@ bool IsOpenForLateCharges(const QString& idNum, bool inPatient) {
     return rs.number(QStringLiteral("LateCharges")) != 0;
 }
 
-int CancelReturnRequest(const QString& requestNumber) {
-    requireRight(UserRights::Returned, QStringLiteral("returned medicines"));
+int CancelReturnRequest(const QString& requestNumber, const SessionContext& session) {
+    requireRight(session, UserRights::Returned, QStringLiteral("returned medicines"));
     return conn().execute(QStringLiteral("DELETE FROM tbPharmaCommunication WHERE TRIM(CreditMemo) = ? AND COALESCE(isPosted, 0) = 0"),
                           {vb::Trim(requestNumber)});
 }
 
 RequestPostResult PostReturnRequest(const RequestPostingInput& in) {
-    requireRight(UserRights::Returned, QStringLiteral("returned medicines"));
+    requireRight(in.session, UserRights::Returned, QStringLiteral("returned medicines"));
     RequestPostResult result;
     const QString id = vb::Trim(in.idNum), request = vb::Trim(in.requestNumber);
 
@@ -254,8 +255,9 @@ RequestPostResult PostReturnRequest(const RequestPostingInput& in) {
     policy.series = PostingPolicy::Series::CreditMemo;
     policy.lineSteps = {Step::StockCard, Step::Custom, Step::Staging};
     PostingDocument doc;
+    doc.session = in.session;
     doc.preferredNumber = request;
-    doc.stagingOwner = mdlMain.gHostID;
+    doc.stagingOwner = in.session.hostId;
 
     // Lines are settled inside the transaction: fully returned ones are dropped (their rows deleted),
     // the rest are checked against what is still returnable.
@@ -286,7 +288,7 @@ RequestPostResult PostReturnRequest(const RequestPostingInput& in) {
             c.RequestByID = vb::Trim(in.doctorCode);
             c.LocationID = QStringLiteral("20");
             c.RoomID = in.inPatient ? in.roomId : QStringLiteral("OP");
-            c.Shift = in.shift;
+            c.Shift = in.session.shift;
             c.RevenueID = c.SummaryCode = QStringLiteral("PC");
             c.ItemType = QStringLiteral("C");
             c.PostOrReturn = 2;
@@ -316,7 +318,7 @@ RequestPostResult PostReturnRequest(const RequestPostingInput& in) {
         const int n = conn().execute(
             QStringLiteral("UPDATE tbPharmaCommunication SET CreditMemo = ?, isPosted = 1, RecordStatus = 'C', ProcessDate = ?, ProcessBy = ? "
                            "WHERE TRIM(ChargeSlip) = ? AND TRIM(CreditMemo) = ? AND ItemID = ? AND COALESCE(isPosted, 0) = 0"),
-            {number, vb::toIso(conn().serverNow()), mdlMain.gEmployeeCode, line.card.RefNum, request, line.card.ItemID});
+            {number, vb::toIso(conn().serverNow()), in.session.employeeCode, line.card.RefNum, request, line.card.ItemID});
         if (n == 0)
             refuse(QStringLiteral("The return of item %1 on charge slip %2 is no longer pending; nothing was posted.")
                        .arg(line.card.ItemID, line.card.RefNum));

@@ -1,4 +1,5 @@
 #pragma once
+#include "charging/SessionContext.h"
 #include "charging/DocumentPoster.h"
 #include "platform/Currency.h"
 #include <QString>
@@ -50,7 +51,7 @@ struct ReturnDocumentInput {
     QString roomId;              // the admission's room; out-patients post "OPD"
     QString doctorCode, remarks;
     QString locationId;          // where returned units go back into stock
-    qint16 shift = 0;
+    SessionContext session;      // who posts, from which workstation, in which shift
     QString approver;            // the supervisor who approved this save; "" stamps nothing
     std::vector<ReturnLine> lines;
 };
@@ -90,13 +91,13 @@ RequestHeader ReturnRequestHeader(const QString& idNum, const QString& requestNu
 // unknown patient passes; a discharged one whose flag is Null counts as closed.
 bool IsOpenForLateCharges(const QString& idNum, bool inPatient);
 // Deletes the request's pending rows; answers how many. Needs the Returned right.
-int CancelReturnRequest(const QString& requestNumber);
+int CancelReturnRequest(const QString& requestNumber, const SessionContext& session);
 
 struct RequestPostingInput {
     QString idNum, hospitalNumber, requestNumber;
     bool inPatient = true;
     QString roomId, doctorCode, remarks;
-    qint16 shift = 0;
+    SessionContext session;      // who posts, from which workstation, in which shift
     std::vector<ReturnLine> lines;   // the lines kept with their quantities; removed lines are not here
 };
 struct RequestPostResult {

@@ -542,6 +542,7 @@ bool ChargeWindow::Save(int mode) {
     } else {
         PostingPolicy policy = description_.posting;
         PostingDocument doc;
+        doc.session = currentSession();
         preparePosting(policy, doc, mode);
         if (doc.approver.isEmpty()) doc.approver = approver_;
         // Each posted row's own record beside it, found by its item (an item is on one line only).
@@ -555,8 +556,7 @@ bool ChargeWindow::Save(int mode) {
         };
         // The header as preparePosting read it.
         const ChargeDocument posting = document();
-        const SessionContext session = currentSession();
-        for (int r : rows) doc.lines.push_back(posting.postingLine(entry_->line(r), description_.stockCard, session));
+        for (int r : rows) doc.lines.push_back(posting.postingLine(entry_->line(r), description_.stockCard, doc.session));
         arrangePosting(doc);
         const PostingResult result = DocumentPoster(policy).post(doc);
         if (!result.posted && !rows.empty()) return false;

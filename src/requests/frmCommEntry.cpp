@@ -1165,9 +1165,10 @@ bool frmCommEntry::saveRows(QString& slip) {
         SetRequestReference(line.card.IdNum, line.requestItemId, number, brantle);
     };
     PostingDocument doc;
+    doc.session = currentSession();
     doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? adm : QString();
     doc.approver = approver_;
-    doc.stagingOwner = mdlMain.gHostID;
+    doc.stagingOwner = doc.session.hostId;
     std::vector<int> posted;
 
     // The admission this window looked up, served for the requesting doctor.
@@ -1177,7 +1178,7 @@ bool frmCommEntry::saveRows(QString& slip) {
     charge.party.roomId = roomId_;
     charge.party.doctorId = ui->txtDocCode->text().trimmed();
     const StockCardProfile profile = requestIssueProfile(variant_.inOut);
-    const SessionContext session = currentSession();
+    const SessionContext& session = doc.session;
     std::vector<int> cancelled;
     for (int r = 1; r <= lines_->count(); ++r) {
         if (!CanSaveRow(r)) continue;

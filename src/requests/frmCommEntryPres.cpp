@@ -872,6 +872,7 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
     }
     for (size_t first = 0; first < toPost.size(); first += static_cast<size_t>(perSlip)) {
         PostingDocument doc;
+        doc.session = session;
         doc.seriesKey = seriesKey;
         doc.approver = approver;
         const size_t end = std::min(toPost.size(), first + static_cast<size_t>(perSlip));

@@ -344,6 +344,7 @@ QString frmRefill::SaveRefill(bool print) {
         SaveUserLog(QStringLiteral("Saved Refill Request Under Patient : ") + name + QStringLiteral(" |  IdNumber : ") + opd);
     };
     PostingDocument doc;
+    doc.session = currentSession();
     doc.seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? opd : QString();
     // The window's own patient is an out-patient: no admitted patient's room is borrowed.
     ChargeDocument charge;
@@ -351,7 +352,7 @@ QString frmRefill::SaveRefill(bool print) {
     charge.party.idNum = patInfo(7);
     charge.party.doctorId = patInfo(3).trimmed();
     const StockCardProfile profile = requestIssueProfile(QStringLiteral("I"), QStringLiteral("OPD"));
-    const SessionContext session = currentSession();
+    const SessionContext& session = doc.session;
     std::vector<const ChargeLine*> revokedBefore, revokedAfter;
     bool postedOne = false;
     for (const ChargeLine& l : lines_->all()) {

@@ -296,7 +296,7 @@ void frmPostReturn::cmdRemoveItem_Click() {
 
 void frmPostReturn::cmdClearRow_Click() {
     if (MsgBox(QStringLiteral("Cancel whole request?"), vbOKCancel + vbQuestion) != vbOK) return;
-    CancelReturnRequest(txtCMSlip_->text().trimmed());
+    CancelReturnRequest(txtCMSlip_->text().trimmed(), currentSession());
     setGrid();
     close();
 }
@@ -348,7 +348,7 @@ bool frmPostReturn::Save(int) {
     in.roomId = room_.trimmed();
     in.doctorCode = doctorCode_;
     in.remarks = txtRemarks_->toPlainText();
-    in.shift = currentSession().shift;
+    in.session = currentSession();
     for (int r = 1; r <= entry().lineCount(); ++r) {
         if (!CanSaveRow(r)) continue;
         const ChargeLine& l = entry().line(r);

@@ -421,7 +421,7 @@ bool frmReturn::Save(int) {
     doc.doctorCode = txtDocCode_->text().trimmed();
     doc.remarks = txtRemarks_->toPlainText();
     doc.locationId = mdlMain.gLocationID;
-    doc.shift = currentSession().shift;
+    doc.session = currentSession();
     doc.approver = saveApprover_;
     for (int r = 1; r <= entry().lineCount(); ++r) {
         if (!CanSaveRow(r)) continue;

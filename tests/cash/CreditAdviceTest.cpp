@@ -14,6 +14,7 @@
 #include "platform/report/ReportViewer.h"
 #include "platform/Vb.h"
 #include "PdfWorkstation.h"
+#include "session/CurrentSession.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -252,6 +253,7 @@ TEST_F(CreditAdviceTest, QuantityIsCheckedAgainstWhatTheReceiptStillAllows) {
 TEST_F(CreditAdviceTest, SaveRefusesALineCreditedMeanwhileAndAnEmployeeWithoutTheRight) {
     start();
     advice::AdviceInput in;
+    in.session = currentSession();
     in.payee = QStringLiteral("DELA CRUZ, JUAN");
     in.locationId = QStringLiteral("20");
     advice::AdviceLine l;

@@ -4,6 +4,7 @@
 #include "common/mdlMain.h"
 #include "platform/FlexGrid.h"
 #include "printing/PdfPrinting.h"
+#include "session/CurrentSession.h"
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -85,7 +86,7 @@ TEST_F(Surcharge, IssuedSlipIsNumberedSavedPrintedRevokedOnce) {
     EXPECT_TRUE(messages->shown(QStringLiteral("Surcharge revoked.")));
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT RecordStatus FROM BILLING..tbCashAssessment")).toString(), QStringLiteral("R"));
     EXPECT_FALSE(list.findChild<QPushButton*>(QStringLiteral("cmdRevoke"))->isEnabled());
-    EXPECT_FALSE(cashadmin::RevokeSurcharge(QStringLiteral("SU124")));
+    EXPECT_FALSE(cashadmin::RevokeSurcharge(QStringLiteral("SU124"), currentSession()));
 }
 
 }  // namespace

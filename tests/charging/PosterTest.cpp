@@ -5,6 +5,7 @@
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
 #include "platform/AppError.h"
+#include "session/CurrentSession.h"
 #include <cmath>
 
 using namespace rv;
@@ -51,6 +52,7 @@ protected:
     }
     PostingDocument document() {
         PostingDocument d;
+        d.session = currentSession();
         d.seriesKey = QStringLiteral("1001");
         d.stagingOwner = QStringLiteral("WS-1");
         d.approver = QStringLiteral("9001");
@@ -147,6 +149,7 @@ TEST_F(Poster, ThePrefaceSharesTheDocumentsFate) {
     rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
     // Only cancellations: they are written, and no number is drawn.
     PostingDocument onlyCancel;
+    onlyCancel.session = currentSession();
     onlyCancel.preface = cancelC1;
     const PostingResult r = DocumentPoster(servingPolicy()).post(onlyCancel);
     EXPECT_FALSE(r.posted);
@@ -168,6 +171,7 @@ TEST_F(Poster, ReturnsNumberTheCreditMemoAndStageItsLines) {
     PostingPolicy policy;
     policy.series = PostingPolicy::Series::CreditMemo;
     PostingDocument d;
+    d.session = currentSession();
     d.stagingOwner = QStringLiteral("1001");
     d.lines = {line(QStringLiteral("A1"), 2, 25)};
     d.lines[0].card.RefNum = QStringLiteral("0000007");
@@ -244,6 +248,18 @@ TEST_F(Poster, TheOverStockAnswerIsLoggedOnlyWhenGiven) {
 
 // The right is read afresh when the document posts: after a take-over the current employee's own rights
 // decide, whatever window is open, and a refusal writes nothing.
+// A document that names no employee is refused before anything is written or numbered.
+TEST_F(Poster, ADocumentWithoutItsEmployeeIsRefusedWhole) {
+    const int before = count("tbInvStockCard");
+    PostingDocument d = document();
+    d.session.employeeCode.clear();
+    bool ran = false;
+    d.preface = [&] { ran = true; };
+    EXPECT_THROW(DocumentPoster(servingPolicy()).post(d), AppError);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(count("tbInvStockCard"), before);
+}
+
 TEST_F(Poster, ThePostingRightIsTheCurrentEmployeesAtPostingTime) {
     conn().execute(QStringLiteral("INSERT INTO tbPharmaUserSettings (EmployeeID, canProcessRequest, canUnitDose) "
                                   "VALUES ('1001', 1, 1), ('1002', 1, 0)"));

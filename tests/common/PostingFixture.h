@@ -7,6 +7,7 @@
 #include "common/mdlMain.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
+#include "session/CurrentSession.h"
 
 namespace rvtest {
 
@@ -31,6 +32,7 @@ inline QString postDocument(Family family, const QString& idNum, const std::vect
     if (!requestNum.isEmpty())
         policy.lineSteps = {PostingPolicy::Step::StockCard, PostingPolicy::Step::RequestStamp, PostingPolicy::Step::Staging};
     PostingDocument doc;
+    doc.session = currentSession();
     doc.seriesKey = idNum;
     doc.stagingOwner = mdlMain.gEmployeeCode;
     doc.logText = [tag](const QString& number) { return QStringLiteral("Saved ") + number + QStringLiteral(" | ") + tag; };

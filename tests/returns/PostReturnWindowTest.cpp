@@ -6,6 +6,7 @@
 #include "components/libOPD.h"
 #include "components/libPatient.h"
 #include "returns/frmPostReturn.h"
+#include "session/CurrentSession.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,6 +46,7 @@ protected:
         l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
         l.card.RoomID = QStringLiteral("201");
         PostingDocument d;
+        d.session = currentSession();
         d.seriesKey = kPatient;
         d.lines = {l};
         return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;

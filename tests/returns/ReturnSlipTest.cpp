@@ -5,6 +5,7 @@
 #include "posted/PostedList.h"
 #include "returns/ReturnSlip.h"
 #include "posted/PostedWindows.h"
+#include "session/CurrentSession.h"
 #include <QLabel>
 
 using namespace rv;
@@ -41,12 +42,14 @@ protected:
         l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
         l.card.RoomID = QStringLiteral("201");
         PostingDocument d;
+        d.session = currentSession();
         d.seriesKey = kPatient;
         d.lines = {l};
         return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
     }
     ReturnDocumentInput document(ReturnMode mode, const QString& slip, const char* item, double qty) {
         ReturnDocumentInput d;
+        d.session = currentSession();
         d.mode = mode;
         d.patientId = kPatient;
         d.hospitalNumber = QStringLiteral("H0001");

@@ -3,6 +3,7 @@
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
 #include "platform/AppError.h"
+#include "session/CurrentSession.h"
 
 using namespace rv;
 using rvtest::failInserts;
@@ -52,7 +53,8 @@ protected:
         d.doctorCode = QStringLiteral("D1");
         d.remarks = QStringLiteral("PATIENT'S REQUEST");
         d.locationId = QStringLiteral("20");
-        d.shift = 2;
+        d.session = currentSession();
+        d.session.shift = 2;
         d.lines = std::move(lines);
         return d;
     }
@@ -246,8 +248,9 @@ TEST_F(Returns, LateChargesCloseWithTheDocumentAndRightsAreChecked) {
     RequestPostingInput req;
     req.idNum = QStringLiteral("1001");
     req.requestNumber = QStringLiteral("R-77");
+    req.session = currentSession();
     EXPECT_THROW(PostReturnRequest(req), AppError);
-    EXPECT_THROW(CancelReturnRequest(QStringLiteral("R-77")), AppError);
+    EXPECT_THROW(CancelReturnRequest(QStringLiteral("R-77"), currentSession()), AppError);
     EXPECT_NE(fingerprint(), before);  // only the adjustment landed
 }
 
@@ -263,7 +266,8 @@ protected:
         in.roomId = QStringLiteral("201");
         in.doctorCode = QStringLiteral("D1");
         in.remarks = QStringLiteral("DISCHARGE");
-        in.shift = 3;
+        in.session = currentSession();
+        in.session.shift = 3;
         in.lines = std::move(lines);
         return in;
     }
@@ -325,7 +329,7 @@ TEST_F(ReturnRequests, ARequestFailingMidwayOrPostedElsewhereLeavesItPending) {
     EXPECT_THROW(PostReturnRequest(request({line("S1", "A1", 8)})), AppError);
     EXPECT_EQ(fingerprint(), before);
     // Cancelling takes the whole pending request away.
-    EXPECT_EQ(CancelReturnRequest(QStringLiteral(" R-77 ")), 3);
+    EXPECT_EQ(CancelReturnRequest(QStringLiteral(" R-77 "), currentSession()), 3);
     const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
     // A request cancelled (or posted) meanwhile elsewhere is not posted again.
     EXPECT_THROW(PostReturnRequest(request({line("S1", "A1", 2)})), AppError);

@@ -8,6 +8,7 @@
 #include "components/libOPDList.h"
 #include "components/libPatient.h"
 #include "returns/frmReturn.h"
+#include "session/CurrentSession.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,6 +46,7 @@ protected:
         l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
         l.card.RoomID = QString::fromLatin1(room);
         PostingDocument d;
+        d.session = currentSession();
         d.seriesKey = id;
         d.lines = {l};
         return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
