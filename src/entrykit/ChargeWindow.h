@@ -61,6 +61,10 @@ struct ChargeWindowDescription {
     bool logOverStock = false;
 };
 
+// The empty previous-orders list under a window's grid: the five headers spread over the list's width (the
+// remark twice as wide), one blank row, disabled until orders fill it.
+void layOutPreviousOrders(FlexGrid& list);
+
 // The charge-window frame: a header slot that the window fills, the item grid over the document's lines,
 // Save / Print & Save / clear row / posted list / close with its question, item and dosage entry,
 // quantity entry with the stock and over-stock dialogs, the price change, the save through the document
@@ -211,6 +215,9 @@ protected:
     QString postedIdNum() const { return postedIdNum_; }
     QLabel* chargeSlipLabel() const { return lblChargeSlip_; }
     void setChargeSlipLabel(QLabel* l) { lblChargeSlip_ = l; }
+    // The window's previous-orders list: laid out empty now, and spread again over the width the shown
+    // window gives it (it was first laid out before the window had its size).
+    void setPreviousOrders(FlexGrid* list);
     // Under the grid, the antibiotic colour legend with the hospital's captions, when the hospital colours the classes.
     void addColorLegend(const QString& caption);
     QPushButton *cmdPrintSave_ = nullptr, *cmdSave_ = nullptr, *cmdClearRow_ = nullptr, *cmdPosted_ = nullptr,
@@ -243,6 +250,7 @@ private:
     QVBoxLayout* body_ = nullptr;
     QLabel* lblChargeSlip_ = nullptr;
     QLineEdit* partyBox_ = nullptr;
+    FlexGrid* previousOrders_ = nullptr;
     bool formLoaded_ = false;
     QString approver_, lastSlip_, postedIdNum_;
     std::vector<QString> lastSlips_;
