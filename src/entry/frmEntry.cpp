@@ -74,10 +74,7 @@ void showPreviousOrders(FlexGrid& p, const QString& admission, const QString& it
     if (admission.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) return;
     db::Recordset rs = mdlMain.gDrug->Drug().ListProfile(admission.trimmed(), itemCode.trimmed());
     if (rs.empty()) return;
-    p.setCols(static_cast<int>(rs.columns().size()));
-    p.setHeaders(rs.columns());
-    fillRows(p, rs);
-    p.setEnabled(true);
+    bindPreviousOrders(p, rs);
 }
 
 void wirePatientFind(QLineEdit& box, QAbstractButton& find, EntryGrid& entry, const QString& object,

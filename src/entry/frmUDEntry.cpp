@@ -241,8 +241,8 @@ void frmUDEntry::LoadListProfile(const QString& idNum, const QString& itemId, in
     if (vb::Trim(idNum).isEmpty() || vb::Trim(itemId).isEmpty() || !mdlMain.gDrug) return;
     const db::Recordset rs = drug().ListProfile(vb::Trim(idNum), vb::Trim(itemId));
     if (rs.RecordCount() < 1) return;
-    showRows(p, rs);
-    p.setEnabled(true);
+    bindPreviousOrders(p, rs);
+    p.setRow(1);
     if (row < 1 || row > entry().lineCount() || mark(row) != Mark::Discontinued) return;
     const db::Recordset info = UnitDoseDiscontinueInfo(vb::Trim(idNum), vb::Trim(itemId));
     QStringList cells;

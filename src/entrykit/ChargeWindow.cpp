@@ -21,6 +21,7 @@
 #include "platform/GridEditor.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
+#include "platform/db/Recordset.h"
 #include "session/CurrentSession.h"
 #include "session/frmDeletePassword.h"
 #include <QApplication>
@@ -162,6 +163,13 @@ void layOutPreviousOrders(FlexGrid& list) {
                      QStringLiteral("Dosage"), QStringLiteral("Remark")});
     spreadPreviousOrders(list);
     list.setEnabled(false);
+}
+
+void bindPreviousOrders(FlexGrid& list, const db::Recordset& orders) {
+    list.setCols(static_cast<int>(orders.columns().size()));
+    list.setHeaders(orders.columns());
+    fillRows(list, orders);
+    list.setEnabled(true);
 }
 
 void ChargeWindow::setPreviousOrders(FlexGrid* list) {

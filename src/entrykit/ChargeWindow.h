@@ -16,6 +16,9 @@ class QVBoxLayout;
 namespace rv {
 
 class FlexGrid;
+namespace db {
+class Recordset;
+}
 
 // What a charge window is, as data: the frame builds the window from it.
 struct ChargeWindowDescription {
@@ -64,6 +67,8 @@ struct ChargeWindowDescription {
 // The empty previous-orders list under a window's grid: the five headers spread over the list's width (the
 // remark twice as wide), one blank row, disabled until orders fill it.
 void layOutPreviousOrders(FlexGrid& list);
+// The list bound to the orders found: their fields as the columns and headers, enabled.
+void bindPreviousOrders(FlexGrid& list, const db::Recordset& orders);
 
 // The charge-window frame: a header slot that the window fills, the item grid over the document's lines,
 // Save / Print & Save / clear row / posted list / close with its question, item and dosage entry,

@@ -428,26 +428,31 @@ TEST_F(UnitDoseTest, PrintBarcodeGoesToThePrinterOrOnePrivatePdf) {
     }
 }
 
-// Before its orders fill it, the previous-orders list spreads its headers over the shown window's width;
-// orders loaded before the window was shown are spread too.
+// The previous-orders list spreads over the shown window's width: empty, with its own headers, before a
+// patient's orders fill it, and bound to the orders found (their fields as headers) when the window opens
+// on a patient.
 TEST_F(UnitDoseTest, ThePreviousOrdersListFillsItsWidthOnceShown) {
     const struct {
         const char* name;
         const char* patient;
         const char* fixture;
+        QStringList headers;  // columns 0 and 1
+        bool enabled;
     } cases[] = {
-        {"no orders", "2026000101", ""},
         {"an earlier issue of line 1", "2026000101",
          "INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, RefNum, Quantity, TransDate) "
-         "VALUES ('PH', '2026000101', '10001', '0000991', 2, '2026-11-30 08:00:00');"},
-        {"no patient", "", ""},
+         "VALUES ('PH', '2026000101', '10001', '0000991', 2, '2026-11-30 08:00:00');",
+         {QStringLiteral("Date"), QStringLiteral("Code")}, true},
+        {"no earlier orders of line 1", "2026000101", "", {QStringLiteral("Trans. Date"), QStringLiteral("Frequency")}, false},
+        {"no patient", "", "", {QStringLiteral("Trans. Date"), QStringLiteral("Frequency")}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         start(QString::fromLatin1(c.fixture));
         auto w = window(QString::fromLatin1(c.patient));
         FlexGrid& p = *w->previous();
-        EXPECT_EQ(p.TextMatrix(0, 0), QStringLiteral("Trans. Date"));
+        EXPECT_EQ((QStringList{p.TextMatrix(0, 0), p.TextMatrix(0, 1)}), c.headers);
+        EXPECT_EQ(p.isEnabled(), c.enabled);
         int sum = 0;
         for (int col = 0; col < 5; ++col) sum += p.columnWidth(col);
         EXPECT_GT(sum, p.width() / 2) << "columns squeezed into " << sum << " of " << p.width();
