@@ -129,15 +129,7 @@ void frmSurcharge::PrintSurChargeslip(const QString& slip, const QString& reprin
     auto report = mdlMain.gReport;
     mdlMain.gReport.reset();
     if (!report) return;  // the opening failure was shown
-    // Without a printer the slip becomes a PDF in the program's PDF folder.
-    if (!InstalledPrinters().isEmpty() || !report->PrinterName().isEmpty()) {
-        report->PrintOut(false, 1);
-        return;
-    }
-    QDir().mkpath(PdfFolder());
-    const QString path = QDir(PdfFolder()).filePath(QStringLiteral("Surcharge_%1%2.pdf").arg(slip, reprint.isEmpty() ? QString() : QStringLiteral("_Reprint")));
-    report->writePdf(path);
-    MsgBox(QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(path), vbInformation);
+    PrintOrSavePdf(*report, QStringLiteral("Surcharge_") + slip + (reprint.isEmpty() ? QString() : QStringLiteral("_Reprint")));
 }
 
 void frmSurcharge::cmdRevoke_Click() {

@@ -164,8 +164,7 @@ void frmTranscription::cmdPRINT_Click() {
     mdlMain.gReport.reset();
     if (!report) return;  // the opening failure was shown
     // With a printer the user chooses it in the print dialog; without one the note becomes a PDF.
-    if (!InstalledPrinters().isEmpty() || !report->PrinterName().isEmpty()) report->PrintOut(true, 1);
-    else PrintOrSavePdf(*report, QStringLiteral("TranscriptionNote_") + id);
+    PrintOrSavePdf(*report, QStringLiteral("TranscriptionNote_") + id, 1, true);
 }
 
 void frmTranscription::cmdClose_Click() {

@@ -70,22 +70,11 @@ FoundItem searchInPatientItem(const QString& code, const QString& locationId, co
 }
 
 void showPreviousOrders(FlexGrid& p, const QString& admission, const QString& itemCode) {
-    p.clearRows();
-    p.setCols(5);
-    p.setRows(2);
-    p.setHeaders({QStringLiteral("Trans. Date"), QStringLiteral("Frequency"), QStringLiteral("Quantity"), QStringLiteral("Dosage"),
-                  QStringLiteral("Remark")});
-    const int w = pixelsToTwips(p.viewport()->width() / 6);  // whole pixels: the five columns never pass the frame
-    for (int c = 0; c < 4; ++c) p.setColWidth(c, w);
-    p.setColWidth(4, 2 * w);
-    p.setEnabled(false);
+    layOutPreviousOrders(p);
     if (admission.trimmed().isEmpty() || itemCode.trimmed().isEmpty() || !mdlMain.gDrug) return;
     db::Recordset rs = mdlMain.gDrug->Drug().ListProfile(admission.trimmed(), itemCode.trimmed());
     if (rs.empty()) return;
-    p.setCols(static_cast<int>(rs.columns().size()));
-    p.setHeaders(rs.columns());
-    fillRows(p, rs);
-    p.setEnabled(true);
+    bindPreviousOrders(p, rs);
 }
 
 void wirePatientFind(QLineEdit& box, QAbstractButton& find, EntryGrid& entry, const QString& object,
@@ -167,6 +156,7 @@ frmEntry::frmEntry(ChargeWindowDescription description, bool companyMedicines, Q
     ui->setupUi(headerSlot());
     // The previous orders, flags and legend go under the grid.
     body()->insertWidget(2, ui->fraBottom);
+    setPreviousOrders(ui->flexMSHPrevious);
     setChargeSlipLabel(ui->lblPatInfo_5);
     setPartyBox(ui->txtFind);
     connect(&entry(), &EntryGrid::currentLineChanged, this, [this](int row) {
@@ -393,13 +383,6 @@ bool frmEntry::enterItem(int row) {
 
 void frmEntry::showTotals(TotalsStep) {
     if (!patient_.empty()) setPatInfo(6, TotalCharges());
-}
-
-// The empty previous-orders list is laid out again at the window's shown width (it was first laid out
-// before the window had its size).
-void frmEntry::showEvent(QShowEvent* e) {
-    ChargeWindow::showEvent(e);
-    if (!ui->flexMSHPrevious->isEnabled()) LoadListProfile(QString(), 0);
 }
 
 void frmEntry::LoadListProfile(const QString& itemCode, int) {

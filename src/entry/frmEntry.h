@@ -81,7 +81,6 @@ protected:
     frmEntry(ChargeWindowDescription description, bool companyMedicines, QWidget* parent);
 
     void loadWindow() override;
-    void showEvent(QShowEvent* e) override;
     bool partyReady() override;
     PriceContext priceContext() const override { return priceContext_; }
     QStringList renderLine(const ChargeLine& l) const override;

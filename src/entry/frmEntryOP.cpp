@@ -28,15 +28,12 @@
 #include "platform/db/Connection.h"
 #include "platform/report/ReportObject.h"
 #include "printing/DocumentSetup.h"
-#include "printing/PdfPrinting.h"
-#include "printing/frmView.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -304,22 +301,10 @@ void frmEntryOP::PrintManualChargeSlip() {
         SetChargeSlipReportFile(file, QString(), a);
         return;
     }
-    SetChargeSlipReport(mdlMain.gReport, file, a);
-    if (!mdlMain.gReport || !IsPharmaSwitchOn(QStringLiteral("16"))) {
-        MsgBox(QStringLiteral("The charge slip ") + a.RefNum.trimmed() + QStringLiteral(" was saved but no copy was printed."),
-               vbInformation);
-        return;
-    }
-    if (IsPharmaSwitchOn(QStringLiteral("28"))) {
-        if (!QPrinterInfo::defaultPrinter().isNull() || !mdlMain.gReport->PrinterName().isEmpty())
-            mdlMain.gReport->PrintOut(false, 1);
-        else
-            PrintReportToPDF(QStringLiteral("ChargeSlip_") + a.RefNum.trimmed());
-    }
-    frmView& view = frmView::Instance();
-    view.clickedPrint = false;
-    view.LoadReport(mdlMain.gReport);
-    view.Show(true);
+    SlipPrintPolicy policy;
+    policy.reportFile = file;
+    policy.road = SlipPrintPolicy::Road::ViewerOnly;
+    SlipPrinter(policy).print(a);
 }
 
 }  // namespace rv

@@ -24,7 +24,6 @@
 #include "platform/db/Connection.h"
 #include "printing/DocumentSetup.h"
 #include "printing/PdfPrinting.h"
-#include "printing/PrinterObject.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,6 +90,7 @@ const QString frmUDEntry::kDiscontinuedRemark = QStringLiteral("--Discontinued--
 frmUDEntry::frmUDEntry(QWidget* parent) : ChargeWindow(unitDoseDescription(), parent), ui(std::make_unique<Ui::frmUDEntry>()) {
     ui->setupUi(headerSlot());
     body()->insertWidget(2, ui->fraBottom);
+    setPreviousOrders(ui->flexMSHPrevious);
     ui->lbl_7->setBuddy(grid());
     cmdPrintSave_->setText(QStringLiteral("&Print"));
     cmdClearRow_->setToolTip(QStringLiteral("ByPass Request"));
@@ -237,16 +237,12 @@ void frmUDEntry::LoadUnitDoseList(const QString& filter) {
 
 void frmUDEntry::LoadListProfile(const QString& idNum, const QString& itemId, int row) {
     FlexGrid& p = *previous();
-    p.clearSpans();
-    p.clearRows();
-    applyFormatString(p, QStringLiteral("<Trans. Date |<Frequency |<Quantity |<Dosage |<Remark"));
-    const int v = pixelsToTwips(p.width()) / 6;
-    for (int c = 0; c < 4; ++c) p.setColWidth(c, v);
-    p.setColWidth(4, 2 * v);
+    layOutPreviousOrders(p);
     if (vb::Trim(idNum).isEmpty() || vb::Trim(itemId).isEmpty() || !mdlMain.gDrug) return;
     const db::Recordset rs = drug().ListProfile(vb::Trim(idNum), vb::Trim(itemId));
     if (rs.RecordCount() < 1) return;
-    showRows(p, rs);
+    bindPreviousOrders(p, rs);
+    p.setRow(1);
     if (row < 1 || row > entry().lineCount() || mark(row) != Mark::Discontinued) return;
     const db::Recordset info = UnitDoseDiscontinueInfo(vb::Trim(idNum), vb::Trim(itemId));
     QStringList cells;
@@ -499,13 +495,7 @@ void frmUDEntry::cmdPrintBarcode_Click() {
     const QString slip = patInfo(5).trimmed();
     try {
         SetChargeSlipBarcodeReport(mdlMain.gReport, QStringLiteral("rptBarCode.rpt"), slip);
-        if (mdlMain.gReport) {
-            // Printed at once; a workstation without a printer gets it as a PDF in its PDF folder.
-            if (!InstalledPrinters().isEmpty() || !mdlMain.gReport->PrinterName().isEmpty())
-                mdlMain.gReport->PrintOut(false, 1);
-            else
-                PrintReportToPDF(QStringLiteral("BarCode_") + slip);
-        }
+        if (mdlMain.gReport) PrintOrSavePdf(*mdlMain.gReport, QStringLiteral("BarCode_") + slip);
     } catch (const std::exception& e) {
         mdlMain.gReport.reset();
         showApplicationError(kObject, QStringLiteral("cmdPrintBarcode_Click"), 0, e);

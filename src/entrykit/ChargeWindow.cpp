@@ -21,6 +21,7 @@
 #include "platform/GridEditor.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
+#include "platform/db/Recordset.h"
 #include "session/CurrentSession.h"
 #include "session/frmDeletePassword.h"
 #include <QApplication>
@@ -145,9 +146,43 @@ void ChargeWindow::setPatInfo(int index, const QString& text) { setPatInfoText(*
 QString ChargeWindow::cell(int row, int col) const { return grid()->TextMatrix(row, col); }
 int ChargeWindow::rowOf(const ChargeLine& line) const { return static_cast<int>(&line - entry_->lines().data()) + 1; }
 
+namespace {
+void spreadPreviousOrders(FlexGrid& list) {
+    const int w = pixelsToTwips(list.viewport()->width() / 6);  // whole pixels: the five columns never pass the frame
+    for (int c = 0; c < 4; ++c) list.setColWidth(c, w);
+    list.setColWidth(4, 2 * w);
+}
+}  // namespace
+
+void layOutPreviousOrders(FlexGrid& list) {
+    list.clearSpans();
+    list.clearRows();
+    list.setCols(5);
+    list.setRows(2);
+    list.setHeaders({QStringLiteral("Trans. Date"), QStringLiteral("Frequency"), QStringLiteral("Quantity"),
+                     QStringLiteral("Dosage"), QStringLiteral("Remark")});
+    spreadPreviousOrders(list);
+    list.setEnabled(false);
+}
+
+void bindPreviousOrders(FlexGrid& list, const db::Recordset& orders) {
+    list.setCols(static_cast<int>(orders.columns().size()));
+    list.setHeaders(orders.columns());
+    fillRows(list, orders);
+    list.setEnabled(true);
+}
+
+void ChargeWindow::setPreviousOrders(FlexGrid* list) {
+    previousOrders_ = list;
+    if (list) layOutPreviousOrders(*list);
+}
+
 void ChargeWindow::showEvent(QShowEvent* e) {
     FormDialog::showEvent(e);
     fitNumberColumn();  // the grid has its font now
+    if (!previousOrders_) return;
+    if (previousOrders_->isEnabled()) spreadPreviousOrders(*previousOrders_);
+    else layOutPreviousOrders(*previousOrders_);
 }
 
 void ChargeWindow::setGrid() {

@@ -16,6 +16,9 @@ class QVBoxLayout;
 namespace rv {
 
 class FlexGrid;
+namespace db {
+class Recordset;
+}
 
 // What a charge window is, as data: the frame builds the window from it.
 struct ChargeWindowDescription {
@@ -60,6 +63,12 @@ struct ChargeWindowDescription {
     // The posting's Custom step logs a line's over-stock answer.
     bool logOverStock = false;
 };
+
+// The empty previous-orders list under a window's grid: the five headers spread over the list's width (the
+// remark twice as wide), one blank row, disabled until orders fill it.
+void layOutPreviousOrders(FlexGrid& list);
+// The list bound to the orders found: their fields as the columns and headers, enabled.
+void bindPreviousOrders(FlexGrid& list, const db::Recordset& orders);
 
 // The charge-window frame: a header slot that the window fills, the item grid over the document's lines,
 // Save / Print & Save / clear row / posted list / close with its question, item and dosage entry,
@@ -211,6 +220,9 @@ protected:
     QString postedIdNum() const { return postedIdNum_; }
     QLabel* chargeSlipLabel() const { return lblChargeSlip_; }
     void setChargeSlipLabel(QLabel* l) { lblChargeSlip_ = l; }
+    // The window's previous-orders list: laid out empty now, and spread again over the width the shown
+    // window gives it (it was first laid out before the window had its size).
+    void setPreviousOrders(FlexGrid* list);
     // Under the grid, the antibiotic colour legend with the hospital's captions, when the hospital colours the classes.
     void addColorLegend(const QString& caption);
     QPushButton *cmdPrintSave_ = nullptr, *cmdSave_ = nullptr, *cmdClearRow_ = nullptr, *cmdPosted_ = nullptr,
@@ -243,6 +255,7 @@ private:
     QVBoxLayout* body_ = nullptr;
     QLabel* lblChargeSlip_ = nullptr;
     QLineEdit* partyBox_ = nullptr;
+    FlexGrid* previousOrders_ = nullptr;
     bool formLoaded_ = false;
     QString approver_, lastSlip_, postedIdNum_;
     std::vector<QString> lastSlips_;

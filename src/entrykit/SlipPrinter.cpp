@@ -43,7 +43,7 @@ SlipPrintResult SlipPrinter::print(const std::shared_ptr<ReportObject>& report, 
 SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared, const QString& refNum) const {
     using Road = SlipPrintPolicy::Road;
     SlipPrintResult r;
-    const QString stem = policy_.pdfPrefix + refNum;
+    const QString stem = policy_.pdfPrefix + refNum.trimmed();
     ReportObject& report = *prepared;
     auto showViewer = [&] {
         frmView& view = frmView::Instance();
@@ -81,7 +81,7 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
     }
     // A save the user asked to print never ends silently without paper.
     if (!r.printed() && !policy_.reprint)
-        MsgBox(QStringLiteral("The charge slip ") + refNum + QStringLiteral(" was saved but no copy was printed."), vbInformation);
+        MsgBox(QStringLiteral("The charge slip ") + refNum.trimmed() + QStringLiteral(" was saved but no copy was printed."), vbInformation);
     return r;
 }
 

@@ -16,6 +16,7 @@ struct SlipPrintPolicy {
         ViewerThenCopies,   // switch 16: the report window (once first under 28); then copies unless printed there
         CopiesOnly,         // copies, no switch
         CopiesOrViewer28,   // switch 28: copies; otherwise the report window, where the user prints or not
+        ViewerOnly,         // switch 16: the report window (printed once first under 28); no other copies
     };
     QString reportFile = QStringLiteral("ChargeSlip.rpt");
     Road road = Road::ViewerOrFile;

@@ -36,11 +36,11 @@ QString PrivatePdfFolder() {
 
 void MakeFilePrivate(const QString& path) { QFile::setPermissions(path, kOwnerOnlyFile); }
 
-PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copies) {
+PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copies, bool prompt) {
     PrintOutcome out;
     if (copies < 1) return out;
     if (!InstalledPrinters().isEmpty() || !report.PrinterName().isEmpty()) {
-        for (int i = 0; i < copies; ++i) report.PrintOut(false, 1);
+        for (int i = 0; i < copies; ++i) report.PrintOut(prompt, 1);
         out.copies = copies;
         return out;
     }

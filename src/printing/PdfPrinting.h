@@ -14,8 +14,8 @@ struct PrintOutcome {
 
 // The one road of every printed document: the report's own or an installed printer gets the copies;
 // a workstation without a printer gets one PDF (stem + ".pdf") in the PDF folder, written once, and one
-// box that says where. Zero copies print nothing.
-PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copies = 1);
+// box that says where. Zero copies print nothing. prompt: the print dialog lets the user choose the printer.
+PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copies = 1, bool prompt = false);
 
 // The PDF folder, made if missing and kept the owner's alone (0700), like the database folder: slips
 // carry patients' names. A folder owned by another account is refused (a Refusal that says so).

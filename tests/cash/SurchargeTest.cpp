@@ -61,6 +61,11 @@ TEST_F(Surcharge, IssuedSlipIsNumberedSavedPrintedRevokedOnce) {
     EXPECT_EQ(modals->shown().size(), 1);
     ASSERT_EQ(printed().size(), 1) << messages->texts().join(QStringLiteral(" | ")).toStdString() << PdfFolder().toStdString();
     const QString slip = rvtest::pdfText(QDir(PdfFolder()).filePath(printed().first()));
+    // The slip carries a patient's charge: the folder and the file are the owner's alone.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(PdfFolder()).permissions() & others, QFile::Permissions());
+    EXPECT_EQ(QFileInfo(QDir(PdfFolder()).filePath(printed().first())).permissions() & others, QFile::Permissions());
     for (const char* text : {"SURCHARGE SLIP", "SU124", "250.00", "37.50", "TEST USER"}) EXPECT_TRUE(slip.contains(QString::fromLatin1(text))) << text;
     EXPECT_FALSE(slip.contains(QStringLiteral("Reprint")));
 

@@ -2,6 +2,9 @@
 // and quantities, posting under one charge slip and the printed slip.
 #include "OutPatientFixture.h"
 #include "entry/frmEntryOP.h"
+#include "platform/Settings.h"
+#include "platform/report/ReportObject.h"
+#include "printing/frmView.h"
 
 using namespace rv;
 
@@ -248,6 +251,71 @@ TEST_F(OutPatientEntryTest, APatientRecordIsPostedAsNewAndItsSlipPrintsItsLines)
     const QString text = rvtest::slipText(slip);
     EXPECT_TRUE(text.contains(QStringLiteral("PARACETAMOL"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("VELASCO, JOSE P"))) << text.toStdString();
+}
+
+// The take-home hospital's manual slip under switches 16 and 28: one copy at once, then the report window.
+// The copy goes to an installed printer; a workstation without one gets one PDF of the slip, the owner's
+// alone, told once where, also when the old PDF-printer setting is on and when the window is closed.
+TEST_F(OutPatientEntryTest, TheManualSlipGoesToThePrinterOrOnePrivatePdf) {
+    const struct {
+        const char* name;
+        bool printer;
+        const char* usePdf;
+    } cases[] = {
+        {"no printer", false, "0"},
+        {"no printer, the PDF-printer setting on", false, "1"},
+        {"a printer", true, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        SaveSetting(kProductTitle, QStringLiteral("Settings"), QStringLiteral("UsePDF"), QString::fromLatin1(c.usePdf));
+        QDir(PdfFolder()).removeRecursively();
+        int printed = 0;
+        setPrintSink([&](ReportObject&, const QString&, int copies) { printed += copies; });
+        if (c.printer) setInstalledPrintersSource([] { return QStringList{QStringLiteral("Slip Printer")}; });
+        auto w = window();
+        lookUp(*w, QStringLiteral("500003B"));
+        addRow(*w, 1, QStringLiteral("10002"), QStringLiteral("TID"), QStringLiteral("10"));
+        conn().execute(QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 1"));
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey IN ('16', '28', '211')"));
+        conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('16', 1), ('28', 1)"));
+        mdlMain.gPharmaSwitches->Load(conn());
+        ASSERT_TRUE(mdlMain.gPharmaSwitches->IsBrantleHospital());
+        QString viewed;
+        modals->nextAs<frmView>([&](frmView& v) {
+            viewed = v.windowTitle();
+            v.clickedPrint = false;
+            return int(QDialog::Rejected);
+        });
+        messages->clear();
+        w->cmdPrintSave_Click();
+        frmView::ResetInstance();  // the viewer closed: nothing more is written
+        setPrintSink({});
+        setInstalledPrintersSource([] { return QStringList(); });
+        const QString slip = w->lastSlip().trimmed();
+        ASSERT_FALSE(slip.isEmpty());
+        EXPECT_FALSE(viewed.isEmpty()) << "the report window showed the slip";
+        const QString pdf = rvtest::slipPdf(slip);
+        const QStringList written = QDir(PdfFolder()).entryList(QDir::Files);
+        if (c.printer) {
+            EXPECT_EQ(printed, 1);
+            EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
+            EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(printed, 0);
+        EXPECT_EQ(written, QStringList{QFileInfo(pdf).fileName()});
+        EXPECT_EQ(messages->texts(),
+                  QStringList{QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(pdf)});
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFileInfo(PdfFolder()).permissions() & others, QFile::Permissions());
+        EXPECT_EQ(QFileInfo(pdf).permissions() & others, QFile::Permissions());
+        const QString text = rvtest::pdfText(pdf);
+        EXPECT_TRUE(text.contains(QStringLiteral("AQUINO, TERESA G"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(slip)) << text.toStdString();
+    }
 }
 
 // A failure on the second row leaves nothing: no stock-card row, no log line, the series where it was;

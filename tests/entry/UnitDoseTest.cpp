@@ -5,6 +5,8 @@
 #include "entrykit/frmOverQty.h"
 #include "entrykit/frmOverStock.h"
 #include "platform/GridEditor.h"
+#include "platform/Settings.h"
+#include "platform/report/ReportObject.h"
 #include "platform/Vb.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrinterObject.h"
@@ -370,5 +372,89 @@ TEST_F(UnitDoseTest, PreviousOrdersOfADiscontinuedLineSayWhoDiscontinuedIt) {
         // Loaded again for a line that is not discontinued: no row is added and nothing stays merged.
         w->LoadListProfile(w->patInfo(7), QStringLiteral("10001"), 2);
         EXPECT_EQ(p.columnSpan(1, 1), 1);
+    }
+}
+
+// Print Barcode prints the slip number's barcode at once and closes the window, posting nothing. It goes to
+// an installed printer; a workstation without one gets one PDF, the owner's alone, told once where, also
+// when the old PDF-printer setting is on.
+TEST_F(UnitDoseTest, PrintBarcodeGoesToThePrinterOrOnePrivatePdf) {
+    const struct {
+        const char* name;
+        bool printer;
+        const char* usePdf;
+    } cases[] = {
+        {"no printer", false, "0"},
+        {"no printer, the PDF-printer setting on", false, "1"},
+        {"a printer", true, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        SaveSetting(kProductTitle, QStringLiteral("Settings"), QStringLiteral("UsePDF"), QString::fromLatin1(c.usePdf));
+        QDir(PdfFolder()).removeRecursively();
+        int printed = 0;
+        setPrintSink([&](ReportObject&, const QString&, int copies) { printed += copies; });
+        if (c.printer) setInstalledPrintersSource([] { return QStringList{QStringLiteral("Label Printer")}; });
+        auto w = window();
+        const QString slip = w->patInfo(5).trimmed();
+        ASSERT_FALSE(slip.isEmpty());
+        messages->clear();
+        w->cmdPrintBarcode_Click();
+        setPrintSink({});
+        setInstalledPrintersSource([] { return QStringList(); });
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?"), {slip}), 0);
+        const QString pdf = rvtest::pdfPath(QStringLiteral("BarCode_") + slip);
+        const QStringList written = QDir(PdfFolder()).entryList(QDir::Files);
+        if (c.printer) {
+            EXPECT_EQ(printed, 1);
+            EXPECT_TRUE(written.isEmpty()) << written.join(u' ').toStdString();
+            EXPECT_TRUE(messages->texts().filter(QStringLiteral("PDF")).isEmpty()) << messages->texts().join(u'|').toStdString();
+            EXPECT_TRUE(messages->texts().filter(QStringLiteral("printer")).isEmpty()) << messages->texts().join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(printed, 0);
+        EXPECT_EQ(written, QStringList{QFileInfo(pdf).fileName()});
+        // The window's own question on unloading the unsaved list follows.
+        EXPECT_EQ(messages->texts().filter(QStringLiteral("saved as")),
+                  QStringList{QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(pdf)});
+        EXPECT_EQ(messages->texts().filter(QStringLiteral("PDF")).size(), 1);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFileInfo(PdfFolder()).permissions() & others, QFile::Permissions());
+        EXPECT_EQ(QFileInfo(pdf).permissions() & others, QFile::Permissions());
+        EXPECT_TRUE(rvtest::pdfText(pdf).contains(slip));
+    }
+}
+
+// The previous-orders list spreads over the shown window's width: empty, with its own headers, before a
+// patient's orders fill it, and bound to the orders found (their fields as headers) when the window opens
+// on a patient.
+TEST_F(UnitDoseTest, ThePreviousOrdersListFillsItsWidthOnceShown) {
+    const struct {
+        const char* name;
+        const char* patient;
+        const char* fixture;
+        QStringList headers;  // columns 0 and 1
+        bool enabled;
+    } cases[] = {
+        {"an earlier issue of line 1", "2026000101",
+         "INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, RefNum, Quantity, TransDate) "
+         "VALUES ('PH', '2026000101', '10001', '0000991', 2, '2026-11-30 08:00:00');",
+         {QStringLiteral("Date"), QStringLiteral("Code")}, true},
+        {"no earlier orders of line 1", "2026000101", "", {QStringLiteral("Trans. Date"), QStringLiteral("Frequency")}, false},
+        {"no patient", "", "", {QStringLiteral("Trans. Date"), QStringLiteral("Frequency")}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QString::fromLatin1(c.fixture));
+        auto w = window(QString::fromLatin1(c.patient));
+        FlexGrid& p = *w->previous();
+        EXPECT_EQ((QStringList{p.TextMatrix(0, 0), p.TextMatrix(0, 1)}), c.headers);
+        EXPECT_EQ(p.isEnabled(), c.enabled);
+        int sum = 0;
+        for (int col = 0; col < 5; ++col) sum += p.columnWidth(col);
+        EXPECT_GT(sum, p.width() / 2) << "columns squeezed into " << sum << " of " << p.width();
     }
 }
