@@ -315,6 +315,8 @@ TEST_F(OutPatientEntryTest, TheManualSlipGoesToThePrinterOrOnePrivatePdf) {
         const QString text = rvtest::pdfText(pdf);
         EXPECT_TRUE(text.contains(QStringLiteral("AQUINO, TERESA G"))) << text.toStdString();
         EXPECT_TRUE(text.contains(slip)) << text.toStdString();
+        // The manual road knows no clinic: the slip prints no empty "Clinic:" box.
+        EXPECT_FALSE(text.contains(QStringLiteral("Clinic:"))) << text.toStdString();
     }
 }
 
