@@ -42,6 +42,7 @@
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
+#include "requests/RequestWindows.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
 #include "entrykit/frmOverQty.h"
@@ -66,15 +67,12 @@ namespace rv {
 
 namespace {
 
+using namespace requestwin;
+
 const QString kObject = QStringLiteral("frmCommEntry");
-const QString kCancelled = QStringLiteral("CANCELLED");
-const QString kDelayed = QStringLiteral("DELAYED");
-const QString kXXX = QStringLiteral("XXX");
 
 // A number as plain text: no fixed decimals, no grouping.
 using vb::plain;
-// The same with one leading blank before a value of zero or more (the total label's form).
-QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
 
 const char* const kHeaders[] = {"",          "Code",         "Generic Name", "Product Description", "Brand Name",
                                 "Supplier",  "PNF",          "UOM",          "Dosage Frq.",         "Requested",
@@ -86,8 +84,15 @@ const char* const kHeaders[] = {"",          "Code",         "Generic Name", "Pr
 const int kWidths[] = {300, 984, 0, 3000, 0, 0, 0, 600, 1200, 996, 996, 696, 1200, 3000, 2400, 0, 0,
                        0,   3000, 1968, 0, 0, 0, 0,  0,    0,   0,   0,   0,    0,    984,  0, 0, 0};
 
-const QColor kPink = fromWinColor(0xFF80FF);
-const QColor kNonMedicare = fromWinColor(0xC0E0FF);
+// The label of an item with a barcode; an item without one is told and not found.
+LabelItem labelItem(const QString& code) {
+    LabelItem item = GetLabelItem(code);
+    if (item.found && item.Barcode.isEmpty()) {
+        ShowInfoMessage(item.ItemName + u' ' + item.ItemDesc + QStringLiteral(" barcode doesn't exists."));
+        item.found = false;
+    }
+    return item;
+}
 
 }  // namespace
 
@@ -107,8 +112,7 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
                        static_cast<QWidget*>(ui->lbl_pct)})
         w->hide();
     auto on = [this](QAbstractButton* b, void (frmCommEntry::*handler)(), const char* name) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+        onClick(this, kObject, b, handler, name);
     };
     onEscape([this] { guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); }); });
     on(ui->cmdCancel, &frmCommEntry::cmdCancel_Click, "cmdCancel_Click");
@@ -304,11 +308,7 @@ void frmCommEntry::Form_Load() {
             return;
         }
         const QString adm = patient->AdmissionNumber;
-        const PatientTags tags = GetPatientTags(adm);
-        if (tags.PatientsMed)
-            MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
-        showExecutivePackage(adm, *ui->lblExecPackage);
-        if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
+        showPatientFlags(adm, *ui->lblExecPackage, *ui->lblTorvena);
 
         hospNum_ = patient->HospitalNumber;
         idNum_ = adm;
@@ -320,44 +320,11 @@ void frmCommEntry::Form_Load() {
         showRoomMarkup(adm, *ui->lblMarkUp, *ui->lblRoomClass);
         priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
         senior = patient->SeniorCitizen;
-        if (senior) {
-            ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
-            ui->chkSenior->setChecked(true);
-        } else {
-            ui->chkSenior->setChecked(false);
-            ui->txtDiscount->setEnabled(false);
-        }
+        showSeniorDiscount(senior, *ui->chkSenior, *ui->txtDiscount);
 
         db::Recordset rs = drug().ListPendingRequests(PatientID, RequestedStationID);
-        if (mdlMain.gClientCode == QLatin1String("KQV"))
-            ui->lblTargetLocationID->setText(rs.empty() ? QString() : rs.text(QStringLiteral("TargetLocationID")));
-        if (!rs.empty()) {
-            const QString doctorId = rs.text(QStringLiteral("DoctorID"));
-            if (!doctorId.isEmpty()) {
-                ui->txtDocCode->setText(doctorId);
-                setPatInfo(3, rs.text(QStringLiteral("Doctor")));
-            }
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                // Only the first doctor's lines are served in one opening; the others stay pending.
-                if (!doctorId.isEmpty() && rs.text(QStringLiteral("DoctorID")) != doctorId) continue;
-                const QString code = rs.text(QStringLiteral("Drug Code"));
-                const double qty = rs.number(QStringLiteral("Quantity"));
-                if (vb::CBool(rs.value(QStringLiteral("IsGeneric")))) {
-                    if (!drug().Generic().Search(code)) continue;
-                    const QString name = drug().Generic().GenericName;
-                    addGenericLine(rs, name);
-                } else {
-                    const RequestItem item = searchItem(code, mdlMain.gLocationID);
-                    mdlMain.gDrugFound = item.found;
-                    if (!item.found) continue;
-                    addDrugLine(rs, item, qty);
-                }
-                g.setRow(1);
-                g.setCol(1);
-            }
-            setPatInfo(6, plainTotal(lines_->sum().toDouble()));
-            LoadListProfile(patInfo(7), hasLine(g.Row()) ? line(g.Row()).itemId : QString(), g.Row());
-        }
+        showTargetLocation(rs, *ui->lblTargetLocationID);
+        loadPendingRequests(rs);
     }
     senior_ = senior;
 
@@ -384,6 +351,41 @@ void frmCommEntry::Form_Load() {
     grdItemList_EnterCell();
     // A senior's lines are served without the cell editor.
     if (senior) editor_->close();
+}
+
+// The station's pending requests: the first one's doctor, then the lines of the items and generics found
+// here, the total and the current line's previous orders.
+void frmCommEntry::loadPendingRequests(db::Recordset& rs) {
+    if (rs.empty()) return;
+    FlexGrid& g = *grid();
+    const QString doctorId = rs.text(QStringLiteral("DoctorID"));
+    if (!doctorId.isEmpty()) {
+        ui->txtDocCode->setText(doctorId);
+        setPatInfo(3, rs.text(QStringLiteral("Doctor")));
+    }
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        // Where the window serves one doctor an opening, the others' lines stay pending.
+        if (variant_.firstDoctorOnly && !doctorId.isEmpty() && rs.text(QStringLiteral("DoctorID")) != doctorId) continue;
+        const QString code = rs.text(QStringLiteral("Drug Code"));
+        if (vb::CBool(rs.value(QStringLiteral("IsGeneric")))) {
+            if (!drug().Generic().Search(code)) continue;
+            addPendingLine(rs, nullptr, drug().Generic().GenericName);
+        } else {
+            const RequestItem item = searchItem(code, mdlMain.gLocationID);
+            mdlMain.gDrugFound = item.found;
+            if (!item.found) continue;
+            addPendingLine(rs, &item, QString());
+        }
+        g.setRow(1);
+        g.setCol(1);
+    }
+    setPatInfo(6, plainTotal(lines_->sum().toDouble()));
+    LoadListProfile(patInfo(7), hasLine(g.Row()) ? line(g.Row()).itemId : QString(), g.Row());
+}
+
+void frmCommEntry::addPendingLine(const db::Recordset& rs, const RequestItem* item, const QString& genericName) {
+    if (item) addDrugLine(rs, *item, rs.number(QStringLiteral("Quantity")));
+    else addGenericLine(rs, genericName);
 }
 
 ChargeLine frmCommEntry::requestLine(const db::Recordset& rs) const {
@@ -711,12 +713,7 @@ bool frmCommEntry::commitQuantity(const QString& text) {
     QuantityOptions options;
     options.limitToRequested = GetInvSwitch(QStringLiteral("110"));
     options.refuseShortStock = mdlMain.gAllowZeroOnHand;
-    QuantityInput in;
-    in.text = text.trimmed();
-    // A closed line's figures show XXX: none of them counts.
-    in.requested = l.isOpen() ? l.requested : 0;
-    in.stockOnHand = l.isOpen() ? l.stockOnHand : 0;
-    in.unitPrice = l.unitPrice;
+    const QuantityInput in = lineQuantityInput(l, text);
     const QuantityCheckResult check = checkQuantity(in, options);
     if (!check.accepted) {
         MsgBox(check.message, vbInformation, check.title.isEmpty() ? kProductTitle : check.title);
@@ -822,13 +819,20 @@ void frmCommEntry::cmdCancel_Click() {
         ui->txtCancelRemarks->setFocus();
         return;
     }
+    cancelLine(QString());
+}
+
+// The current line cancelled, after the user's yes, with the reason given (none without switch 209).
+bool frmCommEntry::cancelLine(const QString& reason) {
     const int row = grid()->Row();
-    if (BlankRow(row)) return;
-    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return;
+    if (BlankRow(row)) return false;
+    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return false;
     ChargeLine& l = lines_->line(row);
     l.state = ChargeLine::State::Cancelled;
     l.remark = kCancelled;
+    if (!reason.isNull()) l.cancelRemark = reason;
     closeLine(row);
+    return true;
 }
 
 void frmCommEntry::cmdProceed_Click() {
@@ -839,15 +843,7 @@ void frmCommEntry::cmdProceed_Click() {
         ui->txtCancelRemarks->setFocus();
         return;
     }
-    const int row = grid()->Row();
-    if (BlankRow(row)) return;
-    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return;
-    ChargeLine& l = lines_->line(row);
-    l.state = ChargeLine::State::Cancelled;
-    l.remark = kCancelled;
-    l.cancelRemark = reason;
-    closeLine(row);
-    ui->frmCancelRemarks->hide();
+    if (cancelLine(reason)) ui->frmCancelRemarks->hide();
 }
 
 void frmCommEntry::cmdEXT_Click() { ui->frmCancelRemarks->hide(); }
@@ -893,23 +889,11 @@ void frmCommEntry::cmdDrugProfile_Click() { showDrugProfile(*this); }
 // ---- Medicine labels.
 
 void frmCommEntry::chkQrCode_Click() {
-    if (ui->chkQrCode->isChecked()) {
-        ui->chkBarcode->setChecked(false);
-        ui->cmdPrintBarCode->setText(QStringLiteral("Print QRCode"));
-        ui->cmdPrintBarCode->show();
-    } else {
-        ui->cmdPrintBarCode->hide();
-    }
+    chooseLabelKind(*ui->chkQrCode, *ui->chkBarcode, *ui->cmdPrintBarCode, QStringLiteral("Print QRCode"));
 }
 
 void frmCommEntry::chkBarcode_Click() {
-    if (ui->chkBarcode->isChecked()) {
-        ui->chkQrCode->setChecked(false);
-        ui->cmdPrintBarCode->setText(QStringLiteral("Print &Barcode"));
-        ui->cmdPrintBarCode->show();
-    } else {
-        ui->cmdPrintBarCode->hide();
-    }
+    chooseLabelKind(*ui->chkBarcode, *ui->chkQrCode, *ui->cmdPrintBarCode, QStringLiteral("Print &Barcode"));
 }
 
 void frmCommEntry::cmdPrintBarCode_Click() {
@@ -922,12 +906,8 @@ void frmCommEntry::cmdPrintBarCode_Click() {
         const ChargeLine& l = lines_->line(r);
         if (!l.isOpen()) continue;
         const QString code = l.itemId;
-        const LabelItem item = GetLabelItem(code);
+        const LabelItem item = labelItem(code);
         if (!item.found) continue;
-        if (item.Barcode.isEmpty()) {
-            ShowInfoMessage(item.ItemName + u' ' + item.ItemDesc + QStringLiteral(" barcode doesn't exists."));
-            continue;
-        }
         if (IsDuplicateBarcode(code, item.ItemName + item.ItemDesc)) continue;
         const qint16 count = vb::CInt(l.quantity);
         if (ui->chkQrCode->isChecked()) {
@@ -1000,12 +980,8 @@ void frmCommEntry::cmdQRCode_Click() {
         const ChargeLine& l = lines_->line(r);
         if (l.state == ChargeLine::State::Cancelled) continue;
         const QString code = l.itemId;
-        const LabelItem item = GetLabelItem(code);
+        const LabelItem item = labelItem(code);
         if (!item.found) continue;
-        if (item.Barcode.isEmpty()) {
-            ShowInfoMessage(item.ItemName + u' ' + item.ItemDesc + QStringLiteral(" barcode doesn't exists."));
-            continue;
-        }
         const QString qty = l.quantityText, dosage = l.state == ChargeLine::State::Delayed ? kDelayed : l.dosageId;
         if (IsDuplicateBarcode(code, item.ItemName + item.ItemDesc)) {
             const int n = vb::CInt(vb::Val(qty));
@@ -1092,26 +1068,15 @@ bool frmCommEntry::Validate() {
         ui->txtDocCode->setFocus();
         return false;
     }
-    if (IsPharmaSwitchOn(QStringLiteral("9")) && linesShortOfStock(*lines_)) {
-        MsgBox(variant_.shortStock, vbInformation);
-        return false;
-    }
-    if (!confirmLargeAmounts(*lines_, Currency::fromRaw(300000000),
-                             QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?"),
-                             kProductTitle))
-        return false;
-    if (variant_.recomputeStock) RecomputeItemStock();
-    if (mdlMain.gAllowZeroOnHand) {
-        if (const QString text = stockRefusal(*lines_, variant_.stockNotAvailable); !text.isEmpty()) {
-            MsgBox(text, vbInformation);
-            return false;
-        }
-    }
-    if (linesHaveZeroValue(*lines_)) {
-        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-               vbCritical, QStringLiteral("WARNING"));
-        return false;
-    }
+    StockChecks checks;
+    checks.shortStock = variant_.shortStock;
+    checks.largeLimit = Currency::fromRaw(300000000);
+    checks.largeQuestion =
+        QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?");
+    checks.largeTitle = kProductTitle;
+    checks.stockNotAvailable = variant_.stockNotAvailable;
+    if (variant_.recomputeStock) checks.refreshStock = [this] { RecomputeItemStock(); };
+    if (!passStockChecks(*lines_, checks)) return false;
     for (size_t i = 0; ls.size() > 1 && i < ls.size(); ++i) {
         if (ls[i].itemId.isEmpty() || ls[i].amountText == kXXX) continue;
         for (size_t j = i + 1; j < ls.size(); ++j)
@@ -1171,11 +1136,7 @@ bool frmCommEntry::saveRows(QString& slip) {
     std::vector<int> posted;
 
     // The admission this window looked up, served for the requesting doctor.
-    ChargeDocument charge;
-    charge.party.hospitalNumber = hospNum_;
-    charge.party.idNum = idNum_;
-    charge.party.roomId = roomId_;
-    charge.party.doctorId = ui->txtDocCode->text().trimmed();
+    const ChargeDocument charge = requestCharge(hospNum_, idNum_, roomId_, ui->txtDocCode->text().trimmed());
     const StockCardProfile profile = requestIssueProfile(variant_.inOut);
     const SessionContext session = currentSession();
     std::vector<int> cancelled;
@@ -1380,10 +1341,7 @@ void registerRequestWindows() {
         WindowResult r;
         // The console checks the right before it opens the window; the window reads it again, so a right
         // taken away since the console loaded its rights holds at once.
-        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) {
-            MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
-            return r;
-        }
+        if (!mayProcessRequests()) return r;
         frmCommEntry w(mdlMain.gMainConsole);
         w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
         w.PatientID = p.value(QStringLiteral("PatientID")).toString();

@@ -70,6 +70,7 @@ protected:
         QString postedList = QStringLiteral("frmListPosted");
         QString slipReport = QStringLiteral("ChargeSlip.rpt");
         bool numbersGenericLines = true;    // a generic line shows its number (with "+" until it has an item)
+        bool firstDoctorOnly = true;        // an opening serves only the first pending request's doctor
     };
     frmCommEntry(QWidget* parent, Variant variant);
 
@@ -160,6 +161,9 @@ protected:
     virtual void priceSubstitute(int row, const RequestItem& item);
     virtual void priceQuantity(int row, double quantity);
     virtual void fillSlipArgs(ChargeSlipArgs&) const {}
+    // A pending request's line: item is the item found for it, or none for a generic request (its name given).
+    virtual void addPendingLine(const db::Recordset& rs, const RequestItem* item, const QString& genericName);
+    void loadPendingRequests(db::Recordset& rs);
 
     void fillMasterColumns(ChargeLine& l, const QString& code);
     // A loaded line's fields from the pending request's row.
@@ -170,6 +174,7 @@ protected:
     PriceResult takePrices(ChargeLine& l, const pricing::RuleList& rules, const ItemPrices& prices, double qty) const;
     bool hasLine(int row) const;
     void closeLine(int row);
+    bool cancelLine(const QString& reason);
     void refreshTotal();
     void printLabel(int row, const QString& quantityLine);
     // Puts the item of the editor on the current line; false when it is a duplicate, not found or inactive.

@@ -12,6 +12,7 @@
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
+#include "requests/RequestWindows.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -34,7 +35,7 @@ namespace {
 const QString kObject = QStringLiteral("frmCommEntryOP");
 
 using vb::plain;
-QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
+using namespace requestwin;
 
 const char* const kHeaders[] = {"#",         "Code",          "Generic Name",   "Product Description", "Brand Name",
                                 "Supplier",  "PNF",           "UOM",            "Dosage Frq.",         "Requested",
@@ -45,8 +46,6 @@ const char* const kHeaders[] = {"#",         "Code",          "Generic Name",   
                                 "BarCode",   ""};
 const int kWidths[] = {300, 984, 0, 3000, 0, 0, 0, 0, 1200, 996, 996, 0, 1200, 3000, 2400, 0,
                        0,   0,   3000, 1968, 0, 0, 0, 0, 0,    0,   0,   0, 0,    0,    984,  0};
-
-const QColor kPink = fromWinColor(0xFF80FF);
 
 }  // namespace
 
@@ -68,6 +67,7 @@ frmCommEntry::Variant frmCommEntryOP::outPatientVariant() {
     v.postedList = QStringLiteral("frmListPostedOP");
     v.slipReport = QStringLiteral("OPDChargeSlip.rpt");
     v.numbersGenericLines = false;
+    v.firstDoctorOnly = false;
     return v;
 }
 
@@ -190,38 +190,11 @@ void frmCommEntryOP::Form_Load() {
         setPatInfo(5, PreviewChargeSlipNumber(patInfo(7)));
         // The senior mark is this out-patient's own; it fills the discount the line toggle applies and
         // never locks the lines.
-        if (opd->SeniorCitizen) {
-            ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
-            ui->chkSenior->setChecked(true);
-        } else {
-            ui->chkSenior->setChecked(false);
-        }
+        showSeniorDiscount(opd->SeniorCitizen, *ui->chkSenior, *ui->txtDiscount);
         ui->txtDiscount->setEnabled(false);
 
         db::Recordset rs = drug().ListPendingRequests(PatientID, RequestedStationID);
-        if (!rs.empty()) {
-            const QString doctorId = rs.text(QStringLiteral("DoctorID"));
-            if (!doctorId.isEmpty()) {
-                ui->txtDocCode->setText(doctorId);
-                setPatInfo(3, rs.text(QStringLiteral("Doctor")));
-            }
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                const QString code = rs.text(QStringLiteral("Drug Code"));
-                const bool generic = vb::CBool(rs.value(QStringLiteral("IsGeneric")));
-                if (generic) {
-                    if (!drug().Generic().Search(code)) continue;
-                } else {
-                    const RequestItem item = searchItem(code, mdlMain.gLocationID);
-                    mdlMain.gDrugFound = item.found;
-                    if (!item.found) continue;
-                }
-                addRequestLine(rs);
-                g.setRow(1);
-                g.setCol(1);
-            }
-            setPatInfo(6, plainTotal(lines_->sum().toDouble()));
-            LoadListProfile(patInfo(7), hasLine(g.Row()) ? line(g.Row()).itemId : QString(), g.Row());
-        }
+        loadPendingRequests(rs);
     }
     if (timer) {
         TimerPrice->start();
@@ -250,7 +223,8 @@ void frmCommEntryOP::Form_Load() {
     grdItemList_EnterCell();
 }
 
-void frmCommEntryOP::addRequestLine(const db::Recordset& rs) {
+// The line is filled from what the drug component found last.
+void frmCommEntryOP::addPendingLine(const db::Recordset& rs, const RequestItem*, const QString&) {
     const QString code = rs.text(QStringLiteral("Drug Code"));
     const bool generic = vb::CBool(rs.value(QStringLiteral("IsGeneric")));
     libDrug::DrugObject& d = drug();
@@ -330,10 +304,7 @@ void frmCommEntryOP::fillSlipArgs(ChargeSlipArgs& args) const {
 void registerOutPatientRequestWindow() {
     registerWindow(QStringLiteral("frmCommEntryOP"), [](const QVariantMap& p) {
         WindowResult r;
-        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) {
-            MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
-            return r;
-        }
+        if (!mayProcessRequests()) return r;
         frmCommEntryOP w(mdlMain.gMainConsole);
         w.StationName = p.value(QStringLiteral("StationName")).toString();
         w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();

@@ -1,0 +1,82 @@
+#pragma once
+#include "charging/ChargeDocument.h"
+#include "charging/QuantityCheck.h"
+#include "platform/AppError.h"
+#include "platform/Currency.h"
+#include "platform/Geometry.h"
+#include "platform/Vb.h"
+#include <QAbstractButton>
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace rv {
+
+class RequestLines;
+struct ChargeLine;
+namespace db {
+class Recordset;
+}
+
+// What the in-patient request, out-patient request and take-home windows share around their lines.
+namespace requestwin {
+
+// The states a closed line shows in its remark and dosage; XXX stands for a closed line's figures.
+inline const QString kCancelled = QStringLiteral("CANCELLED");
+inline const QString kDelayed = QStringLiteral("DELAYED");
+inline const QString kXXX = QStringLiteral("XXX");
+// The code cell of a line priced at its maximum retail price; the item cells of a line outside medicare.
+inline const QColor kPink = fromWinColor(0xFF80FF);
+inline const QColor kNonMedicare = fromWinColor(0xC0E0FF);
+
+// A number as plain text (no fixed decimals, no grouping), with one leading blank before a value of zero or
+// more: the total label's form.
+QString plainTotal(double v);
+
+// A button's click runs the window's handler under the window's error guard, named as the event.
+template <class W>
+void onClick(W* window, const QString& object, QAbstractButton* button, void (W::*handler)(), const char* name) {
+    QObject::connect(button, &QAbstractButton::clicked, window, [window, object, handler, name] {
+        guardEvent(object, QString::fromLatin1(name), [&] { (window->*handler)(); });
+    });
+}
+
+// Whether the user holds the right to process requests, read again at opening so that a right taken away
+// since the console loaded holds at once; says so when not.
+bool mayProcessRequests();
+
+// The admission's flags on opening: the patients-med notice, the executive package and, where the hospital
+// marks them, the Torvena mark.
+void showPatientFlags(const QString& admission, QLabel& executivePackage, QLabel& torvena);
+// The senior box and its discount rate for the patient; a non-senior's rate box is disabled.
+void showSeniorDiscount(bool senior, QCheckBox& box, QLineEdit& rate);
+// The pending request's target location (client KQV only).
+void showTargetLocation(const db::Recordset& pending, QLabel& label);
+
+// The request's charge document: the patient the window looked up, served for the requesting doctor.
+ChargeDocument requestCharge(const QString& hospitalNumber, const QString& idNum, const QString& roomId,
+                             const QString& doctorId);
+
+// The quantity check's input for a line: a closed line's figures show XXX, so none of them counts.
+QuantityInput lineQuantityInput(const ChargeLine& l, const QString& text);
+
+// The stock and amount checks before a save, in their order; false when one refuses (its message shown).
+struct StockChecks {
+    QString shortStock;                  // a line issuing more than its stock (pharmacy switch 9)
+    Currency largeLimit;                 // the question over this amount
+    QString largeQuestion, largeTitle;
+    QString stockNotAvailable;           // ends the refusal when the stock cannot fill a line
+    std::function<void()> refreshStock;  // reads the stock again before the stock refusal
+};
+bool passStockChecks(RequestLines& lines, const StockChecks& checks);
+
+// Ticks one label kind (barcode or QR code) and clears the other; the print button shows with its text
+// while a kind is ticked.
+void chooseLabelKind(QCheckBox& ticked, QCheckBox& other, QAbstractButton& print, const QString& printText);
+
+}  // namespace requestwin
+}  // namespace rv
