@@ -77,11 +77,13 @@ bool passStockChecks(RequestLines& lines, const StockChecks& checks) {
             return false;
         }
     }
-    if (linesHaveZeroValue(lines)) {
-        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-               vbCritical, QStringLiteral("WARNING"));
-        return false;
-    }
+    return !zeroValueRefused(lines);
+}
+
+bool zeroValueRefused(const RequestLines& lines) {
+    if (!linesHaveZeroValue(lines)) return false;
+    MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+           vbCritical, QStringLiteral("WARNING"));
     return true;
 }
 

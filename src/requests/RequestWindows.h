@@ -73,6 +73,8 @@ struct StockChecks {
     std::function<void()> refreshStock;  // reads the stock again before the stock refusal
 };
 bool passStockChecks(RequestLines& lines, const StockChecks& checks);
+// Refuses (with its warning) a list with a line without a quantity or an amount; the last of the stock checks.
+bool zeroValueRefused(const RequestLines& lines);
 
 // Ticks one label kind (barcode or QR code) and clears the other; the print button shows with its text
 // while a kind is ticked.

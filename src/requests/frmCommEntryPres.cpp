@@ -58,15 +58,11 @@ namespace rv {
 
 namespace {
 
+using namespace requestwin;
+
 const QString kObject = QStringLiteral("frmCommEntryPres");
-const QString kCancelled = QStringLiteral("CANCELLED");
-const QString kDelayed = QStringLiteral("DELAYED");
-const QString kXXX = QStringLiteral("XXX");
 
 using vb::plain;
-QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
-
-const QColor kNonMedicare = fromWinColor(0xC0E0FF);
 
 }  // namespace
 
@@ -86,8 +82,7 @@ frmCommEntryPres::frmCommEntryPres(QWidget* parent) : FormDialog(parent), ui(std
     ui->cmdPrintPrescription->setToolTip(QStringLiteral("Print/Save Entry"));
     ui->cmdPosted->setToolTip(QStringLiteral("Posted Mediciines"));
     auto on = [this](QAbstractButton* b, void (frmCommEntryPres::*handler)(), const char* name) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+        onClick(this, kObject, b, handler, name);
     };
     on(ui->cmdCancel, &frmCommEntryPres::cmdCancel_Click, "cmdCancel_Click");
     on(ui->cmdDelay, &frmCommEntryPres::cmdDelay_Click, "cmdDelay_Click");
@@ -239,10 +234,7 @@ void frmCommEntryPres::Form_Load() {
     senior_ = false;
     if (found) {
         const QString adm = patient->AdmissionNumber.trimmed();
-        if (GetPatientTags(adm).PatientsMed)
-            MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
-        showExecutivePackage(adm, *ui->lblExecPackage);
-        if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
+        showPatientFlags(adm, *ui->lblExecPackage, *ui->lblTorvena);
         // The window keeps the patient it looked up: every posted row is written under it.
         hospNum_ = patient->HospitalNumber;
         idNum_ = patient->AdmissionNumber;
@@ -252,18 +244,11 @@ void frmCommEntryPres::Form_Load() {
         showRoomMarkup(adm, *ui->lblMarkUp, *ui->lblRoomClass);
         priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
         senior_ = patient->SeniorCitizen;
-        if (senior_) {
-            ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
-            ui->chkSenior->setChecked(true);
-        } else {
-            ui->chkSenior->setChecked(false);
-            ui->txtDiscount->setEnabled(false);
-            g.setColWidth(colSCDiscount, 0);
-        }
+        showSeniorDiscount(senior_, *ui->chkSenior, *ui->txtDiscount);
+        if (!senior_) g.setColWidth(colSCDiscount, 0);
 
         db::Recordset rs = ListPendingPrescription(PatientID, isHomeMed);
-        if (mdlMain.gClientCode == QLatin1String("KQV"))
-            ui->lblTargetLocationID->setText(rs.empty() ? QString() : rs.text(QStringLiteral("TargetLocationID")));
+        showTargetLocation(rs, *ui->lblTargetLocationID);
         for (; !rs.EOF_(); rs.MoveNext()) {
             const RequestItem item = searchItem(rs.text(QStringLiteral("Drug Code")), mdlMain.gLocationID);
             if (!item.found) continue;  // an item not kept at this location is not listed
@@ -453,12 +438,7 @@ bool frmCommEntryPres::commitQuantity(const QString& text) {
     const int row = grid()->Row();
     if (!lines_->has(row)) return false;
     ChargeLine& l = lines_->line(row);
-    // A closed line's figures show XXX: none of them counts.
-    QuantityInput in;
-    in.text = text.trimmed();
-    in.requested = l.isOpen() ? l.requested : 0;
-    in.stockOnHand = l.isOpen() ? l.stockOnHand : 0;
-    in.unitPrice = l.unitPrice;
+    const QuantityInput in = lineQuantityInput(l, text);
     const QuantityCheckResult check = checkQuantity(in, QuantityOptions());
     if (!check.accepted) {
         ShowInfoMessage(check.message);
@@ -745,28 +725,15 @@ bool frmCommEntryPres::checksBeforeSave() {
         ui->txtDocCode->setFocus();
         return false;
     }
-    if (IsPharmaSwitchOn(QStringLiteral("9")) && linesShortOfStock(*lines_)) {
-        MsgBox(QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request."), vbInformation);
-        return false;
-    }
-    if (!confirmLargeAmounts(*lines_, Currency::fromRaw(50000000),
-                             QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)5000.00. Proceed with transaction?"),
-                             QStringLiteral("MESSAGE")))
-        return false;
-    if (mdlMain.gAllowZeroOnHand) {
-        const QString text = stockRefusal(
-            *lines_, QStringLiteral(" ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand."));
-        if (!text.isEmpty()) {
-            MsgBox(text, vbInformation);
-            return false;
-        }
-    }
-    if (linesHaveZeroValue(*lines_)) {
-        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-               vbCritical, QStringLiteral("WARNING"));
-        return false;
-    }
-    return true;
+    StockChecks checks;
+    checks.shortStock = QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request.");
+    checks.largeLimit = Currency::fromRaw(50000000);
+    checks.largeQuestion =
+        QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)5000.00. Proceed with transaction?");
+    checks.largeTitle = QStringLiteral("MESSAGE");
+    checks.stockNotAvailable =
+        QStringLiteral(" ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.");
+    return passStockChecks(*lines_, checks);
 }
 
 frmCommEntryPres::SaveOutcome frmCommEntryPres::save(bool printSlips) {
@@ -857,11 +824,7 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
         StampHomeMedLine(adm, line.card.RequestNumber, line.requestItemId, number, line.card.Quantity);
     };
     const QString seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? adm : QString();
-    ChargeDocument charge;
-    charge.party.hospitalNumber = hospNum_;
-    charge.party.idNum = idNum_;
-    charge.party.roomId = roomId_;
-    charge.party.doctorId = ui->txtDocCode->text().trimmed();
+    const ChargeDocument charge = requestCharge(hospNum_, idNum_, roomId_, ui->txtDocCode->text().trimmed());
     const StockCardProfile profile = requestIssueProfile(QStringLiteral("I"));
     const SessionContext session = currentSession();
     QStringList slips;
@@ -921,11 +884,7 @@ void frmCommEntryPres::cmdPrintSave_Click() {
         ui->txtDocCode->setFocus();
         return;
     }
-    if (linesHaveZeroValue(*lines_)) {
-        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-               vbCritical, QStringLiteral("WARNING"));
-        return;
-    }
+    if (zeroValueRefused(*lines_)) return;
     if (mdlMain.gPharmaSwitches->IsBrantleHospital()) cmdPrintPrescription_Click();
     ui->cmdPrintSave->setEnabled(false);
     ClearChargePrint(mdlMain.gHostID, patInfo(7).trimmed(), patInfo(5).trimmed(), false);
@@ -978,10 +937,7 @@ void registerTakeHomeWindows() {
     registerWindow(QStringLiteral("frmCommEntryPres"), [](const QVariantMap& p) {
         WindowResult r;
         // The right is read again at opening, so a right taken away since the console loaded holds at once.
-        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) {
-            MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
-            return r;
-        }
+        if (!mayProcessRequests()) return r;
         frmCommEntryPres w(mdlMain.gMainConsole);
         w.isHomeMed = p.value(QStringLiteral("isHomeMed"), true).toBool();
         w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString().trimmed();
