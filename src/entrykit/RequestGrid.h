@@ -63,6 +63,14 @@ private:
 QString lineNumberText(const ChargeLine& l, int row, bool numbered = true);
 QString lineDosageText(const ChargeLine& l);
 QString lineScannedText(const ChargeLine& l);
+// The columns in which a request window draws the cells every request line fills alike; the window draws
+// its other columns (number, stock, discount, prices) itself.
+struct RequestColumns {
+    int code, desc, dosage, requested, issued, amount, remarks, unitPrice, requestNumber, nurse, requestDate, mark,
+        oldAmount, codeAsRequested, generic, genericRequest, choice, fixedCharge, posted, barcode, scanned;
+};
+// Those cells of a line; a closed line's requested figure shows XXX.
+void drawRequestCells(QStringList& cells, const ChargeLine& l, const RequestColumns& at);
 
 // A request line's amount and issued quantity as shown (the texts the pricing and the checks give) and
 // their values.
@@ -124,6 +132,20 @@ void showLineOrders(FlexGrid& list, const ChargeLine* line, const QString& idNum
 // other key. Exempt columns are skipped.
 bool moveEntryCell(const FlexGrid& grid, int key, int firstCol, int lastCol, const std::function<bool(int col)>& exempt,
                    int& row, int& col);
+// The editor's companion button on a line's dosage cell (dosageCell) or code cell. On the dosage the dosage
+// list: the line takes the dosage chosen (and, with fillRequested, its frequency while nothing is requested),
+// and the editor moves on (next). On the code, after the item's location is asked, the code: a generic
+// request's item picked among the generic's drugs, a name's item picked in the drug list, a number as
+// typed; with keepTyped, a generic pick that finds nothing and a name without a drug list leave the typed
+// text. The code is then checked against the line's barcode under the barcode check (scan), else entered
+// (enter: true when the line took it) and the editor moves on.
+struct CompanionSteps {
+    bool fillRequested = false, keepTyped = false;
+    std::function<void()> scan, next;
+    std::function<bool()> enter;
+};
+void companionClick(QWidget* parent, GridEditor& editor, RequestLines& lines, int row, bool dosageCell,
+                    const CompanionSteps& steps);
 // The editor's spinner: one up, or one down while above zero.
 void spinQuantity(GridEditor& editor, bool up);
 

@@ -17,6 +17,8 @@ namespace rv::requestwin {
 
 QString plainTotal(double v) { return v >= 0 ? u' ' + vb::plain(v) : vb::plain(v); }
 
+bool antibioticClassesShown() { return mdlMain.gShowColorAntibioticClass; }
+
 bool mayProcessRequests() {
     if (UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) return true;
     MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);

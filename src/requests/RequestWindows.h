@@ -1,6 +1,8 @@
 #pragma once
 #include "charging/ChargeDocument.h"
 #include "charging/QuantityCheck.h"
+#include "entrykit/ChargeHeader.h"
+#include "entrykit/RequestGrid.h"
 #include "platform/AppError.h"
 #include "platform/Currency.h"
 #include "platform/Geometry.h"
@@ -56,6 +58,37 @@ void showPatientFlags(const QString& admission, QLabel& executivePackage, QLabel
 void showSeniorDiscount(bool senior, QCheckBox& box, QLineEdit& rate);
 // The pending request's target location (client KQV only).
 void showTargetLocation(const db::Recordset& pending, QLabel& label);
+
+// The antibiotic legend and the lines' class colours, where the hospital colours antibiotic classes. Form is
+// the window's designer form (the legend's labels bear the same names in every request window).
+bool antibioticClassesShown();
+template <class Form>
+void showAntibioticClasses(Form& ui, QWidget& legend, const std::function<void()>& markLines) {
+    if (!antibioticClassesShown()) return;
+    showAntibioticLegend(legend, *ui.lblRed, *ui.lblBlue, *ui.lblGreen, *ui.lblOrange);
+    markLines();
+}
+// The buttons of a list just opened: nothing to save yet, a senior's lines neither cancelled nor their
+// discount rate changed; the VIP mark for a VIP.
+template <class Form>
+void showOpenedButtons(Form& ui, bool senior, bool vip) {
+    ui.cmdCancel->setEnabled(!senior);
+    if (!senior) ui.txtDiscount->setEnabled(false);
+    ui.cmdPrintSave->setEnabled(false);
+    ui.cmdSave->setEnabled(false);
+    if (vip) ui.lblVIP->show();
+}
+
+// The companion button's steps of a window: its scan check, its entry of a typed item (not scanned) and its
+// move to the next entry cell (End).
+template <class W>
+CompanionSteps companionSteps(W* window, void (W::*scan)(), bool (W::*enter)(bool), void (W::*navigate)(int)) {
+    CompanionSteps steps;
+    steps.scan = [window, scan] { (window->*scan)(); };
+    steps.enter = [window, enter] { return (window->*enter)(false); };
+    steps.next = [window, navigate] { (window->*navigate)(Qt::Key_End); };
+    return steps;
+}
 
 // The request's charge document: the patient the window looked up, served for the requesting doctor.
 ChargeDocument requestCharge(const QString& hospitalNumber, const QString& idNum, const QString& roomId,

@@ -181,38 +181,26 @@ QStringList frmCommEntry::renderLine(const ChargeLine& l, int row) const {
     const QString sc = closed && !l.discountBox ? kGrey : l.discounted ? kChecked : l.discountBox ? kUnchecked : QString();
     const bool noItem = lineWithoutItem(l);
     auto money = [&](const Currency& c) { return noItem ? QString() : c.toString(); };
+    static const RequestColumns drawn{.code = colCode, .desc = colDesc, .dosage = colDosage, .requested = colRequested,
+                                      .issued = colQty, .amount = colAmount, .remarks = colRemarks,
+                                      .unitPrice = colSellPriceIn, .requestNumber = colRequestNumber, .nurse = colNurse,
+                                      .requestDate = colRequestDate, .mark = colMark, .oldAmount = colOldAmount,
+                                      .codeAsRequested = colCodeAsRequested, .generic = colGenericMark,
+                                      .genericRequest = colGenericMark2, .choice = colChoice,
+                                      .fixedCharge = colFixedCharge, .posted = colPosted, .barcode = colBarCode,
+                                      .scanned = colScanned};
     QStringList cells(kCols);
+    drawRequestCells(cells, l, drawn);
     cells[colNo] = lineNumberText(l, row, !l.genericRequest || variant_.numbersGenericLines);
-    cells[colCode] = l.itemId;
     cells[colGeneric] = l.genericName;
-    cells[colDesc] = l.description;
     cells[colBrand] = l.brandName;
     cells[colSupplier] = l.supplier;
     cells[colPNF] = l.formulary ? QStringLiteral("PNF") : QString();
     cells[colUOM] = l.unitOfMeasure;
-    cells[colDosage] = lineDosageText(l);
-    cells[colRequested] = closed ? kXXX : plain(l.requested);
-    cells[colQty] = l.quantityText;
     cells[colStock] = closed ? kXXX : noItem ? QStringLiteral("n/a") : plain(l.stockOnHand);
-    cells[colAmount] = l.amountText;
-    cells[colRemarks] = l.remark;
     cells[colCancelRemarks] = l.cancelRemark;
-    cells[colRequestNumber] = l.requestNumber;
     cells[colSCDiscount] = sc;
-    cells[colNurse] = l.nurse;
-    cells[colRequestDate] = l.requestDate;
-    cells[colMark] = l.discounted ? QStringLiteral("*") : QString();
-    cells[colOldAmount] = l.grossText;
-    cells[colCodeAsRequested] = l.requestedItemId;
-    cells[colGenericMark] = l.generic ? QStringLiteral("*") : QString();
-    cells[colGenericMark2] = l.genericRequest ? QStringLiteral("*") : QString();
     cells[colOutPrice] = money(l.referencePrice);
-    cells[colSellPriceIn] = l.unitText;
-    cells[colChoice] = l.overStockChoice;
-    cells[colFixedCharge] = l.fixedCharge.toString();
-    cells[colPosted] = l.posted ? QStringLiteral("P") : QString();
-    cells[colBarCode] = l.barcode;
-    cells[colScanned] = lineScannedText(l);
     cells[colBasePrice] = money(l.basePrice);
     return cells;
 }
@@ -328,15 +316,8 @@ void frmCommEntry::Form_Load() {
     }
     senior_ = senior;
 
-    if (mdlMain.gShowColorAntibioticClass) {
-        showAntibioticLegend(*ui->fraFontColor, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
-        MarkAntiBiotic();
-    }
-    ui->cmdCancel->setEnabled(!senior);
-    if (!senior) ui->txtDiscount->setEnabled(false);
-    ui->cmdPrintSave->setEnabled(false);
-    ui->cmdSave->setEnabled(false);
-    if (found && GetPatientTags(patient->AdmissionNumber).VIP) ui->lblVIP->show();
+    showAntibioticClasses(*ui, *ui->fraFontColor, [this] { MarkAntiBiotic(); });
+    showOpenedButtons(*ui, senior, found && GetPatientTags(patient->AdmissionNumber).VIP);
     timerB_->start();
     // Medicare shading is computed once here, not at every activation, and leaves the current cell alone.
     MarkMedicare();
@@ -565,40 +546,14 @@ void frmCommEntry::txtEntry_DblClick() {
     if (commitQuantity(editor_->text())) txtEntry_Navigate(Qt::Key_End);
 }
 
+// A generic request is served by one of the generic's drugs (its id, which the line holds, is no item).
 void frmCommEntry::cmdEntry_Click() {
-    FlexGrid& g = *grid();
-    const int row = g.Row(), col = g.Col();
-    if (!hasLine(row)) return;
-    ChargeLine& l = lines_->line(row);
-    if (col == colDosage) {
-        if (!lookUpDosage(*editor_)) return;
-        const auto* dosage = mdlMain.gDosage.get();
-        l.dosageId = dosage->DosageID;
-        if (l.requested <= 0) l.requested = vb::Val(dosage->Frequency);
-        lines_->redraw(row);
-        editor_->close();
-        txtEntry_Navigate(Qt::Key_End);
-        return;
-    }
-    if (col != colCode) return;
-    askItemLocation(this);
-    // The code: typed, or chosen in the drug picker for a name; a generic request is served by one of
-    // the generic's drugs (its id, which the line holds, is no item).
-    QString text = editor_->text().trimmed();
-    if (l.generic) {
-        text = pickGenericItemCode(l.requestedItemId, text).trimmed();
-        if (text.isEmpty()) return;
-        editor_->setText(text);
-    } else if (!vb::IsNumeric(text)) {
-        text = pickItemCode(text).trimmed();
-        editor_->setText(text);
-    }
-    if (text.isEmpty()) return;
-    if (mdlMain.gCheckBarCode) return checkScan();
-    if (enterItem(false)) {
-        editor_->close();
-        txtEntry_Navigate(Qt::Key_End);
-    }
+    const int row = grid()->Row(), col = grid()->Col();
+    if (!hasLine(row) || (col != colDosage && col != colCode)) return;
+    CompanionSteps steps =
+        companionSteps(this, &frmCommEntry::checkScan, &frmCommEntry::enterItem, &frmCommEntry::txtEntry_Navigate);
+    steps.fillRequested = true;
+    companionClick(this, *editor_, *lines_, row, col == colDosage, steps);
 }
 
 void frmCommEntry::cmdDocCode_Click() {

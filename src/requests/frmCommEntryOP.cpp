@@ -203,10 +203,7 @@ void frmCommEntryOP::Form_Load() {
         lblPrice->hide();
     }
 
-    if (mdlMain.gShowColorAntibioticClass) {
-        showAntibioticLegend(*ui->fraFontColor, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
-        MarkAntiBiotic();
-    }
+    showAntibioticClasses(*ui, *ui->fraFontColor, [this] { MarkAntiBiotic(); });
     g.setEnabled(true);
     ui->cmdCancel->setEnabled(true);
     ui->cmdPrintSave->setEnabled(false);

@@ -128,33 +128,21 @@ void frmCommEntryPres::redrawLine(int row) { lines_->redraw(row); }
 // The cells of a line: a closed (cancelled or delayed) line shows its state for the dosage and XXX for its figures.
 QStringList frmCommEntryPres::renderLine(const ChargeLine& l, int row) const {
     const bool closed = !l.isOpen();
+    static const RequestColumns drawn{.code = colCode, .desc = colDesc, .dosage = colDosage, .requested = colRequested,
+                                      .issued = colIssued, .amount = colAmount, .remarks = colRemarks,
+                                      .unitPrice = colSellPriceIn, .requestNumber = colRequestNumber, .nurse = colNurse,
+                                      .requestDate = colRequestDate, .mark = colMark, .oldAmount = colOldAmount,
+                                      .codeAsRequested = colCodeAsRequested, .generic = colGenericMark,
+                                      .genericRequest = colGenericRequest, .choice = colChoice,
+                                      .fixedCharge = colFixedCharge, .posted = colPosted, .barcode = colBarCode,
+                                      .scanned = colScanned};
     QStringList cells(kCols);
+    drawRequestCells(cells, l, drawn);
     cells[colNo] = lineNumberText(l, row);
-    cells[colCode] = l.itemId;
-    cells[colDesc] = l.description;
-    cells[colDosage] = lineDosageText(l);
-    cells[colRequested] = closed ? kXXX : plain(l.requested);
-    cells[colIssued] = l.quantityText;
     cells[colStock] = closed ? kXXX : plain(l.stockOnHand);
-    cells[colAmount] = l.amountText;
-    cells[colRemarks] = l.remark;
-    cells[colSellPriceIn] = l.unitText;
-    cells[colRequestNumber] = l.requestNumber;
     cells[colSCDiscount] = closed ? kClosed : l.discounted ? kDiscounted : kNoDiscount;
-    cells[colNurse] = l.nurse;
-    cells[colRequestDate] = l.requestDate;
-    cells[colMark] = l.discounted ? QStringLiteral("*") : QString();
-    cells[colOldAmount] = l.grossText;
-    cells[colCodeAsRequested] = l.requestedItemId;
-    cells[colGenericMark] = l.generic ? QStringLiteral("*") : QString();
-    cells[colGenericRequest] = l.genericRequest ? QStringLiteral("*") : QString();
     cells[colOutPrice] = l.referencePrice.toString();
     cells[colPriceKept] = l.basePrice.toString();
-    cells[colChoice] = l.overStockChoice;
-    cells[colFixedCharge] = l.fixedCharge.toString();
-    cells[colPosted] = l.posted ? QStringLiteral("P") : QString();
-    cells[colBarCode] = l.barcode;
-    cells[colScanned] = lineScannedText(l);
     return cells;
 }
 
@@ -258,16 +246,9 @@ void frmCommEntryPres::Form_Load() {
         refreshTotal();
         LoadListProfile(patInfo(7), lines_->has(1) ? lines_->line(1).itemId : QString(), 1);
     }
-    if (mdlMain.gShowColorAntibioticClass) {
-        showAntibioticLegend(*ui->Frame4, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
-        MarkAntiBiotic();
-    }
-    ui->cmdCancel->setEnabled(!senior_);
-    if (!senior_) ui->txtDiscount->setEnabled(false);
-    ui->cmdPrintSave->setEnabled(false);
-    ui->cmdSave->setEnabled(false);
+    showAntibioticClasses(*ui, *ui->Frame4, [this] { MarkAntiBiotic(); });
+    showOpenedButtons(*ui, senior_, found && GetPatientTags(patient->AdmissionNumber).VIP);
     ui->cmdPinrtPresSave->setEnabled(false);
-    if (found && GetPatientTags(patient->AdmissionNumber).VIP) ui->lblVIP->show();
     timerB_->start();
     // Painting keeps the current cell where it is.
     MarkMedicare();
@@ -519,39 +500,15 @@ bool frmCommEntryPres::substituteItem(int row, const QString& code) {
     return true;
 }
 
+// Without a drug list, or when none of a generic's drugs is picked, the typed code stands.
 void frmCommEntryPres::cmdEntry_Click() {
     if (editor_->isOpen()) syncToEditor();
     const int row = grid()->Row(), col = grid()->Col();
-    if (!lines_->has(row)) return;
-    ChargeLine& l = lines_->line(row);
-    if (col == colDosage) {
-        if (!lookUpDosage(*editor_)) return;
-        l.dosageId = mdlMain.gDosage->DosageID;
-        lines_->redraw(row);
-        editor_->close();
-        txtEntry_Navigate(Qt::Key_End);
-        return;
-    }
-    if (col != colCode) return;
-    askItemLocation(this);
-    QString text = editor_->text().trimmed();
-    if (l.generic) {
-        // A generic request is served by one of the generic's drugs; nothing picked keeps the typed text.
-        const QString picked = pickGenericItemCode(l.requestedItemId, text).trimmed();
-        if (!picked.isEmpty()) text = picked;
-        editor_->setText(text);
-    } else if (!vb::IsNumeric(text)) {
-        // Without a drug list the typed text stands.
-        if (dynamic_cast<clsPicker*>(mdlMain.gDrugList.get())) text = pickItemCode(text);
-        text = text.trimmed();
-        editor_->setText(text);
-    }
-    if (text.isEmpty()) return;
-    if (mdlMain.gCheckBarCode) return checkScan();
-    if (enterItem(false)) {
-        editor_->close();
-        txtEntry_Navigate(Qt::Key_End);
-    }
+    if (!lines_->has(row) || (col != colDosage && col != colCode)) return;
+    CompanionSteps steps =
+        companionSteps(this, &frmCommEntryPres::checkScan, &frmCommEntryPres::enterItem, &frmCommEntryPres::txtEntry_Navigate);
+    steps.keepTyped = true;
+    companionClick(this, *editor_, *lines_, row, col == colDosage, steps);
 }
 
 bool frmCommEntryPres::enterItem(bool scanned) {
