@@ -169,6 +169,13 @@ int nextScanRow(RequestLines& lines, int scanRow) {
     return scanRow < lines.grid().Rows() - 1 ? scanRow + 1 : scanRow;
 }
 
+void showScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeCol) {
+    FlexGrid& g = lines.grid();
+    g.setCol(codeCol);
+    g.setRow(scanRow);
+    editor.setText(lines.has(scanRow) ? lines.line(scanRow).itemId : QString());
+}
+
 QString lineNumberText(const ChargeLine& l, int row, bool numbered) {
     switch (l.scan) {
     case ChargeLine::Scan::Unchecked: return QStringLiteral("[ ]");
@@ -225,6 +232,12 @@ void setLineAmount(ChargeLine& l, const QString& text) {
 void setLineQuantity(ChargeLine& l, const QString& text) {
     l.quantityText = text;
     l.quantity = vb::Val(text);
+}
+
+void takeRequestItem(ChargeLine& l, const RequestItem& item) {
+    l.itemId = item.DrugCode;
+    l.description = item.DrugName + u' ' + item.Description;
+    l.stockOnHand = item.StockOnHand;
 }
 
 bool lineWithoutItem(const ChargeLine& l) { return l.generic && l.itemId == l.requestedItemId; }

@@ -76,6 +76,8 @@ void drawRequestCells(QStringList& cells, const ChargeLine& l, const RequestColu
 // their values.
 void setLineAmount(ChargeLine& l, const QString& text);
 void setLineQuantity(ChargeLine& l, const QString& text);
+// The line takes the item found: its code, its name and description, its stock.
+void takeRequestItem(ChargeLine& l, const RequestItem& item);
 // A generic line still on the generic's code has no item: no stock, no prices.
 bool lineWithoutItem(const ChargeLine& l);
 // Whether the line's stock is a figure (a closed line shows XXX, a line without an item n/a).
@@ -165,6 +167,8 @@ struct ScanSteps {
 void checkLineScan(ChargeLine& line, const QString& scanned, const ScanSteps& steps, QWidget* parent);
 // Marks the grid's current line checked and answers the next line to scan (the last line stays the last).
 int nextScanRow(RequestLines& lines, int scanRow);
+// Puts the grid's current cell on the code of the line to scan and its code into the editor.
+void showScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeCol);
 
 // One step of the VIP mark's blinking background.
 void blinkVip(QLabel& label);

@@ -90,6 +90,17 @@ CompanionSteps companionSteps(W* window, void (W::*scan)(), bool (W::*enter)(boo
     return steps;
 }
 
+// The scan check's steps of a window: its cancel of the current line, its entry of the scanned item and its
+// move to the next line to scan; the window adds how it asks for the scan again.
+template <class W>
+ScanSteps scanSteps(W* window, void (W::*cancel)(), bool (W::*enter)(bool), void (W::*advance)()) {
+    ScanSteps steps;
+    steps.cancelLine = [window, cancel] { (window->*cancel)(); };
+    steps.takeScanned = [window, enter] { return (window->*enter)(true); };
+    steps.advance = [window, advance] { (window->*advance)(); };
+    return steps;
+}
+
 // The request's charge document: the patient the window looked up, served for the requesting doctor.
 ChargeDocument requestCharge(const QString& hospitalNumber, const QString& idNum, const QString& roomId,
                              const QString& doctorId);

@@ -414,10 +414,8 @@ void frmCommEntry::fillMasterColumns(ChargeLine& l, const QString& code) {
 void frmCommEntry::addDrugLine(const db::Recordset& rs, const RequestItem& item, double qty) {
     const QString code = rs.text(QStringLiteral("Drug Code"));
     ChargeLine l = requestLine(rs);
-    l.itemId = item.DrugCode;
-    l.description = item.DrugName + u' ' + item.Description;
+    takeRequestItem(l, item);
     fillMasterColumns(l, code);
-    l.stockOnHand = item.StockOnHand;
     l.requestedItemId = item.DrugCode;
     l.grossText = rs.text(QStringLiteral("Amount"));
     priceLoadedLine(l, code, qty);
@@ -597,25 +595,15 @@ void frmCommEntry::checkScan() {
     if (ScanRow < 1) ScanRow = g.Row();
     const int row = g.Row();
     if (!hasLine(row)) return;
-    ScanSteps steps;
-    steps.scanAgain = [&] {
-        g.setCol(colCode);
-        g.setRow(ScanRow);
-        editor_->setText(hasLine(ScanRow) ? lines_->line(ScanRow).itemId : QString());
-    };
-    steps.cancelLine = [this] { cmdCancel_Click(); };
-    steps.takeScanned = [this] { return enterItem(true); };
-    steps.advance = [this] { advanceScan(); };
+    ScanSteps steps = scanSteps(this, &frmCommEntry::cmdCancel_Click, &frmCommEntry::enterItem, &frmCommEntry::advanceScan);
+    steps.scanAgain = [this] { showScanRow(*lines_, *editor_, ScanRow, colCode); };
     checkLineScan(lines_->line(row), editor_->text().trimmed(), steps, this);
     lines_->redraw(row);
 }
 
 void frmCommEntry::advanceScan() {
-    FlexGrid& g = *grid();
     ScanRow = nextScanRow(*lines_, ScanRow);
-    g.setCol(colCode);
-    g.setRow(ScanRow);
-    editor_->setText(hasLine(ScanRow) ? lines_->line(ScanRow).itemId : QString());
+    showScanRow(*lines_, *editor_, ScanRow, colCode);
     PutTextBox(ScanRow, colCode);
     grdItemList_EnterCell();
 }
@@ -641,10 +629,8 @@ bool frmCommEntry::substituteItem(int row, const QString& code) {
     mdlMain.gDrugFound = item.found;
     if (!item.found) return false;
     ChargeLine& l = lines_->line(row);
-    l.itemId = item.DrugCode;
-    l.description = item.DrugName + u' ' + item.Description;
+    takeRequestItem(l, item);
     fillMasterColumns(l, item.DrugCode);
-    l.stockOnHand = item.StockOnHand;
     priceSubstitute(row, item);
     lines_->redraw(row);
     return true;

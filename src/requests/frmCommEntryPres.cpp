@@ -262,12 +262,10 @@ void frmCommEntryPres::Form_Load() {
 
 ChargeLine frmCommEntryPres::loadedLine(const db::Recordset& rs, const RequestItem& item) {
     ChargeLine l;
-    l.itemId = item.DrugCode;
-    l.description = item.DrugName + u' ' + item.Description;
+    takeRequestItem(l, item);
     l.dosageId = rs.text(QStringLiteral("Dosage"));
     l.requested = vb::Val(rs.text(QStringLiteral("Quantity")));
     setLineQuantity(l, rs.text(QStringLiteral("Issued")));
-    l.stockOnHand = item.StockOnHand;
     l.remark = rs.text(QStringLiteral("Remarks"));
     l.requestNumber = rs.text(QStringLiteral("RequestNumber"));
     l.nurse = rs.text(QStringLiteral("clsCurrentUser"));
@@ -278,14 +276,20 @@ ChargeLine frmCommEntryPres::loadedLine(const db::Recordset& rs, const RequestIt
         l.barcode = rs.text(QStringLiteral("Barcode"));
         l.scan = ChargeLine::Scan::Unchecked;
     }
-    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
-    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, l.requested);
+    setLineAmount(l, priceItem(l, l.requested).amountText);
+    return l;
+}
+
+// The line's unit, base and out-patient prices and its fixed charge by the take-home list's prices of its
+// item; the result's amount is for qty.
+PriceResult frmCommEntryPres::priceItem(ChargeLine& l, double qty) const {
+    const ItemPrices prices = ItemPrices::read(l.itemId, mdlMain.gLocationID, priceContext_);
+    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, qty);
     l.unitText = p.unitText;
     l.unitPrice = l.basePrice = Currency::fromDouble(vb::Val(p.unitText));
     l.referencePrice = Currency::fromDouble(vb::Val(p.referenceText));
     l.fixedCharge = prices.fixedCharge;
-    setLineAmount(l, p.amountText);
-    return l;
+    return p;
 }
 
 void frmCommEntryPres::Mark_FixedPrice() { markFixedPrices(*lines_); }
@@ -486,15 +490,8 @@ bool frmCommEntryPres::substituteItem(int row, const QString& code) {
     const RequestItem item = searchItem(code, mdlMain.gLocationID);
     if (!item.found) return false;
     ChargeLine& l = lines_->line(row);
-    l.itemId = item.DrugCode;
-    l.description = item.DrugName + u' ' + item.Description;
-    l.stockOnHand = item.StockOnHand;
-    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
-    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, 0);
-    l.unitText = p.unitText;
-    l.unitPrice = l.basePrice = Currency::fromDouble(vb::Val(p.unitText));
-    l.referencePrice = Currency::fromDouble(vb::Val(p.referenceText));
-    l.fixedCharge = prices.fixedCharge;
+    takeRequestItem(l, item);
+    priceItem(l, 0);
     l.barcode = item.Barcode;
     lines_->redraw(row);
     return true;
@@ -529,21 +526,16 @@ bool frmCommEntryPres::enterItem(bool scanned) {
 void frmCommEntryPres::checkScan() {
     const int row = grid()->Row();
     if (!lines_->has(row)) return;
-    ScanSteps steps;
+    ScanSteps steps =
+        scanSteps(this, &frmCommEntryPres::cmdCancel_Click, &frmCommEntryPres::enterItem, &frmCommEntryPres::advanceScan);
     steps.scanAgain = [&] { editor_->setText(lines_->line(row).itemId); };
-    steps.cancelLine = [this] { cmdCancel_Click(); };
-    steps.takeScanned = [this] { return enterItem(true); };
-    steps.advance = [this] { advanceScan(); };
     checkLineScan(lines_->line(row), editor_->text().trimmed(), steps, this);
     lines_->redraw(row);
 }
 
 void frmCommEntryPres::advanceScan() {
-    FlexGrid& g = *grid();
     ScanRow = nextScanRow(*lines_, ScanRow);
-    g.setCol(colCode);
-    g.setRow(ScanRow);
-    editor_->setText(lines_->has(ScanRow) ? lines_->line(ScanRow).itemId : QString());
+    showScanRow(*lines_, *editor_, ScanRow, colCode);
     PutTextBox(ScanRow, colCode);
     updateSaveButtons();
 }
