@@ -32,6 +32,18 @@ void showPatientFlags(const QString& admission, QLabel& executivePackage, QLabel
     if (mdlMain.gTorvenaFlag) torvena.setVisible(IsTorvenaPatient(admission));
 }
 
+void openAtFirstLine(FlexGrid& grid, bool& loading, int& scanRow) {
+    grid.setRow(1);
+    grid.setCol(1);
+    loading = false;
+    if (mdlMain.gCheckBarCode) scanRow = 1;
+}
+
+void layoutPreviousOrders(FlexGrid& previous) {
+    previous.setCols(5);
+    previous.setRows(2);
+}
+
 void showSeniorDiscount(bool senior, QCheckBox& box, QLineEdit& rate) {
     if (senior) {
         rate.setText(QString::number(mdlMain.gSeniorCitizenDiscount));

@@ -5,9 +5,13 @@
 #include "entrykit/RequestGrid.h"
 #include "platform/AppError.h"
 #include "platform/Currency.h"
+#include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
+#include "platform/GridEditor.h"
 #include "platform/Vb.h"
 #include <QAbstractButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -100,6 +104,63 @@ ScanSteps scanSteps(W* window, void (W::*cancel)(), bool (W::*enter)(bool), void
     steps.advance = [window, advance] { (window->*advance)(); };
     return steps;
 }
+
+// The cell editor's signals to the window's handlers, each under the window's error guard: the commit (the
+// window's own handler and event name), the companion button, the keys that move; the spinner; a scroll of
+// the grid closes the editor.
+template <class W>
+void connectEditor(W* w, GridEditor& editor, FlexGrid& grid, const QString& object, void (W::*commit)(),
+                   const char* commitName) {
+    QObject::connect(&editor, &GridEditor::commitRequested, w, [w, object, commit, commitName] {
+        guardEvent(object, QString::fromLatin1(commitName), [&] { (w->*commit)(); });
+    });
+    QObject::connect(&editor, &GridEditor::companionClicked, w,
+                     [w, object] { guardEvent(object, QStringLiteral("cmdEntry_Click"), [&] { w->cmdEntry_Click(); }); });
+    QObject::connect(&editor, &GridEditor::navigate, w, [w, object](int key) {
+        guardEvent(object, QStringLiteral("txtEntry_KeyDown"), [&] { w->txtEntry_Navigate(key); });
+    });
+    QObject::connect(&editor, &GridEditor::spinUp, w, [w] { w->UpDown_Change(true); });
+    QObject::connect(&editor, &GridEditor::spinDown, w, [w] { w->UpDown_Change(false); });
+    QObject::connect(grid.verticalScrollBar(), &QScrollBar::valueChanged, w, [&editor] { editor.close(); });
+}
+
+// The VIP mark's blinking: a quarter-second timer on the window's tick, started once a VIP's list is open.
+template <class W>
+QTimer* blinkTimer(W* w) {
+    auto* timer = new QTimer(w);
+    timer->setInterval(250);
+    QObject::connect(timer, &QTimer::timeout, w, &W::timerB_Timer);
+    return timer;
+}
+
+// The columns of a window's lines in which the common cells are drawn (the windows name them alike).
+template <class W>
+RequestColumns requestColumns() {
+    return {.code = W::colCode, .desc = W::colDesc, .dosage = W::colDosage, .requested = W::colRequested,
+            .issued = W::colIssued, .amount = W::colAmount, .remarks = W::colRemarks, .unitPrice = W::colSellPriceIn,
+            .requestNumber = W::colRequestNumber, .nurse = W::colNurse, .requestDate = W::colRequestDate,
+            .mark = W::colMark, .oldAmount = W::colOldAmount, .codeAsRequested = W::colCodeAsRequested,
+            .generic = W::colGenericMark, .genericRequest = W::colGenericRequest, .choice = W::colChoice,
+            .fixedCharge = W::colFixedCharge, .posted = W::colPosted, .barcode = W::colBarCode,
+            .scanned = W::colScanned};
+}
+
+// The loading mark of a window while its list opens: set here, cleared when the opening ends however it ends.
+class Loading {
+public:
+    explicit Loading(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Loading() { flag_ = false; }
+    Loading(const Loading&) = delete;
+    Loading& operator=(const Loading&) = delete;
+
+private:
+    bool& flag_;
+};
+// The end of an opening: the first line's code cell current, the loading over (the window's cell step runs
+// next as for the user), and the scan from the first line under the barcode check.
+void openAtFirstLine(FlexGrid& grid, bool& loading, int& scanRow);
+// The previous-orders list as it opens: five columns, a header and one empty row.
+void layoutPreviousOrders(FlexGrid& previous);
 
 // The request's charge document: the patient the window looked up, served for the requesting doctor.
 ChargeDocument requestCharge(const QString& hospitalNumber, const QString& idNum, const QString& roomId,

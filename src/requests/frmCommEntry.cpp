@@ -146,21 +146,11 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
     editor_ = std::make_unique<GridEditor>(ui->grdItemList);
     lines_ = std::make_unique<RequestLines>(*ui->grdItemList,
                                             [this](const ChargeLine& l, int row) { return renderLine(l, row); });
-    connect(editor_.get(), &GridEditor::commitRequested, this,
-            [this] { guardEvent(kObject, QStringLiteral("txtEntry_DblClick"), [&] { txtEntry_DblClick(); }); });
-    connect(editor_.get(), &GridEditor::companionClicked, this,
-            [this] { guardEvent(kObject, QStringLiteral("cmdEntry_Click"), [&] { cmdEntry_Click(); }); });
-    connect(editor_.get(), &GridEditor::navigate, this,
-            [this](int key) { guardEvent(kObject, QStringLiteral("txtEntry_KeyDown"), [&] { txtEntry_Navigate(key); }); });
+    connectEditor(this, *editor_, *ui->grdItemList, kObject, &frmCommEntry::txtEntry_DblClick, "txtEntry_DblClick");
     connect(ui->grdItemList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         guardEvent(kObject, QStringLiteral("grdItemList_DblClick"), [&] { grdItemList_DblClick(index.column()); });
     });
-    connect(ui->grdItemList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { editor_->close(); });
-    timerB_ = new QTimer(this);
-    timerB_->setInterval(250);
-    connect(timerB_, &QTimer::timeout, this, &frmCommEntry::timerB_Timer);
-    connect(editor_.get(), &GridEditor::spinUp, this, [this] { UpDown_Change(true); });
-    connect(editor_.get(), &GridEditor::spinDown, this, [this] { UpDown_Change(false); });
+    timerB_ = blinkTimer(this);
 }
 
 frmCommEntry::~frmCommEntry() = default;
@@ -181,16 +171,8 @@ QStringList frmCommEntry::renderLine(const ChargeLine& l, int row) const {
     const QString sc = closed && !l.discountBox ? kGrey : l.discounted ? kChecked : l.discountBox ? kUnchecked : QString();
     const bool noItem = lineWithoutItem(l);
     auto money = [&](const Currency& c) { return noItem ? QString() : c.toString(); };
-    static const RequestColumns drawn{.code = colCode, .desc = colDesc, .dosage = colDosage, .requested = colRequested,
-                                      .issued = colQty, .amount = colAmount, .remarks = colRemarks,
-                                      .unitPrice = colSellPriceIn, .requestNumber = colRequestNumber, .nurse = colNurse,
-                                      .requestDate = colRequestDate, .mark = colMark, .oldAmount = colOldAmount,
-                                      .codeAsRequested = colCodeAsRequested, .generic = colGenericMark,
-                                      .genericRequest = colGenericMark2, .choice = colChoice,
-                                      .fixedCharge = colFixedCharge, .posted = colPosted, .barcode = colBarCode,
-                                      .scanned = colScanned};
     QStringList cells(kCols);
-    drawRequestCells(cells, l, drawn);
+    drawRequestCells(cells, l, requestColumns<frmCommEntry>());
     cells[colNo] = lineNumberText(l, row, !l.genericRequest || variant_.numbersGenericLines);
     cells[colGeneric] = l.genericName;
     cells[colBrand] = l.brandName;
@@ -254,8 +236,7 @@ void frmCommEntry::layoutGrid() {
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, kWidths[c]);
     g.setRow(1);
     g.setCol(1);
-    ui->flexMSHPrevious->setCols(5);
-    ui->flexMSHPrevious->setRows(2);
+    layoutPreviousOrders(*ui->flexMSHPrevious);
     if (mdlMain.gClientCode != QLatin1String("KQV")) {
         ui->Label1_13->hide();
         ui->lblTargetLocationID->hide();
@@ -272,11 +253,7 @@ bool frmCommEntry::ExcemptCol(int col) const {
 void frmCommEntry::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
-    loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const Loading loading(loading_);
     formWidthTwips_ = pixelsToTwips(width());
     layoutGrid();
 
@@ -321,14 +298,8 @@ void frmCommEntry::Form_Load() {
     timerB_->start();
     // Medicare shading is computed once here, not at every activation, and leaves the current cell alone.
     MarkMedicare();
-    SetSupplierColWidth();
-    SetPNFColWidth();
-    SetGenericNameColWidth();
-    WidenForm();
-    g.setRow(1);
-    g.setCol(1);
-    loading_ = false;
-    if (mdlMain.gCheckBarCode) ScanRow = 1;
+    fitColumns();
+    openAtFirstLine(g, loading_, ScanRow);
     grdItemList_EnterCell();
     // A senior's lines are served without the cell editor.
     if (senior) editor_->close();
@@ -736,6 +707,14 @@ void frmCommEntry::grdItemList_DblClick(int col) {
     }
     lines_->redraw(row);
     refreshTotal();
+}
+
+// The optional columns as wide as what they hold, and the window as wide as its grid.
+void frmCommEntry::fitColumns() {
+    SetSupplierColWidth();
+    SetPNFColWidth();
+    SetGenericNameColWidth();
+    WidenForm();
 }
 
 void frmCommEntry::timerB_Timer() { blinkVip(*ui->lblVIP); }

@@ -46,7 +46,8 @@ public:
         colCancelRemarks = 14, colMainPrice = 15, colRequestNumber = 16, colSCDiscount = 17, colNurse = 18,
         colRequestDate = 19, colMark = 20, colOldAmount = 21, colCodeAsRequested = 22, colGenericMark = 23,
         colGenericMark2 = 24, colOutPrice = 25, colSellPriceIn = 26, colChoice = 27, colFixedCharge = 28,
-        colPosted = 29, colBarCode = 30, colScanned = 31, colBasePrice = 32, colUnused = 33, kCols = 34
+        colPosted = 29, colBarCode = 30, colScanned = 31, colBasePrice = 32, colUnused = 33, kCols = 34,
+        colIssued = colQty, colGenericRequest = colGenericMark2  // the names the other request windows give them
     };
     // The pictures of the check-box cells.
     static const QString kUnchecked, kChecked, kGrey, kWrong;
@@ -174,6 +175,7 @@ protected:
     PriceResult takePrices(ChargeLine& l, const pricing::RuleList& rules, const ItemPrices& prices, double qty) const;
     bool hasLine(int row) const;
     void closeLine(int row);
+    void fitColumns();
     bool cancelLine(const QString& reason);
     void refreshTotal();
     void printLabel(int row, const QString& quantityLine);

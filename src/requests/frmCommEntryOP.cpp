@@ -149,18 +149,13 @@ void frmCommEntryOP::layoutGrid() {
     if (!reasons) g.setColWidth(colCancelRemarks, 0);
     g.setRow(1);
     g.setCol(1);
-    ui->flexMSHPrevious->setCols(5);
-    ui->flexMSHPrevious->setRows(2);
+    layoutPreviousOrders(*ui->flexMSHPrevious);
 }
 
 void frmCommEntryOP::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
-    loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const Loading loading(loading_);
     account_.clear();
     formWidthTwips_ = pixelsToTwips(width());
     layoutGrid();
@@ -208,15 +203,9 @@ void frmCommEntryOP::Form_Load() {
     ui->cmdCancel->setEnabled(true);
     ui->cmdPrintSave->setEnabled(false);
     ui->cmdSave->setEnabled(false);
-    SetSupplierColWidth();
-    SetPNFColWidth();
-    SetGenericNameColWidth();
-    WidenForm();
+    fitColumns();
     if (mdlMain.gPharmaSwitches->IsBrantleHospital()) ui->cmdPrintPrescription->hide();
-    g.setRow(1);
-    g.setCol(1);
-    loading_ = false;
-    if (mdlMain.gCheckBarCode) ScanRow = 1;
+    openAtFirstLine(g, loading_, ScanRow);
     grdItemList_EnterCell();
 }
 

@@ -104,18 +104,8 @@ frmCommEntryPres::frmCommEntryPres(QWidget* parent) : FormDialog(parent), ui(std
     editor_ = std::make_unique<GridEditor>(ui->flexMSEntry);
     lines_ = std::make_unique<RequestLines>(*ui->flexMSEntry, [this](const ChargeLine& l, int row) { return renderLine(l, row); });
     onEscape([this] { guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); }); });
-    connect(editor_.get(), &GridEditor::commitRequested, this,
-            [this] { guardEvent(kObject, QStringLiteral("txtEntry_KeyPress"), [&] { txtEntry_Commit(); }); });
-    connect(editor_.get(), &GridEditor::companionClicked, this,
-            [this] { guardEvent(kObject, QStringLiteral("cmdEntry_Click"), [&] { cmdEntry_Click(); }); });
-    connect(editor_.get(), &GridEditor::navigate, this,
-            [this](int key) { guardEvent(kObject, QStringLiteral("txtEntry_KeyDown"), [&] { txtEntry_Navigate(key); }); });
-    connect(editor_.get(), &GridEditor::spinUp, this, [this] { UpDown_Change(true); });
-    connect(editor_.get(), &GridEditor::spinDown, this, [this] { UpDown_Change(false); });
-    connect(ui->flexMSEntry->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { editor_->close(); });
-    timerB_ = new QTimer(this);
-    timerB_->setInterval(250);
-    connect(timerB_, &QTimer::timeout, this, &frmCommEntryPres::timerB_Timer);
+    connectEditor(this, *editor_, *ui->flexMSEntry, kObject, &frmCommEntryPres::txtEntry_Commit, "txtEntry_KeyPress");
+    timerB_ = blinkTimer(this);
 }
 
 frmCommEntryPres::~frmCommEntryPres() = default;
@@ -128,16 +118,8 @@ void frmCommEntryPres::redrawLine(int row) { lines_->redraw(row); }
 // The cells of a line: a closed (cancelled or delayed) line shows its state for the dosage and XXX for its figures.
 QStringList frmCommEntryPres::renderLine(const ChargeLine& l, int row) const {
     const bool closed = !l.isOpen();
-    static const RequestColumns drawn{.code = colCode, .desc = colDesc, .dosage = colDosage, .requested = colRequested,
-                                      .issued = colIssued, .amount = colAmount, .remarks = colRemarks,
-                                      .unitPrice = colSellPriceIn, .requestNumber = colRequestNumber, .nurse = colNurse,
-                                      .requestDate = colRequestDate, .mark = colMark, .oldAmount = colOldAmount,
-                                      .codeAsRequested = colCodeAsRequested, .generic = colGenericMark,
-                                      .genericRequest = colGenericRequest, .choice = colChoice,
-                                      .fixedCharge = colFixedCharge, .posted = colPosted, .barcode = colBarCode,
-                                      .scanned = colScanned};
     QStringList cells(kCols);
-    drawRequestCells(cells, l, drawn);
+    drawRequestCells(cells, l, requestColumns<frmCommEntryPres>());
     cells[colNo] = lineNumberText(l, row);
     cells[colStock] = closed ? kXXX : plain(l.stockOnHand);
     cells[colSCDiscount] = closed ? kClosed : l.discounted ? kDiscounted : kNoDiscount;
@@ -192,8 +174,7 @@ void frmCommEntryPres::layoutGrid() {
     const int widths[kCols] = {300, b, 5 * a, 2 * a, 2 * a - 200, 2 * a - 200, 2 * a - 500, 2 * a, 5 * a, 0, 0, b + 300,
                                5 * a, 2 * b, 0, 0, 0, 0, 0, 5 * b, 0, 0, 0, 0, 500, 500, b, 0};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
-    ui->flexMSHPrevious->setCols(5);
-    ui->flexMSHPrevious->setRows(2);
+    layoutPreviousOrders(*ui->flexMSHPrevious);
 }
 
 bool frmCommEntryPres::ExcemptCol(int col) const {
@@ -201,11 +182,7 @@ bool frmCommEntryPres::ExcemptCol(int col) const {
 }
 
 void frmCommEntryPres::Form_Load() {
-    loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const Loading loading(loading_);
     // Every opening starts as "not served": only a posting tells the console to reload its list.
     CancelledForm = true;
     ListSaved = false;
@@ -252,10 +229,7 @@ void frmCommEntryPres::Form_Load() {
     timerB_->start();
     // Painting keeps the current cell where it is.
     MarkMedicare();
-    g.setRow(1);
-    g.setCol(1);
-    loading_ = false;
-    if (mdlMain.gCheckBarCode) ScanRow = 1;
+    openAtFirstLine(g, loading_, ScanRow);
     flexMSEntry_EnterCell();
     if (senior_) editor_->close();
 }
