@@ -176,6 +176,17 @@ void showScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeC
     editor.setText(lines.has(scanRow) ? lines.line(scanRow).itemId : QString());
 }
 
+int advanceScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeCol) {
+    const int next = nextScanRow(lines, scanRow);
+    showScanRow(lines, editor, next, codeCol);
+    return next;
+}
+
+void checkRowScan(RequestLines& lines, int row, const GridEditor& editor, const ScanSteps& steps, QWidget* parent) {
+    checkLineScan(lines.line(row), editor.text().trimmed(), steps, parent);
+    lines.redraw(row);
+}
+
 QString lineNumberText(const ChargeLine& l, int row, bool numbered) {
     switch (l.scan) {
     case ChargeLine::Scan::Unchecked: return QStringLiteral("[ ]");

@@ -169,6 +169,10 @@ void checkLineScan(ChargeLine& line, const QString& scanned, const ScanSteps& st
 int nextScanRow(RequestLines& lines, int scanRow);
 // Puts the grid's current cell on the code of the line to scan and its code into the editor.
 void showScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeCol);
+// Marks the current line checked and shows the next line to scan (nextScanRow, showScanRow); answers its row.
+int advanceScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeCol);
+// The scan check of the line of row with the editor's text as the scan; the line is drawn again after it.
+void checkRowScan(RequestLines& lines, int row, const GridEditor& editor, const ScanSteps& steps, QWidget* parent);
 
 // One step of the VIP mark's blinking background.
 void blinkVip(QLabel& label);

@@ -124,6 +124,19 @@ void connectEditor(W* w, GridEditor& editor, FlexGrid& grid, const QString& obje
     QObject::connect(grid.verticalScrollBar(), &QScrollBar::valueChanged, w, [&editor] { editor.close(); });
 }
 
+// The editor moved by a key (see moveEntryCell) among the entry columns from the code to lastCol, opened on
+// the cell it reaches; false when the key moves nothing.
+template <class W>
+bool moveEditor(W* w, int key, int lastCol) {
+    FlexGrid& g = *w->grid();
+    int row = g.Row(), col = g.Col();
+    if (!moveEntryCell(g, key, W::colCode, lastCol, [w](int c) { return w->ExcemptCol(c); }, row, col)) return false;
+    g.setRow(row);
+    g.setCol(col);
+    w->PutTextBox(row, col);
+    return true;
+}
+
 // The VIP mark's blinking: a quarter-second timer on the window's tick, started once a VIP's list is open.
 template <class W>
 QTimer* blinkTimer(W* w) {

@@ -568,25 +568,16 @@ void frmCommEntry::checkScan() {
     if (!hasLine(row)) return;
     ScanSteps steps = scanSteps(this, &frmCommEntry::cmdCancel_Click, &frmCommEntry::enterItem, &frmCommEntry::advanceScan);
     steps.scanAgain = [this] { showScanRow(*lines_, *editor_, ScanRow, colCode); };
-    checkLineScan(lines_->line(row), editor_->text().trimmed(), steps, this);
-    lines_->redraw(row);
+    checkRowScan(*lines_, row, *editor_, steps, this);
 }
 
 void frmCommEntry::advanceScan() {
-    ScanRow = nextScanRow(*lines_, ScanRow);
-    showScanRow(*lines_, *editor_, ScanRow, colCode);
+    ScanRow = advanceScanRow(*lines_, *editor_, ScanRow, colCode);
     PutTextBox(ScanRow, colCode);
     grdItemList_EnterCell();
 }
 
-void frmCommEntry::txtEntry_Navigate(int key) {
-    FlexGrid& g = *grid();
-    int row = g.Row(), col = g.Col();
-    if (!moveEntryCell(g, key, colCode, colQty, [this](int c) { return ExcemptCol(c); }, row, col)) return;
-    g.setRow(row);
-    g.setCol(col);
-    PutTextBox(row, col);
-}
+void frmCommEntry::txtEntry_Navigate(int key) { moveEditor(this, key, colQty); }
 
 void frmCommEntry::UpDown_Change(bool up) { spinQuantity(*editor_, up); }
 

@@ -382,13 +382,7 @@ void frmCommEntryPres::txtEntry_Commit() {
 }
 
 void frmCommEntryPres::txtEntry_Navigate(int key) {
-    FlexGrid& g = *grid();
-    int row = g.Row(), col = g.Col();
-    if (!moveEntryCell(g, key, colCode, colIssued, [this](int c) { return ExcemptCol(c); }, row, col)) return;
-    g.setRow(row);
-    g.setCol(col);
-    PutTextBox(row, col);
-    updateSaveButtons();
+    if (moveEditor(this, key, colIssued)) updateSaveButtons();
 }
 
 void frmCommEntryPres::UpDown_Change(bool up) { spinQuantity(*editor_, up); }
@@ -503,13 +497,11 @@ void frmCommEntryPres::checkScan() {
     ScanSteps steps =
         scanSteps(this, &frmCommEntryPres::cmdCancel_Click, &frmCommEntryPres::enterItem, &frmCommEntryPres::advanceScan);
     steps.scanAgain = [&] { editor_->setText(lines_->line(row).itemId); };
-    checkLineScan(lines_->line(row), editor_->text().trimmed(), steps, this);
-    lines_->redraw(row);
+    checkRowScan(*lines_, row, *editor_, steps, this);
 }
 
 void frmCommEntryPres::advanceScan() {
-    ScanRow = nextScanRow(*lines_, ScanRow);
-    showScanRow(*lines_, *editor_, ScanRow, colCode);
+    ScanRow = advanceScanRow(*lines_, *editor_, ScanRow, colCode);
     PutTextBox(ScanRow, colCode);
     updateSaveButtons();
 }
