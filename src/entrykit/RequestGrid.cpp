@@ -245,6 +245,20 @@ void setLineQuantity(ChargeLine& l, const QString& text) {
     l.quantity = vb::Val(text);
 }
 
+void readRequestRow(ChargeLine& l, const db::Recordset& rs, const QString& issuedField, const QString& nurseField) {
+    l.dosageId = rs.text(QStringLiteral("Dosage"));
+    l.requested = vb::Val(rs.text(QStringLiteral("Quantity")));
+    setLineQuantity(l, rs.text(issuedField));
+    l.remark = rs.text(QStringLiteral("Remarks"));
+    l.requestNumber = rs.text(QStringLiteral("RequestNumber"));
+    l.nurse = rs.text(nurseField);
+    l.requestDate = rs.text(QStringLiteral("Request Date"));
+    if (mdlMain.gCheckBarCode) {
+        l.barcode = rs.text(QStringLiteral("Barcode"));
+        l.scan = ChargeLine::Scan::Unchecked;
+    }
+}
+
 void takeRequestItem(ChargeLine& l, const RequestItem& item) {
     l.itemId = item.DrugCode;
     l.description = item.DrugName + u' ' + item.Description;
@@ -408,6 +422,14 @@ void companionClick(QWidget* parent, GridEditor& editor, RequestLines& lines, in
         editor.close();
         steps.next();
     }
+}
+
+void openCellEditor(GridEditor& editor, int row, int col, int companion, bool numeric, int maxLength) {
+    const GridEditor::Companion side = companion == 1   ? GridEditor::Companion::Button
+                                       : companion == 2 ? GridEditor::Companion::Spinner
+                                                        : GridEditor::Companion::None;
+    editor.setNumeric(numeric);
+    editor.open(row, col, side, maxLength);
 }
 
 void spinQuantity(GridEditor& editor, bool up) {

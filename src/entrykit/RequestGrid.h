@@ -76,6 +76,10 @@ void drawRequestCells(QStringList& cells, const ChargeLine& l, const RequestColu
 // their values.
 void setLineAmount(ChargeLine& l, const QString& text);
 void setLineQuantity(ChargeLine& l, const QString& text);
+// What a pending request's row says of its line: dosage, requested quantity, the quantity to issue (from
+// issuedField), remark, request number, requesting nurse (from nurseField), request date and, under the
+// barcode check, the barcode still to scan.
+void readRequestRow(ChargeLine& l, const db::Recordset& rs, const QString& issuedField, const QString& nurseField);
 // The line takes the item found: its code, its name and description, its stock.
 void takeRequestItem(ChargeLine& l, const RequestItem& item);
 // A generic line still on the generic's code has no item: no stock, no prices.
@@ -148,6 +152,9 @@ struct CompanionSteps {
 };
 void companionClick(QWidget* parent, GridEditor& editor, RequestLines& lines, int row, bool dosageCell,
                     const CompanionSteps& steps);
+// Opens the editor on a cell with its companion (1 the button, 2 the spinner, else none); numeric for the
+// quantity column, so that what is stored is what is charged.
+void openCellEditor(GridEditor& editor, int row, int col, int companion, bool numeric, int maxLength);
 // The editor's spinner: one up, or one down while above zero.
 void spinQuantity(GridEditor& editor, bool up);
 

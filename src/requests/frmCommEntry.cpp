@@ -342,17 +342,7 @@ void frmCommEntry::addPendingLine(const db::Recordset& rs, const RequestItem* it
 
 ChargeLine frmCommEntry::requestLine(const db::Recordset& rs) const {
     ChargeLine l;
-    l.dosageId = rs.text(QStringLiteral("Dosage"));
-    l.requested = vb::Val(rs.text(QStringLiteral("Quantity")));
-    setQuantity(l, rs.text(QStringLiteral("Quantity")));
-    l.remark = rs.text(QStringLiteral("Remarks"));
-    l.requestNumber = rs.text(QStringLiteral("RequestNumber"));
-    l.nurse = rs.text(QStringLiteral("user"));
-    l.requestDate = rs.text(QStringLiteral("Request Date"));
-    if (mdlMain.gCheckBarCode) {
-        l.barcode = rs.text(QStringLiteral("Barcode"));
-        l.scan = ChargeLine::Scan::Unchecked;
-    }
+    readRequestRow(l, rs, QStringLiteral("Quantity"), QStringLiteral("user"));
     return l;
 }
 
@@ -501,12 +491,7 @@ void frmCommEntry::grdItemList_EnterCell() {
 
 void frmCommEntry::PutTextBox(int row, int col) {
     if ((hasLine(row) && lines_->line(row).state == ChargeLine::State::Cancelled) || ExcemptCol(col)) return;
-    const GridEditor::Companion side = companion_[col] == 1   ? GridEditor::Companion::Button
-                                       : companion_[col] == 2 ? GridEditor::Companion::Spinner
-                                                              : GridEditor::Companion::None;
-    // Only digits reach the issued quantity, so what is stored is what is charged.
-    editor_->setNumeric(col == colQty);
-    editor_->open(row, col, side, maxLength_[col]);
+    openCellEditor(*editor_, row, col, companion_[col], col == colQty, maxLength_[col]);
 }
 
 void frmCommEntry::txtEntry_DblClick() {

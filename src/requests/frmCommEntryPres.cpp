@@ -237,19 +237,9 @@ void frmCommEntryPres::Form_Load() {
 ChargeLine frmCommEntryPres::loadedLine(const db::Recordset& rs, const RequestItem& item) {
     ChargeLine l;
     takeRequestItem(l, item);
-    l.dosageId = rs.text(QStringLiteral("Dosage"));
-    l.requested = vb::Val(rs.text(QStringLiteral("Quantity")));
-    setLineQuantity(l, rs.text(QStringLiteral("Issued")));
-    l.remark = rs.text(QStringLiteral("Remarks"));
-    l.requestNumber = rs.text(QStringLiteral("RequestNumber"));
-    l.nurse = rs.text(QStringLiteral("clsCurrentUser"));
-    l.requestDate = rs.text(QStringLiteral("Request Date"));
+    readRequestRow(l, rs, QStringLiteral("Issued"), QStringLiteral("clsCurrentUser"));
     l.grossText = rs.text(QStringLiteral("Amount"));
     l.requestedItemId = item.DrugCode;
-    if (mdlMain.gCheckBarCode) {
-        l.barcode = rs.text(QStringLiteral("Barcode"));
-        l.scan = ChargeLine::Scan::Unchecked;
-    }
     setLineAmount(l, priceItem(l, l.requested).amountText);
     return l;
 }
@@ -351,11 +341,7 @@ void frmCommEntryPres::PutTextBox(int row, int col) {
     const ChargeLine* l = lines_->has(row) ? &lines_->line(row) : nullptr;
     if ((l && l->state == ChargeLine::State::Cancelled) || ExcemptCol(col) || col == colSCDiscount) return;
     if (l && l->posted) return;
-    const GridEditor::Companion side = editorKind_[col] == 1   ? GridEditor::Companion::Button
-                                       : editorKind_[col] == 2 ? GridEditor::Companion::Spinner
-                                                               : GridEditor::Companion::None;
-    editor_->setNumeric(col == colIssued);
-    editor_->open(row, col, side, maxLength_[col]);
+    openCellEditor(*editor_, row, col, editorKind_[col], col == colIssued, maxLength_[col]);
 }
 
 // A commit belongs to the cell being edited, wherever the grid's current cell went meanwhile.
@@ -566,18 +552,16 @@ void frmCommEntryPres::markLine(int row, const QString& state) {
     if (grid()->isEnabled()) grid()->setFocus();
 }
 
-void frmCommEntryPres::cmdCancel_Click() {
-    const int row = grid()->Row();
-    if (BlankRow(row) || lines_->line(row).posted) return;
-    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbYesNo | vbQuestion) != vbYes) return;
-    markLine(row, kCancelled);
-}
+void frmCommEntryPres::cmdCancel_Click() { closeCurrentLine(QStringLiteral("Are you sure to cancel the request?"), kCancelled); }
 
-void frmCommEntryPres::cmdDelay_Click() {
+void frmCommEntryPres::cmdDelay_Click() { closeCurrentLine(QStringLiteral("Are you sure to delay this item?"), kDelayed); }
+
+// The current line, unless blank or posted, takes the state after the user's yes.
+void frmCommEntryPres::closeCurrentLine(const QString& question, const QString& state) {
     const int row = grid()->Row();
     if (BlankRow(row) || lines_->line(row).posted) return;
-    if (MsgBox(QStringLiteral("Are you sure to delay this item?"), vbYesNo | vbQuestion) != vbYes) return;
-    markLine(row, kDelayed);
+    if (MsgBox(question, vbYesNo | vbQuestion) != vbYes) return;
+    markLine(row, state);
 }
 
 void frmCommEntryPres::cmdDocCode_Click() {

@@ -109,6 +109,7 @@ private:
     void PrintChargeSlip(const QString& slip, bool barcode);
     void layoutGrid();
     PriceResult priceItem(ChargeLine& l, double qty) const;
+    void closeCurrentLine(const QString& question, const QString& state);
     ChargeLine loadedLine(const db::Recordset& rs, const RequestItem& item);
     void takePrices(ChargeLine& l, const QString& code);
     QStringList renderLine(const ChargeLine& l, int row) const;
