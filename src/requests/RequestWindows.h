@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVariantMap>
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -22,6 +23,8 @@ class QLineEdit;
 
 namespace rv {
 
+class frmCommEntry;
+struct WindowResult;
 class RequestLines;
 struct ChargeLine;
 namespace db {
@@ -54,6 +57,11 @@ void onClick(W* window, const QString& object, QAbstractButton* button, void (W:
 // Whether the user holds the right to process requests, read again at opening so that a right taken away
 // since the console loaded holds at once; says so when not.
 bool mayProcessRequests();
+
+// A station's request window for the console's parameters PatientID and RequestedStationID, made ready by
+// prepare, then shown modally; the console reads whether it was left unserved. The window's reports go
+// with it.
+WindowResult showRequestWindow(frmCommEntry& w, const QVariantMap& p, const std::function<void()>& prepare);
 
 // The admission's flags on opening: the patients-med notice, the executive package and, where the hospital
 // marks them, the Torvena mark.

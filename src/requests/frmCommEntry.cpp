@@ -1234,30 +1234,36 @@ void registerRequestWindows() {
     registerOutPatientRequestWindow();
     registerTakeHomeWindows();
     registerWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap& p) {
-        WindowResult r;
         // The console checks the right before it opens the window; the window reads it again, so a right
         // taken away since the console loaded its rights holds at once.
-        if (!mayProcessRequests()) return r;
+        if (!mayProcessRequests()) return WindowResult{};
         frmCommEntry w(mdlMain.gMainConsole);
-        w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
-        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
-        w.PatientInitial();
-        // Client QEZ's openers put the admission number into the window's box: the console to serve, the
-        // barcode list to reprint (it also passes the "RP" indicator).
-        if (p.contains(QStringLiteral("txtIDNum")))
-            w.findChild<QLineEdit*>(QStringLiteral("txtIDNum"))->setText(p.value(QStringLiteral("txtIDNum")).toString());
-        if (p.value(QStringLiteral("txtIndicate")).toString() == QLatin1String("RP")) {
-            w.findChild<QLineEdit*>(QStringLiteral("txtIndicate"))->setText(QStringLiteral("RP"));
-            for (const char* name : {"cmdCancel", "cmdDelay", "cmdDrugProfile", "cmdPrintSave", "cmdSave"})
-                w.findChild<QWidget*>(QString::fromLatin1(name))->hide();
-            w.findChild<QPushButton*>(QStringLiteral("cmdPrintBarCode"))->setText(QStringLiteral("RePrint"));
-            w.setWindowTitle(QStringLiteral("Barcode Reprinting"));
-        }
-        ShowModal(w);
-        r.cancelledForm = w.CancelledForm;
-        mdlMain.gReport.reset();  // the window's reports go with it
-        return r;
+        return showRequestWindow(w, p, [&] {
+            w.PatientInitial();
+            // Client QEZ's openers put the admission number into the window's box: the console to serve, the
+            // barcode list to reprint (it also passes the "RP" indicator).
+            if (p.contains(QStringLiteral("txtIDNum")))
+                w.findChild<QLineEdit*>(QStringLiteral("txtIDNum"))->setText(p.value(QStringLiteral("txtIDNum")).toString());
+            if (p.value(QStringLiteral("txtIndicate")).toString() == QLatin1String("RP")) {
+                w.findChild<QLineEdit*>(QStringLiteral("txtIndicate"))->setText(QStringLiteral("RP"));
+                for (const char* name : {"cmdCancel", "cmdDelay", "cmdDrugProfile", "cmdPrintSave", "cmdSave"})
+                    w.findChild<QWidget*>(QString::fromLatin1(name))->hide();
+                w.findChild<QPushButton*>(QStringLiteral("cmdPrintBarCode"))->setText(QStringLiteral("RePrint"));
+                w.setWindowTitle(QStringLiteral("Barcode Reprinting"));
+            }
+        });
     });
+}
+
+WindowResult requestwin::showRequestWindow(frmCommEntry& w, const QVariantMap& p, const std::function<void()>& prepare) {
+    w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
+    w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+    prepare();
+    ShowModal(w);
+    WindowResult r;
+    r.cancelledForm = w.CancelledForm;
+    mdlMain.gReport.reset();
+    return r;
 }
 
 }  // namespace rv

@@ -289,17 +289,10 @@ void frmCommEntryOP::fillSlipArgs(ChargeSlipArgs& args) const {
 
 void registerOutPatientRequestWindow() {
     registerWindow(QStringLiteral("frmCommEntryOP"), [](const QVariantMap& p) {
-        WindowResult r;
-        if (!mayProcessRequests()) return r;
+        if (!mayProcessRequests()) return WindowResult{};
         frmCommEntryOP w(mdlMain.gMainConsole);
         w.StationName = p.value(QStringLiteral("StationName")).toString();
-        w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
-        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
-        w.Form_Load();
-        ShowModal(w);
-        r.cancelledForm = w.CancelledForm;
-        mdlMain.gReport.reset();
-        return r;
+        return showRequestWindow(w, p, [&] { w.Form_Load(); });
     });
 }
 
