@@ -429,26 +429,23 @@ void frmCommEntry::LoadListProfile(const QString& idNum, const QString& itemCode
 }
 
 void frmCommEntry::SetSupplierColWidth() {
-    if (!mdlMain.gPharmaSwitches->DisplaySupplierInCommunicationEntry(mdlMain.gClientCode)) return;
-    formWidthTwips_ += 2400;
-    resize(width() + twipsToPixels(2400), height());
-    grid()->setColWidth(colSupplier, 2400);
+    if (mdlMain.gPharmaSwitches->DisplaySupplierInCommunicationEntry(mdlMain.gClientCode)) widenFor(colSupplier, 2400);
 }
 
 void frmCommEntry::SetPNFColWidth() {
-    if (!mdlMain.gPharmaSwitches->DisplayPNFInCommunicationEntry(mdlMain.gClientCode)) return;
-    formWidthTwips_ += 1000;
-    resize(width() + twipsToPixels(1000), height());
-    grid()->setColWidth(colPNF, 1000);
+    if (mdlMain.gPharmaSwitches->DisplayPNFInCommunicationEntry(mdlMain.gClientCode)) widenFor(colPNF, 1000);
+}
+
+// The column shown at its width, the window wider by as much.
+void frmCommEntry::widenFor(int col, int twips) {
+    formWidthTwips_ += twips;
+    resize(width() + twipsToPixels(twips), height());
+    grid()->setColWidth(col, twips);
 }
 
 void frmCommEntry::SetGenericNameColWidth() { grid()->setColWidth(colGeneric, 0); }
 
-void frmCommEntry::WidenForm() {
-    formWidthTwips_ += 1000;
-    resize(width() + twipsToPixels(1000), height());
-    grid()->setColWidth(colStock, 1000);
-}
+void frmCommEntry::WidenForm() { widenFor(colStock, 1000); }
 
 // ---- Row tests and totals.
 

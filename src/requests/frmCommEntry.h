@@ -176,6 +176,7 @@ protected:
     bool hasLine(int row) const;
     void closeLine(int row);
     void fitColumns();
+    void widenFor(int col, int twips);
     bool cancelLine(const QString& reason);
     void refreshTotal();
     void printLabel(int row, const QString& quantityLine);
