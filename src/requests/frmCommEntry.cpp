@@ -218,29 +218,39 @@ RequestItem frmCommEntry::searchItem(const QString& code, const QString& locatio
 }
 
 void frmCommEntry::layoutGrid() {
-    readOnly_.fill(0);
-    for (int k : {2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 22, 23, 24, 25, 26, 28}) readOnly_[k] = k;
-    companion_.fill(0);
-    companion_[1] = companion_[8] = 1;
-    companion_[10] = 2;
-    maxLength_.fill(0);
-    maxLength_[8] = 8;
-
-    FlexGrid& g = *grid();
-    g.setCols(kCols);
-    lines_->setLines({});
-    QStringList headers;
-    for (int c = 0; c < kCols; ++c) headers << QString::fromLatin1(kHeaders[c]);
-    if (!mdlMain.gPharmaSwitches->Switch209()) headers[colCancelRemarks].clear();
-    g.setHeaders(headers);
-    for (int c = 0; c < kCols; ++c) g.setColWidth(c, kWidths[c]);
-    g.setRow(1);
-    g.setCol(1);
-    layoutPreviousOrders(*ui->flexMSHPrevious);
+    layoutColumns(kHeaders, kWidths, kCols, {2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 22, 23, 24, 25, 26, 28},
+                  false);
     if (mdlMain.gClientCode != QLatin1String("KQV")) {
         ui->Label1_13->hide();
         ui->lblTargetLocationID->hide();
     }
+}
+
+void frmCommEntry::layoutColumns(const char* const* headers, const int* widths, int cols, std::initializer_list<int> readOnly,
+                                 bool hideReasons) {
+    // Column 0 is never edited: the unused places hold 0.
+    readOnly_.fill(0);
+    int i = 0;
+    for (int k : readOnly) readOnly_[i++] = k;
+    companion_.fill(0);
+    companion_[colCode] = companion_[colDosage] = 1;
+    companion_[colQty] = 2;
+    maxLength_.fill(0);
+    maxLength_[colDosage] = 8;
+
+    FlexGrid& g = *grid();
+    g.setCols(cols);
+    lines_->setLines({});
+    QStringList texts;
+    for (int c = 0; c < cols; ++c) texts << QString::fromLatin1(headers[c]);
+    const bool reasons = mdlMain.gPharmaSwitches->Switch209();
+    if (!reasons) texts[colCancelRemarks].clear();
+    g.setHeaders(texts);
+    for (int c = 0; c < cols; ++c) g.setColWidth(c, widths[c]);
+    if (hideReasons && !reasons) g.setColWidth(colCancelRemarks, 0);
+    g.setRow(1);
+    g.setCol(1);
+    layoutPreviousOrders(*ui->flexMSHPrevious);
 }
 
 bool frmCommEntry::ExcemptCol(int col) const {

@@ -177,6 +177,11 @@ protected:
     void closeLine(int row);
     void fitColumns();
     void widenFor(int col, int twips);
+    // The grid as a list opens, by the window's column tables (headers, widths in twips): the cancel remarks
+    // headed only under switch 209 (hideReasons: and hidden without it), the columns the editor never opens
+    // on, the code and dosage cells with the editor's button, the quantity with its spinner.
+    void layoutColumns(const char* const* headers, const int* widths, int cols, std::initializer_list<int> readOnly,
+                       bool hideReasons);
     bool cancelLine(const QString& reason);
     void refreshTotal();
     void printLabel(int row, const QString& quantityLine);

@@ -128,28 +128,8 @@ QStringList frmCommEntryOP::renderLine(const ChargeLine& l, int row) const {
 }
 
 void frmCommEntryOP::layoutGrid() {
-    readOnly_.fill(0);
-    int i = 0;
-    for (int k : {0, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26}) readOnly_[i++] = k;
-    companion_.fill(0);
-    companion_[colCode] = companion_[colDosage] = 1;
-    companion_[colQty] = 2;
-    maxLength_.fill(0);
-    maxLength_[colDosage] = 8;
-
-    FlexGrid& g = *grid();
-    g.setCols(kOPCols);
-    lines_->setLines({});
-    QStringList headers;
-    for (int c = 0; c < kOPCols; ++c) headers << QString::fromLatin1(kHeaders[c]);
-    const bool reasons = mdlMain.gPharmaSwitches->Switch209();
-    if (!reasons) headers[colCancelRemarks].clear();
-    g.setHeaders(headers);
-    for (int c = 0; c < kOPCols; ++c) g.setColWidth(c, kWidths[c]);
-    if (!reasons) g.setColWidth(colCancelRemarks, 0);
-    g.setRow(1);
-    g.setCol(1);
-    layoutPreviousOrders(*ui->flexMSHPrevious);
+    layoutColumns(kHeaders, kWidths, kOPCols,
+                  {0, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26}, true);
 }
 
 void frmCommEntryOP::Form_Load() {
