@@ -25,8 +25,6 @@ namespace rv {
 
 class frmCommEntry;
 struct WindowResult;
-class RequestLines;
-struct ChargeLine;
 namespace db {
 class Recordset;
 }

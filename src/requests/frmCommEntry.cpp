@@ -50,7 +50,6 @@
 #include "entrykit/frmPriceInOut.h"
 #include "printing/frmMessageBoxBarCode.h"
 #include <QApplication>
-#include <QScrollBar>
 #include <QTimer>
 #include "printing/PrinterObject.h"
 #include "printing/qr/mdQRCodegen.h"

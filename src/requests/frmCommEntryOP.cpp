@@ -4,7 +4,6 @@
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/RequestServing.h"
-#include "common/UserRights.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
@@ -34,7 +33,6 @@ namespace {
 
 const QString kObject = QStringLiteral("frmCommEntryOP");
 
-using vb::plain;
 using namespace requestwin;
 
 const char* const kHeaders[] = {"#",         "Code",          "Generic Name",   "Product Description", "Brand Name",

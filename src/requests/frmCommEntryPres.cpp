@@ -47,7 +47,6 @@
 #include "session/frmDeletePassword.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
