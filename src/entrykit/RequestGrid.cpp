@@ -5,7 +5,10 @@
 #include "common/S2License.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
+#include "components/PickList.h"
+#include "components/libDosage.h"
 #include "components/libDrug.h"
+#include "entrykit/ItemEntry.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
 #include "platform/GridEditor.h"
@@ -166,6 +169,24 @@ int nextScanRow(RequestLines& lines, int scanRow) {
     return scanRow < lines.grid().Rows() - 1 ? scanRow + 1 : scanRow;
 }
 
+void showScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeCol) {
+    FlexGrid& g = lines.grid();
+    g.setCol(codeCol);
+    g.setRow(scanRow);
+    editor.setText(lines.has(scanRow) ? lines.line(scanRow).itemId : QString());
+}
+
+int advanceScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeCol) {
+    const int next = nextScanRow(lines, scanRow);
+    showScanRow(lines, editor, next, codeCol);
+    return next;
+}
+
+void checkRowScan(RequestLines& lines, int row, const GridEditor& editor, const ScanSteps& steps, QWidget* parent) {
+    checkLineScan(lines.line(row), editor.text().trimmed(), steps, parent);
+    lines.redraw(row);
+}
+
 QString lineNumberText(const ChargeLine& l, int row, bool numbered) {
     switch (l.scan) {
     case ChargeLine::Scan::Unchecked: return QStringLiteral("[ ]");
@@ -189,6 +210,31 @@ QString lineScannedText(const ChargeLine& l) {
     return l.scanned ? QStringLiteral("1") : l.scan == ChargeLine::Scan::None ? QString() : QStringLiteral("0");
 }
 
+void drawRequestCells(QStringList& cells, const ChargeLine& l, const RequestColumns& at) {
+    const QString star = QStringLiteral("*");
+    cells[at.code] = l.itemId;
+    cells[at.desc] = l.description;
+    cells[at.dosage] = lineDosageText(l);
+    cells[at.requested] = l.isOpen() ? vb::plain(l.requested) : QStringLiteral("XXX");
+    cells[at.issued] = l.quantityText;
+    cells[at.amount] = l.amountText;
+    cells[at.remarks] = l.remark;
+    cells[at.unitPrice] = l.unitText;
+    cells[at.requestNumber] = l.requestNumber;
+    cells[at.nurse] = l.nurse;
+    cells[at.requestDate] = l.requestDate;
+    cells[at.mark] = l.discounted ? star : QString();
+    cells[at.oldAmount] = l.grossText;
+    cells[at.codeAsRequested] = l.requestedItemId;
+    cells[at.generic] = l.generic ? star : QString();
+    cells[at.genericRequest] = l.genericRequest ? star : QString();
+    cells[at.choice] = l.overStockChoice;
+    cells[at.fixedCharge] = l.fixedCharge.toString();
+    cells[at.posted] = l.posted ? QStringLiteral("P") : QString();
+    cells[at.barcode] = l.barcode;
+    cells[at.scanned] = lineScannedText(l);
+}
+
 void setLineAmount(ChargeLine& l, const QString& text) {
     l.amountText = text;
     l.amount = Currency::fromDouble(vb::Val(text));
@@ -197,6 +243,26 @@ void setLineAmount(ChargeLine& l, const QString& text) {
 void setLineQuantity(ChargeLine& l, const QString& text) {
     l.quantityText = text;
     l.quantity = vb::Val(text);
+}
+
+void readRequestRow(ChargeLine& l, const db::Recordset& rs, const QString& issuedField, const QString& nurseField) {
+    l.dosageId = rs.text(QStringLiteral("Dosage"));
+    l.requested = vb::Val(rs.text(QStringLiteral("Quantity")));
+    setLineQuantity(l, rs.text(issuedField));
+    l.remark = rs.text(QStringLiteral("Remarks"));
+    l.requestNumber = rs.text(QStringLiteral("RequestNumber"));
+    l.nurse = rs.text(nurseField);
+    l.requestDate = rs.text(QStringLiteral("Request Date"));
+    if (mdlMain.gCheckBarCode) {
+        l.barcode = rs.text(QStringLiteral("Barcode"));
+        l.scan = ChargeLine::Scan::Unchecked;
+    }
+}
+
+void takeRequestItem(ChargeLine& l, const RequestItem& item) {
+    l.itemId = item.DrugCode;
+    l.description = item.DrugName + u' ' + item.Description;
+    l.stockOnHand = item.StockOnHand;
 }
 
 bool lineWithoutItem(const ChargeLine& l) { return l.generic && l.itemId == l.requestedItemId; }
@@ -324,6 +390,46 @@ bool moveEntryCell(const FlexGrid& g, int key, int firstCol, int lastCol, const 
     case Qt::Key_PageDown: row = std::min(last, row + 10); return true;
     default: return false;
     }
+}
+
+void companionClick(QWidget* parent, GridEditor& editor, RequestLines& lines, int row, bool dosageCell,
+                    const CompanionSteps& steps) {
+    ChargeLine& l = lines.line(row);
+    if (dosageCell) {
+        if (!lookUpDosage(editor)) return;
+        const auto* dosage = mdlMain.gDosage.get();
+        l.dosageId = dosage->DosageID;
+        if (steps.fillRequested && l.requested <= 0) l.requested = vb::Val(dosage->Frequency);
+        lines.redraw(row);
+        editor.close();
+        steps.next();
+        return;
+    }
+    askItemLocation(parent);
+    QString text = editor.text().trimmed();
+    if (l.generic) {
+        const QString picked = pickGenericItemCode(l.requestedItemId, text).trimmed();
+        if (picked.isEmpty() && !steps.keepTyped) return;
+        if (!picked.isEmpty()) text = picked;
+        editor.setText(text);
+    } else if (!vb::IsNumeric(text)) {
+        if (!steps.keepTyped || dynamic_cast<clsPicker*>(mdlMain.gDrugList.get())) text = pickItemCode(text).trimmed();
+        editor.setText(text);
+    }
+    if (text.isEmpty()) return;
+    if (mdlMain.gCheckBarCode) return steps.scan();
+    if (steps.enter()) {
+        editor.close();
+        steps.next();
+    }
+}
+
+void openCellEditor(GridEditor& editor, int row, int col, int companion, bool numeric, int maxLength) {
+    const GridEditor::Companion side = companion == 1   ? GridEditor::Companion::Button
+                                       : companion == 2 ? GridEditor::Companion::Spinner
+                                                        : GridEditor::Companion::None;
+    editor.setNumeric(numeric);
+    editor.open(row, col, side, maxLength);
 }
 
 void spinQuantity(GridEditor& editor, bool up) {

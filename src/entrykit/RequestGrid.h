@@ -63,11 +63,25 @@ private:
 QString lineNumberText(const ChargeLine& l, int row, bool numbered = true);
 QString lineDosageText(const ChargeLine& l);
 QString lineScannedText(const ChargeLine& l);
+// The columns in which a request window draws the cells every request line fills alike; the window draws
+// its other columns (number, stock, discount, prices) itself.
+struct RequestColumns {
+    int code, desc, dosage, requested, issued, amount, remarks, unitPrice, requestNumber, nurse, requestDate, mark,
+        oldAmount, codeAsRequested, generic, genericRequest, choice, fixedCharge, posted, barcode, scanned;
+};
+// Those cells of a line; a closed line's requested figure shows XXX.
+void drawRequestCells(QStringList& cells, const ChargeLine& l, const RequestColumns& at);
 
 // A request line's amount and issued quantity as shown (the texts the pricing and the checks give) and
 // their values.
 void setLineAmount(ChargeLine& l, const QString& text);
 void setLineQuantity(ChargeLine& l, const QString& text);
+// What a pending request's row says of its line: dosage, requested quantity, the quantity to issue (from
+// issuedField), remark, request number, requesting nurse (from nurseField), request date and, under the
+// barcode check, the barcode still to scan.
+void readRequestRow(ChargeLine& l, const db::Recordset& rs, const QString& issuedField, const QString& nurseField);
+// The line takes the item found: its code, its name and description, its stock.
+void takeRequestItem(ChargeLine& l, const RequestItem& item);
 // A generic line still on the generic's code has no item: no stock, no prices.
 bool lineWithoutItem(const ChargeLine& l);
 // Whether the line's stock is a figure (a closed line shows XXX, a line without an item n/a).
@@ -124,6 +138,23 @@ void showLineOrders(FlexGrid& list, const ChargeLine* line, const QString& idNum
 // other key. Exempt columns are skipped.
 bool moveEntryCell(const FlexGrid& grid, int key, int firstCol, int lastCol, const std::function<bool(int col)>& exempt,
                    int& row, int& col);
+// The editor's companion button on a line's dosage cell (dosageCell) or code cell. On the dosage the dosage
+// list: the line takes the dosage chosen (and, with fillRequested, its frequency while nothing is requested),
+// and the editor moves on (next). On the code, after the item's location is asked, the code: a generic
+// request's item picked among the generic's drugs, a name's item picked in the drug list, a number as
+// typed; with keepTyped, a generic pick that finds nothing and a name without a drug list leave the typed
+// text. The code is then checked against the line's barcode under the barcode check (scan), else entered
+// (enter: true when the line took it) and the editor moves on.
+struct CompanionSteps {
+    bool fillRequested = false, keepTyped = false;
+    std::function<void()> scan, next;
+    std::function<bool()> enter;
+};
+void companionClick(QWidget* parent, GridEditor& editor, RequestLines& lines, int row, bool dosageCell,
+                    const CompanionSteps& steps);
+// Opens the editor on a cell with its companion (1 the button, 2 the spinner, else none); numeric for the
+// quantity column, so that what is stored is what is charged.
+void openCellEditor(GridEditor& editor, int row, int col, int companion, bool numeric, int maxLength);
 // The editor's spinner: one up, or one down while above zero.
 void spinQuantity(GridEditor& editor, bool up);
 
@@ -143,6 +174,12 @@ struct ScanSteps {
 void checkLineScan(ChargeLine& line, const QString& scanned, const ScanSteps& steps, QWidget* parent);
 // Marks the grid's current line checked and answers the next line to scan (the last line stays the last).
 int nextScanRow(RequestLines& lines, int scanRow);
+// Puts the grid's current cell on the code of the line to scan and its code into the editor.
+void showScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeCol);
+// Marks the current line checked and shows the next line to scan (nextScanRow, showScanRow); answers its row.
+int advanceScanRow(RequestLines& lines, GridEditor& editor, int scanRow, int codeCol);
+// The scan check of the line of row with the editor's text as the scan; the line is drawn again after it.
+void checkRowScan(RequestLines& lines, int row, const GridEditor& editor, const ScanSteps& steps, QWidget* parent);
 
 // One step of the VIP mark's blinking background.
 void blinkVip(QLabel& label);

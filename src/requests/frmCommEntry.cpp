@@ -42,6 +42,7 @@
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
+#include "requests/RequestWindows.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
 #include "entrykit/frmOverQty.h"
@@ -49,7 +50,6 @@
 #include "entrykit/frmPriceInOut.h"
 #include "printing/frmMessageBoxBarCode.h"
 #include <QApplication>
-#include <QScrollBar>
 #include <QTimer>
 #include "printing/PrinterObject.h"
 #include "printing/qr/mdQRCodegen.h"
@@ -66,15 +66,12 @@ namespace rv {
 
 namespace {
 
+using namespace requestwin;
+
 const QString kObject = QStringLiteral("frmCommEntry");
-const QString kCancelled = QStringLiteral("CANCELLED");
-const QString kDelayed = QStringLiteral("DELAYED");
-const QString kXXX = QStringLiteral("XXX");
 
 // A number as plain text: no fixed decimals, no grouping.
 using vb::plain;
-// The same with one leading blank before a value of zero or more (the total label's form).
-QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
 
 const char* const kHeaders[] = {"",          "Code",         "Generic Name", "Product Description", "Brand Name",
                                 "Supplier",  "PNF",          "UOM",          "Dosage Frq.",         "Requested",
@@ -86,8 +83,15 @@ const char* const kHeaders[] = {"",          "Code",         "Generic Name", "Pr
 const int kWidths[] = {300, 984, 0, 3000, 0, 0, 0, 600, 1200, 996, 996, 696, 1200, 3000, 2400, 0, 0,
                        0,   3000, 1968, 0, 0, 0, 0,  0,    0,   0,   0,   0,    0,    984,  0, 0, 0};
 
-const QColor kPink = fromWinColor(0xFF80FF);
-const QColor kNonMedicare = fromWinColor(0xC0E0FF);
+// The label of an item with a barcode; an item without one is told and not found.
+LabelItem labelItem(const QString& code) {
+    LabelItem item = GetLabelItem(code);
+    if (item.found && item.Barcode.isEmpty()) {
+        ShowInfoMessage(item.ItemName + u' ' + item.ItemDesc + QStringLiteral(" barcode doesn't exists."));
+        item.found = false;
+    }
+    return item;
+}
 
 }  // namespace
 
@@ -107,8 +111,7 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
                        static_cast<QWidget*>(ui->lbl_pct)})
         w->hide();
     auto on = [this](QAbstractButton* b, void (frmCommEntry::*handler)(), const char* name) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+        onClick(this, kObject, b, handler, name);
     };
     onEscape([this] { guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); }); });
     on(ui->cmdCancel, &frmCommEntry::cmdCancel_Click, "cmdCancel_Click");
@@ -142,21 +145,11 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
     editor_ = std::make_unique<GridEditor>(ui->grdItemList);
     lines_ = std::make_unique<RequestLines>(*ui->grdItemList,
                                             [this](const ChargeLine& l, int row) { return renderLine(l, row); });
-    connect(editor_.get(), &GridEditor::commitRequested, this,
-            [this] { guardEvent(kObject, QStringLiteral("txtEntry_DblClick"), [&] { txtEntry_DblClick(); }); });
-    connect(editor_.get(), &GridEditor::companionClicked, this,
-            [this] { guardEvent(kObject, QStringLiteral("cmdEntry_Click"), [&] { cmdEntry_Click(); }); });
-    connect(editor_.get(), &GridEditor::navigate, this,
-            [this](int key) { guardEvent(kObject, QStringLiteral("txtEntry_KeyDown"), [&] { txtEntry_Navigate(key); }); });
+    connectEditor(this, *editor_, *ui->grdItemList, kObject, &frmCommEntry::txtEntry_DblClick, "txtEntry_DblClick");
     connect(ui->grdItemList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         guardEvent(kObject, QStringLiteral("grdItemList_DblClick"), [&] { grdItemList_DblClick(index.column()); });
     });
-    connect(ui->grdItemList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { editor_->close(); });
-    timerB_ = new QTimer(this);
-    timerB_->setInterval(250);
-    connect(timerB_, &QTimer::timeout, this, &frmCommEntry::timerB_Timer);
-    connect(editor_.get(), &GridEditor::spinUp, this, [this] { UpDown_Change(true); });
-    connect(editor_.get(), &GridEditor::spinDown, this, [this] { UpDown_Change(false); });
+    timerB_ = blinkTimer(this);
 }
 
 frmCommEntry::~frmCommEntry() = default;
@@ -178,37 +171,17 @@ QStringList frmCommEntry::renderLine(const ChargeLine& l, int row) const {
     const bool noItem = lineWithoutItem(l);
     auto money = [&](const Currency& c) { return noItem ? QString() : c.toString(); };
     QStringList cells(kCols);
+    drawRequestCells(cells, l, requestColumns<frmCommEntry>());
     cells[colNo] = lineNumberText(l, row, !l.genericRequest || variant_.numbersGenericLines);
-    cells[colCode] = l.itemId;
     cells[colGeneric] = l.genericName;
-    cells[colDesc] = l.description;
     cells[colBrand] = l.brandName;
     cells[colSupplier] = l.supplier;
     cells[colPNF] = l.formulary ? QStringLiteral("PNF") : QString();
     cells[colUOM] = l.unitOfMeasure;
-    cells[colDosage] = lineDosageText(l);
-    cells[colRequested] = closed ? kXXX : plain(l.requested);
-    cells[colQty] = l.quantityText;
     cells[colStock] = closed ? kXXX : noItem ? QStringLiteral("n/a") : plain(l.stockOnHand);
-    cells[colAmount] = l.amountText;
-    cells[colRemarks] = l.remark;
     cells[colCancelRemarks] = l.cancelRemark;
-    cells[colRequestNumber] = l.requestNumber;
     cells[colSCDiscount] = sc;
-    cells[colNurse] = l.nurse;
-    cells[colRequestDate] = l.requestDate;
-    cells[colMark] = l.discounted ? QStringLiteral("*") : QString();
-    cells[colOldAmount] = l.grossText;
-    cells[colCodeAsRequested] = l.requestedItemId;
-    cells[colGenericMark] = l.generic ? QStringLiteral("*") : QString();
-    cells[colGenericMark2] = l.genericRequest ? QStringLiteral("*") : QString();
     cells[colOutPrice] = money(l.referencePrice);
-    cells[colSellPriceIn] = l.unitText;
-    cells[colChoice] = l.overStockChoice;
-    cells[colFixedCharge] = l.fixedCharge.toString();
-    cells[colPosted] = l.posted ? QStringLiteral("P") : QString();
-    cells[colBarCode] = l.barcode;
-    cells[colScanned] = lineScannedText(l);
     cells[colBasePrice] = money(l.basePrice);
     return cells;
 }
@@ -244,30 +217,39 @@ RequestItem frmCommEntry::searchItem(const QString& code, const QString& locatio
 }
 
 void frmCommEntry::layoutGrid() {
-    readOnly_.fill(0);
-    for (int k : {2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 22, 23, 24, 25, 26, 28}) readOnly_[k] = k;
-    companion_.fill(0);
-    companion_[1] = companion_[8] = 1;
-    companion_[10] = 2;
-    maxLength_.fill(0);
-    maxLength_[8] = 8;
-
-    FlexGrid& g = *grid();
-    g.setCols(kCols);
-    lines_->setLines({});
-    QStringList headers;
-    for (int c = 0; c < kCols; ++c) headers << QString::fromLatin1(kHeaders[c]);
-    if (!mdlMain.gPharmaSwitches->Switch209()) headers[colCancelRemarks].clear();
-    g.setHeaders(headers);
-    for (int c = 0; c < kCols; ++c) g.setColWidth(c, kWidths[c]);
-    g.setRow(1);
-    g.setCol(1);
-    ui->flexMSHPrevious->setCols(5);
-    ui->flexMSHPrevious->setRows(2);
+    layoutColumns(kHeaders, kWidths, kCols, {2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 22, 23, 24, 25, 26, 28},
+                  false);
     if (mdlMain.gClientCode != QLatin1String("KQV")) {
         ui->Label1_13->hide();
         ui->lblTargetLocationID->hide();
     }
+}
+
+void frmCommEntry::layoutColumns(const char* const* headers, const int* widths, int cols, std::initializer_list<int> readOnly,
+                                 bool hideReasons) {
+    // Column 0 is never edited: the unused places hold 0.
+    readOnly_.fill(0);
+    int i = 0;
+    for (int k : readOnly) readOnly_[i++] = k;
+    companion_.fill(0);
+    companion_[colCode] = companion_[colDosage] = 1;
+    companion_[colQty] = 2;
+    maxLength_.fill(0);
+    maxLength_[colDosage] = 8;
+
+    FlexGrid& g = *grid();
+    g.setCols(cols);
+    lines_->setLines({});
+    QStringList texts;
+    for (int c = 0; c < cols; ++c) texts << QString::fromLatin1(headers[c]);
+    const bool reasons = mdlMain.gPharmaSwitches->Switch209();
+    if (!reasons) texts[colCancelRemarks].clear();
+    g.setHeaders(texts);
+    for (int c = 0; c < cols; ++c) g.setColWidth(c, widths[c]);
+    if (hideReasons && !reasons) g.setColWidth(colCancelRemarks, 0);
+    g.setRow(1);
+    g.setCol(1);
+    layoutPreviousOrders(*ui->flexMSHPrevious);
 }
 
 bool frmCommEntry::ExcemptCol(int col) const {
@@ -280,11 +262,7 @@ bool frmCommEntry::ExcemptCol(int col) const {
 void frmCommEntry::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
-    loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const Loading loading(loading_);
     formWidthTwips_ = pixelsToTwips(width());
     layoutGrid();
 
@@ -304,11 +282,7 @@ void frmCommEntry::Form_Load() {
             return;
         }
         const QString adm = patient->AdmissionNumber;
-        const PatientTags tags = GetPatientTags(adm);
-        if (tags.PatientsMed)
-            MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
-        showExecutivePackage(adm, *ui->lblExecPackage);
-        if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
+        showPatientFlags(adm, *ui->lblExecPackage, *ui->lblTorvena);
 
         hospNum_ = patient->HospitalNumber;
         idNum_ = adm;
@@ -320,85 +294,64 @@ void frmCommEntry::Form_Load() {
         showRoomMarkup(adm, *ui->lblMarkUp, *ui->lblRoomClass);
         priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
         senior = patient->SeniorCitizen;
-        if (senior) {
-            ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
-            ui->chkSenior->setChecked(true);
-        } else {
-            ui->chkSenior->setChecked(false);
-            ui->txtDiscount->setEnabled(false);
-        }
+        showSeniorDiscount(senior, *ui->chkSenior, *ui->txtDiscount);
 
         db::Recordset rs = drug().ListPendingRequests(PatientID, RequestedStationID);
-        if (mdlMain.gClientCode == QLatin1String("KQV"))
-            ui->lblTargetLocationID->setText(rs.empty() ? QString() : rs.text(QStringLiteral("TargetLocationID")));
-        if (!rs.empty()) {
-            const QString doctorId = rs.text(QStringLiteral("DoctorID"));
-            if (!doctorId.isEmpty()) {
-                ui->txtDocCode->setText(doctorId);
-                setPatInfo(3, rs.text(QStringLiteral("Doctor")));
-            }
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                // Only the first doctor's lines are served in one opening; the others stay pending.
-                if (!doctorId.isEmpty() && rs.text(QStringLiteral("DoctorID")) != doctorId) continue;
-                const QString code = rs.text(QStringLiteral("Drug Code"));
-                const double qty = rs.number(QStringLiteral("Quantity"));
-                if (vb::CBool(rs.value(QStringLiteral("IsGeneric")))) {
-                    if (!drug().Generic().Search(code)) continue;
-                    const QString name = drug().Generic().GenericName;
-                    addGenericLine(rs, name);
-                } else {
-                    const RequestItem item = searchItem(code, mdlMain.gLocationID);
-                    mdlMain.gDrugFound = item.found;
-                    if (!item.found) continue;
-                    addDrugLine(rs, item, qty);
-                }
-                g.setRow(1);
-                g.setCol(1);
-            }
-            setPatInfo(6, plainTotal(lines_->sum().toDouble()));
-            LoadListProfile(patInfo(7), hasLine(g.Row()) ? line(g.Row()).itemId : QString(), g.Row());
-        }
+        showTargetLocation(rs, *ui->lblTargetLocationID);
+        loadPendingRequests(rs);
     }
     senior_ = senior;
 
-    if (mdlMain.gShowColorAntibioticClass) {
-        showAntibioticLegend(*ui->fraFontColor, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
-        MarkAntiBiotic();
-    }
-    ui->cmdCancel->setEnabled(!senior);
-    if (!senior) ui->txtDiscount->setEnabled(false);
-    ui->cmdPrintSave->setEnabled(false);
-    ui->cmdSave->setEnabled(false);
-    if (found && GetPatientTags(patient->AdmissionNumber).VIP) ui->lblVIP->show();
+    showAntibioticClasses(*ui, *ui->fraFontColor, [this] { MarkAntiBiotic(); });
+    showOpenedButtons(*ui, senior, found && GetPatientTags(patient->AdmissionNumber).VIP);
     timerB_->start();
     // Medicare shading is computed once here, not at every activation, and leaves the current cell alone.
     MarkMedicare();
-    SetSupplierColWidth();
-    SetPNFColWidth();
-    SetGenericNameColWidth();
-    WidenForm();
-    g.setRow(1);
-    g.setCol(1);
-    loading_ = false;
-    if (mdlMain.gCheckBarCode) ScanRow = 1;
+    fitColumns();
+    openAtFirstLine(g, loading_, ScanRow);
     grdItemList_EnterCell();
     // A senior's lines are served without the cell editor.
     if (senior) editor_->close();
 }
 
+// The station's pending requests: the first one's doctor, then the lines of the items and generics found
+// here, the total and the current line's previous orders.
+void frmCommEntry::loadPendingRequests(db::Recordset& rs) {
+    if (rs.empty()) return;
+    FlexGrid& g = *grid();
+    const QString doctorId = rs.text(QStringLiteral("DoctorID"));
+    if (!doctorId.isEmpty()) {
+        ui->txtDocCode->setText(doctorId);
+        setPatInfo(3, rs.text(QStringLiteral("Doctor")));
+    }
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        // Where the window serves one doctor an opening, the others' lines stay pending.
+        if (variant_.firstDoctorOnly && !doctorId.isEmpty() && rs.text(QStringLiteral("DoctorID")) != doctorId) continue;
+        const QString code = rs.text(QStringLiteral("Drug Code"));
+        if (vb::CBool(rs.value(QStringLiteral("IsGeneric")))) {
+            if (!drug().Generic().Search(code)) continue;
+            addPendingLine(rs, nullptr, drug().Generic().GenericName);
+        } else {
+            const RequestItem item = searchItem(code, mdlMain.gLocationID);
+            mdlMain.gDrugFound = item.found;
+            if (!item.found) continue;
+            addPendingLine(rs, &item, QString());
+        }
+        g.setRow(1);
+        g.setCol(1);
+    }
+    setPatInfo(6, plainTotal(lines_->sum().toDouble()));
+    LoadListProfile(patInfo(7), hasLine(g.Row()) ? line(g.Row()).itemId : QString(), g.Row());
+}
+
+void frmCommEntry::addPendingLine(const db::Recordset& rs, const RequestItem* item, const QString& genericName) {
+    if (item) addDrugLine(rs, *item, rs.number(QStringLiteral("Quantity")));
+    else addGenericLine(rs, genericName);
+}
+
 ChargeLine frmCommEntry::requestLine(const db::Recordset& rs) const {
     ChargeLine l;
-    l.dosageId = rs.text(QStringLiteral("Dosage"));
-    l.requested = vb::Val(rs.text(QStringLiteral("Quantity")));
-    setQuantity(l, rs.text(QStringLiteral("Quantity")));
-    l.remark = rs.text(QStringLiteral("Remarks"));
-    l.requestNumber = rs.text(QStringLiteral("RequestNumber"));
-    l.nurse = rs.text(QStringLiteral("user"));
-    l.requestDate = rs.text(QStringLiteral("Request Date"));
-    if (mdlMain.gCheckBarCode) {
-        l.barcode = rs.text(QStringLiteral("Barcode"));
-        l.scan = ChargeLine::Scan::Unchecked;
-    }
+    readRequestRow(l, rs, QStringLiteral("Quantity"), QStringLiteral("user"));
     return l;
 }
 
@@ -431,10 +384,8 @@ void frmCommEntry::fillMasterColumns(ChargeLine& l, const QString& code) {
 void frmCommEntry::addDrugLine(const db::Recordset& rs, const RequestItem& item, double qty) {
     const QString code = rs.text(QStringLiteral("Drug Code"));
     ChargeLine l = requestLine(rs);
-    l.itemId = item.DrugCode;
-    l.description = item.DrugName + u' ' + item.Description;
+    takeRequestItem(l, item);
     fillMasterColumns(l, code);
-    l.stockOnHand = item.StockOnHand;
     l.requestedItemId = item.DrugCode;
     l.grossText = rs.text(QStringLiteral("Amount"));
     priceLoadedLine(l, code, qty);
@@ -487,26 +438,23 @@ void frmCommEntry::LoadListProfile(const QString& idNum, const QString& itemCode
 }
 
 void frmCommEntry::SetSupplierColWidth() {
-    if (!mdlMain.gPharmaSwitches->DisplaySupplierInCommunicationEntry(mdlMain.gClientCode)) return;
-    formWidthTwips_ += 2400;
-    resize(width() + twipsToPixels(2400), height());
-    grid()->setColWidth(colSupplier, 2400);
+    if (mdlMain.gPharmaSwitches->DisplaySupplierInCommunicationEntry(mdlMain.gClientCode)) widenFor(colSupplier, 2400);
 }
 
 void frmCommEntry::SetPNFColWidth() {
-    if (!mdlMain.gPharmaSwitches->DisplayPNFInCommunicationEntry(mdlMain.gClientCode)) return;
-    formWidthTwips_ += 1000;
-    resize(width() + twipsToPixels(1000), height());
-    grid()->setColWidth(colPNF, 1000);
+    if (mdlMain.gPharmaSwitches->DisplayPNFInCommunicationEntry(mdlMain.gClientCode)) widenFor(colPNF, 1000);
+}
+
+// The column shown at its width, the window wider by as much.
+void frmCommEntry::widenFor(int col, int twips) {
+    formWidthTwips_ += twips;
+    resize(width() + twipsToPixels(twips), height());
+    grid()->setColWidth(col, twips);
 }
 
 void frmCommEntry::SetGenericNameColWidth() { grid()->setColWidth(colGeneric, 0); }
 
-void frmCommEntry::WidenForm() {
-    formWidthTwips_ += 1000;
-    resize(width() + twipsToPixels(1000), height());
-    grid()->setColWidth(colStock, 1000);
-}
+void frmCommEntry::WidenForm() { widenFor(colStock, 1000); }
 
 // ---- Row tests and totals.
 
@@ -549,12 +497,7 @@ void frmCommEntry::grdItemList_EnterCell() {
 
 void frmCommEntry::PutTextBox(int row, int col) {
     if ((hasLine(row) && lines_->line(row).state == ChargeLine::State::Cancelled) || ExcemptCol(col)) return;
-    const GridEditor::Companion side = companion_[col] == 1   ? GridEditor::Companion::Button
-                                       : companion_[col] == 2 ? GridEditor::Companion::Spinner
-                                                              : GridEditor::Companion::None;
-    // Only digits reach the issued quantity, so what is stored is what is charged.
-    editor_->setNumeric(col == colQty);
-    editor_->open(row, col, side, maxLength_[col]);
+    openCellEditor(*editor_, row, col, companion_[col], col == colQty, maxLength_[col]);
 }
 
 void frmCommEntry::txtEntry_DblClick() {
@@ -563,40 +506,14 @@ void frmCommEntry::txtEntry_DblClick() {
     if (commitQuantity(editor_->text())) txtEntry_Navigate(Qt::Key_End);
 }
 
+// A generic request is served by one of the generic's drugs (its id, which the line holds, is no item).
 void frmCommEntry::cmdEntry_Click() {
-    FlexGrid& g = *grid();
-    const int row = g.Row(), col = g.Col();
-    if (!hasLine(row)) return;
-    ChargeLine& l = lines_->line(row);
-    if (col == colDosage) {
-        if (!lookUpDosage(*editor_)) return;
-        const auto* dosage = mdlMain.gDosage.get();
-        l.dosageId = dosage->DosageID;
-        if (l.requested <= 0) l.requested = vb::Val(dosage->Frequency);
-        lines_->redraw(row);
-        editor_->close();
-        txtEntry_Navigate(Qt::Key_End);
-        return;
-    }
-    if (col != colCode) return;
-    askItemLocation(this);
-    // The code: typed, or chosen in the drug picker for a name; a generic request is served by one of
-    // the generic's drugs (its id, which the line holds, is no item).
-    QString text = editor_->text().trimmed();
-    if (l.generic) {
-        text = pickGenericItemCode(l.requestedItemId, text).trimmed();
-        if (text.isEmpty()) return;
-        editor_->setText(text);
-    } else if (!vb::IsNumeric(text)) {
-        text = pickItemCode(text).trimmed();
-        editor_->setText(text);
-    }
-    if (text.isEmpty()) return;
-    if (mdlMain.gCheckBarCode) return checkScan();
-    if (enterItem(false)) {
-        editor_->close();
-        txtEntry_Navigate(Qt::Key_End);
-    }
+    const int row = grid()->Row(), col = grid()->Col();
+    if (!hasLine(row) || (col != colDosage && col != colCode)) return;
+    CompanionSteps steps =
+        companionSteps(this, &frmCommEntry::checkScan, &frmCommEntry::enterItem, &frmCommEntry::txtEntry_Navigate);
+    steps.fillRequested = true;
+    companionClick(this, *editor_, *lines_, row, col == colDosage, steps);
 }
 
 void frmCommEntry::cmdDocCode_Click() {
@@ -640,37 +557,18 @@ void frmCommEntry::checkScan() {
     if (ScanRow < 1) ScanRow = g.Row();
     const int row = g.Row();
     if (!hasLine(row)) return;
-    ScanSteps steps;
-    steps.scanAgain = [&] {
-        g.setCol(colCode);
-        g.setRow(ScanRow);
-        editor_->setText(hasLine(ScanRow) ? lines_->line(ScanRow).itemId : QString());
-    };
-    steps.cancelLine = [this] { cmdCancel_Click(); };
-    steps.takeScanned = [this] { return enterItem(true); };
-    steps.advance = [this] { advanceScan(); };
-    checkLineScan(lines_->line(row), editor_->text().trimmed(), steps, this);
-    lines_->redraw(row);
+    ScanSteps steps = scanSteps(this, &frmCommEntry::cmdCancel_Click, &frmCommEntry::enterItem, &frmCommEntry::advanceScan);
+    steps.scanAgain = [this] { showScanRow(*lines_, *editor_, ScanRow, colCode); };
+    checkRowScan(*lines_, row, *editor_, steps, this);
 }
 
 void frmCommEntry::advanceScan() {
-    FlexGrid& g = *grid();
-    ScanRow = nextScanRow(*lines_, ScanRow);
-    g.setCol(colCode);
-    g.setRow(ScanRow);
-    editor_->setText(hasLine(ScanRow) ? lines_->line(ScanRow).itemId : QString());
+    ScanRow = advanceScanRow(*lines_, *editor_, ScanRow, colCode);
     PutTextBox(ScanRow, colCode);
     grdItemList_EnterCell();
 }
 
-void frmCommEntry::txtEntry_Navigate(int key) {
-    FlexGrid& g = *grid();
-    int row = g.Row(), col = g.Col();
-    if (!moveEntryCell(g, key, colCode, colQty, [this](int c) { return ExcemptCol(c); }, row, col)) return;
-    g.setRow(row);
-    g.setCol(col);
-    PutTextBox(row, col);
-}
+void frmCommEntry::txtEntry_Navigate(int key) { moveEditor(this, key, colQty); }
 
 void frmCommEntry::UpDown_Change(bool up) { spinQuantity(*editor_, up); }
 
@@ -684,10 +582,8 @@ bool frmCommEntry::substituteItem(int row, const QString& code) {
     mdlMain.gDrugFound = item.found;
     if (!item.found) return false;
     ChargeLine& l = lines_->line(row);
-    l.itemId = item.DrugCode;
-    l.description = item.DrugName + u' ' + item.Description;
+    takeRequestItem(l, item);
     fillMasterColumns(l, item.DrugCode);
-    l.stockOnHand = item.StockOnHand;
     priceSubstitute(row, item);
     lines_->redraw(row);
     return true;
@@ -711,12 +607,7 @@ bool frmCommEntry::commitQuantity(const QString& text) {
     QuantityOptions options;
     options.limitToRequested = GetInvSwitch(QStringLiteral("110"));
     options.refuseShortStock = mdlMain.gAllowZeroOnHand;
-    QuantityInput in;
-    in.text = text.trimmed();
-    // A closed line's figures show XXX: none of them counts.
-    in.requested = l.isOpen() ? l.requested : 0;
-    in.stockOnHand = l.isOpen() ? l.stockOnHand : 0;
-    in.unitPrice = l.unitPrice;
+    const QuantityInput in = lineQuantityInput(l, text);
     const QuantityCheckResult check = checkQuantity(in, options);
     if (!check.accepted) {
         MsgBox(check.message, vbInformation, check.title.isEmpty() ? kProductTitle : check.title);
@@ -800,6 +691,14 @@ void frmCommEntry::grdItemList_DblClick(int col) {
     refreshTotal();
 }
 
+// The optional columns as wide as what they hold, and the window as wide as its grid.
+void frmCommEntry::fitColumns() {
+    SetSupplierColWidth();
+    SetPNFColWidth();
+    SetGenericNameColWidth();
+    WidenForm();
+}
+
 void frmCommEntry::timerB_Timer() { blinkVip(*ui->lblVIP); }
 
 // ---- Line actions.
@@ -822,13 +721,20 @@ void frmCommEntry::cmdCancel_Click() {
         ui->txtCancelRemarks->setFocus();
         return;
     }
+    cancelLine(QString());
+}
+
+// The current line cancelled, after the user's yes, with the reason given (none without switch 209).
+bool frmCommEntry::cancelLine(const QString& reason) {
     const int row = grid()->Row();
-    if (BlankRow(row)) return;
-    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return;
+    if (BlankRow(row)) return false;
+    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return false;
     ChargeLine& l = lines_->line(row);
     l.state = ChargeLine::State::Cancelled;
     l.remark = kCancelled;
+    if (!reason.isNull()) l.cancelRemark = reason;
     closeLine(row);
+    return true;
 }
 
 void frmCommEntry::cmdProceed_Click() {
@@ -839,15 +745,7 @@ void frmCommEntry::cmdProceed_Click() {
         ui->txtCancelRemarks->setFocus();
         return;
     }
-    const int row = grid()->Row();
-    if (BlankRow(row)) return;
-    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbQuestion | vbYesNo) != vbYes) return;
-    ChargeLine& l = lines_->line(row);
-    l.state = ChargeLine::State::Cancelled;
-    l.remark = kCancelled;
-    l.cancelRemark = reason;
-    closeLine(row);
-    ui->frmCancelRemarks->hide();
+    if (cancelLine(reason)) ui->frmCancelRemarks->hide();
 }
 
 void frmCommEntry::cmdEXT_Click() { ui->frmCancelRemarks->hide(); }
@@ -893,23 +791,11 @@ void frmCommEntry::cmdDrugProfile_Click() { showDrugProfile(*this); }
 // ---- Medicine labels.
 
 void frmCommEntry::chkQrCode_Click() {
-    if (ui->chkQrCode->isChecked()) {
-        ui->chkBarcode->setChecked(false);
-        ui->cmdPrintBarCode->setText(QStringLiteral("Print QRCode"));
-        ui->cmdPrintBarCode->show();
-    } else {
-        ui->cmdPrintBarCode->hide();
-    }
+    chooseLabelKind(*ui->chkQrCode, *ui->chkBarcode, *ui->cmdPrintBarCode, QStringLiteral("Print QRCode"));
 }
 
 void frmCommEntry::chkBarcode_Click() {
-    if (ui->chkBarcode->isChecked()) {
-        ui->chkQrCode->setChecked(false);
-        ui->cmdPrintBarCode->setText(QStringLiteral("Print &Barcode"));
-        ui->cmdPrintBarCode->show();
-    } else {
-        ui->cmdPrintBarCode->hide();
-    }
+    chooseLabelKind(*ui->chkBarcode, *ui->chkQrCode, *ui->cmdPrintBarCode, QStringLiteral("Print &Barcode"));
 }
 
 void frmCommEntry::cmdPrintBarCode_Click() {
@@ -922,12 +808,8 @@ void frmCommEntry::cmdPrintBarCode_Click() {
         const ChargeLine& l = lines_->line(r);
         if (!l.isOpen()) continue;
         const QString code = l.itemId;
-        const LabelItem item = GetLabelItem(code);
+        const LabelItem item = labelItem(code);
         if (!item.found) continue;
-        if (item.Barcode.isEmpty()) {
-            ShowInfoMessage(item.ItemName + u' ' + item.ItemDesc + QStringLiteral(" barcode doesn't exists."));
-            continue;
-        }
         if (IsDuplicateBarcode(code, item.ItemName + item.ItemDesc)) continue;
         const qint16 count = vb::CInt(l.quantity);
         if (ui->chkQrCode->isChecked()) {
@@ -1000,12 +882,8 @@ void frmCommEntry::cmdQRCode_Click() {
         const ChargeLine& l = lines_->line(r);
         if (l.state == ChargeLine::State::Cancelled) continue;
         const QString code = l.itemId;
-        const LabelItem item = GetLabelItem(code);
+        const LabelItem item = labelItem(code);
         if (!item.found) continue;
-        if (item.Barcode.isEmpty()) {
-            ShowInfoMessage(item.ItemName + u' ' + item.ItemDesc + QStringLiteral(" barcode doesn't exists."));
-            continue;
-        }
         const QString qty = l.quantityText, dosage = l.state == ChargeLine::State::Delayed ? kDelayed : l.dosageId;
         if (IsDuplicateBarcode(code, item.ItemName + item.ItemDesc)) {
             const int n = vb::CInt(vb::Val(qty));
@@ -1092,26 +970,15 @@ bool frmCommEntry::Validate() {
         ui->txtDocCode->setFocus();
         return false;
     }
-    if (IsPharmaSwitchOn(QStringLiteral("9")) && linesShortOfStock(*lines_)) {
-        MsgBox(variant_.shortStock, vbInformation);
-        return false;
-    }
-    if (!confirmLargeAmounts(*lines_, Currency::fromRaw(300000000),
-                             QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?"),
-                             kProductTitle))
-        return false;
-    if (variant_.recomputeStock) RecomputeItemStock();
-    if (mdlMain.gAllowZeroOnHand) {
-        if (const QString text = stockRefusal(*lines_, variant_.stockNotAvailable); !text.isEmpty()) {
-            MsgBox(text, vbInformation);
-            return false;
-        }
-    }
-    if (linesHaveZeroValue(*lines_)) {
-        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-               vbCritical, QStringLiteral("WARNING"));
-        return false;
-    }
+    StockChecks checks;
+    checks.shortStock = variant_.shortStock;
+    checks.largeLimit = Currency::fromRaw(300000000);
+    checks.largeQuestion =
+        QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)30000.00. Proceed with transaction?");
+    checks.largeTitle = kProductTitle;
+    checks.stockNotAvailable = variant_.stockNotAvailable;
+    if (variant_.recomputeStock) checks.refreshStock = [this] { RecomputeItemStock(); };
+    if (!passStockChecks(*lines_, checks)) return false;
     for (size_t i = 0; ls.size() > 1 && i < ls.size(); ++i) {
         if (ls[i].itemId.isEmpty() || ls[i].amountText == kXXX) continue;
         for (size_t j = i + 1; j < ls.size(); ++j)
@@ -1172,11 +1039,7 @@ bool frmCommEntry::saveRows(QString& slip) {
     std::vector<int> posted;
 
     // The admission this window looked up, served for the requesting doctor.
-    ChargeDocument charge;
-    charge.party.hospitalNumber = hospNum_;
-    charge.party.idNum = idNum_;
-    charge.party.roomId = roomId_;
-    charge.party.doctorId = ui->txtDocCode->text().trimmed();
+    const ChargeDocument charge = requestCharge(hospNum_, idNum_, roomId_, ui->txtDocCode->text().trimmed());
     const StockCardProfile profile = requestIssueProfile(variant_.inOut);
     const SessionContext& session = doc.session;
     std::vector<int> cancelled;
@@ -1378,33 +1241,36 @@ void registerRequestWindows() {
     registerOutPatientRequestWindow();
     registerTakeHomeWindows();
     registerWindow(QStringLiteral("frmCommEntry"), [](const QVariantMap& p) {
-        WindowResult r;
         // The console checks the right before it opens the window; the window reads it again, so a right
         // taken away since the console loaded its rights holds at once.
-        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) {
-            MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
-            return r;
-        }
+        if (!mayProcessRequests()) return WindowResult{};
         frmCommEntry w(mdlMain.gMainConsole);
-        w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
-        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
-        w.PatientInitial();
-        // Client QEZ's openers put the admission number into the window's box: the console to serve, the
-        // barcode list to reprint (it also passes the "RP" indicator).
-        if (p.contains(QStringLiteral("txtIDNum")))
-            w.findChild<QLineEdit*>(QStringLiteral("txtIDNum"))->setText(p.value(QStringLiteral("txtIDNum")).toString());
-        if (p.value(QStringLiteral("txtIndicate")).toString() == QLatin1String("RP")) {
-            w.findChild<QLineEdit*>(QStringLiteral("txtIndicate"))->setText(QStringLiteral("RP"));
-            for (const char* name : {"cmdCancel", "cmdDelay", "cmdDrugProfile", "cmdPrintSave", "cmdSave"})
-                w.findChild<QWidget*>(QString::fromLatin1(name))->hide();
-            w.findChild<QPushButton*>(QStringLiteral("cmdPrintBarCode"))->setText(QStringLiteral("RePrint"));
-            w.setWindowTitle(QStringLiteral("Barcode Reprinting"));
-        }
-        ShowModal(w);
-        r.cancelledForm = w.CancelledForm;
-        mdlMain.gReport.reset();  // the window's reports go with it
-        return r;
+        return showRequestWindow(w, p, [&] {
+            w.PatientInitial();
+            // Client QEZ's openers put the admission number into the window's box: the console to serve, the
+            // barcode list to reprint (it also passes the "RP" indicator).
+            if (p.contains(QStringLiteral("txtIDNum")))
+                w.findChild<QLineEdit*>(QStringLiteral("txtIDNum"))->setText(p.value(QStringLiteral("txtIDNum")).toString());
+            if (p.value(QStringLiteral("txtIndicate")).toString() == QLatin1String("RP")) {
+                w.findChild<QLineEdit*>(QStringLiteral("txtIndicate"))->setText(QStringLiteral("RP"));
+                for (const char* name : {"cmdCancel", "cmdDelay", "cmdDrugProfile", "cmdPrintSave", "cmdSave"})
+                    w.findChild<QWidget*>(QString::fromLatin1(name))->hide();
+                w.findChild<QPushButton*>(QStringLiteral("cmdPrintBarCode"))->setText(QStringLiteral("RePrint"));
+                w.setWindowTitle(QStringLiteral("Barcode Reprinting"));
+            }
+        });
     });
+}
+
+WindowResult requestwin::showRequestWindow(frmCommEntry& w, const QVariantMap& p, const std::function<void()>& prepare) {
+    w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
+    w.PatientID = p.value(QStringLiteral("PatientID")).toString();
+    prepare();
+    ShowModal(w);
+    WindowResult r;
+    r.cancelledForm = w.CancelledForm;
+    mdlMain.gReport.reset();
+    return r;
 }
 
 }  // namespace rv

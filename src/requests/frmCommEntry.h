@@ -46,7 +46,8 @@ public:
         colCancelRemarks = 14, colMainPrice = 15, colRequestNumber = 16, colSCDiscount = 17, colNurse = 18,
         colRequestDate = 19, colMark = 20, colOldAmount = 21, colCodeAsRequested = 22, colGenericMark = 23,
         colGenericMark2 = 24, colOutPrice = 25, colSellPriceIn = 26, colChoice = 27, colFixedCharge = 28,
-        colPosted = 29, colBarCode = 30, colScanned = 31, colBasePrice = 32, colUnused = 33, kCols = 34
+        colPosted = 29, colBarCode = 30, colScanned = 31, colBasePrice = 32, colUnused = 33, kCols = 34,
+        colIssued = colQty, colGenericRequest = colGenericMark2  // the names the other request windows give them
     };
     // The pictures of the check-box cells.
     static const QString kUnchecked, kChecked, kGrey, kWrong;
@@ -70,6 +71,7 @@ protected:
         QString postedList = QStringLiteral("frmListPosted");
         QString slipReport = QStringLiteral("ChargeSlip.rpt");
         bool numbersGenericLines = true;    // a generic line shows its number (with "+" until it has an item)
+        bool firstDoctorOnly = true;        // an opening serves only the first pending request's doctor
     };
     frmCommEntry(QWidget* parent, Variant variant);
 
@@ -160,6 +162,9 @@ protected:
     virtual void priceSubstitute(int row, const RequestItem& item);
     virtual void priceQuantity(int row, double quantity);
     virtual void fillSlipArgs(ChargeSlipArgs&) const {}
+    // A pending request's line: item is the item found for it, or none for a generic request (its name given).
+    virtual void addPendingLine(const db::Recordset& rs, const RequestItem* item, const QString& genericName);
+    void loadPendingRequests(db::Recordset& rs);
 
     void fillMasterColumns(ChargeLine& l, const QString& code);
     // A loaded line's fields from the pending request's row.
@@ -170,6 +175,14 @@ protected:
     PriceResult takePrices(ChargeLine& l, const pricing::RuleList& rules, const ItemPrices& prices, double qty) const;
     bool hasLine(int row) const;
     void closeLine(int row);
+    void fitColumns();
+    void widenFor(int col, int twips);
+    // The grid as a list opens, by the window's column tables (headers, widths in twips): the cancel remarks
+    // headed only under switch 209 (hideReasons: and hidden without it), the columns the editor never opens
+    // on, the code and dosage cells with the editor's button, the quantity with its spinner.
+    void layoutColumns(const char* const* headers, const int* widths, int cols, std::initializer_list<int> readOnly,
+                       bool hideReasons);
+    bool cancelLine(const QString& reason);
     void refreshTotal();
     void printLabel(int row, const QString& quantityLine);
     // Puts the item of the editor on the current line; false when it is a duplicate, not found or inactive.

@@ -4,7 +4,6 @@
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/RequestServing.h"
-#include "common/UserRights.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
@@ -12,6 +11,7 @@
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
+#include "requests/RequestWindows.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -33,8 +33,7 @@ namespace {
 
 const QString kObject = QStringLiteral("frmCommEntryOP");
 
-using vb::plain;
-QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
+using namespace requestwin;
 
 const char* const kHeaders[] = {"#",         "Code",          "Generic Name",   "Product Description", "Brand Name",
                                 "Supplier",  "PNF",           "UOM",            "Dosage Frq.",         "Requested",
@@ -45,8 +44,6 @@ const char* const kHeaders[] = {"#",         "Code",          "Generic Name",   
                                 "BarCode",   ""};
 const int kWidths[] = {300, 984, 0, 3000, 0, 0, 0, 0, 1200, 996, 996, 0, 1200, 3000, 2400, 0,
                        0,   0,   3000, 1968, 0, 0, 0, 0, 0,    0,   0,   0, 0,    0,    984,  0};
-
-const QColor kPink = fromWinColor(0xFF80FF);
 
 }  // namespace
 
@@ -68,6 +65,7 @@ frmCommEntry::Variant frmCommEntryOP::outPatientVariant() {
     v.postedList = QStringLiteral("frmListPostedOP");
     v.slipReport = QStringLiteral("OPDChargeSlip.rpt");
     v.numbersGenericLines = false;
+    v.firstDoctorOnly = false;
     return v;
 }
 
@@ -128,39 +126,14 @@ QStringList frmCommEntryOP::renderLine(const ChargeLine& l, int row) const {
 }
 
 void frmCommEntryOP::layoutGrid() {
-    readOnly_.fill(0);
-    int i = 0;
-    for (int k : {0, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26}) readOnly_[i++] = k;
-    companion_.fill(0);
-    companion_[colCode] = companion_[colDosage] = 1;
-    companion_[colQty] = 2;
-    maxLength_.fill(0);
-    maxLength_[colDosage] = 8;
-
-    FlexGrid& g = *grid();
-    g.setCols(kOPCols);
-    lines_->setLines({});
-    QStringList headers;
-    for (int c = 0; c < kOPCols; ++c) headers << QString::fromLatin1(kHeaders[c]);
-    const bool reasons = mdlMain.gPharmaSwitches->Switch209();
-    if (!reasons) headers[colCancelRemarks].clear();
-    g.setHeaders(headers);
-    for (int c = 0; c < kOPCols; ++c) g.setColWidth(c, kWidths[c]);
-    if (!reasons) g.setColWidth(colCancelRemarks, 0);
-    g.setRow(1);
-    g.setCol(1);
-    ui->flexMSHPrevious->setCols(5);
-    ui->flexMSHPrevious->setRows(2);
+    layoutColumns(kHeaders, kWidths, kOPCols,
+                  {0, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 26}, true);
 }
 
 void frmCommEntryOP::Form_Load() {
     if (loaded_) return;
     loaded_ = true;
-    loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const Loading loading(loading_);
     account_.clear();
     formWidthTwips_ = pixelsToTwips(width());
     layoutGrid();
@@ -190,38 +163,11 @@ void frmCommEntryOP::Form_Load() {
         setPatInfo(5, PreviewChargeSlipNumber(patInfo(7)));
         // The senior mark is this out-patient's own; it fills the discount the line toggle applies and
         // never locks the lines.
-        if (opd->SeniorCitizen) {
-            ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
-            ui->chkSenior->setChecked(true);
-        } else {
-            ui->chkSenior->setChecked(false);
-        }
+        showSeniorDiscount(opd->SeniorCitizen, *ui->chkSenior, *ui->txtDiscount);
         ui->txtDiscount->setEnabled(false);
 
         db::Recordset rs = drug().ListPendingRequests(PatientID, RequestedStationID);
-        if (!rs.empty()) {
-            const QString doctorId = rs.text(QStringLiteral("DoctorID"));
-            if (!doctorId.isEmpty()) {
-                ui->txtDocCode->setText(doctorId);
-                setPatInfo(3, rs.text(QStringLiteral("Doctor")));
-            }
-            for (; !rs.EOF_(); rs.MoveNext()) {
-                const QString code = rs.text(QStringLiteral("Drug Code"));
-                const bool generic = vb::CBool(rs.value(QStringLiteral("IsGeneric")));
-                if (generic) {
-                    if (!drug().Generic().Search(code)) continue;
-                } else {
-                    const RequestItem item = searchItem(code, mdlMain.gLocationID);
-                    mdlMain.gDrugFound = item.found;
-                    if (!item.found) continue;
-                }
-                addRequestLine(rs);
-                g.setRow(1);
-                g.setCol(1);
-            }
-            setPatInfo(6, plainTotal(lines_->sum().toDouble()));
-            LoadListProfile(patInfo(7), hasLine(g.Row()) ? line(g.Row()).itemId : QString(), g.Row());
-        }
+        loadPendingRequests(rs);
     }
     if (timer) {
         TimerPrice->start();
@@ -230,27 +176,19 @@ void frmCommEntryOP::Form_Load() {
         lblPrice->hide();
     }
 
-    if (mdlMain.gShowColorAntibioticClass) {
-        showAntibioticLegend(*ui->fraFontColor, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
-        MarkAntiBiotic();
-    }
+    showAntibioticClasses(*ui, *ui->fraFontColor, [this] { MarkAntiBiotic(); });
     g.setEnabled(true);
     ui->cmdCancel->setEnabled(true);
     ui->cmdPrintSave->setEnabled(false);
     ui->cmdSave->setEnabled(false);
-    SetSupplierColWidth();
-    SetPNFColWidth();
-    SetGenericNameColWidth();
-    WidenForm();
+    fitColumns();
     if (mdlMain.gPharmaSwitches->IsBrantleHospital()) ui->cmdPrintPrescription->hide();
-    g.setRow(1);
-    g.setCol(1);
-    loading_ = false;
-    if (mdlMain.gCheckBarCode) ScanRow = 1;
+    openAtFirstLine(g, loading_, ScanRow);
     grdItemList_EnterCell();
 }
 
-void frmCommEntryOP::addRequestLine(const db::Recordset& rs) {
+// The line is filled from what the drug component found last.
+void frmCommEntryOP::addPendingLine(const db::Recordset& rs, const RequestItem*, const QString&) {
     const QString code = rs.text(QStringLiteral("Drug Code"));
     const bool generic = vb::CBool(rs.value(QStringLiteral("IsGeneric")));
     libDrug::DrugObject& d = drug();
@@ -329,20 +267,10 @@ void frmCommEntryOP::fillSlipArgs(ChargeSlipArgs& args) const {
 
 void registerOutPatientRequestWindow() {
     registerWindow(QStringLiteral("frmCommEntryOP"), [](const QVariantMap& p) {
-        WindowResult r;
-        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) {
-            MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
-            return r;
-        }
+        if (!mayProcessRequests()) return WindowResult{};
         frmCommEntryOP w(mdlMain.gMainConsole);
         w.StationName = p.value(QStringLiteral("StationName")).toString();
-        w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString();
-        w.PatientID = p.value(QStringLiteral("PatientID")).toString();
-        w.Form_Load();
-        ShowModal(w);
-        r.cancelledForm = w.CancelledForm;
-        mdlMain.gReport.reset();
-        return r;
+        return showRequestWindow(w, p, [&] { w.Form_Load(); });
     });
 }
 

@@ -39,7 +39,7 @@ protected:
 
 private:
     static Variant outPatientVariant();
-    void addRequestLine(const db::Recordset& rs);
+    void addPendingLine(const db::Recordset& rs, const RequestItem* item, const QString& genericName) override;
     void writePrices(ChargeLine& l, const PriceResult& r, const ItemPrices& prices, const RequestItem& item);
 
     QString account_;

@@ -25,6 +25,7 @@
 #include "entrykit/ChargeHeader.h"
 #include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
+#include "requests/RequestWindows.h"
 #include "entrykit/SlipPrinter.h"
 #include "entrykit/frmListDrugs.h"
 #include "entrykit/frmOverQty.h"
@@ -46,7 +47,6 @@
 #include "session/frmDeletePassword.h"
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -57,15 +57,11 @@ namespace rv {
 
 namespace {
 
+using namespace requestwin;
+
 const QString kObject = QStringLiteral("frmCommEntryPres");
-const QString kCancelled = QStringLiteral("CANCELLED");
-const QString kDelayed = QStringLiteral("DELAYED");
-const QString kXXX = QStringLiteral("XXX");
 
 using vb::plain;
-QString plainTotal(double v) { return v >= 0 ? u' ' + plain(v) : plain(v); }
-
-const QColor kNonMedicare = fromWinColor(0xC0E0FF);
 
 }  // namespace
 
@@ -85,8 +81,7 @@ frmCommEntryPres::frmCommEntryPres(QWidget* parent) : FormDialog(parent), ui(std
     ui->cmdPrintPrescription->setToolTip(QStringLiteral("Print/Save Entry"));
     ui->cmdPosted->setToolTip(QStringLiteral("Posted Mediciines"));
     auto on = [this](QAbstractButton* b, void (frmCommEntryPres::*handler)(), const char* name) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler, name] { guardEvent(kObject, QString::fromLatin1(name), [&] { (this->*handler)(); }); });
+        onClick(this, kObject, b, handler, name);
     };
     on(ui->cmdCancel, &frmCommEntryPres::cmdCancel_Click, "cmdCancel_Click");
     on(ui->cmdDelay, &frmCommEntryPres::cmdDelay_Click, "cmdDelay_Click");
@@ -108,18 +103,8 @@ frmCommEntryPres::frmCommEntryPres(QWidget* parent) : FormDialog(parent), ui(std
     editor_ = std::make_unique<GridEditor>(ui->flexMSEntry);
     lines_ = std::make_unique<RequestLines>(*ui->flexMSEntry, [this](const ChargeLine& l, int row) { return renderLine(l, row); });
     onEscape([this] { guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); }); });
-    connect(editor_.get(), &GridEditor::commitRequested, this,
-            [this] { guardEvent(kObject, QStringLiteral("txtEntry_KeyPress"), [&] { txtEntry_Commit(); }); });
-    connect(editor_.get(), &GridEditor::companionClicked, this,
-            [this] { guardEvent(kObject, QStringLiteral("cmdEntry_Click"), [&] { cmdEntry_Click(); }); });
-    connect(editor_.get(), &GridEditor::navigate, this,
-            [this](int key) { guardEvent(kObject, QStringLiteral("txtEntry_KeyDown"), [&] { txtEntry_Navigate(key); }); });
-    connect(editor_.get(), &GridEditor::spinUp, this, [this] { UpDown_Change(true); });
-    connect(editor_.get(), &GridEditor::spinDown, this, [this] { UpDown_Change(false); });
-    connect(ui->flexMSEntry->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { editor_->close(); });
-    timerB_ = new QTimer(this);
-    timerB_->setInterval(250);
-    connect(timerB_, &QTimer::timeout, this, &frmCommEntryPres::timerB_Timer);
+    connectEditor(this, *editor_, *ui->flexMSEntry, kObject, &frmCommEntryPres::txtEntry_Commit, "txtEntry_KeyPress");
+    timerB_ = blinkTimer(this);
 }
 
 frmCommEntryPres::~frmCommEntryPres() = default;
@@ -133,32 +118,12 @@ void frmCommEntryPres::redrawLine(int row) { lines_->redraw(row); }
 QStringList frmCommEntryPres::renderLine(const ChargeLine& l, int row) const {
     const bool closed = !l.isOpen();
     QStringList cells(kCols);
+    drawRequestCells(cells, l, requestColumns<frmCommEntryPres>());
     cells[colNo] = lineNumberText(l, row);
-    cells[colCode] = l.itemId;
-    cells[colDesc] = l.description;
-    cells[colDosage] = lineDosageText(l);
-    cells[colRequested] = closed ? kXXX : plain(l.requested);
-    cells[colIssued] = l.quantityText;
     cells[colStock] = closed ? kXXX : plain(l.stockOnHand);
-    cells[colAmount] = l.amountText;
-    cells[colRemarks] = l.remark;
-    cells[colSellPriceIn] = l.unitText;
-    cells[colRequestNumber] = l.requestNumber;
     cells[colSCDiscount] = closed ? kClosed : l.discounted ? kDiscounted : kNoDiscount;
-    cells[colNurse] = l.nurse;
-    cells[colRequestDate] = l.requestDate;
-    cells[colMark] = l.discounted ? QStringLiteral("*") : QString();
-    cells[colOldAmount] = l.grossText;
-    cells[colCodeAsRequested] = l.requestedItemId;
-    cells[colGenericMark] = l.generic ? QStringLiteral("*") : QString();
-    cells[colGenericRequest] = l.genericRequest ? QStringLiteral("*") : QString();
     cells[colOutPrice] = l.referencePrice.toString();
     cells[colPriceKept] = l.basePrice.toString();
-    cells[colChoice] = l.overStockChoice;
-    cells[colFixedCharge] = l.fixedCharge.toString();
-    cells[colPosted] = l.posted ? QStringLiteral("P") : QString();
-    cells[colBarCode] = l.barcode;
-    cells[colScanned] = lineScannedText(l);
     return cells;
 }
 
@@ -208,8 +173,7 @@ void frmCommEntryPres::layoutGrid() {
     const int widths[kCols] = {300, b, 5 * a, 2 * a, 2 * a - 200, 2 * a - 200, 2 * a - 500, 2 * a, 5 * a, 0, 0, b + 300,
                                5 * a, 2 * b, 0, 0, 0, 0, 0, 5 * b, 0, 0, 0, 0, 500, 500, b, 0};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
-    ui->flexMSHPrevious->setCols(5);
-    ui->flexMSHPrevious->setRows(2);
+    layoutPreviousOrders(*ui->flexMSHPrevious);
 }
 
 bool frmCommEntryPres::ExcemptCol(int col) const {
@@ -217,11 +181,7 @@ bool frmCommEntryPres::ExcemptCol(int col) const {
 }
 
 void frmCommEntryPres::Form_Load() {
-    loading_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{loading_};
+    const Loading loading(loading_);
     // Every opening starts as "not served": only a posting tells the console to reload its list.
     CancelledForm = true;
     ListSaved = false;
@@ -238,10 +198,7 @@ void frmCommEntryPres::Form_Load() {
     senior_ = false;
     if (found) {
         const QString adm = patient->AdmissionNumber.trimmed();
-        if (GetPatientTags(adm).PatientsMed)
-            MsgBox(QStringLiteral("This patient is tagged under patients med."), vbInformation, QStringLiteral("Message"));
-        showExecutivePackage(adm, *ui->lblExecPackage);
-        if (mdlMain.gTorvenaFlag) ui->lblTorvena->setVisible(IsTorvenaPatient(adm));
+        showPatientFlags(adm, *ui->lblExecPackage, *ui->lblTorvena);
         // The window keeps the patient it looked up: every posted row is written under it.
         hospNum_ = patient->HospitalNumber;
         idNum_ = patient->AdmissionNumber;
@@ -251,18 +208,11 @@ void frmCommEntryPres::Form_Load() {
         showRoomMarkup(adm, *ui->lblMarkUp, *ui->lblRoomClass);
         priceContext_ = PriceContext::forPatient(adm, QString(), vb::Val(ui->lblMarkUp->text()));
         senior_ = patient->SeniorCitizen;
-        if (senior_) {
-            ui->txtDiscount->setText(QString::number(mdlMain.gSeniorCitizenDiscount));
-            ui->chkSenior->setChecked(true);
-        } else {
-            ui->chkSenior->setChecked(false);
-            ui->txtDiscount->setEnabled(false);
-            g.setColWidth(colSCDiscount, 0);
-        }
+        showSeniorDiscount(senior_, *ui->chkSenior, *ui->txtDiscount);
+        if (!senior_) g.setColWidth(colSCDiscount, 0);
 
         db::Recordset rs = ListPendingPrescription(PatientID, isHomeMed);
-        if (mdlMain.gClientCode == QLatin1String("KQV"))
-            ui->lblTargetLocationID->setText(rs.empty() ? QString() : rs.text(QStringLiteral("TargetLocationID")));
+        showTargetLocation(rs, *ui->lblTargetLocationID);
         for (; !rs.EOF_(); rs.MoveNext()) {
             const RequestItem item = searchItem(rs.text(QStringLiteral("Drug Code")), mdlMain.gLocationID);
             if (!item.found) continue;  // an item not kept at this location is not listed
@@ -272,53 +222,37 @@ void frmCommEntryPres::Form_Load() {
         refreshTotal();
         LoadListProfile(patInfo(7), lines_->has(1) ? lines_->line(1).itemId : QString(), 1);
     }
-    if (mdlMain.gShowColorAntibioticClass) {
-        showAntibioticLegend(*ui->Frame4, *ui->lblRed, *ui->lblBlue, *ui->lblGreen, *ui->lblOrange);
-        MarkAntiBiotic();
-    }
-    ui->cmdCancel->setEnabled(!senior_);
-    if (!senior_) ui->txtDiscount->setEnabled(false);
-    ui->cmdPrintSave->setEnabled(false);
-    ui->cmdSave->setEnabled(false);
+    showAntibioticClasses(*ui, *ui->Frame4, [this] { MarkAntiBiotic(); });
+    showOpenedButtons(*ui, senior_, found && GetPatientTags(patient->AdmissionNumber).VIP);
     ui->cmdPinrtPresSave->setEnabled(false);
-    if (found && GetPatientTags(patient->AdmissionNumber).VIP) ui->lblVIP->show();
     timerB_->start();
     // Painting keeps the current cell where it is.
     MarkMedicare();
-    g.setRow(1);
-    g.setCol(1);
-    loading_ = false;
-    if (mdlMain.gCheckBarCode) ScanRow = 1;
+    openAtFirstLine(g, loading_, ScanRow);
     flexMSEntry_EnterCell();
     if (senior_) editor_->close();
 }
 
 ChargeLine frmCommEntryPres::loadedLine(const db::Recordset& rs, const RequestItem& item) {
     ChargeLine l;
-    l.itemId = item.DrugCode;
-    l.description = item.DrugName + u' ' + item.Description;
-    l.dosageId = rs.text(QStringLiteral("Dosage"));
-    l.requested = vb::Val(rs.text(QStringLiteral("Quantity")));
-    setLineQuantity(l, rs.text(QStringLiteral("Issued")));
-    l.stockOnHand = item.StockOnHand;
-    l.remark = rs.text(QStringLiteral("Remarks"));
-    l.requestNumber = rs.text(QStringLiteral("RequestNumber"));
-    l.nurse = rs.text(QStringLiteral("clsCurrentUser"));
-    l.requestDate = rs.text(QStringLiteral("Request Date"));
+    takeRequestItem(l, item);
+    readRequestRow(l, rs, QStringLiteral("Issued"), QStringLiteral("clsCurrentUser"));
     l.grossText = rs.text(QStringLiteral("Amount"));
     l.requestedItemId = item.DrugCode;
-    if (mdlMain.gCheckBarCode) {
-        l.barcode = rs.text(QStringLiteral("Barcode"));
-        l.scan = ChargeLine::Scan::Unchecked;
-    }
-    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
-    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, l.requested);
+    setLineAmount(l, priceItem(l, l.requested).amountText);
+    return l;
+}
+
+// The line's unit, base and out-patient prices and its fixed charge by the take-home list's prices of its
+// item; the result's amount is for qty.
+PriceResult frmCommEntryPres::priceItem(ChargeLine& l, double qty) const {
+    const ItemPrices prices = ItemPrices::read(l.itemId, mdlMain.gLocationID, priceContext_);
+    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, qty);
     l.unitText = p.unitText;
     l.unitPrice = l.basePrice = Currency::fromDouble(vb::Val(p.unitText));
     l.referencePrice = Currency::fromDouble(vb::Val(p.referenceText));
     l.fixedCharge = prices.fixedCharge;
-    setLineAmount(l, p.amountText);
-    return l;
+    return p;
 }
 
 void frmCommEntryPres::Mark_FixedPrice() { markFixedPrices(*lines_); }
@@ -406,11 +340,7 @@ void frmCommEntryPres::PutTextBox(int row, int col) {
     const ChargeLine* l = lines_->has(row) ? &lines_->line(row) : nullptr;
     if ((l && l->state == ChargeLine::State::Cancelled) || ExcemptCol(col) || col == colSCDiscount) return;
     if (l && l->posted) return;
-    const GridEditor::Companion side = editorKind_[col] == 1   ? GridEditor::Companion::Button
-                                       : editorKind_[col] == 2 ? GridEditor::Companion::Spinner
-                                                               : GridEditor::Companion::None;
-    editor_->setNumeric(col == colIssued);
-    editor_->open(row, col, side, maxLength_[col]);
+    openCellEditor(*editor_, row, col, editorKind_[col], col == colIssued, maxLength_[col]);
 }
 
 // A commit belongs to the cell being edited, wherever the grid's current cell went meanwhile.
@@ -437,13 +367,7 @@ void frmCommEntryPres::txtEntry_Commit() {
 }
 
 void frmCommEntryPres::txtEntry_Navigate(int key) {
-    FlexGrid& g = *grid();
-    int row = g.Row(), col = g.Col();
-    if (!moveEntryCell(g, key, colCode, colIssued, [this](int c) { return ExcemptCol(c); }, row, col)) return;
-    g.setRow(row);
-    g.setCol(col);
-    PutTextBox(row, col);
-    updateSaveButtons();
+    if (moveEditor(this, key, colIssued)) updateSaveButtons();
 }
 
 void frmCommEntryPres::UpDown_Change(bool up) { spinQuantity(*editor_, up); }
@@ -452,12 +376,7 @@ bool frmCommEntryPres::commitQuantity(const QString& text) {
     const int row = grid()->Row();
     if (!lines_->has(row)) return false;
     ChargeLine& l = lines_->line(row);
-    // A closed line's figures show XXX: none of them counts.
-    QuantityInput in;
-    in.text = text.trimmed();
-    in.requested = l.isOpen() ? l.requested : 0;
-    in.stockOnHand = l.isOpen() ? l.stockOnHand : 0;
-    in.unitPrice = l.unitPrice;
+    const QuantityInput in = lineQuantityInput(l, text);
     const QuantityCheckResult check = checkQuantity(in, QuantityOptions());
     if (!check.accepted) {
         ShowInfoMessage(check.message);
@@ -524,53 +443,22 @@ bool frmCommEntryPres::substituteItem(int row, const QString& code) {
     const RequestItem item = searchItem(code, mdlMain.gLocationID);
     if (!item.found) return false;
     ChargeLine& l = lines_->line(row);
-    l.itemId = item.DrugCode;
-    l.description = item.DrugName + u' ' + item.Description;
-    l.stockOnHand = item.StockOnHand;
-    const ItemPrices prices = ItemPrices::read(item.DrugCode, mdlMain.gLocationID, priceContext_);
-    const PriceResult p = priceLine(PricingRules::takeHomeLoad(), priceContext_, prices, 0);
-    l.unitText = p.unitText;
-    l.unitPrice = l.basePrice = Currency::fromDouble(vb::Val(p.unitText));
-    l.referencePrice = Currency::fromDouble(vb::Val(p.referenceText));
-    l.fixedCharge = prices.fixedCharge;
+    takeRequestItem(l, item);
+    priceItem(l, 0);
     l.barcode = item.Barcode;
     lines_->redraw(row);
     return true;
 }
 
+// Without a drug list, or when none of a generic's drugs is picked, the typed code stands.
 void frmCommEntryPres::cmdEntry_Click() {
     if (editor_->isOpen()) syncToEditor();
     const int row = grid()->Row(), col = grid()->Col();
-    if (!lines_->has(row)) return;
-    ChargeLine& l = lines_->line(row);
-    if (col == colDosage) {
-        if (!lookUpDosage(*editor_)) return;
-        l.dosageId = mdlMain.gDosage->DosageID;
-        lines_->redraw(row);
-        editor_->close();
-        txtEntry_Navigate(Qt::Key_End);
-        return;
-    }
-    if (col != colCode) return;
-    askItemLocation(this);
-    QString text = editor_->text().trimmed();
-    if (l.generic) {
-        // A generic request is served by one of the generic's drugs; nothing picked keeps the typed text.
-        const QString picked = pickGenericItemCode(l.requestedItemId, text).trimmed();
-        if (!picked.isEmpty()) text = picked;
-        editor_->setText(text);
-    } else if (!vb::IsNumeric(text)) {
-        // Without a drug list the typed text stands.
-        if (dynamic_cast<clsPicker*>(mdlMain.gDrugList.get())) text = pickItemCode(text);
-        text = text.trimmed();
-        editor_->setText(text);
-    }
-    if (text.isEmpty()) return;
-    if (mdlMain.gCheckBarCode) return checkScan();
-    if (enterItem(false)) {
-        editor_->close();
-        txtEntry_Navigate(Qt::Key_End);
-    }
+    if (!lines_->has(row) || (col != colDosage && col != colCode)) return;
+    CompanionSteps steps =
+        companionSteps(this, &frmCommEntryPres::checkScan, &frmCommEntryPres::enterItem, &frmCommEntryPres::txtEntry_Navigate);
+    steps.keepTyped = true;
+    companionClick(this, *editor_, *lines_, row, col == colDosage, steps);
 }
 
 bool frmCommEntryPres::enterItem(bool scanned) {
@@ -591,21 +479,14 @@ bool frmCommEntryPres::enterItem(bool scanned) {
 void frmCommEntryPres::checkScan() {
     const int row = grid()->Row();
     if (!lines_->has(row)) return;
-    ScanSteps steps;
+    ScanSteps steps =
+        scanSteps(this, &frmCommEntryPres::cmdCancel_Click, &frmCommEntryPres::enterItem, &frmCommEntryPres::advanceScan);
     steps.scanAgain = [&] { editor_->setText(lines_->line(row).itemId); };
-    steps.cancelLine = [this] { cmdCancel_Click(); };
-    steps.takeScanned = [this] { return enterItem(true); };
-    steps.advance = [this] { advanceScan(); };
-    checkLineScan(lines_->line(row), editor_->text().trimmed(), steps, this);
-    lines_->redraw(row);
+    checkRowScan(*lines_, row, *editor_, steps, this);
 }
 
 void frmCommEntryPres::advanceScan() {
-    FlexGrid& g = *grid();
-    ScanRow = nextScanRow(*lines_, ScanRow);
-    g.setCol(colCode);
-    g.setRow(ScanRow);
-    editor_->setText(lines_->has(ScanRow) ? lines_->line(ScanRow).itemId : QString());
+    ScanRow = advanceScanRow(*lines_, *editor_, ScanRow, colCode);
     PutTextBox(ScanRow, colCode);
     updateSaveButtons();
 }
@@ -670,18 +551,16 @@ void frmCommEntryPres::markLine(int row, const QString& state) {
     if (grid()->isEnabled()) grid()->setFocus();
 }
 
-void frmCommEntryPres::cmdCancel_Click() {
-    const int row = grid()->Row();
-    if (BlankRow(row) || lines_->line(row).posted) return;
-    if (MsgBox(QStringLiteral("Are you sure to cancel the request?"), vbYesNo | vbQuestion) != vbYes) return;
-    markLine(row, kCancelled);
-}
+void frmCommEntryPres::cmdCancel_Click() { closeCurrentLine(QStringLiteral("Are you sure to cancel the request?"), kCancelled); }
 
-void frmCommEntryPres::cmdDelay_Click() {
+void frmCommEntryPres::cmdDelay_Click() { closeCurrentLine(QStringLiteral("Are you sure to delay this item?"), kDelayed); }
+
+// The current line, unless blank or posted, takes the state after the user's yes.
+void frmCommEntryPres::closeCurrentLine(const QString& question, const QString& state) {
     const int row = grid()->Row();
     if (BlankRow(row) || lines_->line(row).posted) return;
-    if (MsgBox(QStringLiteral("Are you sure to delay this item?"), vbYesNo | vbQuestion) != vbYes) return;
-    markLine(row, kDelayed);
+    if (MsgBox(question, vbYesNo | vbQuestion) != vbYes) return;
+    markLine(row, state);
 }
 
 void frmCommEntryPres::cmdDocCode_Click() {
@@ -744,28 +623,15 @@ bool frmCommEntryPres::checksBeforeSave() {
         ui->txtDocCode->setFocus();
         return false;
     }
-    if (IsPharmaSwitchOn(QStringLiteral("9")) && linesShortOfStock(*lines_)) {
-        MsgBox(QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request."), vbInformation);
-        return false;
-    }
-    if (!confirmLargeAmounts(*lines_, Currency::fromRaw(50000000),
-                             QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)5000.00. Proceed with transaction?"),
-                             QStringLiteral("MESSAGE")))
-        return false;
-    if (mdlMain.gAllowZeroOnHand) {
-        const QString text = stockRefusal(
-            *lines_, QStringLiteral(" ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand."));
-        if (!text.isEmpty()) {
-            MsgBox(text, vbInformation);
-            return false;
-        }
-    }
-    if (linesHaveZeroValue(*lines_)) {
-        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-               vbCritical, QStringLiteral("WARNING"));
-        return false;
-    }
-    return true;
+    StockChecks checks;
+    checks.shortStock = QStringLiteral("Item(s) in the list has insufficient stocks. Unable to process request.");
+    checks.largeLimit = Currency::fromRaw(50000000);
+    checks.largeQuestion =
+        QStringLiteral("Please verify entered Medicines. Some entries exceeded (P)5000.00. Proceed with transaction?");
+    checks.largeTitle = QStringLiteral("MESSAGE");
+    checks.stockNotAvailable =
+        QStringLiteral(" ==> Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.");
+    return passStockChecks(*lines_, checks);
 }
 
 frmCommEntryPres::SaveOutcome frmCommEntryPres::save(bool printSlips) {
@@ -856,11 +722,7 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
         StampHomeMedLine(adm, line.card.RequestNumber, line.requestItemId, number, line.card.Quantity);
     };
     const QString seriesKey = IsPharmaSwitchOn(QStringLiteral("22")) ? adm : QString();
-    ChargeDocument charge;
-    charge.party.hospitalNumber = hospNum_;
-    charge.party.idNum = idNum_;
-    charge.party.roomId = roomId_;
-    charge.party.doctorId = ui->txtDocCode->text().trimmed();
+    const ChargeDocument charge = requestCharge(hospNum_, idNum_, roomId_, ui->txtDocCode->text().trimmed());
     const StockCardProfile profile = requestIssueProfile(QStringLiteral("I"));
     const SessionContext session = currentSession();
     QStringList slips;
@@ -921,11 +783,7 @@ void frmCommEntryPres::cmdPrintSave_Click() {
         ui->txtDocCode->setFocus();
         return;
     }
-    if (linesHaveZeroValue(*lines_)) {
-        MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-               vbCritical, QStringLiteral("WARNING"));
-        return;
-    }
+    if (zeroValueRefused(*lines_)) return;
     if (mdlMain.gPharmaSwitches->IsBrantleHospital()) cmdPrintPrescription_Click();
     ui->cmdPrintSave->setEnabled(false);
     ClearChargePrint(mdlMain.gHostID, patInfo(7).trimmed(), patInfo(5).trimmed(), false);
@@ -978,10 +836,7 @@ void registerTakeHomeWindows() {
     registerWindow(QStringLiteral("frmCommEntryPres"), [](const QVariantMap& p) {
         WindowResult r;
         // The right is read again at opening, so a right taken away since the console loaded holds at once.
-        if (!UserRights::load(SessionConnection(), mdlMain.gEmployeeCode).has(UserRights::ProcessRequest)) {
-            MsgBox(QStringLiteral("You are not allowed to process requests."), vbInformation);
-            return r;
-        }
+        if (!mayProcessRequests()) return r;
         frmCommEntryPres w(mdlMain.gMainConsole);
         w.isHomeMed = p.value(QStringLiteral("isHomeMed"), true).toBool();
         w.RequestedStationID = p.value(QStringLiteral("RequestedStationID")).toString().trimmed();

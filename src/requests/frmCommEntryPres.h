@@ -1,6 +1,7 @@
 #pragma once
 #include "charging/ChargeLine.h"
 #include "charging/PriceContext.h"
+#include "charging/PricingRules.h"
 #include "common/RequestServing.h"
 #include "platform/FormDialog.h"
 #include <QString>
@@ -107,6 +108,8 @@ private:
     void postPasses(const QString& approver, const QString& target);
     void PrintChargeSlip(const QString& slip, bool barcode);
     void layoutGrid();
+    PriceResult priceItem(ChargeLine& l, double qty) const;
+    void closeCurrentLine(const QString& question, const QString& state);
     ChargeLine loadedLine(const db::Recordset& rs, const RequestItem& item);
     void takePrices(ChargeLine& l, const QString& code);
     QStringList renderLine(const ChargeLine& l, int row) const;
