@@ -76,10 +76,6 @@ void frmPharma::ReprintPrintAssessSlip(const QString& name, const QString& encod
         if (clientIs("TORVI"))
             while (remarks.isEmpty()) remarks = InputBox(QStringLiteral("Enter Remarks: "), QStringLiteral("Remarks"));
         line = 102;
-        ReportApplication app;
-        std::shared_ptr<ReportObject> report = app.OpenReport(
-            GetReportPath(kind == 1 ? QStringLiteral("AssessSlipInPatient.rpt") : QStringLiteral("AssessSlip.rpt")));
-        line = 104;
         const QVariantMap values{
             {QStringLiteral("NAME"), name.trimmed()},
             {QStringLiteral("ADMNUM"), QStringLiteral("CASH")},
@@ -100,15 +96,9 @@ void frmPharma::ReprintPrintAssessSlip(const QString& name, const QString& encod
             {QStringLiteral("POSITION"), mdlMain.gPosition},
             {QStringLiteral("REMARKS"), remarks},
         };
-        std::vector<ParamSource> sources;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            const QVariant v = it.value();
-            sources.push_back({it.key(), [v] { return v; }});
-        }
-        GiveParameters(*report, sources, NameMatch::Standard, false, GiveMode::Add);
-        report->setKeepData(false);
-        line = 106;
-        LogOnReportTables(*report, QStringLiteral("Inventory"));
+        line = 104;
+        const std::shared_ptr<ReportObject> report =
+            OpenDocument(kind == 1 ? QStringLiteral("AssessSlipInPatient.rpt") : QStringLiteral("AssessSlip.rpt"), values);
         line = 108;
         // Switch 16 shows the slip first; one copy goes to the printer unless it was printed there.
         SlipPrintPolicy policy;
