@@ -293,6 +293,13 @@ void ensureSchemaPieces(db::Connection& c) {
     const std::vector<const SchemaPiece*> missing = missingPieces(c);
     QStringList names;
     try {
+        if (server) {
+            // Made as the schemas' owner, like the rest of the hospital; a log-in that may not act as it is refused.
+            QString owner = c.query(QStringLiteral("SELECT pg_get_userbyid(nspowner) AS o FROM pg_namespace WHERE nspname = ?"),
+                                    {QStringLiteral("inventory")})
+                                .text(QStringLiteral("o"));
+            c.execute(QStringLiteral("SET LOCAL ROLE \"%1\"").arg(owner.replace(u'"', QStringLiteral("\"\""))));
+        }
         for (const SchemaPiece* p : missing) {
             names << (p->column.isEmpty() ? QStringLiteral("%1..%2").arg(p->database, p->table)
                                           : QStringLiteral("%1..%2.%3").arg(p->database, p->table, p->column));
@@ -316,12 +323,12 @@ void ensureSchemaPieces(db::Connection& c) {
                 c.execute(stmt);
             }
         }
-        if (server) c.execute(QStringLiteral("SET LOCAL search_path = inventory, public"));
         t.commit();
     } catch (const std::exception& e) {
         throw AppError(QStringLiteral("The hospital's database was built by an earlier version of the program and lacks %1, "
                                       "which this version needs; adding it failed (%2). On a database server, have the "
-                                      "database's owner run rivanta-createdb once: it adds what is missing.")
+                                      "administrator run rivanta-createdb once: it adds what is missing and gives the "
+                                      "workstations their rights on it.")
                            .arg(names.join(QStringLiteral(", ")), describe(e)));
     }
 }

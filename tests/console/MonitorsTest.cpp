@@ -931,6 +931,14 @@ TEST_F(MonitorsTest, AHospitalFromAnEarlierVersionGetsTheTablesAndColumnsItLacks
                               : QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE type = 'index' AND name = "
                                                "'ixPharmaCardPurchase'");
     EXPECT_EQ(later->query(index).number("n"), 1);
+    // On the server the new table belongs to the schemas' owner, like the rest of the hospital.
+    if (rvtest::onServer()) {
+        EXPECT_EQ(later->query(QStringLiteral("SELECT COUNT(*) AS n FROM pg_class r JOIN pg_namespace s ON s.oid = r.relnamespace "
+                                              "WHERE s.nspname = 'inventory' AND r.relname = 'tbpharmacardpurchase' AND "
+                                              "r.relowner = s.nspowner"))
+                      .number("n"),
+                  1);
+    }
     later->close();
 }
 
