@@ -78,6 +78,8 @@ std::vector<PostingLine> slipLines() {
 void postThroughRoutines(const std::vector<PostingLine>& lines) {
     PostingPolicy policy;
     PostingDocument doc;
+    doc.session.employeeCode = mdlMain.gEmployeeCode;
+    doc.session.hostId = mdlMain.gHostID;
     doc.seriesKey = QStringLiteral("1001");
     doc.stagingOwner = mdlMain.gEmployeeCode;
     doc.lines = lines;
@@ -220,6 +222,8 @@ int runPoster(const QString& cs, int index, int seconds) {
     int posted = 0;
     while (t.elapsed() < seconds * 1000LL) {
         PostingDocument doc;
+        doc.session.employeeCode = mdlMain.gEmployeeCode;
+        doc.session.hostId = mdlMain.gHostID;
         doc.seriesKey = patient;
         doc.stagingOwner = mdlMain.gHostID;
         doc.lines = lines;
