@@ -284,8 +284,8 @@ std::vector<const SchemaPiece*> missingPieces(db::Connection& c) {
 }
 
 // A hospital built by an earlier version gets what it lacks at open, in one transaction under the
-// writer's lock, so that no window reads a table or a column that is not there. On the server only the
-// database's owner may add them; another log-in is told to have the set-up run.
+// writer's lock, so that no window reads a table or a column that is not there. On the server they are
+// made as the schemas' owner; a log-in that may not act as it is told to have the set-up run.
 void ensureSchemaPieces(db::Connection& c) {
     if (missingPieces(c).empty()) return;
     const bool server = c.backend() == db::Backend::PostgreSQL;
