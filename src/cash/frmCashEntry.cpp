@@ -88,8 +88,7 @@ frmCashEntry::frmCashEntry(QWidget* parent) : ChargeWindow(cashDescription(), pa
 }
 
 void frmCashEntry::buildHeader() {
-    auto* slot = new QVBoxLayout(headerSlot());
-    slot->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* slot = headerLayout();
     auto* top = new QHBoxLayout;
     slot->addLayout(top);
 

@@ -69,8 +69,7 @@ frmCashReplace::frmCashReplace(QWidget* parent) : ChargeWindow(replaceDescriptio
 frmCashReplace::~frmCashReplace() = default;
 
 void frmCashReplace::buildHeader() {
-    auto* slot = new QVBoxLayout(headerSlot());
-    slot->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* slot = headerLayout();
 
     auto* frame4 = new QGroupBox(QStringLiteral("&1. List of Drug to Replace"), headerSlot());
     frame4->setObjectName(QStringLiteral("Frame4"));

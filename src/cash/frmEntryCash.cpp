@@ -71,8 +71,7 @@ frmEntryCash::frmEntryCash(QWidget* parent) : ChargeWindow(cashDescription(), pa
 frmEntryCash::~frmEntryCash() = default;
 
 void frmEntryCash::buildHeader() {
-    auto* slot = new QVBoxLayout(headerSlot());
-    slot->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* slot = headerLayout();
     auto* fra = new QGroupBox(QStringLiteral("Customer"), headerSlot());
     auto* g = new QGridLayout(fra);
     auto box = [&](const char* name) {

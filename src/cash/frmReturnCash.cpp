@@ -64,8 +64,7 @@ QString amountText(Currency v) { return FormatAmount(v.toDouble()); }
 }  // namespace
 
 frmReturnCash::frmReturnCash(QWidget* parent) : ChargeWindow(adviceDescription(), parent) {
-    auto* slot = new QVBoxLayout(headerSlot());
-    slot->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* slot = headerLayout();
     auto* fra = new QGroupBox(QStringLiteral("Patient Information"), headerSlot());
     fra->setObjectName(QStringLiteral("fraPatInfo"));
     auto* g = new QGridLayout(fra);

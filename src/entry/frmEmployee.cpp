@@ -89,8 +89,7 @@ frmEmployee::frmEmployee(QWidget* parent) : ChargeWindow(employeeDescription(), 
 frmEmployee::~frmEmployee() = default;
 
 void frmEmployee::buildHeader() {
-    auto* slot = new QVBoxLayout(headerSlot());
-    slot->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* slot = headerLayout();
     auto* fra = new QGroupBox(QStringLiteral("&Patient Information"), headerSlot());
     fra->setObjectName(QStringLiteral("fraPatInfo"));
     auto* g = new QGridLayout(fra);

@@ -142,6 +142,13 @@ void ChargeWindow::Form_Load() {
 
 FlexGrid* ChargeWindow::grid() const { return &entry_->grid(); }
 QString ChargeWindow::patInfo(int index) const { return patInfoText(*this, index); }
+QVBoxLayout* ChargeWindow::headerLayout() {
+    if (auto* l = qobject_cast<QVBoxLayout*>(header_->layout())) return l;
+    auto* l = new QVBoxLayout(header_);
+    l->setContentsMargins(0, 0, 0, 0);
+    return l;
+}
+
 void ChargeWindow::setPatInfo(int index, const QString& text) { setPatInfoText(*this, index, text); }
 QString ChargeWindow::cell(int row, int col) const { return grid()->TextMatrix(row, col); }
 int ChargeWindow::rowOf(const ChargeLine& line) const { return static_cast<int>(&line - entry_->lines().data()) + 1; }

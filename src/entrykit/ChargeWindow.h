@@ -200,6 +200,8 @@ protected:
 
     // Services for the window.
     QWidget* headerSlot() const { return header_; }
+    // The header slot's layout (frames stacked, no margin), made at the first call.
+    QVBoxLayout* headerLayout();
     QVBoxLayout* body() const { return body_; }
     void setPatInfo(int index, const QString& text);
     // The box the party is looked up from.

@@ -65,8 +65,7 @@ QLineEdit* readOnlyBox(const char* name, QWidget* parent) {
 }  // namespace
 
 frmPostReturn::frmPostReturn(QWidget* parent) : ChargeWindow(postReturnDescription(), parent) {
-    auto* slot = new QVBoxLayout(headerSlot());
-    slot->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* slot = headerLayout();
     auto* fra = new QGroupBox(QStringLiteral("&Patient Information"), headerSlot());
     fra->setObjectName(QStringLiteral("fraPatInfo"));
     auto* g = new QGridLayout(fra);

@@ -105,8 +105,7 @@ const IssuedLine* pickIssued(const std::vector<IssuedLine>& lines, QWidget* pare
 }  // namespace
 
 frmReturn::frmReturn(bool outPatient, QWidget* parent) : ChargeWindow(returnDescription(outPatient), parent), outPatient_(outPatient) {
-    auto* slot = new QVBoxLayout(headerSlot());
-    slot->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* slot = headerLayout();
     auto* fra = new QGroupBox(QStringLiteral("Patient Information"), headerSlot());
     fra->setObjectName(QStringLiteral("fraPatInfo"));
     auto* g = new QGridLayout(fra);
