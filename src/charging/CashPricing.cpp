@@ -282,7 +282,7 @@ TypeDiscounted replacementTypeA(Currency undiscounted, Rate a) {
     TypeDiscounted r;
     const Amount exact = percentOf(Amount::fromCurrency(undiscounted), a.whole(), 5);
     r.discount = roundUpToQuarter(exact.toCurrency());
-    // The Part's rounding: the discount is taken at two decimals before the net goes up to the quarter.
+    // Rounding order matters: discount is taken at two decimals before the net goes up to the quarter.
     r.net = roundUpToQuarter(undiscounted - r.discount.roundedHalfAwayFromZero(2));
     return r;
 }
