@@ -5,8 +5,9 @@
 //
 // Server mode: bench_posting --server "Provider=PostgreSQL;Host=...;User=..." [seconds] builds a hospital in
 // the database rivanta_bench (dropped first) and runs 1, 4 and 16 posting processes for `seconds` each
-// (default 10), each posting 10-line charge slips for its own patient (per-patient series) and items;
-// it prints documents per second for each and the server's durability settings.
+// (default 10), each posting 10-line charge slips for its own patient and items: first with a series per
+// patient (pharmacy switch 22 on), then with the hospital's one series (switch 22 off); it prints documents
+// per second for each and the server's durability settings.
 #include "charging/DocumentPoster.h"
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
@@ -248,34 +249,45 @@ int runServer(const QString& server, int seconds) {
             for (int i = 0; i < kServerLines; ++i)
                 conn->execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES (?, '20', 1000000)"),
                               {QStringLiteral("I%1_%2").arg(p).arg(i)});
-        // Each patient's charge slips are numbered in a series of its own.
-        conn->execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('22', 1)"));
         t.commit();
         std::printf("server: fsync %s, synchronous_commit %s\n",
                     qPrintable(conn->scalar(QStringLiteral("SHOW fsync")).toString()),
                     qPrintable(conn->scalar(QStringLiteral("SHOW synchronous_commit")).toString()));
         conn->close();
     }
-    double one = 0;
-    for (const int n : {1, 4, 16}) {
-        std::vector<std::unique_ptr<QProcess>> posters;
-        for (int i = 0; i < n; ++i) {
-            auto p = std::make_unique<QProcess>();
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--poster"), cs, QString::number(i), QString::number(seconds)});
-            posters.push_back(std::move(p));
+    const struct {
+        const char* name;
+        int switch22;
+    } series[] = {{"per-patient series (switch 22 on)", 1}, {"hospital-wide series (switch 22 off)", 0}};
+    for (const auto& s : series) {
+        {
+            auto conn = db::Connection::open(cs);
+            conn->execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '22'"));
+            conn->execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('22', ?)"), {s.switch22});
+            conn->close();
         }
-        long total = 0;
-        for (auto& p : posters) {
-            p->waitForFinished(-1);
-            total += QString::fromLatin1(p->readAllStandardOutput()).trimmed().toLong();
+        std::printf("%s\n", s.name);
+        double one = 0;
+        for (const int n : {1, 4, 16}) {
+            std::vector<std::unique_ptr<QProcess>> posters;
+            for (int i = 0; i < n; ++i) {
+                auto p = std::make_unique<QProcess>();
+                p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                p->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--poster"), cs, QString::number(i), QString::number(seconds)});
+                posters.push_back(std::move(p));
+            }
+            long total = 0;
+            for (auto& p : posters) {
+                p->waitForFinished(-1);
+                total += QString::fromLatin1(p->readAllStandardOutput()).trimmed().toLong();
+            }
+            const double rate = double(total) / seconds;
+            if (n == 1) one = rate;
+            std::printf("  %2d posters: %ld documents in %d s, %.1f documents/s (%.2fx one poster)\n", n, total, seconds, rate,
+                        one > 0 ? rate / one : 0.0);
+            std::fflush(stdout);
         }
-        const double rate = double(total) / seconds;
-        if (n == 1) one = rate;
-        std::printf("%2d posters: %ld documents in %d s, %.1f documents/s (%.2fx one poster)\n", n, total, seconds, rate,
-                    one > 0 ? rate / one : 0.0);
-        std::fflush(stdout);
     }
     db::pg::dropDatabase(cs);
     return 0;

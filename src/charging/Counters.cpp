@@ -1,4 +1,5 @@
 #include "charging/Counters.h"
+#include "common/ChargeSlipNumbers.h"
 #include "common/mdlMain.h"
 #include "platform/AppError.h"
 #include "platform/Vb.h"
@@ -241,6 +242,17 @@ QString DrawCashLineSequence(bool drug) {
     requireTransaction();
     const qint64 n = advanceBy1(kCash, drug ? QStringLiteral("DrugNumber") : QStringLiteral("NonDrugNumber"));
     return (drug ? QStringLiteral("PH") : QStringLiteral("SC")) + QString::number(n);
+}
+
+QString IssueDocumentNumber(DocumentSeries series, const QString& patientId, const QString& preferred) {
+    switch (series) {
+    case DocumentSeries::ChargeSlip: return IssueChargeSlipNumber(patientId);
+    case DocumentSeries::CreditMemo: return IssueReturnNumber(ReturnDocument::CreditMemo, preferred);
+    case DocumentSeries::AdjustmentSlip: return IssueReturnNumber(ReturnDocument::AdjustmentSlip, preferred);
+    case DocumentSeries::DispensingSlip: return IssueDispensingSlipNumber();
+    case DocumentSeries::CashSlip: return DrawCashSlipNumber();
+    }
+    fail(QStringLiteral("Unknown document series."));
 }
 
 }  // namespace rv::counters

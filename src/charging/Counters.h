@@ -81,6 +81,20 @@ QString PeekCashSlipNumber();   // "PH" + 8 digits, for the window's header
 QString DrawCashSlipNumber();   // the next slip no document carries yet
 QString DrawCashLineSequence(bool drug);  // "PH" + drug number, or "SC" + non-drug number
 
+// The numbering service: the one road by which a posted document gets its number. Inside the
+// document's transaction, as its last step before the commit (the series' counter is held from here to
+// the commit); a rollback gives the number back.
+enum class DocumentSeries {
+    ChargeSlip,
+    CreditMemo,
+    AdjustmentSlip,
+    DispensingSlip,  // the unit-dose slip: the dispensing series without a patient key, for every client
+    CashSlip,        // the cash sale's official receipts
+};
+// `patientId`: the patient of a per-patient charge-slip series; `preferred`: a credit memo's own number,
+// taken while still free.
+QString IssueDocumentNumber(DocumentSeries series, const QString& patientId = QString(), const QString& preferred = QString());
+
 // A search for a free number gives up after this many used numbers.
 constexpr int kMaxSkips = 1000;
 

@@ -1,7 +1,6 @@
 #include "charging/DocumentPoster.h"
 #include "charging/Counters.h"
 #include "charging/QuantityCheck.h"
-#include "common/ChargeSlipNumbers.h"
 #include "common/OutPatientCharges.h"
 #include "common/PostingLog.h"
 #include "common/StockCard.h"
@@ -9,6 +8,8 @@
 #include "platform/AppError.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
+#include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 
 namespace rv {
@@ -37,9 +38,6 @@ void lockStock(const std::vector<PostingLine>& lines) {
 bool isReturn(PostingPolicy::Series s) {
     return s == PostingPolicy::Series::CreditMemo || s == PostingPolicy::Series::AdjustmentSlip;
 }
-ReturnDocument returnKind(PostingPolicy::Series s) {
-    return s == PostingPolicy::Series::CreditMemo ? ReturnDocument::CreditMemo : ReturnDocument::AdjustmentSlip;
-}
 
 // Who took the request line away: the slip and employee that served it, or its cancellation.
 QString requestGoneText(const QString& idNum, const QString& item, const QString& requestNumber) {
@@ -63,7 +61,23 @@ QString requestGoneText(const QString& idNum, const QString& item, const QString
     return text + QStringLiteral(". Nothing was posted; the request is reloaded.");
 }
 
+// A document's rows carry this until its number is issued: unique to the posting, never a number of any
+// series, and short enough for every column a number goes into.
+QString provisionalMark() {
+    constexpr quint64 kSpace = 101559956668416ULL;  // 36^9
+    return u'~' + QString::number(QRandomGenerator::system()->generate64() % kSpace, 36).rightJustified(9, u'0');
+}
+
+// The staging row's owner and patient as the Staging step writes them.
+QString stagingOwner(const PostingLine& line, const PostingDocument& doc) {
+    return line.print.OwnerKey.isEmpty() ? doc.stagingOwner : line.print.OwnerKey;
+}
+
 }  // namespace
+
+bool DocumentPoster::hasStep(PostingPolicy::Step step) const {
+    return std::find(policy_.lineSteps.begin(), policy_.lineSteps.end(), step) != policy_.lineSteps.end();
+}
 
 PostingResult DocumentPoster::post(PostingDocument doc) const {
     PostingResult result;
@@ -81,9 +95,7 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         policy_.right ? policy_.right
                       : (policy_.series == PostingPolicy::Series::DispensingSlip ? std::optional(UserRights::UnitDose) : std::nullopt);
     if (right) UserRights::require(conn(), doc.session.employeeCode, *right);
-    if (!doc.lines.empty() &&
-        std::find(policy_.lineSteps.begin(), policy_.lineSteps.end(), PostingPolicy::Step::StockCard) != policy_.lineSteps.end())
-        lockStock(doc.lines);
+    if (!doc.lines.empty() && hasStep(PostingPolicy::Step::StockCard)) lockStock(doc.lines);
     if (doc.preface) doc.preface();
     if (doc.settle) doc.settle(doc.lines);
     if (doc.lines.empty()) {
@@ -91,23 +103,8 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         return result;
     }
     const bool ret = isReturn(policy_.series);
-    const bool dispensing = policy_.series == PostingPolicy::Series::DispensingSlip;
-    const bool cash = policy_.series == PostingPolicy::Series::CashSlip;
-    QString number = cash         ? counters::DrawCashSlipNumber()
-                     : ret        ? DrawReturnNumber(returnKind(policy_.series), doc.preferredNumber)
-                     : dispensing ? DrawDispensingSlipNumber()
-                                  : DrawChargeSlipNumber(doc.seriesKey);
-    result.numbers.push_back(number);
     const QString now = vb::FormatDate(conn().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
-    bool first = true;
-    int onSlip = 0;
-    for (PostingLine& line : doc.lines) {
-        if (cash && onSlip > 0 && (onSlip >= std::max(1, policy_.slipLines) || line.newSlip)) {
-            number = counters::DrawCashSlipNumber();
-            result.numbers.push_back(number);
-            onSlip = 0;
-        }
-        ++onSlip;
+    auto fillLine = [&](PostingLine& line, const QString& number) {
         StockCardEntry& c = line.card;
         if (ret) c.CreditMemoNum = number;
         else c.RefNum = number;
@@ -115,14 +112,34 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         if (c.UserID.isEmpty()) c.UserID = doc.session.employeeCode;
         if (policy_.prepareLine) policy_.prepareLine(line);
         if (c.Sequence.isEmpty()) c.Sequence = doc.session.hostId;
-        for (const PostingPolicy::Step step : policy_.lineSteps) writeStep(step, line, doc, number);
-        if (first) {
-            // The cash series moves with every draw; the others advance once here.
-            if (ret) AdvanceReturnSeries(returnKind(policy_.series));
-            else if (dispensing) AdvanceDispensingSlipSeries();
-            else if (!cash) AdvanceChargeSlipSeries(doc.seriesKey);
-            first = false;
+    };
+    QString number;
+    if (policy_.series == PostingPolicy::Series::CashSlip) {
+        // A new receipt every slipLines lines (or where a line opens one), each drawn as it opens.
+        int onSlip = 0;
+        for (PostingLine& line : doc.lines) {
+            if (number.isEmpty() || onSlip >= std::max(1, policy_.slipLines) || line.newSlip) {
+                number = counters::IssueDocumentNumber(policy_.series);
+                result.numbers.push_back(number);
+                onSlip = 0;
+            }
+            ++onSlip;
+            fillLine(line, number);
+            for (const PostingPolicy::Step step : policy_.lineSteps) writeStep(step, line, doc, number);
         }
+    } else {
+        // The rows first, under a mark; the number last, so that the series waits for this commit alone.
+        const QString mark = provisionalMark();
+        for (PostingLine& line : doc.lines) {
+            fillLine(line, mark);
+            for (const PostingPolicy::Step step : policy_.lineSteps)
+                if (step != PostingPolicy::Step::Custom) writeStep(step, line, doc, mark);
+        }
+        number = counters::IssueDocumentNumber(policy_.series, doc.seriesKey, doc.preferredNumber);
+        result.numbers.push_back(number);
+        stampNumber(mark, number, doc.lines, doc);
+        if (hasStep(PostingPolicy::Step::Custom))
+            for (PostingLine& line : doc.lines) writeStep(PostingPolicy::Step::Custom, line, doc, number);
     }
     if (doc.epilogue) doc.epilogue(number);
     if (doc.logText) SaveUserLog(doc.logText(number));
@@ -181,6 +198,38 @@ void DocumentPoster::writeStep(PostingPolicy::Step step, PostingLine& line, cons
     case Step::Custom:
         if (policy_.custom) policy_.custom(line, number);
         break;
+    }
+}
+
+// Puts the issued number where the lines' steps wrote the mark: the stock-card rows, the staging rows
+// and the served request lines.
+void DocumentPoster::stampNumber(const QString& mark, const QString& number, std::vector<PostingLine>& lines,
+                                 const PostingDocument& doc) const {
+    const bool ret = isReturn(policy_.series);
+    conn().execute(ret ? QStringLiteral("UPDATE tbInvStockCard SET CreditMemoNum = ? WHERE CreditMemoNum = ?")
+                       : QStringLiteral("UPDATE tbInvStockCard SET RefNum = ? WHERE RefNum = ?"),
+                   {number, mark});
+    if (hasStep(PostingPolicy::Step::Staging)) {
+        const QString table = ret ? QStringLiteral("tbPharmaCMPrint") : QStringLiteral("tbPharmaChargePrint");
+        QSet<QString> owners;
+        for (const PostingLine& line : lines) owners.insert(stagingOwner(line, doc));
+        int stamped = 0;
+        for (const QString& owner : owners)
+            stamped += conn().execute(QStringLiteral("UPDATE %1 SET RefNum = ? WHERE UserID = ? AND RefNum = ?").arg(table), {number, owner, mark});
+        // An owner key the staging procedure cut short: the rows are found by the mark alone.
+        if (stamped < int(lines.size()))
+            conn().execute(QStringLiteral("UPDATE %1 SET RefNum = ? WHERE RefNum = ?").arg(table), {number, mark});
+    }
+    if (hasStep(PostingPolicy::Step::RequestStamp)) {
+        QSet<QString> patients;
+        for (const PostingLine& line : lines) patients.insert(line.card.IdNum);
+        for (const QString& idNum : patients)
+            conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = ? WHERE IDNum = ? AND ChargeSlip = ?"),
+                           {number, idNum, mark});
+    }
+    for (PostingLine& line : lines) {
+        if (ret) line.card.CreditMemoNum = number;
+        else line.card.RefNum = number;
     }
 }
 

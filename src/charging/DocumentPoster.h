@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Staging.h"
 #include "common/UserRights.h"
+#include "charging/Counters.h"
 #include "charging/SessionContext.h"
 #include "components/libDrug.h"
 #include "platform/AppError.h"
@@ -42,20 +43,14 @@ struct PostingDocument {
     // The window's own writes after its lines, under the document's number (a billing line for the
     // document's discount); they run in the same transaction, only when lines were posted.
     std::function<void(const QString& number)> epilogue;
-    // Settles the lines inside the transaction, after the preface and before the number is drawn: a
+    // Settles the lines inside the transaction, after the preface and before the lines are written: a
     // window checks them against the data as it stands now, fills what follows from it, or drops lines.
     std::function<void(std::vector<PostingLine>& lines)> settle;
 };
 
 // A window's posting: which series numbers the document and what each line writes, in order.
 struct PostingPolicy {
-    enum class Series {
-        ChargeSlip,
-        CreditMemo,
-        AdjustmentSlip,
-        DispensingSlip,  // the unit-dose slip: the dispensing series without a patient key, for every client
-        CashSlip,        // the cash sale's official receipts: a new receipt every slipLines lines
-    };
+    using Series = counters::DocumentSeries;
     enum class Step {
         StockCard,          // the stock-card row (moves the on-hand)
         VerifyId,           // stamps the approver on the line's stock-card row
@@ -63,7 +58,7 @@ struct PostingPolicy {
         ChoiceLog,          // the over-stock answer
         RequestStamp,       // closes the served nursing request line; raises when it is no longer open
         Staging,            // the printed line (charge slip) or credit-memo line
-        Custom,             // the window's own write (company medicines, saved date ...)
+        Custom,             // the window's own write (company medicines, saved date ...), once the number is issued
     };
     Series series = Series::ChargeSlip;
     // The right the current employee must hold when the document posts, read afresh inside its
@@ -83,8 +78,12 @@ struct PostingResult {
     std::vector<QString> numbers;  // every number drawn, in order (several for a long cash sale)
 };
 
-// Writes one document in one transaction: draws the number, writes every line's steps in the
-// policy's order, advances the series once after the first line, writes the user-log line, commits.
+// Writes one document in one transaction: writes every line's steps in the policy's order under a
+// provisional mark, then issues the document's number from its series as the last step and stamps it
+// over the mark, runs the lines' Custom steps, the epilogue and the user-log line under the number, and
+// commits. So the series' counter is held only from the issue to the commit, and a number is consumed
+// only with the document that carries it. (The cash sale draws its receipts as its slips open: its line
+// sequence holds the same counter row from the first line anyway.)
 // On any failure everything is rolled back and the error re-raised; nothing of the document stays.
 // An employee without the policy's right gets a Refusal and nothing is written.
 //
@@ -98,6 +97,8 @@ public:
 
 private:
     void writeStep(PostingPolicy::Step step, PostingLine& line, const PostingDocument& doc, const QString& number) const;
+    void stampNumber(const QString& mark, const QString& number, std::vector<PostingLine>& lines, const PostingDocument& doc) const;
+    bool hasStep(PostingPolicy::Step step) const;
     PostingPolicy policy_;
 };
 

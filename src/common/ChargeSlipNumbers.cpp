@@ -74,7 +74,7 @@ bool IsCreditMemoUsed(const QString& creditMemo) {
                 .empty();
 }
 
-QString DrawChargeSlipNumber(const QString& patientId) {
+QString IssueChargeSlipNumber(const QString& patientId) {
     db::Transaction t(conn());
     const QString key = seriesKey(patientId);
     if (isKqv()) conn().lockRows(QStringLiteral("SELECT ChargeSlip FROM tbChargeSlipTerminal WHERE UserID = ?"), {mdlMain.gEmployeeCode});
@@ -90,13 +90,9 @@ QString DrawChargeSlipNumber(const QString& patientId) {
         n = candidate();
     }
     reserve(kChargeSlips, n);
+    advance();
     t.commit();
     return n;
-}
-
-void AdvanceChargeSlipSeries(const QString& patientId) {
-    if (isKqv()) UpdateChargeSlipPerUser();
-    else drugSeries().UpdateDispensingChargeSlip(seriesKey(patientId));
 }
 
 QString PreviewChargeSlipNumber(const QString& patientId) {
@@ -105,7 +101,7 @@ QString PreviewChargeSlipNumber(const QString& patientId) {
     return mdlMain.gDrug->Drug().Chargeslip().CurrentDispensingChargeSlip(seriesKey(patientId));
 }
 
-QString DrawDispensingSlipNumber() {
+QString IssueDispensingSlipNumber() {
     db::Transaction t(conn());
     auto& s = drugSeries();
     s.LockDispensingChargeSlip();
@@ -117,13 +113,12 @@ QString DrawDispensingSlipNumber() {
         n = s.CurrentDispensingChargeSlip();
     }
     reserve(kChargeSlips, n);
+    s.UpdateDispensingChargeSlip();
     t.commit();
     return n;
 }
 
-void AdvanceDispensingSlipSeries() { drugSeries().UpdateDispensingChargeSlip(); }
-
-QString DrawReturnNumber(ReturnDocument kind, const QString& preferred) {
+QString IssueReturnNumber(ReturnDocument kind, const QString& preferred) {
     db::Transaction t(conn());
     const QString wanted = vb::Trim(preferred);
     if (!wanted.isEmpty() && !IsCreditMemoUsed(wanted) && !reserved(kReturns, wanted)) {
@@ -135,21 +130,18 @@ QString DrawReturnNumber(ReturnDocument kind, const QString& preferred) {
     const bool memo = kind == ReturnDocument::CreditMemo;
     memo ? s.LockCreditMemo() : s.LockAdjustmentSlip();
     auto candidate = [&] { return memo ? s.CurrentCreditMemo() : s.CurrentAdjustmentSlip(); };
+    auto advance = [&] { memo ? s.UpdateCreditMemo() : s.UpdateAdjustmentSlip(); };
     QString n = candidate();
     int tries = 0;
     while (IsCreditMemoUsed(n) || reserved(kReturns, n)) {
         if (++tries > kMaxNumberDraws) noFreeNumber(memo ? QStringLiteral("credit memo") : QStringLiteral("adjustment slip"));
-        memo ? s.UpdateCreditMemo() : s.UpdateAdjustmentSlip();
+        advance();
         n = candidate();
     }
     reserve(kReturns, n);
+    advance();
     t.commit();
     return n;
-}
-
-void AdvanceReturnSeries(ReturnDocument kind) {
-    auto& s = drugSeries();
-    kind == ReturnDocument::CreditMemo ? s.UpdateCreditMemo() : s.UpdateAdjustmentSlip();
 }
 
 }  // namespace rv

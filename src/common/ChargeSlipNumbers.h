@@ -14,24 +14,23 @@ QString GetChargeSlipCounter();
 bool IsChargeSlipUsed(const QString& chargeSlip);
 bool IsCreditMemoUsed(const QString& creditMemo);
 
-// The drawing protocol of a posting window, run inside the document's transaction. Draw* answers the
-// first free number of the series (client KQV: the per-employee series; otherwise the drug component's
-// dispensing series, per patient when pharmacy switch 22 is on) and reserves it, so two documents
-// never carry the same number; Advance* moves the series on once the first line has been posted.
-// The search for a free number is bounded; running out raises an error.
-QString DrawChargeSlipNumber(const QString& patientId);
-void AdvanceChargeSlipSeries(const QString& patientId);
-// The number the next charge slip will most likely carry, for a window's header (the save draws the
+// Issuing a document's number, inside the caller's transaction and as its last step before the commit:
+// the series' counter row is held from here until that commit, so another workstation of the same
+// series waits only for the commit. Issue* takes the first free number of the series (client KQV: the
+// per-employee series; otherwise the drug component's dispensing series, per patient when pharmacy
+// switch 22 is on), enters it in the issued-number register and moves the series past it; a rollback
+// gives the number back. The search for a free number is bounded; running out raises an error.
+QString IssueChargeSlipNumber(const QString& patientId);
+// The number the next charge slip will most likely carry, for a window's header (the save issues the
 // real one); "" without the drug component.
 QString PreviewChargeSlipNumber(const QString& patientId);
 // The unit-dose slip: always the drug component's dispensing series without a patient key, for every
 // client (only the in-use test is the client's own).
-QString DrawDispensingSlipNumber();
-void AdvanceDispensingSlipSeries();
+QString IssueDispensingSlipNumber();
 enum class ReturnDocument { CreditMemo, AdjustmentSlip };
-// A preferred number (a station's request number) is taken when no document carries it yet.
-QString DrawReturnNumber(ReturnDocument kind, const QString& preferred = QString());
-void AdvanceReturnSeries(ReturnDocument kind);
+// A preferred number (a station's request number) is taken when no document carries it yet; the
+// series is then neither held nor moved.
+QString IssueReturnNumber(ReturnDocument kind, const QString& preferred = QString());
 
 constexpr int kMaxNumberDraws = 1000;
 

@@ -105,6 +105,55 @@ TEST_F(Poster, ADocumentLandsWholeAndInThePolicysOrder) {
     EXPECT_EQ(DocumentPoster(PostingPolicy()).post(next).number, QStringLiteral("0000002"));
 }
 
+// The number is issued after the lines are written, so the series' counter is held for the commit alone:
+// while the lines go in, the series is neither held, moved nor registered; afterwards no row keeps the
+// mark the lines were written under.
+TEST_F(Poster, TheNumberIsIssuedAfterTheLinesAreWritten) {
+    const struct {
+        const char* name;
+        PostingPolicy::Series series;
+        const char* client;
+        const char* number;
+    } cases[] = {{"hospital-wide slip", PostingPolicy::Series::ChargeSlip, "SIRH", "0000001"},
+                 {"employee slip", PostingPolicy::Series::ChargeSlip, "KQV", "C000001M"},
+                 {"unit-dose slip", PostingPolicy::Series::DispensingSlip, "SIRH", "0000001"},
+                 {"credit memo", PostingPolicy::Series::CreditMemo, "SIRH", "CM000001"}};
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaUserSettings (EmployeeID, canUnitDose) VALUES ('1001', 1)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mdlMain.gClientCode = QString::fromLatin1(c.client);
+        PostingPolicy policy = servingPolicy();
+        policy.series = c.series;
+        if (c.series == PostingPolicy::Series::CreditMemo) policy.lineSteps = {PostingPolicy::Step::StockCard, PostingPolicy::Step::Staging};
+        QStringList seen;
+        policy.prepareLine = [&](PostingLine&) {
+            seen << QStringLiteral("%1/%2/%3")
+                        .arg(count("tbPharmaIssuedNumber"))
+                        .arg(count("tbPharmaDocumentCounter"))
+                        .arg(count("tbChargeSlipTerminal"));
+        };
+        PostingDocument d = document();
+        if (c.series == PostingPolicy::Series::CreditMemo)
+            for (PostingLine& l : d.lines) l.card.SummaryCode = QStringLiteral("PC");
+        const PostingResult r = DocumentPoster(policy).post(d);
+        EXPECT_EQ(r.number, QString::fromLatin1(c.number));
+        EXPECT_EQ(seen, QStringList(3, QStringLiteral("0/0/0")));
+        for (const auto& [table, column] : {std::pair{"tbInvStockCard", "RefNum"}, std::pair{"tbInvStockCard", "CreditMemoNum"},
+                                            std::pair{"tbPharmaChargePrint", "RefNum"}, std::pair{"tbPharmaCMPrint", "RefNum"},
+                                            std::pair{"STATION.tbNurseCommunicationFile", "ChargeSlip"}})
+            EXPECT_EQ(count(table, QStringLiteral("%1 LIKE '~%'").arg(QString::fromLatin1(column))), 0) << table;
+        EXPECT_EQ(count("tbInvStockCard", QStringLiteral("%1 = '%2'")
+                                              .arg(c.series == PostingPolicy::Series::CreditMemo ? "CreditMemoNum" : "RefNum",
+                                                   QString::fromLatin1(c.number))),
+                  3);
+        // A fresh hospital for the next case.
+        for (const char* table : {"tbInvStockCard", "tbPharmaChargePrint", "tbPharmaCMPrint", "tbPharmaIssuedNumber", "tbPharmaDocumentCounter",
+                                  "tbChargeSlipTerminal", "tbInvUserLog"})
+            conn().execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = NULL, IssuedDate = NULL, IssuedQty = NULL"));
+    }
+}
+
 TEST_F(Poster, AFailureOnTheSecondLineLeavesNothingPosted) {
     rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("no"), QStringLiteral("B1"));
     EXPECT_THROW(DocumentPoster(servingPolicy()).post(document()), AppError);

@@ -67,31 +67,34 @@ TEST_F(SlipNumbers, DrugComponentSeries) {
     EXPECT_EQ(series().CurrentAdjustmentSlip(), QStringLiteral("AS000001"));
 }
 
-TEST_F(SlipNumbers, DrawingSkipsNumbersInUseAndReservesTheOneTaken) {
+TEST_F(SlipNumbers, IssuingSkipsNumbersInUseAndRegistersTheOneTaken) {
     open();
     usedAsRefNum(QStringLiteral("0000001"));
     usedAsRefNum(QStringLiteral("0000002"));
-    const QString n = DrawChargeSlipNumber(QStringLiteral("1001"));
-    EXPECT_EQ(n, QStringLiteral("0000003"));
-    // Until the series moves on, the reserved number is not handed out again.
-    EXPECT_EQ(DrawChargeSlipNumber(QStringLiteral("1001")), QStringLiteral("0000004"));
+    EXPECT_EQ(IssueChargeSlipNumber(QStringLiteral("1001")), QStringLiteral("0000003"));
+    // The series moved past the number issued.
+    EXPECT_EQ(series().CurrentDispensingChargeSlip(), QStringLiteral("0000004"));
+    EXPECT_EQ(IssueChargeSlipNumber(QStringLiteral("1001")), QStringLiteral("0000004"));
     EXPECT_THROW(conn().execute(QStringLiteral("INSERT INTO tbPharmaIssuedNumber (Series, Number) VALUES ('CS', '0000003')")), AppError);
+    // A number registered by a document that is not on the stock card yet is not issued again.
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaIssuedNumber (Series, Number) VALUES ('CS', '0000005')"));
+    EXPECT_EQ(IssueDispensingSlipNumber(), QStringLiteral("0000006"));
 }
 
-TEST_F(SlipNumbers, DrawingUsesThePatientSeriesUnderSwitch22) {
+TEST_F(SlipNumbers, IssuingUsesThePatientSeriesUnderSwitch22) {
     open(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('22', 1);"));
-    EXPECT_EQ(DrawChargeSlipNumber(QStringLiteral(" 1001")), QStringLiteral("1001-0001"));
-    AdvanceChargeSlipSeries(QStringLiteral("1001"));
-    EXPECT_EQ(DrawChargeSlipNumber(QStringLiteral("1001")), QStringLiteral("1001-0002"));
+    EXPECT_EQ(IssueChargeSlipNumber(QStringLiteral(" 1001")), QStringLiteral("1001-0001"));
+    EXPECT_EQ(IssueChargeSlipNumber(QStringLiteral("1001")), QStringLiteral("1001-0002"));
     EXPECT_EQ(series().CurrentDispensingChargeSlip(), QStringLiteral("0000001"));
+    // The unit-dose slip keeps the series without a patient key.
+    EXPECT_EQ(IssueDispensingSlipNumber(), QStringLiteral("0000001"));
 }
 
 TEST_F(SlipNumbers, KqvEmployeeWithoutCounterGetsARealNumber) {
     open();
     mdlMain.gClientCode = QStringLiteral("KQV");
     usedAsRefNum(QStringLiteral("0"));  // a slip "0" posted long ago must not stall the draw
-    EXPECT_EQ(DrawChargeSlipNumber(QStringLiteral("1001")), QStringLiteral("C000001M"));
-    AdvanceChargeSlipSeries(QStringLiteral("1001"));
+    EXPECT_EQ(IssueChargeSlipNumber(QStringLiteral("1001")), QStringLiteral("C000001M"));
     EXPECT_EQ(NextChargeSlipNumber(), QStringLiteral("C000002M"));
 }
 
@@ -101,7 +104,7 @@ TEST_F(SlipNumbers, TheSearchForAFreeNumberIsBounded) {
     // A validation that calls every number used: the draw must give up rather than spin.
     db::Procedures::instance().add({QStringLiteral("sp_Pharma_Validate_Chargeslip"), {{QStringLiteral("@s"), db::ParamType::Text, 30, false}},
                                     [](db::Connection&, db::ProcArgs&) { return db::Recordset({QStringLiteral("x")}, {{1}}); }});
-    EXPECT_THROW(DrawChargeSlipNumber(QStringLiteral("1001")), AppError);
+    EXPECT_THROW(IssueChargeSlipNumber(QStringLiteral("1001")), AppError);
     database::procedures::registerPostingProcedures();
     // Nothing of the failed draw stays behind.
     EXPECT_EQ(GetChargeSlipCounter(), QStringLiteral("000001"));
@@ -112,10 +115,19 @@ TEST_F(SlipNumbers, ReturnNumbersShareTheInUseColumn) {
     open();
     conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (RefNum, CreditMemoNum, ItemID) VALUES ('1', 'CM000001', 'X'), "
                                   "('1', 'AS000001', 'X')"));
-    EXPECT_EQ(DrawReturnNumber(ReturnDocument::CreditMemo), QStringLiteral("CM000002"));
-    EXPECT_EQ(DrawReturnNumber(ReturnDocument::AdjustmentSlip), QStringLiteral("AS000002"));
-    AdvanceReturnSeries(ReturnDocument::CreditMemo);
+    EXPECT_EQ(IssueReturnNumber(ReturnDocument::CreditMemo), QStringLiteral("CM000002"));
+    EXPECT_EQ(IssueReturnNumber(ReturnDocument::AdjustmentSlip), QStringLiteral("AS000002"));
     EXPECT_EQ(series().CurrentCreditMemo(), QStringLiteral("CM000003"));
+}
+
+// A free preferred number (a station's request number) is taken as it is and leaves the series where
+// it was, so the series has no gap; a used one falls back to the series.
+TEST_F(SlipNumbers, APreferredReturnNumberLeavesTheSeriesAlone) {
+    open();
+    EXPECT_EQ(IssueReturnNumber(ReturnDocument::CreditMemo, QStringLiteral(" RQ-0101 ")), QStringLiteral("RQ-0101"));
+    EXPECT_EQ(series().CurrentCreditMemo(), QStringLiteral("CM000001"));
+    EXPECT_EQ(IssueReturnNumber(ReturnDocument::CreditMemo, QStringLiteral("RQ-0101")), QStringLiteral("CM000001"));
+    EXPECT_EQ(series().CurrentCreditMemo(), QStringLiteral("CM000002"));
 }
 
 }  // namespace

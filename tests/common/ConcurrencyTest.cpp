@@ -3,6 +3,7 @@
 #include "components/clsCurrentUser.h"
 #include "components/libDrug.h"
 #include "database/HospitalDatabase.h"
+#include "platform/db/Procedures.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <tuple>
+#include <utility>
 
 using namespace rv;
 using rvtest::Family;
@@ -86,7 +88,21 @@ TEST(ChildPoster, Run) {
     // RIVANTA_CHILD_HOLD: one document (serving RIVANTA_CHILD_REQUEST when set) whose transaction is held
     // open after its rows are written: "stop" suspends the process there, a number of milliseconds waits
     // before the commit. Prints HELD, then SERVED or REFUSED.
-    if (!qEnvironmentVariableIsEmpty("RIVANTA_CHILD_HOLD")) {
+    // RIVANTA_CHILD_HOLD=lines: the first document stops (SIGSTOP) while it writes its lines, at its first
+    // staging row, before its number is issued; it prints HELD there.
+    if (qEnvironmentVariable("RIVANTA_CHILD_HOLD") == QStringLiteral("lines")) {
+        db::Procedure staging = *db::Procedures::instance().find(QStringLiteral("Pharma_AppendCharge"));
+        staging.body = [body = staging.body](db::Connection& conn, db::ProcArgs& a) {
+            static bool held = false;
+            if (!std::exchange(held, true)) {
+                std::printf("HELD\n");
+                std::fflush(stdout);
+                std::raise(SIGSTOP);
+            }
+            return body(conn, a);
+        };
+        db::Procedures::instance().add(staging);
+    } else if (!qEnvironmentVariableIsEmpty("RIVANTA_CHILD_HOLD")) {
         const QString hold = qEnvironmentVariable("RIVANTA_CHILD_HOLD");
         try {
             db::Transaction t(*c);
@@ -454,4 +470,59 @@ TEST(Concurrency, TheFirstStockRowOfAnItemWrittenTwiceAtOnce) {
     EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = 'NEW1' AND LocationID = '77'")).toDouble(), 6.0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Balance FROM tbInvStockCard WHERE ItemID = 'NEW1'")).toDouble(), 6.0);
+}
+
+// The hospital-wide slip series (pharmacy switch 22 off) under posters running at once: every document
+// takes the next number in the order the documents commit, none is skipped and none is taken twice.
+TEST(Concurrency, PostersOfTheHospitalWideSeriesNumberGapFreeInOrderAndUnique) {
+    rvtest::TempHospital h(QString::fromUtf8(kItems) + QString::fromLatin1(kMoreItems));
+    const int posters = 8, docsPerPoster = 10;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int k = 0; k < posters; ++k)
+        children.push_back(startChild(h.connectionString(), 0, docsPerPoster, QStringLiteral("HW%1").arg(k), false,
+                                      {{QStringLiteral("RIVANTA_CHILD_ITEMS"), k % 2 ? QStringLiteral("D1,E1,F1") : QStringLiteral("A1,B1,C1")}}));
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(180000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAll().right(2000).toStdString();
+    }
+    auto& c = h.conn();
+    checkConsistency(c);
+    // The log line is written under the number, just before the commit: its order is the commit order.
+    const db::Recordset log = c.query(QStringLiteral("SELECT LogText FROM tbInvUserLog ORDER BY LogID"));
+    ASSERT_EQ(log.RecordCount(), posters * docsPerPoster);
+    QStringList numbers;
+    for (int i = 0; i < log.RecordCount(); ++i) numbers << log.at(i, QStringLiteral("LogText")).toString().section(u' ', 1, 1);
+    QStringList expected;
+    for (int i = 1; i <= posters * docsPerPoster; ++i) expected << QStringLiteral("%1").arg(i, 7, 10, QChar(u'0'));
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard")).toInt(), posters * docsPerPoster);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Counter FROM tbPharmaDocumentCounter WHERE Series = 'CS'")).toInt(), posters * docsPerPoster + 1);
+}
+
+// A workstation suspended while it writes the lines of a slip has not taken its number yet: another
+// workstation posting other items on the same hospital-wide series goes on at once, and the suspended
+// document, ended by the server, leaves no number behind.
+TEST(Concurrency, APosterSuspendedWhileWritingItsLinesHoldsNoNumber) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "the embedded files take one writer at a time";
+    rvtest::TempHospital h(QString::fromUtf8(kItems) + QString::fromLatin1(kMoreItems));
+    const QString cs = h.connectionString();
+    const int idle = 6;
+    auto holder = startChild(cs, 0, 1, QStringLiteral("HOLD"), false,
+                             {{QStringLiteral("RIVANTA_CHILD_HOLD"), QStringLiteral("lines")},
+                              {QStringLiteral("RIVANTA_CHILD_IDLE"), QString::number(idle)}});
+    ASSERT_TRUE(waitForLine(*holder, "HELD", 30000));
+    QElapsedTimer since;
+    since.start();
+    auto other = startChild(cs, 0, 2, QStringLiteral("OTHER"), false, {{QStringLiteral("RIVANTA_CHILD_ITEMS"), QStringLiteral("D1,E1,F1")}});
+    ASSERT_TRUE(other->waitForFinished(30000));
+    EXPECT_EQ(other->exitCode(), 0) << other->readAll().right(2000).toStdString();
+    EXPECT_LT(since.elapsed(), idle * 1000) << "a poster of the same series waited for one still writing its lines";
+    ::kill(static_cast<pid_t>(holder->processId()), SIGKILL);
+    holder->waitForFinished(10000);
+    auto& c = h.conn();
+    const db::Recordset slips = c.query(QStringLiteral("SELECT DISTINCT RefNum FROM tbInvStockCard ORDER BY RefNum"));
+    ASSERT_EQ(slips.RecordCount(), 2);
+    EXPECT_EQ(slips.at(0, QStringLiteral("RefNum")).toString(), QStringLiteral("0000001"));
+    EXPECT_EQ(slips.at(1, QStringLiteral("RefNum")).toString(), QStringLiteral("0000002"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks LIKE '%HOLD%'")).toInt(), 0);
 }
