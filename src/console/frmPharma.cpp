@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QToolTip>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QStatusBar>
@@ -151,7 +152,29 @@ void frmPharma::buildStatusBar() {
         } else if (message_->text() == db::lockWaitText()) {
             message_->setText(messageBeforeWait_);
         }
+        showWaitNotice(waiting);
     });
+}
+
+// A window over the console (a charge window on a small screen) covers the status bar: the window that
+// waits shows the notice at its own bottom edge as well.
+void frmPharma::showWaitNotice(bool waiting) {
+    delete waitNotice_;
+    if (!waiting) return;
+    QWidget* window = QApplication::activeModalWidget();
+    if (!window) window = QApplication::activeWindow();
+    if (!window || window == this) return;
+    auto* notice = new QLabel(db::lockWaitText(), window);
+    notice->setObjectName(QStringLiteral("lblWaitNotice"));
+    notice->setFrameShape(QFrame::Box);
+    notice->setAutoFillBackground(true);
+    notice->setPalette(QToolTip::palette());
+    notice->setContentsMargins(6, 3, 6, 3);
+    notice->adjustSize();
+    notice->move(8, std::max(0, window->height() - notice->height() - 8));
+    notice->show();
+    notice->raise();
+    waitNotice_ = notice;
 }
 
 void frmPharma::connectWidgets() {

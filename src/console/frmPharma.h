@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -262,6 +263,8 @@ private:
     std::vector<QLabel*> panels_;  // status-bar panels 1..5 (0 unused)
     QLabel* message_ = nullptr;    // the status bar's message (the database cannot be reached, ...)
     QString messageBeforeWait_;    // the message a wait for another workstation's lock stood in for
+    QPointer<QLabel> waitNotice_;  // the same wait told on the window that waits, when one covers the console
+    void showWaitNotice(bool waiting);
     QMenu* popUp_ = nullptr;
     QMenu* popUp2_ = nullptr;
     QString lastTreeKey_;

@@ -4,6 +4,7 @@
 #include "RawConnection.h"
 #include "platform/AppError.h"
 #include "platform/db/Postgres.h"
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -252,14 +253,32 @@ TEST_F(ConsoleTest, F5OpensTheDrugInquiryOnlyWithTheInquiryRight) {
 }
 
 // While a save waits for another workstation's lock, the console's status bar says so and the window
-// keeps painting; the text goes when the wait ends.
-TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
+// keeps painting; a window over the console (which covers the status bar) shows the notice on itself.
+// The text goes when the wait ends.
+TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheWindowThatWaits) {
     open();
     console->show();
     QApplication::processEvents();
     auto& c = conn();
     c.setCommandTimeout(1);
-    {
+    for (const bool overConsole : {false, true}) {
+        SCOPED_TRACE(overConsole ? "a window over the console" : "the console alone");
+        std::unique_ptr<QDialog> saving;
+        if (overConsole) {
+            saving = std::make_unique<QDialog>(console.get());
+            saving->resize(console->size());
+            saving->show();
+            saving->activateWindow();
+            QApplication::processEvents();
+        }
+        // The notices on the saving window that carry the waiting text and show.
+        auto notices = [&] {
+            QStringList shown;
+            if (saving)
+                for (const QLabel* l : saving->findChildren<QLabel*>())
+                    if (l->isVisible()) shown << l->text();
+            return shown;
+        };
         // Another workstation holds the station file, or on the server the station setup table.
         std::optional<rvtest::RawConnection> file;
         QSqlDatabase session;
@@ -276,9 +295,11 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
             ASSERT_TRUE(file->exec(QStringLiteral("BEGIN IMMEDIATE")));
         }
         QString during;
+        QStringList onWindow;
         QImage painted;
         QTimer::singleShot(600, console.get(), [&] {
             during = console->StatusMessage()->isVisible() ? console->StatusMessage()->text() : QString();
+            onWindow = notices();
             painted = console->grab().toImage();
         });
         EXPECT_THROW(
@@ -289,11 +310,15 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheStatusBar) {
             },
             AppError);
         EXPECT_EQ(during, db::lockWaitText());
+        EXPECT_EQ(onWindow, overConsole ? QStringList{db::lockWaitText()} : QStringList());
         EXPECT_FALSE(painted.isNull());
         EXPECT_TRUE(console->StatusMessage()->text().isEmpty());
+        EXPECT_EQ(notices(), QStringList());
         if (file) file->exec(QStringLiteral("ROLLBACK"));
+        if (session.isOpen()) QSqlQuery(session).exec(QStringLiteral("ROLLBACK"));
+        session = QSqlDatabase();
+        if (rvtest::onServer()) QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
     }
-    if (rvtest::onServer()) QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
 }
 
 namespace {
