@@ -150,6 +150,8 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
         guardEvent(kObject, QStringLiteral("grdItemList_DblClick"), [&] { grdItemList_DblClick(index.column()); });
     });
     timerB_ = blinkTimer(this);
+    designedWidth_ = width();
+    designedTotal_ = patInfo(6);
 }
 
 frmCommEntry::~frmCommEntry() = default;
@@ -1228,6 +1230,9 @@ void frmCommEntry::saveAndClose(bool print) {
 void frmCommEntry::reloadRequest() {
     editor_->close();
     grid()->setRows(1);
+    // Loaded as a fresh window is: no total of the lines gone, and the designed width that loading widens.
+    setPatInfo(6, designedTotal_);
+    resize(designedWidth_, height());
     loaded_ = false;
     Form_Load();
 }

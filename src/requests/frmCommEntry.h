@@ -207,6 +207,8 @@ protected:
     bool loaded_ = false;
     bool senior_ = false;
     int formWidthTwips_ = 0;
+    int designedWidth_ = 0;   // the window's width and "Total Charges" text before any load, for a reload
+    QString designedTotal_;
     QString approver_;
     // The admission this window looked up: every posted row is written under it.
     QString hospNum_, idNum_, roomId_;

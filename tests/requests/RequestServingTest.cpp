@@ -516,6 +516,8 @@ TEST_F(RequestTest, TwoWorkstationsServingOneRequestPostItOnce) {
     start();
     auto first = window(QStringLiteral("2026000101"), QStringLiteral("01"));
     auto second = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    const int width = second->width();
+    ASSERT_NE(second->patInfo(6).trimmed(), QString());
     first->cmdSave_Click();
     EXPECT_FALSE(first->CancelledForm);
     messages->clear();
@@ -528,6 +530,12 @@ TEST_F(RequestTest, TwoWorkstationsServingOneRequestPostItOnce) {
     EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("no longer pending: it was served under ChargeSlip# ")));
     EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral(" by ")));
     EXPECT_EQ(second->grid()->TextMatrix(1, frmCommEntry::colCode).trimmed(), QString());
+    // The reloaded window is the window a fresh opening gives: no total of the lines it no longer shows,
+    // and its width once widened, not twice.
+    auto fresh = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    EXPECT_EQ(second->patInfo(6), fresh->patInfo(6));
+    EXPECT_EQ(second->width(), width);
+    EXPECT_EQ(second->width(), fresh->width());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Sequence = 'WS-OTHER'")), 0);
