@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <set>
 
 namespace rv {
 
@@ -211,12 +212,15 @@ void DocumentPoster::stampNumber(const QString& mark, const QString& number, std
                    {number, mark});
     if (hasStep(PostingPolicy::Step::Staging)) {
         const QString table = ret ? QStringLiteral("tbPharmaCMPrint") : QStringLiteral("tbPharmaChargePrint");
-        QSet<QString> owners;
-        for (const PostingLine& line : lines) owners.insert(stagingOwner(line, doc));
+        // By the staging table's whole key (owner, patient, number): an owner's rows may be many.
+        std::set<std::pair<QString, QString>> keys;
+        for (const PostingLine& line : lines)
+            keys.emplace(stagingOwner(line, doc), line.print.IdNum.isEmpty() ? line.card.IdNum : line.print.IdNum);
         int stamped = 0;
-        for (const QString& owner : owners)
-            stamped += conn().execute(QStringLiteral("UPDATE %1 SET RefNum = ? WHERE UserID = ? AND RefNum = ?").arg(table), {number, owner, mark});
-        // An owner key the staging procedure cut short: the rows are found by the mark alone.
+        for (const auto& [owner, idNum] : keys)
+            stamped += conn().execute(QStringLiteral("UPDATE %1 SET RefNum = ? WHERE UserID = ? AND IdNum = ? AND RefNum = ?").arg(table),
+                                      {number, owner, idNum, mark});
+        // A key the staging procedure cut short: the rows are found by the mark alone.
         if (stamped < int(lines.size()))
             conn().execute(QStringLiteral("UPDATE %1 SET RefNum = ? WHERE RefNum = ?").arg(table), {number, mark});
     }

@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
+#include <functional>
 
 namespace rv {
 
@@ -42,6 +43,30 @@ void reserve(const QString& series, const QString& number) {
                    QStringLiteral("No free %1 number was found after %2 tries.").arg(what).arg(kMaxNumberDraws));
 }
 
+// Registers a number that no stock-card row carries in `column` and no document registered yet, in one
+// statement; false when it is taken.
+bool claim(const QString& series, const QString& column, const QString& number) {
+    return conn().execute(QStringLiteral("INSERT INTO tbPharmaIssuedNumber (Series, Number, UserID, IssuedDate) "
+                                         "SELECT ?, ?, ?, GETDATE() WHERE NOT EXISTS (SELECT 1 FROM tbInvStockCard WHERE %1 = ?) "
+                                         "ON CONFLICT DO NOTHING")
+                              .arg(column),
+                          {series, number, mdlMain.gEmployeeCode, number}) == 1;
+}
+
+// The first free number of a drug-component series: each take holds the series and moves it past the
+// number it answers, so the series ends past the number issued; a rollback gives it all back.
+QString issue(const QString& register_, const QString& column, const QString& what, const std::function<QString()>& take) {
+    db::Transaction t(conn());
+    for (int tries = 0; tries <= kMaxNumberDraws; ++tries) {
+        const QString n = take();
+        if (claim(register_, column, n)) {
+            t.commit();
+            return n;
+        }
+    }
+    noFreeNumber(what);
+}
+
 }  // namespace
 
 QString NextChargeSlipNumber() {
@@ -75,22 +100,23 @@ bool IsCreditMemoUsed(const QString& creditMemo) {
 }
 
 QString IssueChargeSlipNumber(const QString& patientId) {
+    if (!isKqv()) {
+        const QString key = seriesKey(patientId);
+        return issue(kChargeSlips, QStringLiteral("RefNum"), QStringLiteral("charge slip"),
+                     [&] { return drugSeries().TakeDispensingChargeSlip(key); });
+    }
     db::Transaction t(conn());
-    const QString key = seriesKey(patientId);
-    if (isKqv()) conn().lockRows(QStringLiteral("SELECT ChargeSlip FROM tbChargeSlipTerminal WHERE UserID = ?"), {mdlMain.gEmployeeCode});
-    else drugSeries().LockDispensingChargeSlip(key);
-    auto candidate = [&] { return isKqv() ? NextChargeSlipNumber() : drugSeries().CurrentDispensingChargeSlip(key); };
-    auto advance = [&] { isKqv() ? UpdateChargeSlipPerUser() : drugSeries().UpdateDispensingChargeSlip(key); };
-    QString n = candidate();
+    conn().lockRows(QStringLiteral("SELECT ChargeSlip FROM tbChargeSlipTerminal WHERE UserID = ?"), {mdlMain.gEmployeeCode});
+    QString n = NextChargeSlipNumber();
     int tries = 0;
     // "0" means the employee has no counter yet; advancing creates it.
-    while ((isKqv() && n == QStringLiteral("0")) || IsChargeSlipUsed(n) || reserved(kChargeSlips, n)) {
+    while (n == QStringLiteral("0") || IsChargeSlipUsed(n) || reserved(kChargeSlips, n)) {
         if (++tries > kMaxNumberDraws) noFreeNumber(QStringLiteral("charge slip"));
-        advance();
-        n = candidate();
+        UpdateChargeSlipPerUser();
+        n = NextChargeSlipNumber();
     }
     reserve(kChargeSlips, n);
-    advance();
+    UpdateChargeSlipPerUser();
     t.commit();
     return n;
 }
@@ -102,46 +128,35 @@ QString PreviewChargeSlipNumber(const QString& patientId) {
 }
 
 QString IssueDispensingSlipNumber() {
-    db::Transaction t(conn());
-    auto& s = drugSeries();
-    s.LockDispensingChargeSlip();
-    QString n = s.CurrentDispensingChargeSlip();
-    int tries = 0;
-    while (IsChargeSlipUsed(n) || reserved(kChargeSlips, n)) {
-        if (++tries > kMaxNumberDraws) noFreeNumber(QStringLiteral("charge slip"));
-        s.UpdateDispensingChargeSlip();
-        n = s.CurrentDispensingChargeSlip();
+    if (isKqv()) {
+        // The in-use answer is the client's own procedure.
+        db::Transaction t(conn());
+        QString n;
+        for (int tries = 0;; ++tries) {
+            if (tries > kMaxNumberDraws) noFreeNumber(QStringLiteral("charge slip"));
+            n = drugSeries().TakeDispensingChargeSlip();
+            if (!IsChargeSlipUsed(n) && !reserved(kChargeSlips, n)) break;
+        }
+        reserve(kChargeSlips, n);
+        t.commit();
+        return n;
     }
-    reserve(kChargeSlips, n);
-    s.UpdateDispensingChargeSlip();
-    t.commit();
-    return n;
+    return issue(kChargeSlips, QStringLiteral("RefNum"), QStringLiteral("charge slip"), [] { return drugSeries().TakeDispensingChargeSlip(); });
 }
 
 QString IssueReturnNumber(ReturnDocument kind, const QString& preferred) {
-    db::Transaction t(conn());
-    const QString wanted = vb::Trim(preferred);
-    if (!wanted.isEmpty() && !IsCreditMemoUsed(wanted) && !reserved(kReturns, wanted)) {
-        reserve(kReturns, wanted);
-        t.commit();
-        return wanted;
-    }
-    auto& s = drugSeries();
     const bool memo = kind == ReturnDocument::CreditMemo;
-    memo ? s.LockCreditMemo() : s.LockAdjustmentSlip();
-    auto candidate = [&] { return memo ? s.CurrentCreditMemo() : s.CurrentAdjustmentSlip(); };
-    auto advance = [&] { memo ? s.UpdateCreditMemo() : s.UpdateAdjustmentSlip(); };
-    QString n = candidate();
-    int tries = 0;
-    while (IsCreditMemoUsed(n) || reserved(kReturns, n)) {
-        if (++tries > kMaxNumberDraws) noFreeNumber(memo ? QStringLiteral("credit memo") : QStringLiteral("adjustment slip"));
-        advance();
-        n = candidate();
+    auto take = [memo] { return memo ? drugSeries().TakeCreditMemo() : drugSeries().TakeAdjustmentSlip(); };
+    const QString wanted = vb::Trim(preferred);
+    if (!wanted.isEmpty()) {
+        db::Transaction t(conn());
+        const bool free = claim(kReturns, QStringLiteral("CreditMemoNum"), wanted);
+        // The return window moves its series on once after a saved document, also one under its own number.
+        if (free) take();
+        t.commit();
+        if (free) return wanted;
     }
-    reserve(kReturns, n);
-    advance();
-    t.commit();
-    return n;
+    return issue(kReturns, QStringLiteral("CreditMemoNum"), memo ? QStringLiteral("credit memo") : QStringLiteral("adjustment slip"), take);
 }
 
 }  // namespace rv

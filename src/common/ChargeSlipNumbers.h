@@ -29,7 +29,7 @@ QString PreviewChargeSlipNumber(const QString& patientId);
 QString IssueDispensingSlipNumber();
 enum class ReturnDocument { CreditMemo, AdjustmentSlip };
 // A preferred number (a station's request number) is taken when no document carries it yet; the
-// series is then neither held nor moved.
+// series still moves on once, as after any saved document.
 QString IssueReturnNumber(ReturnDocument kind, const QString& preferred = QString());
 
 constexpr int kMaxNumberDraws = 1000;

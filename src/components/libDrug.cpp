@@ -27,11 +27,14 @@ void advance(db::Connection& c, const QString& series) {
               {series});
 }
 
-// A series without a row gets one at 1 (the same as none), so that there is a row to hold.
-void lock(db::Connection& c, const QString& series) {
-    c.execute(QStringLiteral("INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES (?, 1) ON CONFLICT(Series) DO NOTHING"),
-              {series});
-    c.lockRows(QStringLiteral("SELECT Counter FROM tbPharmaDocumentCounter WHERE Series = ?"), {series});
+// The number the series stands at; the series moves on by one and its row stays held (a series without
+// a row stands at 1).
+qint64 take(db::Connection& c, const QString& series) {
+    const db::Recordset rs = c.query(QStringLiteral("INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES (?, 2) "
+                                                    "ON CONFLICT(Series) DO UPDATE SET Counter = tbPharmaDocumentCounter.Counter + 1 "
+                                                    "RETURNING Counter"),
+                                     {series});
+    return rs.value(0).toLongLong() - 1;
 }
 
 QString padded(qint64 n, int width) { return QStringLiteral("%1").arg(n, width, 10, QChar(u'0')); }
@@ -59,11 +62,11 @@ QString clsChargeslip::CurrentAdjustmentSlip() const {
     return formatAdjustmentSlip(current(owner_.connection(), kAdjustment));
 }
 void clsChargeslip::UpdateAdjustmentSlip() { advance(owner_.connection(), kAdjustment); }
-void clsChargeslip::LockDispensingChargeSlip(const QString& patientKey) {
-    lock(owner_.connection(), dispensingSeries(patientKey));
+QString clsChargeslip::TakeDispensingChargeSlip(const QString& patientKey) {
+    return formatDispensingChargeSlip(take(owner_.connection(), dispensingSeries(patientKey)), patientKey);
 }
-void clsChargeslip::LockCreditMemo() { lock(owner_.connection(), kCreditMemo); }
-void clsChargeslip::LockAdjustmentSlip() { lock(owner_.connection(), kAdjustment); }
+QString clsChargeslip::TakeCreditMemo() { return formatCreditMemo(take(owner_.connection(), kCreditMemo)); }
+QString clsChargeslip::TakeAdjustmentSlip() { return formatAdjustmentSlip(take(owner_.connection(), kAdjustment)); }
 
 DrugObject::DrugObject(clsDrug& owner) : owner_(owner), chargeslip_(owner), generic_(owner) {}
 

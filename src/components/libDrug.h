@@ -67,11 +67,12 @@ public:
     void UpdateCreditMemo();
     QString CurrentAdjustmentSlip() const;
     void UpdateAdjustmentSlip();
-    // Inside the drawing transaction: holds the series' counter row until it ends, so that two
-    // workstations drawing from one series take turns while other series draw side by side.
-    void LockDispensingChargeSlip(const QString& patientKey = QString());
-    void LockCreditMemo();
-    void LockAdjustmentSlip();
+    // Inside a document's transaction, in one statement: the number the series stands at, the series
+    // moved on by one and its counter row held until the transaction ends, so that two workstations
+    // drawing from one series take turns while other series draw side by side.
+    QString TakeDispensingChargeSlip(const QString& patientKey = QString());
+    QString TakeCreditMemo();
+    QString TakeAdjustmentSlip();
 
 private:
     const clsDrug& owner_;

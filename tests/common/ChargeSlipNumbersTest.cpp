@@ -120,14 +120,14 @@ TEST_F(SlipNumbers, ReturnNumbersShareTheInUseColumn) {
     EXPECT_EQ(series().CurrentCreditMemo(), QStringLiteral("CM000003"));
 }
 
-// A free preferred number (a station's request number) is taken as it is and leaves the series where
-// it was, so the series has no gap; a used one falls back to the series.
-TEST_F(SlipNumbers, APreferredReturnNumberLeavesTheSeriesAlone) {
+// A free preferred number (a station's request number) is taken as it is; a used one falls back to the
+// series. Either way the series moves on once.
+TEST_F(SlipNumbers, APreferredReturnNumberIsTakenWhileFree) {
     open();
     EXPECT_EQ(IssueReturnNumber(ReturnDocument::CreditMemo, QStringLiteral(" RQ-0101 ")), QStringLiteral("RQ-0101"));
-    EXPECT_EQ(series().CurrentCreditMemo(), QStringLiteral("CM000001"));
-    EXPECT_EQ(IssueReturnNumber(ReturnDocument::CreditMemo, QStringLiteral("RQ-0101")), QStringLiteral("CM000001"));
     EXPECT_EQ(series().CurrentCreditMemo(), QStringLiteral("CM000002"));
+    EXPECT_EQ(IssueReturnNumber(ReturnDocument::CreditMemo, QStringLiteral("RQ-0101")), QStringLiteral("CM000002"));
+    EXPECT_EQ(series().CurrentCreditMemo(), QStringLiteral("CM000003"));
 }
 
 }  // namespace
