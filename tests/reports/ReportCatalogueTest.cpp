@@ -524,3 +524,38 @@ TEST_F(DemoReportsTest, StationReturnListPrintsItsMemosAndConfirmingPrintsTheMem
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCommunication WHERE CreditMemo = 'RQ-0101' AND "
                                            "RecordStatus = 'C'")).toInt(), 2);
 }
+
+// The logbook names the doctor who asked, the dangerous drug register runs in time order within a day,
+// and the return lists give what came back as positive quantities, as their amounts are.
+TEST_F(DemoReportsTest, ListsNameTheDoctorKeepTheHourAndCountReturnsOneWay) {
+    // Two issues of the regulated drug on one day, the later one written first.
+    for (const char* at : {"2026-12-12 18:00:00", "2026-12-12 07:00:00"})
+        conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, "
+                                      "UserID, RequestByID, LocationID, InOut, PostOrReturn) VALUES ('PH', '2026000101', '10003', ?, "
+                                      "'CS000990', 1, 185, '1001', 'D002', '20', 'I', 1)"),
+                       {QString::fromLatin1(at)});
+    open(22, demoRequest(), [&](ReportObject& r) {
+        QStringList doctors;
+        for (int i = 0; i < r.data().RecordCount(); ++i) doctors << r.data().at(i, QStringLiteral("RequestBy")).toString();
+        EXPECT_TRUE(doctors.contains(QStringLiteral("O'CONNELL, GRACE"))) << doctors.join(u'|').toStdString();
+        EXPECT_FALSE(doctors.contains(QStringLiteral("D001")) || doctors.contains(QStringLiteral("D002")));
+    });
+    open(87, demoRequest(), [&](ReportObject& r) {
+        const db::Recordset& rs = r.data();
+        ASSERT_GE(rs.RecordCount(), 2);
+        for (int i = 1; i < rs.RecordCount(); ++i)
+            if (rs.at(i, QStringLiteral("ItemID")) == rs.at(i - 1, QStringLiteral("ItemID")))
+                EXPECT_LE(rs.at(i - 1, QStringLiteral("TransDate")).toString(), rs.at(i, QStringLiteral("TransDate")).toString()) << i;
+    });
+    for (int code : {69, 95})
+        open(code, demoRequest(), [&](ReportObject& r) {
+            int lines = 0;
+            for (const auto& l : r.printedLines())
+                if (l.kind == ReportObject::PrintedLine::Detail) {
+                    ++lines;
+                    for (const auto& c : l.cells)
+                        if (!c.number.isNull()) EXPECT_GE(c.number.toDouble(), 0) << code << ' ' << c.text.toStdString();
+                }
+            EXPECT_GT(lines, 0) << code;
+        });
+}
