@@ -245,10 +245,12 @@ void frmStockCard::setColumnLayout() {
     // No column cuts its heading, and the date columns show a whole date and time, in the font shown.
     const QFontMetrics cells(ui->grdStock->font()), heads(ui->grdStock->horizontalHeader()->font());
     const int date = cells.horizontalAdvance(QStringLiteral("00/00/0000 00:00 AM")) + 16;
+    const int number = cells.horizontalAdvance(QStringLiteral("0000000000")) + 16;  // admission and document numbers
     for (int c = 0; c < model_->columnCount(); ++c) {
         int w = std::max(widths.value(c, ui->grdStock->columnWidth(c)),
                          heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed()) + 24);
         if (c == 0 || c == 16) w = std::max(w, date);
+        if (c == 3 || c == 5) w = std::max(w, number);
         ui->grdStock->setColumnWidth(c, w);
     }
 }
