@@ -44,6 +44,8 @@ struct WindowRow {
     std::function<QString(ChargeWindow&)> number = {};
     // Answers what the print opens (a report window to print from).
     std::function<void(ChargeWindowTable&)> beforePrint = {};
+    // The title of the box that tells a failed save (a window that says it in its own words has its own).
+    const char* failureTitle = "Application Error";
 };
 
 void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
@@ -199,7 +201,8 @@ const WindowRow kWindows[] = {
              d.findChild<ReportViewer*>()->PrintReport();
              return 0;
          });
-     }},
+     },
+     "Message"},
 };
 
 }  // namespace
@@ -239,7 +242,7 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);
     ASSERT_FALSE(messages->boxes().empty());
-    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->boxes().back().title, QString::fromLatin1(row.failureTitle)) << messages->texts().join(u'|').toStdString();
     EXPECT_TRUE(numberOf(*w).isEmpty());
     EXPECT_EQ(written(), before);
     EXPECT_EQ(onHand("10001"), onHand1);
