@@ -238,7 +238,14 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);
     ASSERT_FALSE(messages->boxes().empty());
-    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error")) << messages->texts().join(u'|').toStdString();
+    // The credit advice tells the pharmacist in plain words; the others show the error box.
+    const bool plainWords = QLatin1String(row.name) == QLatin1String("CreditAdvice");
+    EXPECT_EQ(messages->boxes().back().title, plainWords ? QStringLiteral("Message") : QStringLiteral("Application Error"))
+        << messages->texts().join(u'|').toStdString();
+    if (plainWords) {
+        EXPECT_FALSE(messages->texts().back().contains(QStringLiteral("prjRivanta")));
+        EXPECT_FALSE(messages->texts().back().contains(QStringLiteral("disk full")));
+    }
     EXPECT_TRUE(numberOf(*w).isEmpty());
     EXPECT_EQ(written(), before);
     EXPECT_EQ(onHand("10001"), onHand1);
