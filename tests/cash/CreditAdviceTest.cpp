@@ -456,7 +456,7 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
         frmEntryCash sale;
         sale.Form_Load();
         sale.show();
-        sale.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("REYES, MARIA"));
+        sale.findChild<QLabel*>(QStringLiteral("lblPatInfo_0"))->setText(QStringLiteral("REYES, MARIA"));  // the customer
         FlexGrid& g = *sale.grid();
         auto typeSale = [&](int row, int col, const QString& text) {
             g.setCurrentIndex(g.matrix()->index(row - 1, col));
