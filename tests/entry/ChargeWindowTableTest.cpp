@@ -16,6 +16,9 @@
 #include "entry/frmEntry.h"
 #include "entry/frmEntryMarkup.h"
 #include "entry/frmUDEntry.h"
+#include "session/frmLogOff.h"
+#include <map>
+#include <optional>
 
 using namespace rv;
 
@@ -43,6 +46,8 @@ struct WindowRow {
     std::function<QString(ChargeWindow&)> number = {};
     // Answers what the print opens (a report window to print from).
     std::function<void(ChargeWindowTable&)> beforePrint = {};
+    // What the window says after the error's box when a save fails (none: the error's box is the last).
+    const char* failureTail = nullptr;
 };
 
 void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
@@ -111,6 +116,23 @@ public:
         ASSERT_TRUE(type(w, row, frmReturnCash::colQty, QString::fromLatin1(qty))) << messages->texts().join(u'|').toStdString();
     }
 
+    // Another employee unlocks the lock screen with the demo's password and takes the session over.
+    static void takeOver(const char* employee) {
+        frmLogOff::setEntered(false);
+        frmLogOff f;
+        f.findChild<QLineEdit*>(QStringLiteral("txtEmplNo"))->setText(QString::fromLatin1(employee));
+        f.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
+        f.Image1_Click(0);
+        frmLogOff::setEntered(false);
+    }
+    // The rows of every table a document of these windows writes, and its user-log lines.
+    QList<int> written() {
+        QList<int> n;
+        for (const char* t : {"INVENTORY..tbInvStockCard", "BILLING..tbCashAssessment", "BILLING..tbCashCreditAdvise", "tbPharmaChargePrint",
+                              "tbPharmaCashPrint"})
+            n << count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t));
+        return n << count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Saved%'"));
+    }
     double onHand(const char* item) {
         return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)})
             .toDouble();
@@ -149,7 +171,7 @@ const WindowRow kWindows[] = {
          t.addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
          return w;
      },
-     "REYES", "EmployeeSlip_%1"},
+     "REYES", "EmployeeSlip_%1", "INVENTORY..tbInvStockCard", "RefNum", "", 2, 4, {}, {}, "Saving failed. Please try again"},
     {"CashSale", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
          auto w = t.opened<frmEntryCash>();
@@ -221,13 +243,6 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     const bool stockCard = table == QLatin1String("tbInvStockCard");
     const QString key = stockCard ? QStringLiteral("SequenceNumber") : QStringLiteral("LineID");
     const int lastKey = count(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(key, QString::fromLatin1(row.table)));
-    auto written = [&] {
-        QList<int> n;
-        for (const char* t : {"INVENTORY..tbInvStockCard", "BILLING..tbCashAssessment", "BILLING..tbCashCreditAdvise", "tbPharmaChargePrint",
-                              "tbPharmaCashPrint"})
-            n << count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t));
-        return n << count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Saved%'"));
-    };
     auto numberOf = [&](ChargeWindow& w) { return row.number ? row.number(w) : w.lastSlip(); };
     const QList<int> before = written();
     const double onHand1 = onHand("10001"), onHand2 = onHand("10002");
@@ -237,8 +252,14 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     messages->clear();
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);
-    ASSERT_FALSE(messages->boxes().empty());
-    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error")) << messages->texts().join(u'|').toStdString();
+    std::vector<MsgBoxCall> boxes = messages->boxes();
+    if (row.failureTail) {
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, QString::fromLatin1(row.failureTail));
+        boxes.pop_back();
+    }
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().title, QStringLiteral("Application Error")) << messages->texts().join(u'|').toStdString();
     EXPECT_TRUE(numberOf(*w).isEmpty());
     EXPECT_EQ(written(), before);
     EXPECT_EQ(onHand("10001"), onHand1);
@@ -282,6 +303,111 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     const QString text = rvtest::pdfText(rvtest::pdfPath(QString::fromLatin1(row.pdf).replace(QStringLiteral("%1"), number)));
     EXPECT_TRUE(text.contains(QString::fromLatin1(row.slipShows))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PARACETAMOL"))) << text.toStdString();
+}
+
+// The right each window's posting needs (none: the assessment, which only prices for the cashier).
+const std::map<std::string, std::optional<UserRights::Right>> kPostingRights = {
+    {"InPatient", UserRights::ManualPosting},   {"InPatientCompanyMedicines", UserRights::ManualPosting},
+    {"OutPatient", UserRights::ManualPosting},  {"OutPatientCompanyMedicines", UserRights::ManualPosting},
+    {"UnitDose", UserRights::UnitDose},         {"Employee", UserRights::ManualPosting},
+    {"CashSale", UserRights::ManualPosting},    {"CashAssessment", std::nullopt},
+    {"CashReplacement", UserRights::Returned},  {"CreditAdvice", UserRights::Returned},
+};
+
+// The window was opened and filled by the chief pharmacist; the aide, holding every right but the one
+// the window's posting needs, takes the session over at the lock screen and saves: refused, nothing
+// written, the lines kept. A window that needs no right posts for an aide holding none.
+TEST_P(ChargeWindowTable, ASaveAfterATakeOverNeedsTheNewEmployeesRight) {
+    const WindowRow& row = GetParam();
+    registerCashWindows();
+    registerCreditAdviceWindows();
+    start(QString::fromLatin1(row.client), QString::fromLatin1(row.fixture));
+    mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
+    mdlMain.gCanUnitDose = true;
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_GT(lineOf(*w, "10002"), 0) << messages->texts().join(u'|').toStdString();
+    const auto it = kPostingRights.find(row.name);
+    ASSERT_NE(it, kPostingRights.end()) << "each window names the right its posting needs";
+    const std::optional<UserRights::Right> right = it->second;
+    UserRights aide;
+    aide.found = true;
+    aide.common.fill(right.has_value());
+    if (right) aide.common[static_cast<size_t>(*right)] = false;
+    UserRights::save(conn(), QStringLiteral("1002"), aide, mdlMain.gClientCode);
+
+    takeOver("1002");
+    ASSERT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1002"));
+    const QList<int> before = written();
+    messages->clear();
+    w->cmdSave_Click();
+    if (right) {
+        EXPECT_TRUE(messages->shown(UserRights::refusalText(*right))) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(written(), before);
+        EXPECT_GT(lineOf(*w, "10002"), 0);
+    } else {
+        EXPECT_NE(written(), before) << messages->texts().join(u'|').toStdString();
+    }
+}
+
+// The windows that take units of a receipt back read what it still allows: once a credit advice took 4
+// of the 5 units of 10001, the next advice may take 1, not 2; once a receipt's items were replaced, a
+// second replacement of it is refused at the look-up.
+TEST_F(ChargeWindowTable, AReceiptGivesBackOnlyWhatItStillAllows) {
+    registerCashWindows();
+    registerCreditAdviceWindows();
+    start(QStringLiteral("SIRH"), QString::fromLatin1(kReceipt) + QString::fromLatin1(kCreditedReceipt));
+    auto advise = [this](int quantity) -> std::unique_ptr<frmReturnCash> {
+        auto w = opened<frmReturnCash>();
+        box(*w, "txtORNumber")->setText(QStringLiteral("PH00000101"));
+        w->cmdORNumber_Click();
+        modals->nextAs<frmPostedOR>([](frmPostedOR& p) {
+            FlexGrid& g = *p.grid();
+            for (int r = g.Rows() - 1; r >= 1; --r)
+                if (g.TextMatrix(r, frmPostedOR::colCode) == QLatin1String("10001") &&
+                    !g.TextMatrix(r, frmPostedOR::colRefnum).startsWith(QLatin1String("CM")))
+                    g.setRow(r);
+            p.cmdSelect_Click();
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(type(*w, 1, frmReturnCash::colCode, QString())) << messages->texts().join(u'|').toStdString()
+                                                                   << modals->shown().join(u'|').toStdString();
+        messages->clear();
+        if (!type(*w, 1, frmReturnCash::colQty, QString::number(quantity))) return nullptr;
+        return w;
+    };
+    auto first = advise(4);
+    ASSERT_TRUE(first);
+    first->cmdSave_Click();
+    ASSERT_FALSE(first->lastAdvice().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_FALSE(advise(2));
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Qty returned should be less than or equal to 1")});
+    auto last = advise(1);
+    ASSERT_TRUE(last);
+    last->cmdSave_Click();
+    EXPECT_FALSE(last->lastAdvice().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT SUM(Quantity) FROM BILLING..tbCashCreditAdvise WHERE ORNumber = 'PH00000101' AND ItemID = '10001'")),
+              5);
+
+    auto replace = [this] {
+        auto w = opened<frmCashReplace>();
+        box(*w, "txtORNumber")->setText(QStringLiteral("PH00000007"));
+        Q_EMIT box(*w, "txtORNumber")->returnPressed();
+        return w;
+    };
+    auto once = replace();
+    addCashRow(*once, 1, "10001", "4");
+    once->cmdSave_Click();
+    ASSERT_TRUE(once->EntrySaved) << messages->texts().join(u'|').toStdString();
+    const int rows = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000007'"));
+    messages->clear();
+    auto twice = replace();
+    EXPECT_TRUE(messages->shown(QStringLiteral("The items of OR# PH00000007 were already replaced."))) << messages->texts().join(u'|').toStdString();
+    // Whatever is typed afterwards, nothing more leaves or comes back under the receipt.
+    if (type(*twice, 1, frmCashReplace::colCode, QStringLiteral("10001"))) type(*twice, 1, frmCashReplace::colQty, QStringLiteral("1"));
+    twice->cmdSave_Click();
+    EXPECT_FALSE(twice->EntrySaved);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000007'")), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChargeWindow, ChargeWindowTable, ::testing::ValuesIn(kWindows),
