@@ -217,7 +217,12 @@ const WindowRow kWindows[] = {
      [](ChargeWindow& w) { return dynamic_cast<frmReturnCash&>(w).lastAdvice(); },
      [](ChargeWindowTable& t) {
          t.modals->next([](QDialog& d) {
-             d.findChild<ReportViewer*>()->PrintReport();
+             auto* viewer = d.findChild<ReportViewer*>();
+             if (!viewer) {
+                 ADD_FAILURE() << "expected the report window, got " << d.objectName().toStdString();
+                 return int(QDialog::Rejected);
+             }
+             viewer->PrintReport();
              return 0;
          });
      }},
