@@ -13,6 +13,7 @@
 #include "session/frmLogOff.h"
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPointer>
 #include <QStyle>
 #include <QComboBox>
 #include <QDateEdit>
@@ -471,6 +472,9 @@ TEST_F(EmployeeWindow, AnAideTakingOverTheOpenWindowAtTheLockScreenCannotPost) {
 // Two workstations both show the same next slip; the second to save posts under the next free number and
 // shows that number while it says the save is done. A refused approver fails the save and says so.
 TEST_F(EmployeeWindow, TheSavedNumberShowsWithTheMessageAndARefusedApproverFailsTheSave) {
+    // What each box said and the slip number the window showed meanwhile (they outlive the windows).
+    QStringList seen;
+    QPointer<QLabel> slipLabel;
     auto first = employee();
     auto second = std::make_unique<frmEmployee>();
     second->Form_Load();
@@ -478,7 +482,9 @@ TEST_F(EmployeeWindow, TheSavedNumberShowsWithTheMessageAndARefusedApproverFails
     messages->answer(vbNo);
     box(*second, "txtIDNum")->setText(QStringLiteral("500020B"));
     second->cmdHospNum_Click();
-    EXPECT_FALSE(first->findChild<QGroupBox*>(QStringLiteral("Frame5"))->isVisible());  // BEXTAL's alone
+    const QGroupBox* priceBasis = first->findChild<QGroupBox*>(QStringLiteral("Frame5"));
+    ASSERT_NE(priceBasis, nullptr);
+    EXPECT_FALSE(priceBasis->isVisible());  // BEXTAL's alone
     const QString shown = label(*first, "lblAccount_2").trimmed();
     ASSERT_EQ(label(*second, "lblAccount_2").trimmed(), shown);
     addRow(*first, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
@@ -486,10 +492,9 @@ TEST_F(EmployeeWindow, TheSavedNumberShowsWithTheMessageAndARefusedApproverFails
     first->cmdSave_Click();
     ASSERT_EQ(first->lastSlip(), shown);
 
-    QStringList seen;
-    QLabel* slipLabel = second->findChild<QLabel*>(QStringLiteral("lblAccount_2"));
-    setMsgBoxHandler([&](const MsgBoxCall& call) {
-        seen << call.text + u'@' + slipLabel->text().trimmed();
+    slipLabel = second->findChild<QLabel*>(QStringLiteral("lblAccount_2"));
+    setMsgBoxHandler([&seen, &slipLabel](const MsgBoxCall& call) {
+        seen << call.text + u'@' + (slipLabel ? slipLabel->text().trimmed() : QString());
         return int(vbOK);
     });
     second->cmdSave_Click();
