@@ -18,6 +18,8 @@
 #include "entry/frmEntryMarkup.h"
 #include "entry/frmUDEntry.h"
 #include "session/frmLogOff.h"
+#include <QComboBox>
+#include <QRadioButton>
 #include <map>
 #include <optional>
 
@@ -414,6 +416,61 @@ TEST_F(ChargeWindowTable, AReceiptGivesBackOnlyWhatItStillAllows) {
     twice->cmdSave_Click();
     EXPECT_FALSE(twice->EntrySaved);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000007'")), rows);
+}
+
+// A line on the grid's last row posts like any other: every window whose lines are typed takes a third
+// line there, and the save posts it under the document's number.
+TEST_P(ChargeWindowTable, TheGridsLastLinePosts) {
+    const WindowRow& row = GetParam();
+    const QString name = QString::fromLatin1(row.name);
+    if (name == QLatin1String("UnitDose") || name == QLatin1String("CreditAdvice") || name == QLatin1String("CashReplacement"))
+        GTEST_SKIP() << "its lines come from the orders or the receipt";
+    registerCashWindows();
+    registerCreditAdviceWindows();
+    start(QString::fromLatin1(row.client), QString::fromLatin1(row.fixture));
+    conn().execute(QStringLiteral("UPDATE tbInvMaster SET ListCost = 2 WHERE ItemID = '10006'"));  // company medicines price from it
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    const int last = w->entry().lineCount();
+    ASSERT_TRUE(type(*w, last, w->description().col.code, QStringLiteral("10006"))) << messages->texts().join(u'|').toStdString();
+    if (w->description().col.dosage >= 0) ASSERT_TRUE(type(*w, last, w->description().col.dosage, QStringLiteral("OD")));
+    ASSERT_TRUE(type(*w, last, w->description().col.qty, QStringLiteral("3"))) << messages->texts().join(u'|').toStdString();
+    if (row.beforePrint) row.beforePrint(*this);
+    messages->clear();
+    w->cmdPrintSave_Click();
+    const QString number = row.number ? row.number(*w) : w->lastSlip();
+    ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND ItemID = '10006'")
+                        .arg(QString::fromLatin1(row.table), QString::fromLatin1(row.numberColumn)),
+                    {number}),
+              1);
+}
+
+// The assessment under the cashier's regular VAT rule: 100.00 with a 10% cash discount is 89.28571
+// without its VAT of 10.71429, the discount 8.92857 of that, and 91.07143 to pay, which the assessment
+// stores at four places.
+TEST_F(ChargeWindowTable, TheAssessmentUnderTheVatRuleChargesTheAmountWithoutItsVat) {
+    registerCashWindows();
+    start(QStringLiteral("SIRH"), QStringLiteral("UPDATE BILLING.tbHospitalInfo SET ActivateCashierRegularVATDeduction = '1';\n"
+                                                 "UPDATE tbInvent SET SellingPriceOut = 100 WHERE ItemID = '10001' AND LocationID = '20';"));
+    mdlMain.gPharmaOptDiscountType = true;
+    mdlMain.gInvSwitch106 = true;  // VAT of 12%
+    auto w = opened<frmCashEntry>();
+    box(*w, "txtPatName")->setText(QStringLiteral("SANTOS, LOLITA"));
+    addCashRow(*w, 1, "10001", "1");
+    w->findChild<QRadioButton*>(QStringLiteral("optManual"))->click();
+    auto* others = w->findChild<QComboBox*>(QStringLiteral("cboOthers"));
+    others->setCurrentIndex(others->findText(QStringLiteral("CZ-CASH DISCOUNT")));
+    ASSERT_GT(others->currentIndex(), 0);
+    w->cboOthers_Click();
+    w->cmdComputeDisc_Click();
+    EXPECT_EQ((QStringList{w->cell(1, frmCashEntry::colVAT), w->cell(1, frmCashEntry::colTaxable), w->cell(1, frmCashEntry::colDiscount),
+                           w->cell(1, frmCashEntry::colAmount)}),
+              (QStringList{"10.71429", "89.28571", "8.92857", "91.07143"}));
+    w->cmdPrintSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {w->lastSlip()})),
+              Currency::fromString(QStringLiteral("91.0714")));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChargeWindow, ChargeWindowTable, ::testing::ValuesIn(kWindows),
