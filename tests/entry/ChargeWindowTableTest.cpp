@@ -51,6 +51,8 @@ struct WindowRow {
     std::function<void(ChargeWindowTable&)> beforePrint = {};
     // What the window says after the error's box when a save fails (none: the error's box is the last).
     const char* failureTail = nullptr;
+    // The title of the box that tells the failure (a window may tell it in its own words).
+    const char* failureTitle = "Application Error";
 };
 
 void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
@@ -228,7 +230,8 @@ const WindowRow kWindows[] = {
              viewer->PrintReport();
              return 0;
          });
-     }},
+     },
+     nullptr, "Message"},
 };
 
 }  // namespace
@@ -267,7 +270,7 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
         boxes.pop_back();
     }
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().title, QStringLiteral("Application Error")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(boxes.back().title, QString::fromLatin1(row.failureTitle)) << messages->texts().join(u'|').toStdString();
     EXPECT_TRUE(numberOf(*w).isEmpty());
     EXPECT_EQ(written(), before);
     EXPECT_EQ(onHand("10001"), onHand1);
