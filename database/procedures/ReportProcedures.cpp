@@ -75,13 +75,19 @@ Recordset stockCardList(Connection& c, ProcArgs& a, bool ascending) {
         const QVariantList& first = rows.front();
         const double onHand =
             c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE LocationID = ? AND ItemID = ?"), {location, item}).toDouble();
-        const double later =
-            c.scalar(QStringLiteral("SELECT COALESCE(SUM(%1 - %2), 0) FROM tbInvStockCard s WHERE s.LocationID = ? AND "
-                                    "s.ItemID = ? AND (s.TransDate > ? OR (s.TransDate = ? AND s.SequenceNumber > ?))")
-                         .arg(QLatin1String(kMovedIn), QLatin1String(kMovedOut)),
-                     {location, item, first[0], first[0], first[kSeq]})
-                .toDouble();
         const auto moved = [&](const QVariantList& row) { return row[kIn].toDouble() - row[kOut].toDouble(); };
+        const QString sum = QStringLiteral("SELECT COALESCE(SUM(%1 - %2), 0) FROM tbInvStockCard s WHERE s.LocationID = ? AND s.ItemID = ? ")
+                                .arg(QLatin1String(kMovedIn), QLatin1String(kMovedOut));
+        // What moved after the page's first row. A page that opens the period reads a range of dates only.
+        double later = 0;
+        if (a[4].toLongLong() <= 0 && !ascending)
+            later = c.scalar(sum + QStringLiteral("AND s.TransDate >= ?"), {location, item, r.to}).toDouble();
+        else if (a[4].toLongLong() <= 0)
+            later = c.scalar(sum + QStringLiteral("AND s.TransDate >= ?"), {location, item, r.from}).toDouble() - moved(first);
+        else
+            later = c.scalar(sum + QStringLiteral("AND (s.TransDate > ? OR (s.TransDate = ? AND s.SequenceNumber > ?))"),
+                             {location, item, first[0], first[0], first[kSeq]})
+                        .toDouble();
         double balance = onHand - later;
         for (size_t i = 0; i < rows.size(); ++i) {
             if (i > 0) balance = ascending ? balance + moved(rows[i]) : balance - moved(rows[i - 1]);
