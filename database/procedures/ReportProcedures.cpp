@@ -34,11 +34,13 @@ const char* const kMovedIn =
     "WHEN s.SummaryCode = 'RR' THEN COALESCE(NULLIF(s.QuantityRec, 0), s.Quantity, 0) ELSE 0 END";
 const char* const kMovedOut = "CASE WHEN s.SummaryCode = 'PH' THEN COALESCE(s.Quantity, 0) ELSE 0 END";
 
-// The item's movements at the location in the period, one page of them when @Rows is given.
+// The item's movements at the location in the period, one page of them when @Rows is given. The balance
+// of each row is the on-hand after it, counted back from the on-hand now over every later row (the stored
+// column is not kept by every posting): one sum for the page's first row, then row by row.
 Recordset stockCardList(Connection& c, ProcArgs& a, bool ascending) {
     const DayRange r = dayRange(a[2], a[3]);
     const QString dir = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    QString sql = QStringLiteral(
+    QString sql = (QStringLiteral(
                       "SELECT s.TransDate, COALESCE(s.RevenueID, '') AS Account, COALESCE(s.HospNum, '') AS EmpNo, "
                       "COALESCE(s.IdNum, '') AS IDNo, "
                       "CASE WHEN COALESCE(s.CashName, '') <> '' THEN s.CashName ELSE "
@@ -51,37 +53,56 @@ Recordset stockCardList(Connection& c, ProcArgs& a, bool ascending) {
                       "WHEN s.SummaryCode = 'PH' THEN 'Issued' WHEN s.SummaryCode = 'RR' THEN 'Received' "
                       "ELSE COALESCE(s.SummaryCode, '') END AS Description, "
                       "COALESCE(s.Quantity, 0) AS Quantity, COALESCE(s.UserID, '') AS Clerk, "
-                      "%2 AS QtyIn, %3 AS QtyOut, b.Balance AS Balance, "
+                      "%2 AS QtyIn, %3 AS QtyOut, 0 AS Balance, "
                       "CASE WHEN COALESCE(s.Quantity, 0) <> 0 THEN COALESCE(s.Amount, 0) / s.Quantity ELSE 0 END AS UnitCost, "
                       "COALESCE(s.Amount, 0) AS Amount, "
                       "COALESCE((SELECT p.Name FROM PASSWORD..tbpasswordmain p WHERE p.EmployeeId = s.UserID LIMIT 1), '') "
                       "AS UserName, CASE WHEN s.SummaryCode = 'RR' THEN COALESCE(s.RefNum, '') ELSE '' END AS RRNo, "
-                      "s.TransDate AS PostingDate "
-                      // The balance after each row: the on-hand now less what every later row moved (the stored
-                      // column is not kept by every posting).
-                      "FROM tbInvStockCard s JOIN (SELECT s.SequenceNumber AS Seq, ? - COALESCE(SUM(%2 - %3) OVER "
-                      "(ORDER BY s.TransDate, s.SequenceNumber ROWS BETWEEN 1 FOLLOWING AND UNBOUNDED FOLLOWING), 0) AS Balance "
-                      "FROM tbInvStockCard s WHERE s.LocationID = ? AND s.ItemID = ?) b ON b.Seq = s.SequenceNumber "
-                      "WHERE s.LocationID = ? AND s.ItemID = ? AND s.TransDate >= ? AND s.TransDate < ? "
-                      "ORDER BY s.TransDate %1, s.SequenceNumber %1")
+                      "s.TransDate AS PostingDate, s.SequenceNumber AS Seq") +
+                  QLatin1String(kStockCardWhere) +
+                  QStringLiteral("ORDER BY s.TransDate %1, s.SequenceNumber %1"))
                       .arg(dir, QLatin1String(kMovedIn), QLatin1String(kMovedOut));
     const QString location = a.text(0).trimmed(), item = a.text(1);
-    const double onHand =
-        c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE LocationID = ? AND ItemID = ?"), {location, item}).toDouble();
-    QVariantList params{onHand, location, item, location, item, r.from, r.to};
+    QVariantList params{location, item, r.from, r.to};
     if (!a[5].isNull()) {
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         params << a[5].toLongLong() << qMax<qint64>(0, a[4].toLongLong());
     }
     Recordset rs = c.query(sql, params);
     std::vector<QVariantList> rows = rs.rows();
+    constexpr int kIn = 9, kOut = 10, kBalance = 11, kSeq = 17;
+    if (!rows.empty()) {
+        const QVariantList& first = rows.front();
+        const double onHand =
+            c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE LocationID = ? AND ItemID = ?"), {location, item}).toDouble();
+        const auto moved = [&](const QVariantList& row) { return row[kIn].toDouble() - row[kOut].toDouble(); };
+        const QString sum = QStringLiteral("SELECT COALESCE(SUM(%1 - %2), 0) FROM tbInvStockCard s WHERE s.LocationID = ? AND s.ItemID = ? ")
+                                .arg(QLatin1String(kMovedIn), QLatin1String(kMovedOut));
+        // What moved after the page's first row. A page that opens the period reads a range of dates only.
+        double later = 0;
+        if (a[4].toLongLong() <= 0 && !ascending)
+            later = c.scalar(sum + QStringLiteral("AND s.TransDate >= ?"), {location, item, r.to}).toDouble();
+        else if (a[4].toLongLong() <= 0)
+            later = c.scalar(sum + QStringLiteral("AND s.TransDate >= ?"), {location, item, r.from}).toDouble() - moved(first);
+        else
+            later = c.scalar(sum + QStringLiteral("AND (s.TransDate > ? OR (s.TransDate = ? AND s.SequenceNumber > ?))"),
+                             {location, item, first[0], first[0], first[kSeq]})
+                        .toDouble();
+        double balance = onHand - later;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0) balance = ascending ? balance + moved(rows[i]) : balance - moved(rows[i - 1]);
+            rows[i][kBalance] = balance;
+        }
+    }
     const QString f = QStringLiteral("MM/dd/yyyy hh:mm AP");
     for (QVariantList& row : rows) {
         row[0] = shown(row[0], f);
         row[16] = shown(row[16], f);
+        row.removeAt(kSeq);
     }
     QStringList cols = rs.columns();
     cols[0] = QStringLiteral("Date");
+    cols.removeAt(kSeq);
     return Recordset(cols, std::move(rows));
 }
 
