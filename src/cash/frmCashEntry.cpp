@@ -43,6 +43,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace rv {
 
@@ -529,6 +530,8 @@ void frmCashEntry::loadWindow() {
         cboOthers_->addItems(otherDiscounts());
         cboOthers_->setEnabled(true);
     }
+    // The lists show their longest entry whole ("CF-SENIOR CITIZENS DISCOUNT").
+    for (QComboBox* list : {cboClass_, cboOthers_}) list->setMinimumWidth(list->sizeHint().width());
     ClearAll();
     if (options) {
         if (!clientIs("TIRO") && mdlMain.gDefaultDiscount == 3) {
@@ -1082,6 +1085,12 @@ QStringList frmCashEntry::renderLine(const ChargeLine& l) const {
             quantity && !r.assessed.discount.isZero() ? round.format(r.assessed.discount) : QString(),
             l.amountText,
             txtMarvoCard_->text().trimmed().isEmpty() ? QString() : vb::plain(r.cardDiscount)};
+}
+
+// The assessment has no large-quantity question: only the stock decides.
+void frmCashEntry::quantityOptions(int, QuantityOptions& options, QuantityInput&) {
+    options.largeQuantity = std::numeric_limits<double>::infinity();
+    options.largeAmount = Currency::fromRaw(std::numeric_limits<qint64>::max());
 }
 
 bool frmCashEntry::CanSaveRow(int row) const {

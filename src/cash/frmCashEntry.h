@@ -94,6 +94,7 @@ protected:
     void gridReset() override;
     void lineCleared(int row) override;
     void afterSave() override;
+    void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) override;
 
 private:
     // What a row carries besides its line: the item's flags and the assessed figures.

@@ -1189,9 +1189,26 @@ TEST_F(CashEntryTest, MenuAndLegendFollowTheModeAndLayout) {
         for (const char* name : {"lblLegend", "Label3", "Label4"}) EXPECT_EQ(child<QLabel>(*w, name)->isVisible(), c.optionLayout) << name;
         EXPECT_EQ(child<QLabel>(*w, "Label3")->text(), QStringLiteral("Regular Price"));
         EXPECT_TRUE(child<QLabel>(*w, "Label5")->isVisible());
-        if (!c.optionLayout) EXPECT_TRUE(child<QGroupBox>(*w, "TypeA")->title().isEmpty());
+        if (!c.optionLayout) {
+            EXPECT_TRUE(child<QGroupBox>(*w, "TypeA")->title().isEmpty());
+            auto* classes = child<QComboBox>(*w, "cboClass");
+            EXPECT_GE(classes->width(), classes->fontMetrics().horizontalAdvance(QStringLiteral("CF-SENIOR CITIZENS DISCOUNT")));
+        }
         w.reset();
         TearDown();
         SetUp();
+    }
+}
+
+// A large line's figures show whole: the Gross and Amount columns widen to the widest figure.
+TEST_F(CashEntryTest, LargeFiguresShowWhole) {
+    start(QStringLiteral("UPDATE tbInvent SET SellingPriceOut = 16139.25 WHERE ItemID = '10001';"));
+    auto w = window();
+    addRow(*w, 1, "10001", "10");
+    FlexGrid& g = *w->grid();
+    for (int c : {int(frmCashEntry::colGross), int(frmCashEntry::colAmount)}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(w->cell(1, c), QStringLiteral("161392.50"));
+        EXPECT_GT(g.columnWidth(c), g.fontMetrics().horizontalAdvance(w->cell(1, c)));
     }
 }
