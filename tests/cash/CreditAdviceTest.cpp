@@ -91,9 +91,16 @@ protected:
         ASSERT_TRUE(type(w, row, frmReturnCash::colQty, qty)) << messages->texts().join(u'|').toStdString();
     }
     // Answers the next report viewer by printing: the slip goes to a PDF on this workstation.
+    // Prints from the next window, which must be the report window: another window fails the case (and
+    // is cancelled) instead of taking the whole test program down.
     void printFromViewer() {
         modals->next([](QDialog& d) {
-            d.findChild<ReportViewer*>()->PrintReport();
+            auto* viewer = d.findChild<ReportViewer*>();
+            if (!viewer) {
+                ADD_FAILURE() << "expected the report window, got " << d.objectName().toStdString();
+                return int(QDialog::Rejected);
+            }
+            viewer->PrintReport();
             return 0;
         });
     }

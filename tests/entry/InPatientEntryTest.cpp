@@ -589,7 +589,7 @@ TEST_F(InPatientEntry, SlipCopiesMatrix) {
 }
 
 // Company medicines: list cost plus the typed mark-up, unrounded; the amount at two decimals; the posted
-// line keeps its list cost and mark-up; the approver is the supervisor who let this patient's closed
+// line keeps its list cost and the mark-up in the box at Save; the approver is the supervisor who let this patient's closed
 // bill be charged in this window, and nobody for the next patient.
 TEST_F(InPatientEntry, CompanyMedicinesPostAtListCostPlusMarkup) {
     start();
@@ -619,6 +619,8 @@ TEST_F(InPatientEntry, CompanyMedicinesPostAtListCostPlusMarkup) {
     EXPECT_EQ(w->cell(2, frmEntryMarkup::colUnit), QStringLiteral("9.775"));
     EXPECT_EQ(w->cell(2, frmEntryMarkup::colAmount), QStringLiteral("24.44"));
 
+    // The record takes the mark-up the box holds at Save; the lines keep the prices they were entered at.
+    w->findChild<QLineEdit*>(QStringLiteral("txtMarkUp"))->setText(QStringLiteral("20"));
     w->cmdSave_Click();
     const QString slip = w->lastSlip();
     ASSERT_FALSE(slip.isEmpty());
@@ -635,7 +637,7 @@ TEST_F(InPatientEntry, CompanyMedicinesPostAtListCostPlusMarkup) {
     EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("UnitPrice")), 9.775);
     EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("Quantity")), 2.5);
     EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("Amount")), 24.44);
-    EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("MarkUp")), 15);
+    EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("MarkUp")), 20);
     EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("ListCost")), 8.5);
     EXPECT_EQ(meds.text(QStringLiteral("HospNum")), QStringLiteral("H0001"));
     EXPECT_TRUE(w->patInfo(2).isEmpty());  // a save clears the window
