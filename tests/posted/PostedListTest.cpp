@@ -505,7 +505,7 @@ TEST_F(PostedListTest, ConsoleMenuOpensTheListAndPrintListPrintsIt) {
         });
         messages->clear();
         w.cdmPrintPosted_Click();
-        const QString pdf = pdfPath(QStringLiteral("PostedByIndividual_2026009001"));
+        const QString pdf = pdfPath(QStringLiteral("List of Posted Medicines (In-Patient) 2026009001"));
         EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("No printer is installed. The document was saved as ") +
                                                  QDir::toNativeSeparators(pdf)});
         EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("REYES")));
