@@ -89,9 +89,9 @@ Recordset loadIncomeSummary(Connection& c, ProcArgs& a, bool cash) {
                   "Quantity, Amount, Discount, NetAmount) "
                   "SELECT Host_ID(), ?, ?, %1, COALESCE(s.RevenueID, ''), s.ItemID, "
                   "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Quantity, 0) ELSE COALESCE(s.Quantity, 0) END), "
-                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Amount, 0) ELSE COALESCE(s.Amount, 0) END), "
-                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Discount, 0) ELSE COALESCE(s.Discount, 0) END), "
-                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.NetAmount, 0) ELSE COALESCE(s.NetAmount, 0) END) "
+                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.Amount, 0)) ELSE COALESCE(s.Amount, 0) END), "
+                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.Discount, 0)) ELSE COALESCE(s.Discount, 0) END), "
+                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.NetAmount, 0)) ELSE COALESCE(s.NetAmount, 0) END) "
                   "FROM tbInvStockCard s WHERE s.TransDate >= ? AND s.TransDate < ? AND s.SummaryCode IN ('PH', 'PC') "
                   "AND %2 GROUP BY 4, 5, 6")
                   .arg(section, which),
@@ -99,7 +99,8 @@ Recordset loadIncomeSummary(Connection& c, ProcArgs& a, bool cash) {
     return Recordset();
 }
 
-// Fills this workstation's cash income of one day, of every encoder or of one.
+// Fills this workstation's cash income of one day, of every encoder or of one. A return takes money back
+// whatever sign its row stores (a replacement's reversal stores its amount negated).
 Recordset loadCashIncome(Connection& c, ProcArgs& a, bool oneEncoder) {
     const DayRange r = dayRange(a[0], a[0]);
     QVariantList params{a.text(0), r.from, r.to};
@@ -108,9 +109,9 @@ Recordset loadCashIncome(Connection& c, ProcArgs& a, bool oneEncoder) {
                       "NetAmount, UserID, Shift, CashName) "
                       "SELECT Host_ID(), ?, s.RefNum, s.ItemID, "
                       "CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Quantity, 0) ELSE COALESCE(s.Quantity, 0) END, "
-                      "CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Amount, 0) ELSE COALESCE(s.Amount, 0) END, "
-                      "CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Discount, 0) ELSE COALESCE(s.Discount, 0) END, "
-                      "CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.NetAmount, 0) ELSE COALESCE(s.NetAmount, 0) END, "
+                      "CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.Amount, 0)) ELSE COALESCE(s.Amount, 0) END, "
+                      "CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.Discount, 0)) ELSE COALESCE(s.Discount, 0) END, "
+                      "CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.NetAmount, 0)) ELSE COALESCE(s.NetAmount, 0) END, "
                       "s.UserID, s.Shift, s.CashName FROM tbInvStockCard s "
                       "WHERE s.TransDate >= ? AND s.TransDate < ? AND s.SummaryCode IN ('PH', 'PC') AND ") +
                   QLatin1String(kCashRow);

@@ -11,6 +11,7 @@
 #include "cash/frmReturnCash.h"
 #include "platform/report/ReportViewer.h"
 #include "cash/frmEntryCash.h"
+#include <QLabel>
 #include "components/libAdmissionList.h"
 #include "entry/frmEmployee.h"
 #include "entry/frmEntry.h"
@@ -153,7 +154,7 @@ const WindowRow kWindows[] = {
     {"CashSale", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
          auto w = t.opened<frmEntryCash>();
-         t.box(*w, "txtName")->setText(QStringLiteral("SANTOS, LORNA"));
+         w->findChild<QLabel*>(QStringLiteral("lblPatInfo_0"))->setText(QStringLiteral("SANTOS, LORNA"));
          t.addCashRow(*w, 1, "10001", "4");
          t.addCashRow(*w, 2, "10002", "2");
          t.box(*w, "txtCash")->setText(QStringLiteral("1000"));
