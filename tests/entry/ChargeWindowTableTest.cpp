@@ -239,7 +239,10 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);
     ASSERT_FALSE(messages->boxes().empty());
-    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error")) << messages->texts().join(u'|').toStdString();
+    // The credit advice tells a failed save in the pharmacist's words; the other windows keep the error box.
+    const bool plainWords = QString::fromLatin1(row.name) == QLatin1String("CreditAdvice");
+    EXPECT_EQ(messages->boxes().back().title, plainWords ? QStringLiteral("Message") : QStringLiteral("Application Error"))
+        << messages->texts().join(u'|').toStdString();
     EXPECT_TRUE(numberOf(*w).isEmpty());
     EXPECT_EQ(written(), before);
     EXPECT_EQ(onHand("10001"), onHand1);
