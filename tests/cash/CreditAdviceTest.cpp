@@ -498,7 +498,7 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000001' AND PostOrReturn = 2 "
                                    "AND CreditMemoNum = '0CM' AND Quantity = 1 AND IdNum = 'CASH'")),
               1);
-    const QString pdf = rvtest::pdfPath(QStringLiteral("Cash Credit Advice"));
+    const QString pdf = rvtest::pdfPath(QStringLiteral("CashCreditAdvice_1PH"));
     QString text = rvtest::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("CASH CREDIT ADVICE"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Advice No.:\\s+1PH")))) << text.toStdString();

@@ -218,7 +218,7 @@ const WindowRow kWindows[] = {
          t.creditLine(*w, 2, "10002", "1");
          return w;
      },
-     "DELA CRUZ, JUAN", "Cash Credit Advice", "BILLING..tbCashCreditAdvise", "AdviseNo", kCreditedReceipt, 2, -4,
+     "DELA CRUZ, JUAN", "CashCreditAdvice_%1", "BILLING..tbCashCreditAdvise", "AdviseNo", kCreditedReceipt, 2, -4,
      [](ChargeWindow& w) { return dynamic_cast<frmReturnCash&>(w).lastAdvice(); },
      [](ChargeWindowTable& t) {
          t.modals->next([](QDialog& d) {

@@ -548,7 +548,9 @@ TEST_F(InPatientEntry, SlipCopiesMatrix) {
     const Case cases[] = {
         {"16: viewer closed, the setting's copies", "SIRH", true, false, false, 3, 0, 3, true},
         {"16: printed from the viewer, nothing more", "SIRH", true, false, true, 3, 0, 0, true},
-        {"16 and 28: one copy first", "SIRH", true, true, false, 1, 0, 2, true},
+        // Without a printer the copy printed first is the slip's one file: the copies after the viewer are not
+        // written (nor told) again.
+        {"16 and 28: one copy first, the slip's one PDF", "SIRH", true, true, false, 1, 0, 1, true},
         // The report file prints its own two copies; a workstation without a printer is told so.
         {"no 16: the file prints, no viewer", "SIRH", false, false, false, 3, 0, -1, false},
         {"ZOT: the copies asked, 0 means 1", "ZOT", true, false, false, 3, 0, 1, true},
