@@ -346,3 +346,52 @@ TEST(ServerRoles, PasswordsAndRightsAreReachedThroughTheServersFunctionsOnly) {
     ws->close();
 }
 
+// `rivanta-createdb --demo` builds the hospital of the program's first start: every table of every named
+// database holds as many rows, and the rows the README's walk-through starts from are there.
+TEST(ServerDemo, TheServerDemoIsTheFirstStartsHospital) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("db"));
+    auto embedded = db::Connection::open(database::ensureDemoHospital(folder));
+    const QString cs = qEnvironmentVariable("RIVANTA_TEST_PG_SERVER") +
+                       QStringLiteral(";Database=rivanta_demo_%1").arg(QCoreApplication::applicationPid());
+    db::pg::dropDatabase(cs);
+    ASSERT_TRUE(database::createServerHospital(cs, true));
+    auto server = db::Connection::open(cs);
+    QStringList differ;
+    int tables = 0;
+    for (const QString& name : db::namedDatabases()) {
+        const db::Recordset rs = embedded->query(
+            QStringLiteral("SELECT name FROM %1..sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'").arg(name));
+        for (const QVariantList& r : rs.rows()) {
+            const QString table = r.at(0).toString();
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM %1..%2").arg(name, table);
+            const int here = embedded->scalar(count).toInt(), there = server->scalar(count).toInt();
+            ++tables;
+            if (here != there) differ << QStringLiteral("%1..%2 %3/%4").arg(name, table).arg(here).arg(there);
+        }
+    }
+    EXPECT_GT(tables, 50);
+    EXPECT_EQ(differ.join(QStringLiteral(", ")).toStdString(), "") << "embedded/server rows";
+    const char* keyRows[] = {
+        "SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'SI000001'",
+        "SELECT COUNT(*) FROM tbPharmaCommunication WHERE CreditMemo = 'RQ-0101' AND isPosted = 0",
+        "SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'PH000001'",
+        "SELECT SUM(OnHand) FROM tbInvent",
+        "SELECT COUNT(*) FROM STATION..tbNurseCommOpenLines",
+    };
+    for (const char* sql : keyRows) {
+        const double here = embedded->scalar(QString::fromLatin1(sql)).toDouble();
+        EXPECT_GT(here, 0) << sql;
+        EXPECT_EQ(server->scalar(QString::fromLatin1(sql)).toDouble(), here) << sql;
+    }
+    for (const auto& [employee, department, password] : {std::tuple{"1001", "15", "rivanta"}, {"1002", "15", "rivanta"},
+                                                          {"9001", "00", "supervisor"}})
+        EXPECT_TRUE(db::verifyPassword(*server, QString::fromLatin1(employee), {QString::fromLatin1(department)},
+                                       QString::fromLatin1(password)))
+            << employee;
+    server->close();
+    embedded->close();
+    db::pg::dropDatabase(cs);
+}
