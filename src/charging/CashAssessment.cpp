@@ -52,7 +52,7 @@ RowDiscountInfo GetRowDiscountInfo(const RowDiscountInput& in) {
         switch (d.option) {
         case DiscountOption::Senior:
             info.name = QStringLiteral("CF-SENIOR CITIZENS DISCOUNT");
-            info.rate = Currency::fromRaw(kSeniorRate * 10000);
+            info.rate = assessmentRates().senior.value;
             break;
         case DiscountOption::Others:
             info.name = d.others.trimmed();

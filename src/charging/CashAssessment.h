@@ -37,8 +37,7 @@ struct RowDiscountInfo {
     QString name, type;
     Currency rate;
 };
-// The senior-citizen / PWD discount the assessment takes: the rate the line reports is the one applied.
-constexpr int kSeniorRate = 20;
+// The senior-citizen / PWD discount the line reports is the rate applied (assessmentRates()).
 RowDiscountInfo GetRowDiscountInfo(const RowDiscountInput& in);
 
 // "Please select discount type!" when "Others" is chosen with nothing in its list.

@@ -11,6 +11,7 @@
 #include "cash/frmReturnCash.h"
 #include "platform/report/ReportViewer.h"
 #include "cash/frmEntryCash.h"
+#include <QLabel>
 #include "components/libAdmissionList.h"
 #include "entry/frmEmployee.h"
 #include "entry/frmEntry.h"
@@ -153,7 +154,7 @@ const WindowRow kWindows[] = {
     {"CashSale", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
          auto w = t.opened<frmEntryCash>();
-         t.box(*w, "txtName")->setText(QStringLiteral("SANTOS, LORNA"));
+         w->findChild<QLabel*>(QStringLiteral("lblPatInfo_0"))->setText(QStringLiteral("SANTOS, LORNA"));
          t.addCashRow(*w, 1, "10001", "4");
          t.addCashRow(*w, 2, "10002", "2");
          t.box(*w, "txtCash")->setText(QStringLiteral("1000"));
@@ -238,7 +239,10 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);
     ASSERT_FALSE(messages->boxes().empty());
-    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error")) << messages->texts().join(u'|').toStdString();
+    // The credit advice tells a failed save in the pharmacist's words; the other windows keep the error box.
+    const bool plainWords = QString::fromLatin1(row.name) == QLatin1String("CreditAdvice");
+    EXPECT_EQ(messages->boxes().back().title, plainWords ? QStringLiteral("Message") : QStringLiteral("Application Error"))
+        << messages->texts().join(u'|').toStdString();
     EXPECT_TRUE(numberOf(*w).isEmpty());
     EXPECT_EQ(written(), before);
     EXPECT_EQ(onHand("10001"), onHand1);
