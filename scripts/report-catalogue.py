@@ -38,6 +38,8 @@ TABLES = {
 }
 
 # ---- the stock card as the income reports read it ------------------------------------------------------
+# A return takes money back whatever sign its row stores: a credit memo and a credit advice store their
+# amount positive, a cash replacement's reversal stores it negated. An advice's row carries its net.
 RET = "(s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) = 2)"
 NETX = "(CASE WHEN COALESCE(s.NetAmount, 0) <> 0 THEN s.NetAmount ELSE COALESCE(s.Amount, 0) - COALESCE(s.Discount, 0) END)"
 KIND = "(CASE WHEN s.IdNum = 'CASH' THEN 'CASH' WHEN s.InOut = 'O' THEN 'OPD' ELSE 'IPD' END)"
@@ -49,9 +51,9 @@ CARD = ("SELECT s.TransDate AS TransDate, SUBSTR(s.TransDate, 1, 10) AS Day, SUB
         "COALESCE(m.ItemClassificationID, '') AS ClassID, "
         "CASE WHEN " + RET + " THEN -COALESCE(s.Quantity, 0) ELSE COALESCE(s.Quantity, 0) END AS Quantity, "
         "CASE WHEN " + RET + " THEN 0 ELSE COALESCE(s.Amount, 0) END AS Charges, "
-        "CASE WHEN " + RET + " THEN COALESCE(s.Amount, 0) ELSE 0 END AS Returns, "
-        "CASE WHEN " + RET + " THEN -COALESCE(s.Discount, 0) ELSE COALESCE(s.Discount, 0) END AS Discount, "
-        "CASE WHEN " + RET + " THEN -" + NETX + " ELSE " + NETX + " END AS Net, "
+        "CASE WHEN " + RET + " THEN ABS(COALESCE(s.Amount, 0)) ELSE 0 END AS Returns, "
+        "CASE WHEN " + RET + " THEN -ABS(COALESCE(s.Discount, 0)) ELSE COALESCE(s.Discount, 0) END AS Discount, "
+        "CASE WHEN " + RET + " THEN -ABS" + NETX + " ELSE " + NETX + " END AS Net, "
         "CAST(COALESCE(s.Shift, 0) AS TEXT) AS Shift, COALESCE(s.UserID, '') AS UserID, "
         "CAST(COALESCE(s.DispenserCode, 0) AS TEXT) AS Dispenser, COALESCE(s.LocationID, '') AS LocationID, "
         "COALESCE(s.AcctNum, pa.AccountNum, '') AS AcctNum, COALESCE(pa.DoctorID, '') AS DoctorID, "

@@ -36,9 +36,8 @@ void fillDemo(db::Connection& c, const DemoOptions& options) {
         buildStep();
     }
     for (const auto& p : kDemoPasswords)
-        c.execute(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Password = ? WHERE EmployeeId = ? AND departmentid = ?"),
-                  {db::hashPassword(QString::fromLatin1(p.password)), QString::fromLatin1(p.employee),
-                   QString::fromLatin1(p.department)});
+        db::storePassword(c, QString::fromLatin1(p.employee), QString::fromLatin1(p.department),
+                          QString::fromLatin1(p.password));
 
     if (!options.clientCode.isEmpty())
         c.execute(QStringLiteral("UPDATE PATIENT_DATA..tbHospitalInfo SET ClientName = ?"), {options.clientCode});
@@ -85,17 +84,18 @@ void addLargeDemo(db::Connection& c, const DemoOptions& options) {
         const char* desc;
         const char* unit;
         double price;
-    } kWardExtra[] = {{"10011", "OMEPRAZOLE 40MG VIAL", "OMEPRAZOLE 40MG VIAL", "PC", 95.0},
-                      {"10012", "METRONIDAZOLE 500MG/100ML", "METRONIDAZOLE 500MG/100ML IV BOTTLE", "BOT", 65.0},
-                      {"10013", "METFORMIN 500MG TAB", "METFORMIN 500MG TABLET", "TAB", 2.75},
-                      {"10014", "SIMVASTATIN 20MG TAB", "SIMVASTATIN 20MG TABLET", "TAB", 6.5},
-                      {"20011", "GAUZE PAD 4X4", "STERILE GAUZE PAD 4X4 IN", "PC", 8.0}};
+        const char* classId;  // the item class (the cash sale sells an item by its class)
+    } kWardExtra[] = {{"10011", "OMEPRAZOLE 40MG VIAL", "OMEPRAZOLE 40MG VIAL", "PC", 95.0, "1"},
+                      {"10012", "METRONIDAZOLE 500MG/100ML", "METRONIDAZOLE 500MG/100ML IV BOTTLE", "BOT", 65.0, "2"},
+                      {"10013", "METFORMIN 500MG TAB", "METFORMIN 500MG TABLET", "TAB", 2.75, "1"},
+                      {"10014", "SIMVASTATIN 20MG TAB", "SIMVASTATIN 20MG TABLET", "TAB", 6.5, "1"},
+                      {"20011", "GAUZE PAD 4X4", "STERILE GAUZE PAD 4X4 IN", "PC", 8.0, "4"}};
     if (options.extraPendingRequestLines > 0)
         for (const auto& x : kWardExtra) {
-            c.execute(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, UnitOfMeasureID, RevenueID) "
-                                     "VALUES (?, ?, ?, ?, 'PH')"),
+            c.execute(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, UnitOfMeasureID, RevenueID, "
+                                     "ItemClassificationID) VALUES (?, ?, ?, ?, 'PH', ?)"),
                       {QString::fromLatin1(x.item), QString::fromLatin1(x.name), QString::fromLatin1(x.desc),
-                       QString::fromLatin1(x.unit)});
+                       QString::fromLatin1(x.unit), QString::fromLatin1(x.classId)});
             c.execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, "
                                      "AverageCost, MarkupIn) VALUES (?, '20', 0, ?, ?, ?, 30)"),
                       {QString::fromLatin1(x.item), x.price, x.price, x.price / 2});
@@ -122,9 +122,12 @@ void addLargeDemo(db::Connection& c, const DemoOptions& options) {
                       {options.extraPendingRequestLines * 12, QString::fromLatin1(w.item)});
     for (int i = 0; i < options.extraItems; ++i) {
         const QString item = QStringLiteral("3%1").arg(i, 6, 10, QChar(u'0'));
-        c.execute(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, UnitOfMeasureID, RevenueID, Barcode) "
-                                 "VALUES (?, ?, 'DEMO ITEM', 'PC', 'PH', ?)"),
-                  {item, QStringLiteral("DEMO ITEM %1").arg(i, 6, 10, QChar(u'0')), QStringLiteral("48009%1").arg(i, 8, 10, QChar(u'0'))});
+        // Medicines and supplies by turns, each with its class, so the cash sale sells them.
+        static const char* const classes[] = {"1", "2", "4"};
+        c.execute(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, UnitOfMeasureID, RevenueID, Barcode, "
+                                 "ItemClassificationID) VALUES (?, ?, 'DEMO ITEM', 'PC', 'PH', ?, ?)"),
+                  {item, QStringLiteral("DEMO ITEM %1").arg(i, 6, 10, QChar(u'0')), QStringLiteral("48009%1").arg(i, 8, 10, QChar(u'0')),
+                   QString::fromLatin1(classes[i % 3])});
         c.execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost, "
                                  "MarkupIn) VALUES (?, '20', 100000, ?, ?, 1, 30)"),
                   {item, 5 + i % 100, 4 + i % 100});

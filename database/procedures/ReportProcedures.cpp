@@ -28,11 +28,19 @@ QString shown(const QVariant& iso, const QString& format) {
 
 const char* const kStockCardWhere = " FROM tbInvStockCard s WHERE s.LocationID = ? AND s.ItemID = ? AND s.TransDate >= ? AND s.TransDate < ? ";
 
-// The item's movements at the location in the period, one page of them when @Rows is given.
+// What a stock-card row brings in and takes out: returns and receipts in, issues out.
+const char* const kMovedIn =
+    "CASE WHEN s.SummaryCode = 'PC' THEN COALESCE(s.Quantity, 0) "
+    "WHEN s.SummaryCode = 'RR' THEN COALESCE(NULLIF(s.QuantityRec, 0), s.Quantity, 0) ELSE 0 END";
+const char* const kMovedOut = "CASE WHEN s.SummaryCode = 'PH' THEN COALESCE(s.Quantity, 0) ELSE 0 END";
+
+// The item's movements at the location in the period, one page of them when @Rows is given. The balance
+// of each row is the on-hand after it, counted back from the on-hand now over every later row (the stored
+// column is not kept by every posting): one sum for the page's first row, then row by row.
 Recordset stockCardList(Connection& c, ProcArgs& a, bool ascending) {
     const DayRange r = dayRange(a[2], a[3]);
     const QString dir = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    QString sql = QStringLiteral(
+    QString sql = (QStringLiteral(
                       "SELECT s.TransDate, COALESCE(s.RevenueID, '') AS Account, COALESCE(s.HospNum, '') AS EmpNo, "
                       "COALESCE(s.IdNum, '') AS IDNo, "
                       "CASE WHEN COALESCE(s.CashName, '') <> '' THEN s.CashName ELSE "
@@ -42,31 +50,59 @@ Recordset stockCardList(Connection& c, ProcArgs& a, bool ascending) {
                       "CASE WHEN COALESCE(s.CreditMemoNum, '') <> '' THEN s.CreditMemoNum ELSE COALESCE(s.RefNum, '') END "
                       "AS RefNo, "
                       "CASE WHEN COALESCE(s.PostOrReturn, 0) = 3 THEN 'Adjusted' WHEN s.SummaryCode = 'PC' THEN 'Returned' "
-                      "WHEN s.SummaryCode = 'PH' THEN 'Issued' ELSE COALESCE(s.SummaryCode, '') END AS Description, "
+                      "WHEN s.SummaryCode = 'PH' THEN 'Issued' WHEN s.SummaryCode = 'RR' THEN 'Received' "
+                      "ELSE COALESCE(s.SummaryCode, '') END AS Description, "
                       "COALESCE(s.Quantity, 0) AS Quantity, COALESCE(s.UserID, '') AS Clerk, "
-                      "CASE WHEN s.SummaryCode = 'PC' THEN COALESCE(s.Quantity, 0) ELSE 0 END AS QtyIn, "
-                      "CASE WHEN s.SummaryCode = 'PH' THEN COALESCE(s.Quantity, 0) ELSE 0 END AS QtyOut, "
-                      "COALESCE(s.Balance, 0) AS Balance, "
+                      "%2 AS QtyIn, %3 AS QtyOut, 0 AS Balance, "
                       "CASE WHEN COALESCE(s.Quantity, 0) <> 0 THEN COALESCE(s.Amount, 0) / s.Quantity ELSE 0 END AS UnitCost, "
                       "COALESCE(s.Amount, 0) AS Amount, "
                       "COALESCE((SELECT p.Name FROM PASSWORD..tbpasswordmain p WHERE p.EmployeeId = s.UserID LIMIT 1), '') "
-                      "AS UserName, '' AS RRNo, s.TransDate AS PostingDate") +
+                      "AS UserName, CASE WHEN s.SummaryCode = 'RR' THEN COALESCE(s.RefNum, '') ELSE '' END AS RRNo, "
+                      "s.TransDate AS PostingDate, s.SequenceNumber AS Seq") +
                   QLatin1String(kStockCardWhere) +
-                  QStringLiteral("ORDER BY s.TransDate %1, s.SequenceNumber %1").arg(dir);
-    QVariantList params{a.text(0).trimmed(), a.text(1), r.from, r.to};
+                  QStringLiteral("ORDER BY s.TransDate %1, s.SequenceNumber %1"))
+                      .arg(dir, QLatin1String(kMovedIn), QLatin1String(kMovedOut));
+    const QString location = a.text(0).trimmed(), item = a.text(1);
+    QVariantList params{location, item, r.from, r.to};
     if (!a[5].isNull()) {
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         params << a[5].toLongLong() << qMax<qint64>(0, a[4].toLongLong());
     }
     Recordset rs = c.query(sql, params);
     std::vector<QVariantList> rows = rs.rows();
+    constexpr int kIn = 9, kOut = 10, kBalance = 11, kSeq = 17;
+    if (!rows.empty()) {
+        const QVariantList& first = rows.front();
+        const double onHand =
+            c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE LocationID = ? AND ItemID = ?"), {location, item}).toDouble();
+        const auto moved = [&](const QVariantList& row) { return row[kIn].toDouble() - row[kOut].toDouble(); };
+        const QString sum = QStringLiteral("SELECT COALESCE(SUM(%1 - %2), 0) FROM tbInvStockCard s WHERE s.LocationID = ? AND s.ItemID = ? ")
+                                .arg(QLatin1String(kMovedIn), QLatin1String(kMovedOut));
+        // What moved after the page's first row. A page that opens the period reads a range of dates only.
+        double later = 0;
+        if (a[4].toLongLong() <= 0 && !ascending)
+            later = c.scalar(sum + QStringLiteral("AND s.TransDate >= ?"), {location, item, r.to}).toDouble();
+        else if (a[4].toLongLong() <= 0)
+            later = c.scalar(sum + QStringLiteral("AND s.TransDate >= ?"), {location, item, r.from}).toDouble() - moved(first);
+        else
+            later = c.scalar(sum + QStringLiteral("AND (s.TransDate > ? OR (s.TransDate = ? AND s.SequenceNumber > ?))"),
+                             {location, item, first[0], first[0], first[kSeq]})
+                        .toDouble();
+        double balance = onHand - later;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0) balance = ascending ? balance + moved(rows[i]) : balance - moved(rows[i - 1]);
+            rows[i][kBalance] = balance;
+        }
+    }
     const QString f = QStringLiteral("MM/dd/yyyy hh:mm AP");
     for (QVariantList& row : rows) {
         row[0] = shown(row[0], f);
         row[16] = shown(row[16], f);
+        row.removeAt(kSeq);
     }
     QStringList cols = rs.columns();
     cols[0] = QStringLiteral("Date");
+    cols.removeAt(kSeq);
     return Recordset(cols, std::move(rows));
 }
 
@@ -89,9 +125,9 @@ Recordset loadIncomeSummary(Connection& c, ProcArgs& a, bool cash) {
                   "Quantity, Amount, Discount, NetAmount) "
                   "SELECT Host_ID(), ?, ?, %1, COALESCE(s.RevenueID, ''), s.ItemID, "
                   "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Quantity, 0) ELSE COALESCE(s.Quantity, 0) END), "
-                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Amount, 0) ELSE COALESCE(s.Amount, 0) END), "
-                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Discount, 0) ELSE COALESCE(s.Discount, 0) END), "
-                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.NetAmount, 0) ELSE COALESCE(s.NetAmount, 0) END) "
+                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.Amount, 0)) ELSE COALESCE(s.Amount, 0) END), "
+                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.Discount, 0)) ELSE COALESCE(s.Discount, 0) END), "
+                  "SUM(CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.NetAmount, 0)) ELSE COALESCE(s.NetAmount, 0) END) "
                   "FROM tbInvStockCard s WHERE s.TransDate >= ? AND s.TransDate < ? AND s.SummaryCode IN ('PH', 'PC') "
                   "AND %2 GROUP BY 4, 5, 6")
                   .arg(section, which),
@@ -99,7 +135,8 @@ Recordset loadIncomeSummary(Connection& c, ProcArgs& a, bool cash) {
     return Recordset();
 }
 
-// Fills this workstation's cash income of one day, of every encoder or of one.
+// Fills this workstation's cash income of one day, of every encoder or of one. A return takes money back
+// whatever sign its row stores (a replacement's reversal stores its amount negated).
 Recordset loadCashIncome(Connection& c, ProcArgs& a, bool oneEncoder) {
     const DayRange r = dayRange(a[0], a[0]);
     QVariantList params{a.text(0), r.from, r.to};
@@ -108,9 +145,9 @@ Recordset loadCashIncome(Connection& c, ProcArgs& a, bool oneEncoder) {
                       "NetAmount, UserID, Shift, CashName) "
                       "SELECT Host_ID(), ?, s.RefNum, s.ItemID, "
                       "CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Quantity, 0) ELSE COALESCE(s.Quantity, 0) END, "
-                      "CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Amount, 0) ELSE COALESCE(s.Amount, 0) END, "
-                      "CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.Discount, 0) ELSE COALESCE(s.Discount, 0) END, "
-                      "CASE WHEN s.SummaryCode = 'PC' THEN -COALESCE(s.NetAmount, 0) ELSE COALESCE(s.NetAmount, 0) END, "
+                      "CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.Amount, 0)) ELSE COALESCE(s.Amount, 0) END, "
+                      "CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.Discount, 0)) ELSE COALESCE(s.Discount, 0) END, "
+                      "CASE WHEN s.SummaryCode = 'PC' THEN -ABS(COALESCE(s.NetAmount, 0)) ELSE COALESCE(s.NetAmount, 0) END, "
                       "s.UserID, s.Shift, s.CashName FROM tbInvStockCard s "
                       "WHERE s.TransDate >= ? AND s.TransDate < ? AND s.SummaryCode IN ('PH', 'PC') AND ") +
                   QLatin1String(kCashRow);

@@ -204,15 +204,17 @@ void frmCashReplace::gridReset() {
 // ---- The receipt.
 
 bool frmCashReplace::GetItemToReplace(const QString& number) {
-    const db::Recordset rs = cash::ReceiptToReplace(number);
-    if (rs.empty()) return false;
-    const QString refnum = rs.at(0, QStringLiteral("refnum")).toString().trimmed();
-    // The same receipt is never reversed twice: a replaced one is not offered again.
-    if (cash::IsReceiptReplaced(refnum)) {
+    const cash::ReceiptToReplace found = cash::LoadReceiptToReplace(number);
+    if (!found.found) return false;
+    const QString refnum = found.number;
+    // The same receipt is never reversed twice, and units already credited on advices are not taken back
+    // again: a receipt with nothing left is not offered.
+    if (found.replaced || found.nothingLeft) {
         clearReceipt();
-        MsgBox(QStringLiteral("The items of OR# %1 were already replaced.").arg(refnum), vbInformation, QStringLiteral("MESSAGE"));
+        MsgBox(found.replaced ? cash::AlreadyReplacedText(refnum) : cash::NothingLeftText(refnum), vbInformation, QStringLiteral("MESSAGE"));
         return true;  // told already
     }
+    const db::Recordset& rs = found.lines;
     // Lines typed against another receipt are not carried over silently.
     if (!receipt_.isEmpty() && refnum.compare(receipt_, Qt::CaseInsensitive) != 0 && !askToDropLines()) return true;
     receiptRows_ = rs;
@@ -422,6 +424,7 @@ std::optional<QString> frmCashReplace::postRows(const std::vector<int>& rows, in
     in.receipt = receipt_;
     in.session = currentSession();
     in.approver = approver();
+    in.shownTotal = receiptTotal_;
     in.issue = description().stockCard;
     for (int r : rows) {
         const ChargeLine& l = entry().line(r);
@@ -454,6 +457,7 @@ void frmCashReplace::clearHeader() {
 
 void frmCashReplace::afterSave() {
     EntrySaved = true;
+    MsgBox(cash::ReplacedText(printed_), vbInformation);
     close();
 }
 

@@ -1,54 +1,68 @@
 #include "cash/frmEntryCash.h"
+#include "ui_frmEntryCash.h"
 #include "charging/Counters.h"
-#include "common/OutPatientCharges.h"
+#include "common/Helpers.h"
 #include "common/clsDrugInfo.h"
 #include "common/mdlMain.h"
 #include "components/libPatient.h"
 #include "entrykit/ChargeHeader.h"
+#include "entrykit/ItemEntry.h"
 #include "entrykit/SlipPrinter.h"
+#include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
+#include "platform/GridEditor.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/report/ReportObject.h"
 #include "printing/ReportSetup.h"
-#include "platform/FlexGrid.h"
+#include "session/frmShift.h"
+#include <QApplication>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace rv {
 
 namespace {
 
 const QString kMoney = QStringLiteral("##,###,##0.00");
+const QString kCell = QStringLiteral("#########0.00");
 const QString kCustomer = QStringLiteral("CASH");
+const QString kIgnoreRate = QStringLiteral("You have entered the discount rate. Are you sure to ignore?");
+
+// A number as its signed text: a blank before a positive one (20 gives " 20", 12.5 gives " 12.5").
+QString signedForm(double v) { return v >= 0 ? u' ' + vb::plain(v) : vb::plain(v); }
 
 ChargeWindowDescription cashDescription() {
     ChargeWindowDescription s;
     s.objectName = QStringLiteral("frmEntryCash");
     s.title = QStringLiteral("Pharmacy Cash Sales");
     s.party = ChargeParty::Kind::CashCustomer;
-    const char* const heads[] = {"<#", "<Code", "<Product Description", ">Quantity", ">Unit Price", ">Amount", ">Stock",
-                                 "<Senior", "<Disc.", ">Discount"};
-    for (int c = 0; c < frmEntryCash::kCols; ++c) {
-        EntryColumn col;
-        col.header = QString::fromLatin1(heads[c]);
-        col.editable = c == frmEntryCash::colCode || c == frmEntryCash::colQty;
-        col.companion = c == frmEntryCash::colCode ? GridEditor::Companion::Button : GridEditor::Companion::None;
-        col.numeric = c == frmEntryCash::colQty;
-        s.columns.push_back(col);
-    }
+    s.columns = entryColumns(QStringLiteral("<# |<Code |<Product Description |>Unit Price |>Quantity |>Stock |>Amount |<Remarks "
+                                            "|<OldUnitPrice |<OldAmount |<IP Price  | | | | | | | |<Dosage |<Remarks |<Mark"),
+                             frmEntryCash::kCols,
+                             {{frmEntryCash::colCode, GridEditor::Companion::Button}, {frmEntryCash::colQty, GridEditor::Companion::Spinner}},
+                             frmEntryCash::colQty);
+    s.columns[frmEntryCash::colCode].maxLength = 10;
+    s.columns[frmEntryCash::colQty].maxLength = 5;
     s.col.code = frmEntryCash::colCode;
     s.col.desc = frmEntryCash::colDesc;
     s.col.qty = frmEntryCash::colQty;
     s.col.amount = frmEntryCash::colAmount;
     s.col.stock = frmEntryCash::colStock;
-    s.col.dosage = -1;  // no dosage and no remark on a cash sale
+    s.col.dosage = -1;  // the transcription's dosage and remarks are shown, never typed
     s.col.remarks = -1;
     // Prices come from the cash-sale rules (repriceAll), never from the charge rules.
     s.stockCard.room = QStringLiteral("OP");
@@ -59,282 +73,346 @@ ChargeWindowDescription cashDescription() {
     s.posting.series = PostingPolicy::Series::CashSlip;
     s.posting.right = UserRights::ManualPosting;
     s.posting.lineSteps = {PostingPolicy::Step::StockCard};
-    s.gridCaption = QStringLiteral("Items");
-    s.clearRowCaption = QStringLiteral("&Clear Row");
+    s.gridCaption = QStringLiteral("&2. List of Drugs ");
     return s;
 }
 
 }  // namespace
 
-frmEntryCash::frmEntryCash(QWidget* parent) : ChargeWindow(cashDescription(), parent) { buildHeader(); }
+frmEntryCash::frmEntryCash(QWidget* parent) : ChargeWindow(cashDescription(), parent), ui(std::make_unique<Ui::frmEntryCashFrames>()) {
+    auto* frames = new QWidget(headerSlot());
+    ui->setupUi(frames);
+    headerLayout()->addWidget(frames);
+    // The cash entry, remarks and discounts sit under the list of drugs.
+    body()->insertWidget(2, ui->lowerFrames);
+    grid()->setObjectName(QStringLiteral("flexMSEntry"));
+    cmdPrintSave_->setText(QStringLiteral("&Print"));
+    // A cash sale is always paid and receipted: no save without the receipt, no posted list, no row clearing.
+    cmdSave_->hide();
+    cmdPosted_->hide();
+    cmdClearRow_->hide();
+    connectControls();
+}
 
 frmEntryCash::~frmEntryCash() = default;
 
-void frmEntryCash::buildHeader() {
-    QVBoxLayout* slot = headerLayout();
-    auto* fra = new QGroupBox(QStringLiteral("Customer"), headerSlot());
-    auto* g = new QGridLayout(fra);
-    auto box = [&](const char* name) {
-        auto* e = new QLineEdit(fra);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
+void frmEntryCash::connectControls() {
+    auto guarded = [this](const char* name, auto handler) {
+        return [this, name, handler] { guardEvent(objectName(), QString::fromLatin1(name), [&] { (this->*handler)(); }); };
     };
-    auto value = [&](const char* name) {
-        auto* l = new QLabel(fra);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(100);
-        return l;
-    };
-    auto check = [&](const char* name, const QString& text) {
-        auto* c = new QCheckBox(text, fra);
-        c->setObjectName(QString::fromLatin1(name));
-        return c;
-    };
-    txtName_ = box("txtName");
-    txtName_->setText(kCustomer);
-    txtDoctor_ = box("txtDoctor");
-    lblCSSlip_ = value("lblCSSlip");
-    g->addWidget(new QLabel(QStringLiteral("&Name"), fra), 0, 0);
-    g->addWidget(txtName_, 0, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Receipt #"), fra), 0, 4);
-    g->addWidget(lblCSSlip_, 0, 5);
-    g->addWidget(new QLabel(QStringLiteral("&Doctor"), fra), 1, 0);
-    g->addWidget(txtDoctor_, 1, 1, 1, 3);
-    txtRemarks_ = box("txtRemarks");
-    txtRemarks_->setReadOnly(true);  // the prescription orders, shown only
-    g->addWidget(new QLabel(QStringLiteral("Remarks "), fra), 1, 4);
-    g->addWidget(txtRemarks_, 1, 5);
-
-    chkSenior_ = check("chkSenior", QStringLiteral("&Senior Disc."));
-    chkAtCost_ = check("chkAtCost", QStringLiteral("&At Cost"));
-    chkOther_ = check("chkOther", QStringLiteral("&Other Discount"));
-    txtOtherDesc_ = box("txtOtherDesc");
-    txtOtherDesc_->setMaximumWidth(60);
-    txtOtherDesc_->setEnabled(false);
-    g->addWidget(chkSenior_, 2, 0, 1, 2);
-    g->addWidget(chkAtCost_, 2, 2);
-    g->addWidget(chkOther_, 2, 3);
-    g->addWidget(txtOtherDesc_, 2, 4);
-    g->addWidget(new QLabel(QStringLiteral("%"), fra), 2, 5);
-
-    chkTypeA_ = check("chkTypeA", QStringLiteral("Type &A"));
-    chkTypeB_ = check("chkTypeB", QStringLiteral("Type &B"));
-    cmbA_ = new QComboBox(fra);
-    cmbA_->setObjectName(QStringLiteral("cmbA"));
-    cmbB1_ = new QComboBox(fra);
-    cmbB1_->setObjectName(QStringLiteral("cmbB1"));
-    cmbB2_ = new QComboBox(fra);
-    cmbB2_->setObjectName(QStringLiteral("cmbB2"));
-    g->addWidget(chkTypeA_, 3, 0);
-    g->addWidget(cmbA_, 3, 1);
-    g->addWidget(chkTypeB_, 3, 2);
-    g->addWidget(cmbB1_, 3, 3);
-    g->addWidget(cmbB2_, 3, 4);
-
-    txtCash_ = box("txtCash");
-    lblTotal_ = value("lblTotal");
-    lblDiscount_ = value("lblDiscount");
-    lblChange_ = value("lblChange");
-    g->addWidget(new QLabel(QStringLiteral("Total"), fra), 4, 0);
-    g->addWidget(lblTotal_, 4, 1);
-    g->addWidget(new QLabel(QStringLiteral("Discount"), fra), 4, 2);
-    g->addWidget(lblDiscount_, 4, 3);
-    g->addWidget(new QLabel(QStringLiteral("&Cash Tendered"), fra), 5, 0);
-    g->addWidget(txtCash_, 5, 1);
-    g->addWidget(new QLabel(QStringLiteral("Change"), fra), 5, 2);
-    g->addWidget(lblChange_, 5, 3);
-    slot->addWidget(fra);
-
-    // A cash sale is always paid and receipted: no save without the receipt, no posted list.
-    cmdSave_->hide();
-    cmdPosted_->hide();
-
-    auto reprice = [this] { guardEvent(objectName(), QStringLiteral("Discount_Click"), [&] { repriceAll(); }); };
-    for (QCheckBox* c : {chkSenior_, chkAtCost_, chkTypeA_, chkTypeB_}) connect(c, &QCheckBox::toggled, this, reprice);
-    connect(chkTypeA_, &QCheckBox::toggled, this, [this](bool on) { if (on) chkTypeB_->setChecked(false); });
-    connect(chkTypeB_, &QCheckBox::toggled, this, [this](bool on) { if (on) chkTypeA_->setChecked(false); });
-    for (QComboBox* c : {cmbA_, cmbB1_, cmbB2_}) connect(c, &QComboBox::currentIndexChanged, this, reprice);
-    connect(chkOther_, &QCheckBox::toggled, this, [this](bool on) {
-        txtOtherDesc_->setEnabled(on);
-        if (!on) txtOtherDesc_->clear();
-        guardEvent(objectName(), QStringLiteral("chkOther_Click"), [&] { repriceAll(); });
-    });
-    connect(txtOtherDesc_, &QLineEdit::editingFinished, this, [this] {
-        guardEvent(objectName(), QStringLiteral("txtOtherDesc_Validate"), [&] {
-            txtOtherDesc_Validate();
+    connect(ui->chkAtCost, &QCheckBox::toggled, this, guarded("chkAtCost_Click", &frmEntryCash::chkAtCost_Click));
+    connect(ui->chkSenior, &QCheckBox::toggled, this, guarded("chkSenior_Click", &frmEntryCash::chkSenior_Click));
+    connect(ui->chkEmployee, &QCheckBox::toggled, this, guarded("chkEmployee_Click", &frmEntryCash::chkEmployee_Click));
+    connect(ui->chkTypeA, &QCheckBox::toggled, this, guarded("chkTypeA_Click", &frmEntryCash::chkTypeA_Click));
+    connect(ui->chkTypeB, &QCheckBox::toggled, this, guarded("chkTypeB_Click", &frmEntryCash::chkTypeB_Click));
+    connect(ui->cmdApplyA, &QPushButton::clicked, this, guarded("cmdApplyA_Click", &frmEntryCash::ComputeAllDiscounts));
+    connect(ui->cmdApplyB, &QPushButton::clicked, this, guarded("cmdApplyB_Click", &frmEntryCash::ComputeAllDiscounts));
+    connect(ui->cmdDiscount, &QPushButton::clicked, this, guarded("cmdDiscount_Click", &frmEntryCash::cmdDiscount_Click));
+    connect(ui->udOtherDiscUp, &QToolButton::clicked, this, guarded("udOtherDisc_UpClick", &frmEntryCash::udOtherDisc_UpClick));
+    connect(ui->udOtherDiscDown, &QToolButton::clicked, this, guarded("udOtherDisc_DownClick", &frmEntryCash::udOtherDisc_DownClick));
+    connect(ui->txtCash, &QLineEdit::returnPressed, this, guarded("txtCash_KeyPress", &frmEntryCash::txtCash_KeyPress));
+    connect(ui->txtOtherDesc, &QLineEdit::textChanged, this, [this] { showDiscountButton(); });
+    connect(ui->txtOtherDesc, &QLineEdit::editingFinished, this, [this] {
+        guardEvent(objectName(), QStringLiteral("txtOtherDesc_LostFocus"), [&] {
+            const QString t = ui->txtOtherDesc->text().trimmed().remove(u'%').trimmed();
+            if (txtOtherDesc_Validate() && !t.isEmpty()) ui->txtOtherDesc->setText(t + QStringLiteral(" %"));
             repriceAll();
         });
     });
-    connect(txtCash_, &QLineEdit::returnPressed, this,
-            [this] { guardEvent(objectName(), QStringLiteral("txtCash_KeyPress"), [&] { txtCash_KeyPress(); }); });
     connect(grid(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
-        if (i.column() == colOther)
-            guardEvent(objectName(), QStringLiteral("grdItemList_DblClick"), [&] { toggleOtherMark(i.row() + 1); });
+        guardEvent(objectName(), QStringLiteral("flexMSEntry_DblClick"), [&] { flexMSEntry_DblClick(i.row() + 1, i.column()); });
+    });
+    connect(&entry(), &EntryGrid::currentLineChanged, this, [this] { showDiscountButton(); });
+    ui->txtCash->installEventFilter(this);
+    ui->txtOtherDesc->installEventFilter(this);
+    // The boxes under the grid take the focus from the cell editor without writing its text to the grid.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && ui->lowerFrames->isAncestorOf(now)) entry().closeEditor();
     });
 }
 
+// ---- Loading.
+
 void frmEntryCash::loadWindow() {
+    EntrySaved = false;
     rates_ = cash::ReadCashSaleRates();
-    chkSenior_->setText(cash::seniorCaption(rates_.senior));
-    // Other Discount is offered only where the hospital set a cash employee rate.
-    chkOther_->setEnabled(rates_.employee.value > Currency());
-    fillDiscountRates(*cmbA_, *cmbB1_, *cmbB2_);
+    const double senior = rates_.senior.value.toDouble();
+    ui->chkSenior->setText(senior > 0 ? QStringLiteral("&Senior Disc. (") + signedForm(senior) + QStringLiteral("%)")
+                                      : QStringLiteral("Not available"));
+    ui->chkSenior->setEnabled(senior > 0);
+    const bool employee = rates_.employee.value > Currency();
+    ui->chkEmployee->setText(employee ? QStringLiteral("&Other Discount") : QStringLiteral("Not available"));
+    ui->chkEmployee->setEnabled(employee);
+    ui->txtOtherDesc->setEnabled(false);
+    ui->udOtherDisc->setEnabled(false);
+    ui->cmdDiscount->setEnabled(false);
+    ui->lblDiscountTitle->hide();
+    ui->lblDiscount->hide();
     party_.idNum = kCustomer;
     party_.hospitalNumber = kCustomer;
     setGrid();
     partyChanged();  // a walk-in customer needs no look-up: the grid takes items at once
-    lblCSSlip_->setText(counters::PeekCashSlipNumber());
+    showSlipNumber();
+    setPatInfo(0, kCustomer);
     if (!PatientID.trimmed().isEmpty()) loadTranscription();
+    ui->TypeA->setEnabled(false);
+    ui->TypeB->setEnabled(false);
+    ui->cmdApplyA->setEnabled(false);
+    ui->cmdApplyB->setEnabled(false);
+    fillDiscountRates(*ui->cmbA, *ui->cmbB1, *ui->cmbB2);
+    static const char* const shifts[] = {" (First Shift)", " (Second Shift)", " (Third Shift)"};
+    const int shift = frmShift::Shift();
+    setWindowTitle(QStringLiteral("Pharmacy Cash Sales") + (shift >= 1 && shift <= 3 ? QString::fromLatin1(shifts[shift - 1]) : QString()));
 }
+
+void frmEntryCash::showSlipNumber() { ui->lblCSSlip->setText(u' ' + counters::PeekCashSlipNumber()); }
 
 void frmEntryCash::loadTranscription() {
     transcriptionId_ = PatientID.trimmed();
     if (mdlMain.gPatient && mdlMain.gPatient->LoadInfo(transcriptionId_)) {
-        txtName_->setText(mdlMain.gPatient->PatientName.trimmed());
-        txtDoctor_->setText(mdlMain.gPatient->Doctor.trimmed());
+        setPatInfo(0, mdlMain.gPatient->PatientName.trimmed());
+        setPatInfo(2, mdlMain.gPatient->Doctor.trimmed());
         const db::Recordset rs = cash::TranscriptionLines(transcriptionId_, RoomID);
-        const int n = std::min(rs.RecordCount(), entry().lineCount());
-        for (int i = 0; i < n; ++i) {
+        if (rs.RecordCount() > 0) {
+            // The grid holds the transcription's lines, no more.
+            transcription_ = true;
+            entry().setLineCount(rs.RecordCount());
+            gridReset();
+            fitNumberColumn();
+            partyChanged();
+        }
+        for (int i = 0; i < rs.RecordCount(); ++i) {
             ChargeLine& l = entry().line(i + 1);
             // The line waits for its product: the generic asked for, its quantity, dosage and remarks.
             l.requestedItemId = rs.at(i, QStringLiteral("Generic Code")).toString();
             l.description = rs.at(i, QStringLiteral("Generic Name")).toString();
             l.quantity = rs.at(i, QStringLiteral("Quantity")).toDouble();
             l.quantityText = vb::plain(l.quantity);
-            l.dosageId = rs.at(i, QStringLiteral("Dosage")).toString();
             l.remark = rs.at(i, QStringLiteral("Remarks")).toString();
             l.requestNumber = rs.at(i, QStringLiteral("RequestNum")).toString();
+            l.generic = true;
+            rows_[static_cast<size_t>(i)].dosage = rs.at(i, QStringLiteral("Dosage")).toString();
             entry().redraw(i + 1);
         }
-        if (rs.RecordCount() > n)
-            MsgBox(QStringLiteral("The transcription has %1 lines; the first %2 are listed. Sell the others in another sale.")
-                       .arg(rs.RecordCount())
-                       .arg(n),
-                   vbInformation, QStringLiteral("MESSAGE"));
     }
-    if (const std::optional<QString> orders = cash::PrescriptionOrders(transcriptionId_)) txtRemarks_->setText(*orders);
+    if (const std::optional<QString> orders = cash::PrescriptionOrders(transcriptionId_)) ui->txtRemarks->setPlainText(*orders);
 }
 
 void frmEntryCash::gridReset() {
+    rows_.assign(static_cast<size_t>(entry().lineCount()), RowState());
     FlexGrid& g = *grid();
-    const int widths[kCols] = {400, 1000, 4800, 1000, 1200, 1300, 1000, 700, 700, 1200};  // twips
-    for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
-    lblTotal_->clear();
-    lblDiscount_->clear();
-    lblChange_->clear();
+    // Widths from a sixteenth of the grid's width; the hidden columns hold the prices and marks.
+    const int w16 = static_cast<int>(std::lround(pixelsToTwips(std::max(g.width(), 900)) / 16.0));
+    for (int c = 0; c < kCols; ++c) g.setColWidth(c, 0);
+    g.setColWidth(colNo, 400);
+    g.setColWidth(colCode, w16 + 400);
+    g.setColWidth(colDesc, 5 * w16 + 200);
+    for (int c = colUnit; c <= colAmount; ++c) g.setColWidth(c, 2 * w16);
+    g.setColWidth(colDosage, 2 * w16);
+    g.setColWidth(colRemarks, 5 * (w16 + 400) + 200);
+    for (int c = 22; c < kCols; ++c) g.setColWidth(c, 960);
+    ui->lblTotal->clear();
+    ui->lblDiscount->clear();
+    ui->lblChange->clear();
+}
+
+// ---- The lines.
+
+int frmEntryCash::rowOfLine(const ChargeLine& l) const { return static_cast<int>(&l - entry().lines().data()) + 1; }
+
+frmEntryCash::RowState& frmEntryCash::state(int row) {
+    if (rows_.size() < static_cast<size_t>(entry().lineCount())) rows_.resize(static_cast<size_t>(entry().lineCount()));
+    return rows_.at(static_cast<size_t>(row - 1));
+}
+
+const frmEntryCash::RowState* frmEntryCash::stateOf(int row) const {
+    if (row < 1 || static_cast<size_t>(row) > rows_.size()) return nullptr;
+    return &rows_[static_cast<size_t>(row - 1)];
 }
 
 QStringList frmEntryCash::renderLine(const ChargeLine& l) const {
-    // A transcription line before its product is picked shows what was asked for, marked "*".
-    if (l.isBlank() && !l.requestNumber.isEmpty())
-        return {l.requestedItemId, l.description + QStringLiteral(" *"), l.quantityText, QString(), QString(), QString(), QString(),
-                QString(), QString()};
-    if (l.isBlank()) return QStringList(kCols - 1, QString());
-    const ItemInfo info = items_.value(l.itemId);
-    auto shown = [](Currency c) { return c.isZero() ? QString() : vb::Format(c, QStringLiteral("#########0.00")); };
-    return {l.itemId,
-            l.description,
-            l.quantityText,
-            shown(l.unitPrice),
-            shown(l.amount),
-            vb::plain(l.stockOnHand),
-            info.prices.discountable ? QStringLiteral("*") : QString(),
-            info.prices.selected ? QStringLiteral("*") : QString(),
-            info.typeDiscount.isZero() ? QString() : vb::Format(info.typeDiscount, QStringLiteral("#########0.00"))};
+    QStringList c(kCols - 1, QString());
+    auto at = [&c](int col) -> QString& { return c[col - 1]; };
+    const int row = rowOfLine(l);
+    const RowState* s = stateOf(row);
+    if (s) at(colDosage) = s->dosage;
+    at(colRemarks) = l.remark;
+    at(colRequestNum) = l.requestNumber;
+    if (l.isBlank()) {
+        // A transcription line before its product is picked shows what was asked for, marked "*".
+        if (!l.requestNumber.isEmpty()) {
+            at(colCode) = l.requestedItemId;
+            at(colDesc) = l.description;
+            at(colQty) = l.quantityText;
+            at(colMark) = l.generic ? QStringLiteral("*") : QString();
+        }
+        return c;
+    }
+    const Product p = items_.value(l.itemId);
+    auto shown = [](Currency v) { return v > Currency() ? vb::Format(v, kCell) : QString(); };
+    at(colCode) = l.itemId;
+    at(colDesc) = l.description;
+    at(colUnit) = shown(l.unitPrice);
+    at(colQty) = l.quantityText;
+    at(colStock) = vb::plain(l.stockOnHand);
+    at(colAmount) = shown(l.amount);
+    at(colPriceIn) = p.prices.priceIn.toString();
+    at(colPriceOut) = p.prices.priceOut.toString();
+    at(colUnitCost) = p.prices.unitCost.toString();
+    at(colSeniorMark) = p.prices.discountable ? QStringLiteral("*") : QString();
+    at(colClass) = p.classId;
+    if (s) {
+        at(colDiscountMark) = s->selected || s->typeApplied ? QStringLiteral("*") : QString();
+        at(colPreDiscount) = s->preDiscount;
+        at(colDiscountAmount) = s->typeApplied ? vb::Format(s->typeDiscount, QStringLiteral("########0.00")) : QString();
+    }
+    at(colGross) = l.quantityText.isEmpty() ? QString() : vb::Format(l.gross, kCell);
+    return c;
+}
+
+void frmEntryCash::setRowLabel(int row) {
+    const RowState* s = stateOf(row);
+    const bool marked = s && (s->seniorApplied || s->selected);
+    grid()->setTextMatrix(row, colNo, u' ' + QString::number(row) + (marked ? QStringLiteral("*") : QString()));
 }
 
 bool frmEntryCash::findItem(const QString& code, ChargeLine& l) {
     clsDrugInfo d;
     if (!d.Search(code.trimmed(), mdlMain.gLocationID)) return false;
+    const QString name = d.DrugName.trimmed() + u' ' + d.Description.trimmed();
+    Product p;
+    p.name = name;
+    p.inactive = !d.Active;
     if (!d.Active) {
-        MsgBox(QStringLiteral("Drug was set to inactive."), vbInformation, QStringLiteral("MESSAGE"));
+        MsgBox(name + QStringLiteral(" was set to inactive."), vbInformation, QStringLiteral("MESSAGE"));
+        items_.insert(code.trimmed(), p);
         return false;
     }
     l.itemId = code.trimmed();
-    l.description = (d.DrugName.trimmed() + u' ' + d.Description.trimmed()).trimmed();
+    l.description = name.trimmed();
     l.stockOnHand = d.StockOnHand;
     l.locationId = mdlMain.gLocationID;
-    l.dosageId.clear();
-    ItemInfo info;
-    info.prices.priceIn = Currency::fromDouble(d.SellingPriceIn);
-    info.prices.priceOut = Currency::fromDouble(d.SellingPriceOut);
-    info.prices.unitCost = Currency::fromDouble(d.UnitCost);
-    info.prices.discountable = d.Discounted;
-    info.drug = cash::isDrugClass(d.Classification);
-    info.classId = d.Classification.trimmed();
-    items_.insert(l.itemId, info);
+    p.prices.priceIn = Currency::fromDouble(d.SellingPriceIn);
+    p.prices.priceOut = Currency::fromDouble(d.SellingPriceOut);
+    p.prices.unitCost = Currency::fromDouble(d.UnitCost);
+    p.prices.discountable = d.Discounted;
+    p.drug = cash::isDrugClass(d.Classification);
+    p.classId = d.Classification.trimmed();
+    items_.insert(l.itemId, p);
     // The quantity's checks read the regular price until the line is priced.
-    l.unitPrice = info.prices.priceOut;
+    l.unitPrice = p.prices.priceOut;
     return true;
 }
 
+// A transcription line takes its product only through its own picker, which lists the generic's
+// products; a code typed on a line that has its product, or whose picker was cancelled, is not found.
+bool frmEntryCash::enterItem(int row) {
+    if (!transcription_) return ChargeWindow::enterItem(row);
+    GridEditor& ed = entry().editor();
+    ChargeLine& l = entry().line(row);
+    bool picked = false;
+    if (l.generic) {
+        const QString code = pickGenericItemCode(l.requestedItemId, ed.text()).trimmed();
+        if (!code.isEmpty()) {
+            ed.setText(code);
+            picked = true;
+        }
+    }
+    if (!ed.text().trimmed().isEmpty() && IsValueInGridColumn(*grid(), colCode, ed.text(), 1)) {
+        MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
+        return false;
+    }
+    ChargeLine found = l;
+    items_.remove(ed.text().trimmed());
+    const bool known = picked && findItem(ed.text(), found);
+    if (!known) {
+        if (items_.value(ed.text().trimmed()).inactive) {
+            ed.setText(QString());
+        } else {
+            MsgBox(QStringLiteral("Drug code not found."), vbInformation);
+        }
+        return false;
+    }
+    found.generic = false;
+    l = found;
+    showTotals(TotalsStep::Item);
+    return true;
+}
+
+// ---- Pricing.
+
+cash::Rate frmEntryCash::typedRate() const { return cash::Rate::fromText(ui->txtOtherDesc->text()); }
+
 cash::TypeDiscount frmEntryCash::typeDiscount() const {
     cash::TypeDiscount t;
-    t.typeA = chkTypeA_->isChecked();
-    t.a = cash::Rate::fromText(cmbA_->currentText());
-    t.b1 = cash::Rate::fromText(cmbB1_->currentText());
-    t.b2 = cash::Rate::fromText(cmbB2_->currentText());
+    t.typeA = ui->chkTypeA->isChecked();
+    t.a = cash::Rate::fromText(ui->cmbA->currentText());
+    t.b1 = cash::Rate::fromText(ui->cmbB1->currentText());
+    t.b2 = cash::Rate::fromText(ui->cmbB2->currentText());
     return t;
 }
 
-bool frmEntryCash::typeChosen() const { return chkTypeA_->isChecked() || chkTypeB_->isChecked(); }
+bool frmEntryCash::typeChosen() const { return ui->chkTypeA->isChecked() || ui->chkTypeB->isChecked(); }
 
 // Every line is priced again from its item's prices whenever a line, an option or a rate changes, so an
-// option taken back leaves no discount behind and discounts never stack.
+// option taken back leaves no discount behind and discounts never stack. An applied type A/B discount
+// takes the place of the senior or typed discount on its line.
 void frmEntryCash::repriceAll() {
-    const cash::Rate typed = cash::Rate::fromText(txtOtherDesc_->text());
-    const bool other = chkOther_->isChecked() && typed.acceptable() && !typed.isZero();
+    const cash::Rate typed = typedRate();
+    const bool other = ui->chkEmployee->isChecked() && typed.acceptable() && !typed.isZero();
+    Currency typeTotal;
     for (int r = 1; r <= entry().lineCount(); ++r) {
         ChargeLine& l = entry().line(r);
-        if (l.isBlank() || l.posted) continue;
-        ItemInfo& info = items_[l.itemId];
-        info.prices.quantity = l.quantity;
+        RowState& s = state(r);
+        s.seniorApplied = s.otherApplied = false;
+        if (l.isBlank() || l.posted) {
+            setRowLabel(r);
+            continue;
+        }
+        Product& p = items_[l.itemId];
+        p.prices.quantity = l.quantity;
+        p.prices.selected = s.selected;
         cash::CashSaleOptions o;
-        o.atCost = chkAtCost_->isChecked();
+        o.atCost = ui->chkAtCost->isChecked();
         o.seniorRate = rates_.senior;
         o.typedRate = typed;
-        cash::CashSalePrice p;
+        cash::CashSalePrice price;
         // The typed rate wins over the senior rate on a line marked for it.
-        if (other && info.prices.selected) {
+        if (other && s.selected) {
             o.employee = true;
-            p = cash::priceCashSaleLine(info.prices, o, true);
+            price = cash::priceCashSaleLine(p.prices, o, true);
         } else {
-            o.senior = chkSenior_->isChecked();
-            p = cash::priceCashSaleLine(info.prices, o, false);
+            o.senior = ui->chkSenior->isChecked();
+            price = cash::priceCashSaleLine(p.prices, o, false);
         }
-        info.seniorApplied = p.discounted && !(other && info.prices.selected);
-        info.otherApplied = p.discounted && other && info.prices.selected;
+        s.seniorApplied = price.discounted && !(other && s.selected);
+        s.otherApplied = price.discounted && other && s.selected;
         cash::CashSaleOptions plain;
         plain.atCost = o.atCost;
-        const cash::CashSalePrice regular = cash::priceCashSaleLine(info.prices, plain, false);
-        l.unitPrice = p.unit;
+        const cash::CashSalePrice regular = cash::priceCashSaleLine(p.prices, plain, false);
+        l.unitPrice = price.unit;
         l.gross = regular.amount;
-        l.amount = p.amount;
-        info.typeDiscount = Currency();
-        // Type A/B takes only an undiscounted line: a line never carries two discounts.
-        if (typeChosen() && !p.discounted && !l.quantityText.isEmpty()) {
-            const cash::TypeDiscounted t = cash::applyTypeDiscount(p.amount, typeDiscount());
-            info.typeDiscount = t.discount;
+        l.amount = price.amount;
+        s.typeDiscount = Currency();
+        if (s.typeApplied && l.gross > Currency()) {
+            const cash::TypeDiscounted t = cash::applyTypeDiscount(l.gross, s.type);
+            s.typeDiscount = t.discount;
             l.amount = t.net;
+            typeTotal += t.discount;
         }
         l.discount = l.gross - l.amount;
         l.discounted = !l.discount.isZero();
-        l.amountText = l.amount.isZero() ? QString() : vb::Format(l.amount, QStringLiteral("#########0.00"));
-        l.unitText = vb::Format(l.unitPrice, QStringLiteral("#########0.00"));
+        l.amountText = l.amount.isZero() ? QString() : vb::Format(l.amount, kCell);
+        l.unitText = vb::Format(l.unitPrice, kCell);
         entry().redraw(r);
+        setRowLabel(r);
     }
-    Currency discount;
-    for (int r = 1; r <= entry().lineCount(); ++r)
-        if (!entry().line(r).isBlank()) discount += entry().line(r).discount;
-    lblTotal_->setText(vb::Format(total(), kMoney));
-    lblDiscount_->setText(discount > Currency() ? vb::Format(discount, kMoney) : QString());
-    lblChange_->clear();
-    Currency cash;
-    if (readCash(cash)) {
-        const cash::Change c = cash::changeFor(cash, total());
-        if (c.covered) lblChange_->setText(vb::Format(c.change, QStringLiteral("##,###,###0.00")));
-    }
+    ui->lblTotal->setText(vb::Format(total(), kMoney));
+    // The discount labels show the type A/B discounts.
+    ui->lblDiscountTitle->setVisible(typeTotal > Currency());
+    ui->lblDiscount->setVisible(typeTotal > Currency());
+    ui->lblDiscount->setText(typeTotal > Currency() ? vb::Format(typeTotal, kMoney) : QString());
+    ComputeChange();
 }
 
 Currency frmEntryCash::total() const {
@@ -348,27 +426,195 @@ Currency frmEntryCash::total() const {
 
 void frmEntryCash::showTotals(TotalsStep) { repriceAll(); }
 
-void frmEntryCash::toggleOtherMark(int row) {
-    if (row < 1 || row > entry().lineCount() || entry().line(row).isBlank()) return;
-    ItemInfo& info = items_[entry().line(row).itemId];
-    info.prices.selected = !info.prices.selected;
+// ---- The discount options.
+
+void frmEntryCash::chkAtCost_Click() {
+    if (ui->chkAtCost->isChecked()) {
+        if (typedRate().value > Currency() && MsgBox(kIgnoreRate, vbQuestion + vbYesNo, QStringLiteral("MESSAGE")) != vbYes) {
+            ui->chkAtCost->setChecked(false);
+            if (ui->txtOtherDesc->isEnabled()) ui->txtOtherDesc->setFocus();
+            return;
+        }
+        ui->Frame2->setEnabled(false);
+        ui->chkEmployee->setEnabled(false);
+        ui->chkSenior->setEnabled(false);
+        ui->txtOtherDesc->clear();
+    } else {
+        ui->Frame2->setEnabled(true);
+        ui->chkEmployee->setEnabled(rates_.employee.value > Currency());
+        ui->chkSenior->setEnabled(rates_.senior.value > Currency());
+    }
     repriceAll();
 }
 
+void frmEntryCash::chkSenior_Click() {
+    if (ui->chkSenior->isChecked()) {
+        if (typedRate().value > Currency() && MsgBox(kIgnoreRate, vbQuestion + vbYesNo, QStringLiteral("MESSAGE")) != vbYes) {
+            ui->chkSenior->setChecked(false);
+            if (ui->txtOtherDesc->isEnabled()) ui->txtOtherDesc->setFocus();
+        } else {
+            ui->chkEmployee->setChecked(false);
+            ui->chkEmployee->setEnabled(false);
+            ui->lblDiscountTitle->show();
+            ui->lblDiscount->show();
+            ui->txtOtherDesc->clear();
+        }
+    } else {
+        ui->chkEmployee->setEnabled(rates_.employee.value > Currency());
+        ui->lblDiscountTitle->hide();
+        ui->lblDiscount->hide();
+    }
+    repriceAll();
+}
+
+void frmEntryCash::chkEmployee_Click() {
+    if (ui->chkEmployee->isChecked()) {
+        ui->chkAtCost->setEnabled(false);
+        ui->chkSenior->setEnabled(false);
+        ui->txtOtherDesc->setEnabled(true);
+        ui->udOtherDisc->setEnabled(true);
+        showDiscountButton();
+        ui->lblDiscountTitle->show();
+        ui->lblDiscount->show();
+        ui->txtOtherDesc->setFocus();
+    } else if (typedRate().value > Currency() && MsgBox(kIgnoreRate, vbQuestion + vbYesNo, QStringLiteral("MESSAGE")) != vbYes) {
+        ui->chkEmployee->setChecked(true);
+        if (ui->txtOtherDesc->isEnabled()) ui->txtOtherDesc->setFocus();
+    } else {
+        ui->chkAtCost->setEnabled(true);
+        ui->chkSenior->setEnabled(rates_.senior.value > Currency());
+        ui->txtOtherDesc->setEnabled(false);
+        ui->udOtherDisc->setEnabled(false);
+        ui->cmdDiscount->setEnabled(false);
+        ui->cmdDiscount->setText(QStringLiteral("%"));
+        ui->lblDiscountTitle->hide();
+        ui->lblDiscount->hide();
+        ui->txtOtherDesc->clear();
+        // The lines marked for the typed rate lose their mark.
+        for (RowState& s : rows_) s.selected = false;
+    }
+    repriceAll();
+}
+
+void frmEntryCash::showDiscountButton() {
+    const int row = grid()->Row();
+    const bool usable = row >= 1 && row <= entry().lineCount() && !BlankRow(row) && ui->chkEmployee->isChecked() &&
+                        std::lround(typedRate().value.toDouble()) > 0;
+    ui->cmdDiscount->setEnabled(usable);
+    const RowState* s = stateOf(row);
+    ui->cmdDiscount->setText(usable && s && s->selected ? QStringLiteral("OK") : QStringLiteral("%"));
+}
+
+void frmEntryCash::cmdDiscount_Click() {
+    const int row = grid()->Row();
+    if (ui->cmdDiscount->isEnabled() && row >= 1 && row <= entry().lineCount()) {
+        RowState& s = state(row);
+        s.selected = !s.selected;
+        ui->cmdDiscount->setText(s.selected ? QStringLiteral("OK") : QStringLiteral("%"));
+    }
+    repriceAll();
+}
+
+void frmEntryCash::flexMSEntry_DblClick(int row, int col) {
+    if (col == colCode && ui->chkEmployee->isChecked() && row >= 1 && row <= entry().lineCount() && !BlankRow(row)) {
+        RowState& s = state(row);
+        s.selected = !s.selected;
+    }
+    repriceAll();
+    showDiscountButton();
+}
+
 bool frmEntryCash::txtOtherDesc_Validate() {
-    const QString text = txtOtherDesc_->text().trimmed();
+    const QString text = ui->txtOtherDesc->text().trimmed();
     if (text.isEmpty()) return true;
     const QString number = QString(text).remove(u'%').trimmed();
     bool ok = false;
     const double v = number.toDouble(&ok);
     if (ok && cash::Rate::of(v).acceptable()) return true;
     MsgBox(QStringLiteral("Sorry, the discount must be from 0% up to less than 100%."), vbExclamation, QStringLiteral("MESSAGE"));
-    txtOtherDesc_->clear();
+    ui->txtOtherDesc->clear();
     return false;
 }
 
+// The spinner stops below 100: a rate of 100 would give the items away.
+void frmEntryCash::udOtherDisc_UpClick() {
+    const double rate = typedRate().value.toDouble();
+    if (rate + 1 >= 100) {
+        MsgBox(QStringLiteral("Sorry, discount must not exceed 100%."), vbInformation, QStringLiteral("MESSAGE"));
+        return;
+    }
+    ui->txtOtherDesc->setText(vb::plain(rate + 1) + QStringLiteral(" %"));
+    repriceAll();
+}
+
+void frmEntryCash::udOtherDisc_DownClick() {
+    const double rate = typedRate().value.toDouble() - 1;
+    ui->txtOtherDesc->setText(rate > 0 ? vb::plain(rate) + QStringLiteral(" %") : QString());
+    repriceAll();
+}
+
+// ---- Type A and type B.
+
+void frmEntryCash::chkTypeA_Click() {
+    if (ui->chkTypeA->isChecked()) {
+        ui->chkTypeB->setChecked(false);
+        ui->TypeB->setEnabled(false);
+        if (ui->cmbB1->count()) ui->cmbB1->setCurrentIndex(0);
+        if (ui->cmbB2->count()) ui->cmbB2->setCurrentIndex(0);
+        ui->TypeA->setEnabled(true);
+        ui->cmdApplyA->setEnabled(true);
+    } else {
+        ui->TypeA->setEnabled(false);
+        ui->cmdApplyA->setEnabled(false);
+        RemoveDiscounts();
+        if (ui->cmbA->count()) ui->cmbA->setCurrentIndex(0);
+    }
+}
+
+void frmEntryCash::chkTypeB_Click() {
+    if (ui->chkTypeB->isChecked()) {
+        ui->TypeB->setEnabled(true);
+        ui->chkTypeA->setChecked(false);
+        ui->TypeA->setEnabled(false);
+        if (ui->cmbA->count()) ui->cmbA->setCurrentIndex(0);
+        ui->cmdApplyB->setEnabled(true);
+    } else {
+        ui->TypeB->setEnabled(false);
+        ui->cmdApplyB->setEnabled(false);
+        if (ui->cmbB1->count()) ui->cmbB1->setCurrentIndex(0);
+        if (ui->cmbB2->count()) ui->cmbB2->setCurrentIndex(0);
+        RemoveDiscounts();
+    }
+}
+
+// Taken from each line's undiscounted amount, so applying again replaces the earlier discount.
+void frmEntryCash::ComputeAllDiscounts() {
+    if (!typeChosen()) return;
+    const cash::TypeDiscount t = typeDiscount();
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        const ChargeLine& l = entry().line(r);
+        if (l.isBlank() || l.posted || l.gross <= Currency()) continue;
+        RowState& s = state(r);
+        s.preDiscount = l.amountText;
+        s.typeApplied = true;
+        s.type = t;
+    }
+    repriceAll();
+}
+
+void frmEntryCash::RemoveDiscounts() {
+    for (RowState& s : rows_) {
+        if (!s.typeApplied) continue;
+        s.typeApplied = false;
+        s.preDiscount.clear();
+    }
+    repriceAll();
+}
+
+// ---- The tendered cash.
+
 bool frmEntryCash::readCash(Currency& cash) const {
-    const QString text = txtCash_->text().remove(u',').trimmed();
+    const QString text = ui->txtCash->text().remove(u',').trimmed();
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || v < 0) return false;
@@ -376,23 +622,97 @@ bool frmEntryCash::readCash(Currency& cash) const {
     return true;
 }
 
+void frmEntryCash::txtCash_GotFocus() {
+    Currency cash;
+    if (readCash(cash) && cash > Currency()) ui->txtCash->setText(cash.toString());
+    ui->txtCash->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // After the click that gave the focus has placed the cursor.
+    QTimer::singleShot(0, ui->txtCash, [box = ui->txtCash] { box->selectAll(); });
+}
+
+void frmEntryCash::txtCash_LostFocus() {
+    Currency cash;
+    if (readCash(cash) && cash > Currency()) ui->txtCash->setText(vb::Format(cash, kMoney));
+    else ui->txtCash->clear();
+    ui->txtCash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void frmEntryCash::ComputeChange() {
+    Currency cash;
+    if (!readCash(cash)) cash = Currency();
+    const cash::Change c = cash::changeFor(cash, total());
+    ui->lblChange->setText(c.covered ? vb::Format(c.change, QStringLiteral("##,###,###0.00")) : QString());
+}
+
 void frmEntryCash::txtCash_KeyPress() {
     Currency cash;
-    lblChange_->clear();
-    if (!readCash(cash)) return;
-    const cash::Change c = cash::changeFor(cash, total());
-    if (!c.covered) {
+    if (!readCash(cash)) cash = Currency();
+    if (!cash::changeFor(cash, total()).covered) {
         MsgBox(QStringLiteral("Amount is greater than tendered cash."), vbExclamation, QStringLiteral("MESSAGE"));
+        ui->txtCash->setFocus();
         return;
     }
-    lblChange_->setText(vb::Format(c.change, QStringLiteral("##,###,###0.00")));
-    txtCash_->setText(vb::Format(cash, kMoney));
+    ComputeChange();
+    if (cmdPrintSave_->isEnabled()) cmdPrintSave_->setFocus();
 }
+
+bool frmEntryCash::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->txtCash) {
+        if (event->type() == QEvent::FocusIn) guardEvent(objectName(), QStringLiteral("txtCash_GotFocus"), [&] { txtCash_GotFocus(); });
+        if (event->type() == QEvent::FocusOut) guardEvent(objectName(), QStringLiteral("txtCash_LostFocus"), [&] { txtCash_LostFocus(); });
+    } else if (watched == ui->txtOtherDesc) {
+        if (event->type() == QEvent::FocusIn) {
+            ui->txtOtherDesc->setText(ui->txtOtherDesc->text().trimmed().remove(u'%').trimmed());
+            QTimer::singleShot(0, ui->txtOtherDesc, [box = ui->txtOtherDesc] { box->selectAll(); });
+        } else if (event->type() == QEvent::KeyPress) {
+            // Digits, the point and the editing keys; letters never reach the rate.
+            const auto* k = static_cast<QKeyEvent*>(event);
+            const QString t = k->text();
+            if (t.size() == 1 && t[0].isPrint() && !t[0].isDigit() && t[0] != u'.') return true;
+        }
+    }
+    return ChargeWindow::eventFilter(watched, event);
+}
+
+// ---- Print.
 
 bool frmEntryCash::CanSaveRow(int row) const {
     if (row < 1 || row > entry().lineCount() || BlankRow(row)) return false;
     const ChargeLine& l = entry().line(row);
-    return !l.itemId.trimmed().isEmpty() && l.quantity > 0 && l.amount > Currency();
+    return !l.generic && !l.itemId.trimmed().isEmpty() && l.quantity > 0;
+}
+
+QString frmEntryCash::NoSaveRows() const {
+    QStringList rows;
+    for (int r = 1; r <= entry().lineCount(); ++r)
+        if (!BlankRow(r) && !entry().line(r).posted && !CanSaveRow(r)) rows << u' ' + QString::number(r);
+    return rows.join(QStringLiteral(", "));
+}
+
+// Print's own checks, before the cash and the posting: something to sell, every line complete, and a
+// chosen type A/B discount applied.
+bool frmEntryCash::checkLines() {
+    bool any = false;
+    for (int r = 1; r <= entry().lineCount(); ++r) any = any || (!BlankRow(r) && !entry().line(r).posted);
+    if (!any) {
+        MsgBox(QStringLiteral("You have no entries yet."), vbExclamation, QStringLiteral("MESSAGE"));
+        grid()->setFocus();
+        return false;
+    }
+    const QString incomplete = NoSaveRows();
+    if (!incomplete.isEmpty()) {
+        MsgBox(QStringLiteral("You have incomplete entry in line # ") + incomplete, vbCritical, QStringLiteral("WARNING"));
+        grid()->setFocus();
+        return false;
+    }
+    if (typeChosen() &&
+        MsgBox(QStringLiteral("Please make sure than the discount rate was applied to the entries.  You can do this by clicking the "
+                              "APPLY button.  Do you wish to save your entries now?"),
+               vbCritical + vbYesNo) != vbYes) {
+        (ui->chkTypeA->isChecked() ? ui->cmdApplyA : ui->cmdApplyB)->setFocus();
+        return false;
+    }
+    return true;
 }
 
 bool frmEntryCash::validateExtra() {
@@ -411,13 +731,13 @@ bool frmEntryCash::validateExtra() {
     Currency cash;
     if (!readCash(cash)) {
         MsgBox(QStringLiteral("Please enter the cash tendered."), vbExclamation, QStringLiteral("MESSAGE"));
-        txtCash_->setFocus();
+        ui->txtCash->setFocus();
         return false;
     }
     const cash::Change c = cash::changeFor(cash, total());
     if (!c.covered) {
         MsgBox(QStringLiteral("Amount is greater than tendered cash."), vbExclamation, QStringLiteral("MESSAGE"));
-        txtCash_->setFocus();
+        ui->txtCash->setFocus();
         return false;
     }
     printCash_ = vb::Format(cash, kMoney);
@@ -428,16 +748,30 @@ bool frmEntryCash::validateExtra() {
 void frmEntryCash::preparePosting(PostingPolicy& policy, PostingDocument& doc, int) {
     party_.idNum = kCustomer;
     party_.hospitalNumber = kCustomer;
-    party_.name = txtName_->text().trimmed().isEmpty() ? kCustomer : txtName_->text().trimmed();
+    const QString shownName = patInfo(0).trimmed();
+    party_.name = shownName.isEmpty() ? kCustomer : shownName;
     printName_ = party_.name;
-    printDiscount_ = chkSenior_->isChecked()  ? chkSenior_->text().remove(u'&')
-                     : chkOther_->isChecked() ? QStringLiteral("Other Discount (%1%)").arg(txtOtherDesc_->text().trimmed())
-                     : chkTypeA_->isChecked() ? QStringLiteral("Type A (%1)").arg(cmbA_->currentText())
-                     : chkTypeB_->isChecked() ? QStringLiteral("Type B (%1, %2)").arg(cmbB1_->currentText(), cmbB2_->currentText())
-                                              : QString();
-    const QHash<QString, ItemInfo> items = items_;
-    policy.prepareLine = [items](PostingLine& line) {
-        line.card.Sequence = counters::DrawCashLineSequence(items.value(line.card.ItemID).drug);
+    const bool senior = ui->chkSenior->isChecked();
+    printDiscount_ = senior                      ? ui->chkSenior->text().remove(u'&')
+                     : ui->chkEmployee->isChecked() ? QStringLiteral("Other Discount (%1%)").arg(typedRate().value.toString())
+                     : ui->chkTypeA->isChecked()    ? QStringLiteral("Type A (%1)").arg(ui->cmbA->currentText())
+                     : ui->chkTypeB->isChecked() ? QStringLiteral("Type B (%1, %2)").arg(ui->cmbB1->currentText(), ui->cmbB2->currentText())
+                                                    : QString();
+    // The receipt names the senior discount only on a sale that took it.
+    printRemarks_ = senior ? QStringLiteral("Senior Citizen Discount (") + signedForm(rates_.senior.value.toDouble()) + QStringLiteral("%)")
+                           : QString();
+    // One sequence number per receipt: drawn with the receipt's first line, in the save's transaction.
+    struct Sequence {
+        QString slip, number;
+    };
+    const auto current = std::make_shared<Sequence>();
+    const QHash<QString, Product> items = items_;
+    policy.prepareLine = [items, current](PostingLine& line) {
+        if (line.card.RefNum != current->slip) {
+            current->slip = line.card.RefNum;
+            current->number = counters::DrawCashLineSequence(items.value(line.card.ItemID).drug);
+        }
+        line.card.Sequence = current->number;
     };
     // A transcription line is marked sold with the sale, so it is never sold twice.
     const QString patient = transcriptionId_;
@@ -452,31 +786,34 @@ void frmEntryCash::preparePosting(PostingPolicy& policy, PostingDocument& doc, i
 
 // Drug lines post first and the other lines start a receipt of their own.
 void frmEntryCash::arrangePosting(PostingDocument& doc) {
-    const QString doctor = txtDoctor_->text().trimmed();
-    const bool senior = chkSenior_->isChecked();
+    const QString doctor = patInfo(2).trimmed();
+    const bool senior = ui->chkSenior->isChecked();
     std::stable_partition(doc.lines.begin(), doc.lines.end(),
                           [this](const PostingLine& l) { return items_.value(l.card.ItemID).drug; });
     for (size_t i = 0; i < doc.lines.size(); ++i) {
         PostingLine& line = doc.lines[i];
         StockCardEntry& c = line.card;
-        const ItemInfo info = items_.value(c.ItemID);
-        const ChargeLine* source = nullptr;
-        for (int r = 1; r <= entry().lineCount() && !source; ++r)
-            if (entry().line(r).itemId == c.ItemID) source = &entry().line(r);
+        const Product p = items_.value(c.ItemID);
+        int row = 0;
+        for (int r = 1; r <= entry().lineCount() && !row; ++r)
+            if (entry().line(r).itemId == c.ItemID) row = r;
+        const RowState s = row ? state(row) : RowState();
         c.RequestByID = c.UserID;
         c.CashName = party_.name;
         c.CashDoctor = doctor;
         c.ReportDate = mdlMain.gCashReportDate;
-        c.Senior = senior && info.drug && info.seniorApplied ? 1 : 0;
-        c.DispenserCode = info.seniorApplied || info.otherApplied ? 1 : 0;
-        if (info.seniorApplied) c.CreditMemoNum = rates_.senior.value.toString();
-        else if (info.otherApplied) c.CreditMemoNum = cash::Rate::fromText(txtOtherDesc_->text()).value.toString();
-        c.AcctNum = info.typeDiscount.isZero() ? QString() : vb::Format(info.typeDiscount, QStringLiteral("#########0.00"));
-        if (source) {
-            c.Discount = source->discount;
-            c.NetAmount = source->amount;
+        c.Senior = senior && p.drug && s.seniorApplied ? 1 : 0;
+        c.DispenserCode = s.seniorApplied || s.otherApplied ? 1 : 0;
+        if (s.seniorApplied) c.CreditMemoNum = rates_.senior.value.toString();
+        else if (s.otherApplied) c.CreditMemoNum = typedRate().value.toString();
+        c.AcctNum = s.typeApplied ? vb::Format(s.typeDiscount, QStringLiteral("#########0.00")) : QString();
+        if (row) {
+            const ChargeLine& source = entry().line(row);
+            c.Discount = source.discount;
+            c.NetAmount = source.amount;
+            c.DosageID = source.remark;  // the transcription's remarks
         }
-        line.newSlip = i > 0 && !info.drug && items_.value(doc.lines[i - 1].card.ItemID).drug;
+        line.newSlip = i > 0 && !p.drug && items_.value(doc.lines[i - 1].card.ItemID).drug;
     }
 }
 
@@ -489,7 +826,7 @@ void frmEntryCash::printSlip() {
     const QVariantMap values{
         {QStringLiteral("@REFNUM"), numbers.join(QStringLiteral(", "))},
         {QStringLiteral("@STRUSERID"), QString()},  // the employee's receipts are the report menu's reading
-        {QStringLiteral("REMARKS"), numbers.size() > 1 ? QStringLiteral("OR# ") + numbers.join(QStringLiteral(", ")) : QStringLiteral("OR# ") + numbers.first()},
+        {QStringLiteral("REMARKS"), printRemarks_},
         {QStringLiteral("POSITION"), mdlMain.gPosition},
         {QStringLiteral("CUSTOMER"), printName_},
         {QStringLiteral("DISCOUNT"), printDiscount_},
@@ -507,16 +844,21 @@ void frmEntryCash::printSlip() {
 
 void frmEntryCash::clearHeader() {
     items_.clear();
-    txtName_->setText(kCustomer);
-    txtDoctor_->clear();
-    txtRemarks_->clear();
-    txtCash_->clear();
-    lblChange_->clear();
-    lblTotal_->clear();
-    lblDiscount_->clear();
+    setPatInfo(0, kCustomer);
+    setPatInfo(2, QString());
+    ui->txtRemarks->clear();
+    ui->txtCash->clear();
+    ui->lblChange->clear();
+    ui->lblTotal->clear();
+    ui->lblDiscount->clear();
     party_.idNum = kCustomer;
     party_.hospitalNumber = kCustomer;
-    lblCSSlip_->setText(counters::PeekCashSlipNumber());
+    ui->chkSenior->setChecked(false);
+    ui->chkAtCost->setChecked(false);
+    ui->txtOtherDesc->clear();
+    ui->chkEmployee->setChecked(false);
+    ui->cmdDiscount->setEnabled(false);
+    showSlipNumber();
 }
 
 void frmEntryCash::afterSave() {

@@ -2,40 +2,62 @@
 #include "charging/CashSale.h"
 #include "entrykit/ChargeWindow.h"
 #include <QHash>
+#include <memory>
+#include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
+namespace Ui {
+class frmEntryCashFrames;
+}
 
 namespace rv {
 
-// "Pharmacy Cash Sales": a walk-in customer buys items for cash. The pharmacist enters items and
-// quantities, chooses the discount, types the cash tendered and prints: every line posts to the stock
-// card in one transaction under official receipts of at most seven lines, then the receipt prints.
+// "Pharmacy Cash Sales": the lines of a patient's transcribed prescription sold for cash. The pharmacist
+// picks each line's product among its generic's, adjusts the quantity, chooses the discount, types the cash
+// tendered and prints: every line posts to the stock card in one transaction under official receipts of at
+// most seven lines (drug lines and other lines on receipts of their own), then the receipt prints. Opened
+// without a patient, the window sells to a walk-in customer whose items are typed.
 class frmEntryCash : public ChargeWindow {
     Q_OBJECT
 public:
     explicit frmEntryCash(QWidget* parent = nullptr);
     ~frmEntryCash() override;
 
-    // The room of the transcription sold (the patient id is PatientID), set before Form_Load; a window
-    // opened without a patient sells to a walk-in customer.
+    // The room of the transcription sold (the patient id is PatientID), set before Form_Load.
     QString RoomID;
 
     enum Col {
-        colNo = 0, colCode = 1, colDesc = 2, colQty = 3, colUnit = 4, colAmount = 5, colStock = 6, colSenior = 7,
-        colOther = 8, colDiscount = 9, kCols = 10
+        colNo = 0, colCode = 1, colDesc = 2, colUnit = 3, colQty = 4, colStock = 5, colAmount = 6, colPriceIn = 8,
+        colPriceOut = 9, colUnitCost = 10, colSeniorMark = 11, colDiscountMark = 12, colClass = 16, colDosage = 18,
+        colRemarks = 19, colMark = 20, colRequestNum = 21, colGross = 23, colPreDiscount = 24, colDiscountAmount = 25,
+        kCols = 26
     };
 
-    // The typed rate of "Other Discount": refused (told, box emptied) below 0 or at 100 and above.
+    // The discount options (each also runs when its box changes from code).
+    void chkAtCost_Click();
+    void chkSenior_Click();
+    void chkEmployee_Click();
+    // The row button and the double-click on the Code column: marks or unmarks a line for the typed rate.
+    void cmdDiscount_Click();
+    void flexMSEntry_DblClick(int row, int col);
+    // Type A / type B: ticking enables the type's list and Apply; Apply discounts every priced line.
+    void chkTypeA_Click();
+    void chkTypeB_Click();
+    void ComputeAllDiscounts();
+    void RemoveDiscounts();
+    // The typed rate: refused (told, box emptied) below 0 or at 100 and above.
     bool txtOtherDesc_Validate();
-    // Enter in the cash box: the change, or the refusal when the cash does not cover the total.
+    void udOtherDisc_UpClick();
+    void udOtherDisc_DownClick();
+    // The tendered cash: plain while typed, formatted when the focus leaves; Enter gives the change.
+    void txtCash_GotFocus();
+    void txtCash_LostFocus();
     void txtCash_KeyPress();
-    // Marks or unmarks a line for the typed rate.
-    void toggleOtherMark(int row);
+    void ComputeChange();
+    // Every line priced again under the options (DiscountItems and OtherDiscountItems).
     void repriceAll();
     Currency total() const;
+    // " 2,  5": the lines that are not blank and cannot be saved.
+    QString NoSaveRows() const;
     // The receipts of the last sale.
     const std::vector<QString>& receipts() const { return lastSlips(); }
 
@@ -45,6 +67,7 @@ protected:
     QStringList renderLine(const ChargeLine& l) const override;
     void showTotals(TotalsStep step) override;
     bool CanSaveRow(int row) const override;
+    bool checkLines() override;
     bool validateExtra() override;
     void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) override;
     void arrangePosting(PostingDocument& doc) override;
@@ -53,33 +76,51 @@ protected:
     // The sale is told to the opener through EntrySaved alone, never through a session-wide flag.
     void afterSave() override;
     bool findItem(const QString& code, ChargeLine& line) override;
+    bool enterItem(int row) override;
     bool priceChangeAllowed(const ChargeLine&) const override { return false; }
     void gridReset() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct ItemInfo {
+    struct Product {
         cash::CashSaleLine prices;  // quantity filled at pricing
         bool drug = false;
         QString classId;
-        bool seniorApplied = false, otherApplied = false;
-        Currency typeDiscount;
+        bool inactive = false;
+        QString name;  // DrugName + " " + Description
     };
-    void buildHeader();
+    // What a line carries beside its charge line: the options' marks and its type A/B discount.
+    struct RowState {
+        bool selected = false;       // marked for the typed rate
+        bool typeApplied = false;    // a type A/B discount was applied to it
+        cash::TypeDiscount type;     // the rates applied
+        Currency typeDiscount;
+        QString preDiscount;         // the amount's text when the type A/B discount was applied
+        bool seniorApplied = false, otherApplied = false;
+        QString dosage;
+    };
+    void connectControls();
     // The patient's transcription lines, each waiting for its product, and the patient's orders.
     void loadTranscription();
+    void setRowLabel(int row);
+    void showDiscountButton();
     bool readCash(Currency& cash) const;
+    cash::Rate typedRate() const;
     cash::TypeDiscount typeDiscount() const;
     bool typeChosen() const;
+    int rowOfLine(const ChargeLine& l) const;
+    RowState& state(int row);
+    const RowState* stateOf(int row) const;
+    void showSlipNumber();
 
+    std::unique_ptr<Ui::frmEntryCashFrames> ui;
     cash::CashSaleRates rates_;
-    QHash<QString, ItemInfo> items_;
+    QHash<QString, Product> items_;
+    std::vector<RowState> rows_;
+    bool transcription_ = false;  // the grid holds a transcription's lines
     // The printed receipt's values, kept from the sale (the window clears after the save).
-    QString printName_, printDiscount_, printCash_, printChange_;
-    QLineEdit *txtName_ = nullptr, *txtDoctor_ = nullptr, *txtOtherDesc_ = nullptr, *txtCash_ = nullptr, *txtRemarks_ = nullptr;
+    QString printName_, printDiscount_, printCash_, printChange_, printRemarks_;
     QString transcriptionId_;  // the patient whose transcription this window sells
-    QCheckBox *chkSenior_ = nullptr, *chkAtCost_ = nullptr, *chkOther_ = nullptr, *chkTypeA_ = nullptr, *chkTypeB_ = nullptr;
-    QComboBox *cmbA_ = nullptr, *cmbB1_ = nullptr, *cmbB2_ = nullptr;
-    QLabel *lblCSSlip_ = nullptr, *lblTotal_ = nullptr, *lblDiscount_ = nullptr, *lblChange_ = nullptr;
 };
 
 }  // namespace rv

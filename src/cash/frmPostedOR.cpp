@@ -10,6 +10,7 @@
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
+#include <QKeyEvent>
 
 namespace rv {
 
@@ -22,11 +23,26 @@ frmPostedOR::frmPostedOR(QWidget* parent) : FormDialog(parent), ui(std::make_uni
     connect(ui->cmdSelect, &QPushButton::clicked, this, [this] { guardEvent(kObject, QStringLiteral("cmdSelect_Click"), [&] { cmdSelect_Click(); }); });
     connect(ui->cmdCancel, &QPushButton::clicked, this, [this] { guardEvent(kObject, QStringLiteral("cmdCancel_Click"), [&] { cmdCancel_Click(); }); });
     connect(ui->flexORDetails, &QAbstractItemView::doubleClicked, this, [this] {
-        guardEvent(kObject, QStringLiteral("flexORDetails_DblClick"), [&] {
-            const int row = grid()->Row();
-            if (row >= 1 && !vb::Trim(grid()->TextMatrix(row, colCode)).isEmpty()) cmdSelect_Click();
-        });
+        guardEvent(kObject, QStringLiteral("flexORDetails_DblClick"), [&] { selectCurrentLine(); });
     });
+    // Enter on a line chooses it, as a double-click does.
+    ui->flexORDetails->installEventFilter(this);
+}
+
+void frmPostedOR::selectCurrentLine() {
+    const int row = grid()->Row();
+    if (row >= 1 && !vb::Trim(grid()->TextMatrix(row, colCode)).isEmpty()) cmdSelect_Click();
+}
+
+bool frmPostedOR::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->flexORDetails && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guardEvent(kObject, QStringLiteral("flexORDetails_KeyPress"), [&] { selectCurrentLine(); });
+            return true;
+        }
+    }
+    return FormDialog::eventFilter(watched, event);
 }
 
 frmPostedOR::~frmPostedOR() { unloadQuietly(); }
@@ -89,7 +105,8 @@ QString frmPostedOR::TotalCharges() {
 double frmPostedOR::CheckReturnedQty(const QString& itemId) {
     ReturnedQuantity = QStringLiteral("0");
     try {
-        const double advised = advice::AdvisedQuantity(vb::Trim(grid()->TextMatrix(grid()->Row(), colRefnum)), itemId);
+        // Units credited on advices and units a replacement reversed alike: the receipt gives each unit back once.
+        const double advised = advice::ReturnedQuantity(vb::Trim(grid()->TextMatrix(grid()->Row(), colRefnum)), itemId);
         ReturnedQuantity = plainNumber(advised);
         return advised;
     } catch (const std::exception& e) {

@@ -42,8 +42,10 @@ public:
 
 protected:
     void Form_Load() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void selectCurrentLine();
     void showAdvices(const QString& orNumber, const QString& itemId);
 
     std::unique_ptr<Ui::frmPostedOR> ui;

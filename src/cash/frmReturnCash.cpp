@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace rv {
@@ -256,9 +257,16 @@ bool frmReturnCash::commitQuantity(int row, const QString& text) {
         ShowInfoMessage(QStringLiteral("Invalid quantity because of the decimal."));
         return false;
     }
+    // Only a whole number above 0 as typed: "-5" or "1,000" would post another value than the one shown.
+    static const QRegularExpression typedNumber(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const QString typed = text.trimmed();
+    if (!typed.isEmpty() && !typedNumber.match(typed).hasMatch()) {
+        ShowInfoMessage(QStringLiteral("Quantity is invalid."));
+        return false;
+    }
     Credit& c = credit(row);
     const double available = l.issued - c.returned;
-    const double q = vb::Val(text);
+    const double q = vb::Val(typed);
     if (q > available) {
         MsgBox(advice::QuantityLimitText(available), vbInformation);
         return false;
@@ -317,6 +325,7 @@ void frmReturnCash::cmdClearRow_Click() {
 
 bool frmReturnCash::Save(int mode) {
     lastAdvice_.clear();
+    adviceSaved_ = false;
     remarks_ = mode == 1 ? AskAdviceRemarks() : QString();
     // The approval is this save's own and is recorded beside the employee who enters the advice.
     QString approver;
@@ -366,12 +375,30 @@ bool frmReturnCash::Save(int mode) {
         in.lines.push_back(a);
         rows.push_back(r);
     }
-    const advice::AdviceSaved saved = advice::SaveCreditAdvice(in);
+    advice::AdviceSaved saved;
+    try {
+        saved = advice::SaveCreditAdvice(in);
+    } catch (const Refusal&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (isServerConnectionLost(e)) throw;
+        // Rolled back whole; the pharmacist is told what failed, IT finds the database's text in the log.
+        qWarning("Credit advice not saved: %s", e.what());
+        throw Refusal(advice::SaveFailedText(txtORNumber_->text()), QStringLiteral("Message"));
+    }
     if (!saved.saved) return false;
     for (int r : rows) entry().line(r).posted = true;
     lastAdvice_ = saved.number;
     cmdReprint_->show();
+    adviceSaved_ = true;
     return true;
+}
+
+// The window empties after a save: it says which advice was written.
+void frmReturnCash::afterSave() {
+    if (adviceSaved_) MsgBox(QStringLiteral("Credit advice %1 was saved.").arg(lastAdvice_), vbInformation);
+    adviceSaved_ = false;
+    ChargeWindow::afterSave();
 }
 
 // Print/Save shows the slip of the advice this save wrote, read back from the billing database.

@@ -42,6 +42,7 @@ protected:
     bool Save(int mode) override;
     void printSlip() override;
     void clearHeader() override;
+    void afterSave() override;
     void gridReset() override;
     void lineCleared(int row) override;
 
@@ -67,6 +68,7 @@ private:
     QLabel *lblPayee_ = nullptr, *lblTotal_ = nullptr;
     std::vector<Credit> credits_;
     QString lastAdvice_, remarks_;
+    bool adviceSaved_ = false;  // this save wrote an advice
 };
 
 }  // namespace rv

@@ -1,4 +1,5 @@
 #include "charging/CashAdmin.h"
+#include "charging/CashPricing.h"
 #include "charging/Counters.h"
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
@@ -36,6 +37,8 @@ void SaveDefaultRates(double cash, double employee, double senior, double vat) {
         "SELECT COALESCE(SeniorCitizen, 0) AS S, COALESCE(Cash, 0) AS C, COALESCE(Employee, 0) AS E, COALESCE(VAT, 0) AS V "
         "FROM tbPharmaDiscountType"));
     if (rs.empty()) return;
+    // The assessment prices its next row with the rates saved.
+    cash::setAssessmentRates({cash::Rate::of(rs.number(QStringLiteral("S"))), cash::Rate::of(rs.number(QStringLiteral("V")))});
     mdlMain.gSeniorCitizenRate = rs.number(QStringLiteral("S"));
     mdlMain.gCashRate = rs.number(QStringLiteral("C"));
     mdlMain.gEmployeeRate = rs.number(QStringLiteral("E"));

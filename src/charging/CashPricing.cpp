@@ -141,8 +141,22 @@ bool showsVatColumns(const AssessmentDiscount& d, const CashRounding& rounding) 
     return rounding.regularVat || d.isSenior();
 }
 
+namespace {
+AssessmentRates& ratesInForce() {
+    static AssessmentRates rates;
+    return rates;
+}
+}  // namespace
+
+AssessmentRates assessmentRates() { return ratesInForce(); }
+void setAssessmentRates(const AssessmentRates& rates) { ratesInForce() = rates; }
+
+AssessedRow assessRow(const AssessmentRow& row, const AssessmentDiscount& d, const CashRounding& rounding, bool vatDivisor106) {
+    return assessRow(row, d, rounding, vatDivisor106, ratesInForce());
+}
+
 AssessedRow assessRow(const AssessmentRow& row, const AssessmentDiscount& d, const CashRounding& rounding,
-                      bool vatDivisor106) {
+                      bool vatDivisor106, const AssessmentRates& rates) {
     const int places = rounding.decimals();
     const Amount g = row.gross;
     // The row cost: unit cost x quantity as money.
@@ -154,24 +168,24 @@ AssessedRow assessRow(const AssessmentRow& row, const AssessmentDiscount& d, con
     if (rounding.regularVat || senior) {
         r.vatRoad = true;
         if (!row.vatExempt) {
-            // G / k with k = 1.12 (VAT of 12%) or 1.
-            const i128 kNum = vatDivisor106 ? 112 : 100;
-            r.taxable = ratio(i128(g.raw()) * 100, kNum, places);
+            // G / k with k = 1 + the VAT rate (1.12 for 12%), or 1; k is kept as ten-thousandths of a percent.
+            const i128 kNum = vatDivisor106 ? i128(100) * 10000 + rates.vat.value.raw() : i128(100) * 10000;
+            r.taxable = ratio(i128(g.raw()) * 100 * 10000, kNum, places);
             r.vat = rounding.round(g - r.taxable);
             // A row without a quantity keeps its unit price (no division by zero).
             if (row.quantity != 0) {
                 if (isWhole(row.quantity))
-                    r.netUnitPrice = ratioCurrency(i128(g.raw()) * 100,
+                    r.netUnitPrice = ratioCurrency(i128(g.raw()) * 100 * 10000,
                                                    i128(10) * static_cast<int64_t>(row.quantity) * kNum, 4, true);
                 else
-                    r.netUnitPrice = Currency::fromDouble(g.toDouble() / row.quantity / (double(kNum) / 100));
+                    r.netUnitPrice = Currency::fromDouble(g.toDouble() / row.quantity / (double(kNum) / 1000000));
             }
         }
         if (!senior) {
             r.discount = otherDiscount(r.taxable, cost, d, rounding);
             r.amount = rounding.round(g - r.discount);
         } else {
-            r.discount = row.seniorEligible ? percentOf(r.taxable, Rate::of(20), places) : Amount();
+            r.discount = row.seniorEligible ? percentOf(r.taxable, rates.senior, places) : Amount();
             r.amount = rounding.round(r.taxable - r.discount);
         }
         return r;

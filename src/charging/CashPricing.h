@@ -98,7 +98,21 @@ struct AssessedRow {
     bool vatRoad = false;
 };
 
-// One coded row under the discount choice. vatDivisor106: inventory switch 106 (VAT of 12%).
+// The hospital's senior-citizen discount and VAT rate, in percent, as the rates window keeps them; a
+// hospital without a rates row prices with 20 and 12.
+struct AssessmentRates {
+    Rate senior = Rate::of(20);
+    Rate vat = Rate::of(12);
+};
+// The rates in force: set where the rates are loaded (at start-up, and by the rates window's save), so a
+// changed rate prices the next row without a restart.
+AssessmentRates assessmentRates();
+void setAssessmentRates(const AssessmentRates& rates);
+
+// One coded row under the discount choice. vatDivisor106: inventory switch 106 (the VAT is taken out).
+AssessedRow assessRow(const AssessmentRow& row, const AssessmentDiscount& discount, const CashRounding& rounding,
+                      bool vatDivisor106, const AssessmentRates& rates);
+// The same with the rates in force.
 AssessedRow assessRow(const AssessmentRow& row, const AssessmentDiscount& discount, const CashRounding& rounding,
                       bool vatDivisor106);
 

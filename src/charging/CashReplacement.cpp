@@ -1,9 +1,11 @@
 #include "charging/CashReplacement.h"
+#include "charging/ReceiptLedger.h"
 #include "common/StockCard.h"
 #include "common/UserRights.h"
 #include "common/mdlMain.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
+#include <map>
 
 namespace rv::cash {
 
@@ -24,8 +26,41 @@ const QString kAmount = QStringLiteral("Amount");
 
 }  // namespace
 
-db::Recordset ReceiptToReplace(const QString& number) {
-    return conn().call(QStringLiteral("Pharma_GetProductToReplace"), {number});
+ReceiptToReplace LoadReceiptToReplace(const QString& typed) {
+    ReceiptToReplace r;
+    const db::Recordset raw = conn().call(QStringLiteral("Pharma_GetProductToReplace"), {typed});
+    if (raw.empty()) return r;
+    r.found = true;
+    r.number = raw.at(0, QStringLiteral("refnum")).toString().trimmed();
+    const receipt::Ledger ledger = receipt::Ledger::read(r.number);
+    r.replaced = ledger.replaced();
+    // What was taken back of each item, units and money, comes off its lines in receipt order.
+    std::map<QString, std::pair<double, Currency>> back;
+    for (const receipt::LedgerLine& l : ledger.lines())
+        back[l.itemId.toUpper()] = {l.takenBack(), l.credited + l.reversedAmount};
+    const QStringList cols = raw.columns();
+    const int item = cols.indexOf(QStringLiteral("ItemID")), qty = cols.indexOf(QStringLiteral("Quantity")), amount = cols.indexOf(kAmount);
+    std::vector<QVariantList> rows;
+    for (QVariantList row : raw.rows()) {
+        auto& [units, money] = back[row.value(item).toString().trimmed().toUpper()];
+        const double sold = row.value(qty).toDouble();
+        const Currency paid = Currency::fromVariant(row.value(amount));
+        if (units > 0 && units >= sold) {
+            units -= sold;
+            money -= paid;
+            continue;
+        }
+        if (units > 0) {
+            row[qty] = sold - units;
+            row[amount] = (paid - money).toDouble();
+            units = 0;
+            money = Currency();
+        }
+        rows.push_back(row);
+    }
+    r.nothingLeft = rows.empty();
+    r.lines = db::Recordset(cols, std::move(rows));
+    return r;
 }
 
 Currency ReceiptTotal(const db::Recordset& lines) {
@@ -33,6 +68,14 @@ Currency ReceiptTotal(const db::Recordset& lines) {
     for (int r = 0; r < lines.RecordCount(); ++r) total += Currency::fromVariant(lines.at(r, kAmount));
     return total;
 }
+
+QString AlreadyReplacedText(const QString& number) { return QStringLiteral("The items of OR# %1 were already replaced.").arg(number); }
+
+QString NothingLeftText(const QString& number) {
+    return QStringLiteral("Every item of OR# %1 was already returned on credit advices; nothing is left to replace.").arg(number);
+}
+
+QString ReplacedText(const QString& number) { return QStringLiteral("The replacement was saved under OR# %1.").arg(number); }
 
 bool IsReceiptReplaced(const QString& number) {
     return !conn().first(QStringLiteral("SELECT ORNumber FROM tbPharmaCashReplacement WHERE ORNumber = ?"), {vb::Trim(number)}).empty();
@@ -45,10 +88,17 @@ void PostReplacement(const ReplacementInput& in) {
     UserRights::require(c, in.session.employeeCode, UserRights::Returned);
     const QString receipt = vb::Trim(in.receipt);
     if (receipt.isEmpty()) throw ReplacementRefused(QStringLiteral("Pls Input valid ornumber to replace.."), QStringLiteral("Message"));
-    if (IsReceiptReplaced(receipt))
-        throw ReplacementRefused(QStringLiteral("The items of OR# %1 were already replaced.").arg(receipt), QStringLiteral("MESSAGE"));
-    const db::Recordset sold = ReceiptToReplace(receipt);
-    if (sold.empty()) throw ReplacementRefused(QStringLiteral("Pls Input valid ornumber to replace.."), QStringLiteral("Message"));
+    // The receipt as it stands now: a credit advice saved since the look-up has taken its units already.
+    const ReceiptToReplace now = LoadReceiptToReplace(receipt);
+    if (!now.found) throw ReplacementRefused(QStringLiteral("Pls Input valid ornumber to replace.."), QStringLiteral("Message"));
+    if (now.replaced || IsReceiptReplaced(receipt)) throw ReplacementRefused(AlreadyReplacedText(receipt), QStringLiteral("MESSAGE"));
+    if (now.nothingLeft) throw ReplacementRefused(NothingLeftText(receipt), QStringLiteral("MESSAGE"));
+    const db::Recordset& sold = now.lines;
+    if (in.shownTotal && *in.shownTotal != ReceiptTotal(sold))
+        throw ReplacementRefused(QStringLiteral("OR# %1 changed since it was looked up: a credit advice of it was saved meanwhile. "
+                                                "Nothing was saved; look the receipt up again.")
+                                     .arg(receipt),
+                                 QStringLiteral("MESSAGE"));
     Currency total;
     for (const ReplacementLine& l : in.lines) total += l.amount;
     if (total > ReceiptTotal(sold))
@@ -84,10 +134,13 @@ void PostReplacement(const ReplacementInput& in) {
         e.HospNum = sold.at(r, QStringLiteral("HospNum")).toString();
         e.IdNum = sold.at(r, QStringLiteral("IdNum")).toString();
         e.RequestByID = sold.at(r, QStringLiteral("DoctorID")).toString();
+        // Revenue "PH" tells a reversal from a credit advice's return ("PC") in the receipt's ledger.
+        e.RevenueID = QStringLiteral("PH");
         e.SummaryCode = QStringLiteral("PC");
         e.PostOrReturn = 2;
         e.LocationID = sold.at(r, QStringLiteral("LocationID")).toString();
         if (e.LocationID.trimmed().isEmpty()) e.LocationID = QStringLiteral("20");
+        e.NetAmount = e.Amount;
         Drug_AddStockCard(e);
     }
     for (const ReplacementLine& l : in.lines) {

@@ -15,8 +15,6 @@ CashSaleRates ReadCashSaleRates() {
     return r;
 }
 
-QString seniorCaption(Rate senior) { return QStringLiteral("&Senior Disc. (%1%)").arg(senior.value.toString()); }
-
 bool isDrugClass(const QString& classId) {
     const QString c = classId.trimmed().toUpper();
     return c == QLatin1String("A") || c == QLatin1String("B") || c == QLatin1String("C");

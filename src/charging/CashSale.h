@@ -13,9 +13,6 @@ struct CashSaleRates {
 };
 CashSaleRates ReadCashSaleRates();
 
-// The senior option's caption: "&Senior Disc. (20%)".
-QString seniorCaption(Rate senior);
-
 // A drug line posts in the drug pass (sequence "PH"), anything else in the other pass ("SC").
 bool isDrugClass(const QString& classId);
 

@@ -1,6 +1,7 @@
 #include "charging/CreditAdvice.h"
 #include "charging/Counters.h"
 #include "charging/DocumentPoster.h"
+#include "charging/ReceiptLedger.h"
 #include "common/StockCard.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
@@ -51,14 +52,15 @@ std::vector<ReceiptLine> ReceiptLines(const QString& orNumber) {
         l.discountRate = at("DiscountRate").toDouble();
         out.push_back(l);
     }
+    // What each sale line still allows comes from the receipt's ledger (advices and a replacement alike).
+    const receipt::Ledger ledger = receipt::Ledger::read(orNumber);
+    for (ReceiptLine& l : out)
+        if (!l.refNum.startsWith(QLatin1String("CM"))) l.balance = std::max(0.0, ledger.line(l.itemId).remaining());
     return out;
 }
 
-double AdvisedQuantity(const QString& orNumber, const QString& itemId) {
-    return conn()
-        .scalar(QStringLiteral("SELECT COALESCE(SUM(COALESCE(Quantity, 0)), 0) FROM BILLING..tbCashCreditAdvise WHERE ORNumber = ? AND ItemID = ?"),
-                {vb::Trim(orNumber), vb::Trim(itemId)})
-        .toDouble();
+double ReturnedQuantity(const QString& orNumber, const QString& itemId) {
+    return receipt::Ledger::read(orNumber).line(itemId).takenBack();
 }
 
 bool HasPendingAdvices(const QString& orNumber, const QString& itemId) {
@@ -71,6 +73,12 @@ bool HasPendingAdvices(const QString& orNumber, const QString& itemId) {
 
 QString QuantityLimitText(double available) { return QStringLiteral("Qty returned should be less than or equal to ") + vb::plain(available); }
 
+QString SaveFailedText(const QString& orNumber) {
+    return QStringLiteral("The credit advice of OR# %1 could not be saved: the database did not accept it. Nothing was saved; "
+                          "the lines are kept, so you can save again. If it keeps failing, call IT.")
+        .arg(vb::Trim(orNumber));
+}
+
 AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
     AdviceSaved saved;
     if (in.lines.empty()) return saved;
@@ -81,18 +89,16 @@ AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
     // The advice's own rows: it posts no charge line, so the whole save runs as the document's preface,
     // in its transaction and after the right was read afresh.
     doc.preface = [&] {
-        // Each line against the receipt as it stands now: another workstation may have credited it meanwhile.
+        // Each line against what its receipt still allows now: another workstation may have credited or
+        // replaced it meanwhile. The ledger holds the receipt until this transaction ends.
+        std::map<QString, receipt::Ledger> ledgers;
         std::map<std::pair<QString, QString>, double> taken;
         for (const AdviceLine& l : in.lines) {
             const QString orNumber = vb::Trim(l.orNumber), item = vb::Trim(l.itemId);
-            const double sold =
-                conn()
-                    .scalar(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ? "
-                                           "AND IdNum = 'CASH' AND PostOrReturn = 1 AND RevenueID = 'PH' AND Quantity > 0"),
-                            {orNumber, item})
-                    .toDouble();
+            auto it = ledgers.find(orNumber.toUpper());
+            if (it == ledgers.end()) it = ledgers.emplace(orNumber.toUpper(), receipt::Ledger::read(orNumber)).first;
             double& asked = taken[{orNumber.toUpper(), item.toUpper()}];
-            const double available = sold - AdvisedQuantity(orNumber, item) - asked;
+            const double available = it->second.line(item).remaining() - asked;
             if (l.quantity <= 0 || l.quantity > available)
                 throw Refusal(QuantityLimitText(std::max(0.0, available)) + QStringLiteral(" (item ") + item + QStringLiteral(", OR# ") +
                               orNumber + QStringLiteral("). Nothing was saved."));
@@ -113,6 +119,9 @@ AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
                 c.RefNum = vb::Trim(l.orNumber);
                 c.Quantity = l.quantity;
                 c.Amount = l.amount;
+                // What the customer gets back is the amount less the line's share of the sale's discount.
+                c.Discount = l.discount;
+                c.NetAmount = l.amount - l.discount;
                 c.UserID = encoder;
                 c.LocationID = in.locationId;
                 c.RoomID = QStringLiteral("OPD");

@@ -23,7 +23,7 @@ struct ReceiptLine {
     QString transDate, refNum, itemId, description;
     Currency unitPrice;      // before the line's discount
     double quantity = 0;
-    double balance = 0;      // quantity not yet credited on advices
+    double balance = 0;      // quantity not yet taken back (advices, a replacement)
     Currency amount;         // what the line was paid
     QString discountType;
     Currency discount, vat;  // of the whole line
@@ -32,8 +32,9 @@ struct ReceiptLine {
 };
 std::vector<ReceiptLine> ReceiptLines(const QString& orNumber);
 
-// Units of the receipt's item credited on advices so far, pending or processed.
-double AdvisedQuantity(const QString& orNumber, const QString& itemId);
+// Units of the receipt's item already taken back: credited on advices (pending or processed) or
+// reversed by a replacement of the receipt.
+double ReturnedQuantity(const QString& orNumber, const QString& itemId);
 // Whether advices of the receipt's item are still pending (not yet processed by the cashier).
 bool HasPendingAdvices(const QString& orNumber, const QString& itemId);
 
@@ -64,13 +65,18 @@ struct AdviceSaved {
 };
 
 // Saves the advice in one transaction: the current employee's Returned right, every line checked
-// again against what the receipt still allows, the advice number, then per line (switch 23) a credit
-// memo number and a stock-card return, and the advice line. The employee who saves is the lines' user,
+// again against what the receipt still allows (its ledger, read and held inside the transaction), the
+// advice number, then per line (switch 23) a credit memo number and a stock-card return carrying the
+// credited discount and net, and the advice line. The employee who saves is the lines' user,
 // the approver is recorded beside it. Raises (nothing written) on a refusal or an error.
 AdviceSaved SaveCreditAdvice(const AdviceInput& in);
 
 // The refusal when a line asks more than the receipt still allows.
 QString QuantityLimitText(double available);
+
+// A save that failed for another reason than a refusal, in the pharmacist's words; the database's own
+// text is not shown.
+QString SaveFailedText(const QString& orNumber);
 
 // The advice lines of a receipt (of one item when itemId is not empty), any status, for the list.
 db::Recordset AdvicesOfReceipt(const QString& orNumber, const QString& itemId);

@@ -302,9 +302,22 @@ void ConsoleMonitors::ResetRequestIndicators() {
 // ---------------------------------------------------------------------------------------------------
 // Request monitors.
 
+// A poll's answer is read again only when the request lines or their patients changed since it was read.
+qint64 ConsoleMonitors::cachedAnswer(const char* procedure, const QString& code, const std::function<qint64(const db::Recordset&)>& read) {
+    db::Connection& c = SessionConnection();
+    QByteArray stamp = c.changeStamp({QStringLiteral("STATION"), QStringLiteral("PATIENT_DATA")});
+    if (!stamp.isEmpty()) stamp += QByteArray::number(reinterpret_cast<quintptr>(&c));
+    Answer& a = answers_[QString::fromLatin1(procedure) + u'|' + code];
+    if (!stamp.isEmpty() && stamp == a.stamp) return a.count;
+    a.stamp.clear();
+    a.count = read(c.call(QString::fromLatin1(procedure), {code}));
+    a.stamp = stamp;
+    return a.count;
+}
+
 bool ConsoleMonitors::runCheck(const char* procedure, const QString& code, const char* caller) {
     try {
-        return !SessionConnection().call(QString::fromLatin1(procedure), {code}).empty();
+        return cachedAnswer(procedure, code, [](const db::Recordset& rs) -> qint64 { return rs.empty() ? 0 : 1; }) != 0;
     } catch (const std::exception& e) {
         reRaise(kObject, QString::fromLatin1(caller), 0, e);
     }
@@ -312,17 +325,9 @@ bool ConsoleMonitors::runCheck(const char* procedure, const QString& code, const
 
 qint64 ConsoleMonitors::pendingCount(const char* procedure, const QString& code, const char* caller) {
     try {
-        db::Connection& c = SessionConnection();
-        // The request lines and the patients they belong to.
-        QByteArray stamp = c.changeStamp({QStringLiteral("STATION"), QStringLiteral("PATIENT_DATA")});
-        if (!stamp.isEmpty()) stamp += QByteArray::number(reinterpret_cast<quintptr>(&c));
-        Answer& a = answers_[QString::fromLatin1(procedure) + u'|' + code];
-        if (!stamp.isEmpty() && stamp == a.stamp) return a.count;
-        a.stamp.clear();
-        const db::Recordset rs = c.call(QString::fromLatin1(procedure), {code});
-        a.count = rs.empty() ? -1 : static_cast<qint64>(rs.number(QStringLiteral("reqCount")));
-        a.stamp = stamp;
-        return a.count;
+        return cachedAnswer(procedure, code, [](const db::Recordset& rs) -> qint64 {
+            return rs.empty() ? -1 : static_cast<qint64>(rs.number(QStringLiteral("reqCount")));
+        });
     } catch (const std::exception& e) {
         reRaise(kObject, QString::fromLatin1(caller), 0, e);
     }
@@ -338,13 +343,6 @@ qint64 ConsoleMonitors::updateBadge(const char* procedure, const QString& code, 
         if (QLabel* l = label(countLabel)) l->setText(QString::number(count));
     return count;
 }
-
-namespace {
-// The count of the same kind answers the check when both ask about the pharmacy.
-bool countAnswers(const QString& code, qint64 count) {
-    return count >= 0 && code.trimmed().compare(kPH, Qt::CaseInsensitive) == 0;
-}
-}  // namespace
 
 bool ConsoleMonitors::CheckPendingRequestCount(const QString& code) {
     updateBadge("PharmaCsr_Check_Communication_In_Count", code, "CheckPendingRequestCount",
@@ -372,25 +370,22 @@ bool ConsoleMonitors::CheckPendingRefillRequestCount(const QString& code) {
     return true;
 }
 
+// The check decides whether requests are pending; the count that follows only fills the badge.
 bool ConsoleMonitors::CheckPendingRequest(const QString& code) {
-    const qint64 count = updateBadge("PharmaCsr_Check_Communication_In_Count", kPH, "CheckPendingRequest",
-                                     QStringLiteral("lblCountInReq"), QStringLiteral("Picture4"));
-    if (countAnswers(code, count)) return count > 0;
-    return runCheck("PharmaCsr_Check_Communication_In", code, "CheckPendingRequest");
+    const bool pending = runCheck("PharmaCsr_Check_Communication_In", code, "CheckPendingRequest");
+    CheckPendingRequestCount(kPH);
+    return pending;
 }
 
 bool ConsoleMonitors::CheckPendingRequest2(const QString& code) {
-    const qint64 count = updateBadge("PharmaCsr_Check_Communication_Out_Count", kPH, "CheckPendingRequest2",
-                                     QStringLiteral("lblCountOutReq"), QStringLiteral("Picture5"));
-    if (countAnswers(code, count)) return count > 0;
-    return runCheck("PharmaCsr_Check_Communication_Out", code, "CheckPendingRequest2");
+    const bool pending = runCheck("PharmaCsr_Check_Communication_Out", code, "CheckPendingRequest2");
+    CheckPendingRequestCountOut(kPH);
+    return pending;
 }
 
 bool ConsoleMonitors::CheckPendingRequest3(const QString& code) {
     if (!mdlMain.gSeparateER) return false;
-    // The badge is shown by the E.R. timer; here the count only answers the check.
-    const qint64 count = pendingCount("PharmaCsr_Check_Communication_Out_Count_ER", kPH, "CheckPendingRequest3");
-    if (countAnswers(code, count)) return count > 0;
+    // The badge is shown by the E.R. timer.
     return runCheck("PharmaCsr_Check_Communication_Out_ER", code, "CheckPendingRequest3");
 }
 

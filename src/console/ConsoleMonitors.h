@@ -12,6 +12,10 @@ class QWidget;
 
 namespace rv {
 
+namespace db {
+class Recordset;
+}
+
 class AgentCharacter;
 
 // Colours the indicators step through (Windows colour values, 0x00BBGGRR).
@@ -191,6 +195,7 @@ private:
     bool poll(const std::function<void()>& body);
     void setReachable(bool ok);
     void show(const QString& name, bool visible);
+    qint64 cachedAnswer(const char* procedure, const QString& code, const std::function<qint64(const db::Recordset&)>& read);
     bool runCheck(const char* procedure, const QString& code, const char* caller);
     // The number of patients a count procedure answers (-1: no row); read again only when the files
     // it reads have changed since the last answer.

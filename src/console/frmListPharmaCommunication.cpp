@@ -129,10 +129,11 @@ void frmListPharmaCommunication::cmdPRINT_Click() {
                                    "Daily List of Credit Memo by Station"};
     ReportTitle = QString::fromLatin1(titles[type - 1]);
     ReportType = QString::number(type);
-    openWindow(QStringLiteral("frmView"), {{QStringLiteral("WhatReport"), 56},
-                                                  {QStringLiteral("ReportDate"), ui->dtDate->date()},
-                                                  {QStringLiteral("ReportType"), ReportType},
-                                                  {QStringLiteral("ReportTitle"), ReportTitle}});
+    // The catalogue's report role reads the list's kind and title under these names.
+    openWindow(QStringLiteral("Report"), {{QStringLiteral("WhatReport"), 56},
+                                          {QStringLiteral("ReportDate"), ui->dtDate->date()},
+                                          {QStringLiteral("CommunicationType"), type},
+                                          {QStringLiteral("CommunicationTitle"), ReportTitle}});
 }
 
 void frmListPharmaCommunication::cmdExit_Click() { reject(); }

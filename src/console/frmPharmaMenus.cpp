@@ -18,6 +18,8 @@
 #include "session/frmLogOff.h"
 #include "session/frmShift.h"
 #include "ui_frmPharma.h"
+#include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -332,6 +334,14 @@ QVariantMap propertiesOf(const MenuCommand& c) {
     return p;
 }
 
+// The windows one employee opened next to the console (stock card, audit trail, reports) close when the
+// session ends, so that nothing of theirs stays usable for whoever logs on next. A modal window is
+// left to its own caller.
+void closeSessionWindows(const QWidget* console) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != console && w->isVisible() && w->windowModality() == Qt::NonModal && qobject_cast<QDialog*>(w)) w->close();
+}
+
 }  // namespace
 
 QStringList frmPharma::commandNames() {
@@ -630,6 +640,7 @@ void frmPharma::showLockScreen(bool logOff) {
     const QString before = mdlMain.gEmployeeCode;
     QVariantMap properties;
     if (logOff) {
+        closeSessionWindows(this);
         mLockEntered = false;
         properties.insert(frmLogOff::Property::Entered, false);
     }
@@ -647,6 +658,7 @@ void frmPharma::showLockScreen(bool logOff) {
 void frmPharma::LockScreenClosed(const QString& previousEmployeeCode) {
     // One identity: whoever unlocked works with their own rights from now on.
     if (mdlMain.gEmployeeCode != previousEmployeeCode) {
+        closeSessionWindows(this);
         LoadUserSettings(mdlMain.gEmployeeCode);
         if (QTreeWidgetItem* n = ui->treCategory->currentItem()) treCategory_NodeClick(n);
     }

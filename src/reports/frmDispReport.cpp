@@ -7,12 +7,19 @@
 #include "reports/ReportDialogsOpen.h"
 #include "reports/ReportWork.h"
 #include "ui_frmDispReport.h"
+#include <QButtonGroup>
 
 namespace rv {
 
 frmDispReport::frmDispReport(QWidget* parent) : FormDialog(parent), ui(new Ui::frmDispReport) {
     ui->setupUi(this);
     ui->fraShift->setEnabled(false);
+    // Daily or range is one choice, the shift another: neither unticks the other.
+    auto* kind = new QButtonGroup(this);
+    kind->addButton(ui->optDaily_0, 0);
+    kind->addButton(ui->optDaily_1, 1);
+    shifts_ = new QButtonGroup(this);
+    for (QRadioButton* o : {ui->optFirst, ui->optSecond, ui->optThird}) shifts_->addButton(o);
     connect(ui->cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(ui->cmdGenerate, &QPushButton::clicked, this, [this] { cmdGenerate_Click(); });
     connect(ui->cmdClose, &QPushButton::clicked, this, [this] { Unload(); });
@@ -45,11 +52,9 @@ void frmDispReport::LoadShift() {
 }
 
 void frmDispReport::ClearShift() {
-    for (QRadioButton* o : {ui->optFirst, ui->optSecond, ui->optThird}) {
-        o->setAutoExclusive(false);
-        o->setChecked(false);
-        o->setAutoExclusive(true);
-    }
+    shifts_->setExclusive(false);
+    for (QRadioButton* o : {ui->optFirst, ui->optSecond, ui->optThird}) o->setChecked(false);
+    shifts_->setExclusive(true);
 }
 
 void frmDispReport::cmdSearch_Click() {

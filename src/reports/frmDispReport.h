@@ -2,6 +2,8 @@
 #include "platform/FormDialog.h"
 #include <memory>
 
+class QButtonGroup;
+
 namespace Ui {
 class frmDispReport;
 }
@@ -29,6 +31,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::frmDispReport> ui;
+    QButtonGroup* shifts_ = nullptr;
     qint16 reportType_ = 0;
     void LoadShift();
     void ClearShift();

@@ -11,10 +11,9 @@ QString ReturnSlipFile(ReturnMode mode, bool outPatient) {
 }
 
 SlipPrintResult PrintReturnSlip(const ReturnSlipArgs& a) {
-    const QVariantMap values{
+    QVariantMap values{
         {QStringLiteral("NAME"), a.name.trimmed()},
         {QStringLiteral("ADMNUM"), a.idNum.trimmed()},
-        {QStringLiteral("ROOM"), a.room.trimmed()},
         {QStringLiteral("HOSPNUM"), a.hospitalNumber.trimmed()},
         {QStringLiteral("RECEIVED"), mdlMain.gEmployeeName.trimmed()},
         {QStringLiteral("ENCODER"), mdlMain.gEmployeeName.trimmed()},
@@ -27,6 +26,8 @@ SlipPrintResult PrintReturnSlip(const ReturnSlipArgs& a) {
         {QStringLiteral("REMARKS"), a.remarks},
         {QStringLiteral("@RETURNEDBY"), a.returnedBy.trimmed()},
     };
+    // The out-patient slips have no room.
+    if (!a.outPatient) values.insert(QStringLiteral("ROOM"), a.room.trimmed());
     const std::shared_ptr<ReportObject> report = OpenDocument(ReturnSlipFile(a.mode, a.outPatient), values);
     SlipPrintPolicy policy;
     policy.road = SlipPrintPolicy::Road::CopiesOnly;

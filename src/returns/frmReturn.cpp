@@ -2,6 +2,7 @@
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/PatientChecks.h"
+#include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "components/libAdmissionList.h"
 #include "components/libDrug.h"
@@ -11,6 +12,7 @@
 #include "entrykit/ChargeHeader.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
+#include "platform/Geometry.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -26,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace rv {
 
@@ -56,6 +59,7 @@ ChargeWindowDescription returnDescription(bool outPatient) {
         col.maxLength = c == frmReturn::colQty ? 5 : 0;
         s.columns.push_back(col);
     }
+    s.columns[frmReturn::colBrand].twips = frmReturn::BrandNameColWidth(outPatient);
     s.col.code = frmReturn::colCode;
     s.col.desc = frmReturn::colDesc;
     s.col.dosage = -1;
@@ -161,10 +165,25 @@ frmReturn::frmReturn(bool outPatient, QWidget* parent) : ChargeWindow(returnDesc
 
 frmReturn::~frmReturn() = default;
 
+int frmReturn::BrandNameColWidth(bool outPatient) {
+    if (!mdlMain.gPharmaSwitches->IsBrantleHospital()) return 0;
+    return outPatient ? 2000 : 3000;
+}
+
 void frmReturn::loadWindow() {
     const QString who = outPatient_ ? QStringLiteral("( OUT-PATIENT )") : QStringLiteral("( IN-PATIENT )");
     setWindowTitle((ReturnOrAdjustment == 1 ? QStringLiteral("Post Returned Medicines ") : QStringLiteral("Adjust Posted Medicines ")) + who);
     setGrid();
+    AdjustFormForBrandName();
+}
+
+// The window grows by the brand-name column, so the other columns keep their room; the growth is taken
+// from the width the window is laid out with when it is first shown.
+void frmReturn::AdjustFormForBrandName() { pendingWidening_ = description().columns[colBrand].twips; }
+
+void frmReturn::showEvent(QShowEvent* e) {
+    ChargeWindow::showEvent(e);
+    if (const int twips = std::exchange(pendingWidening_, 0)) resize(width() + twipsToPixels(twips), height());
 }
 
 QStringList frmReturn::renderLine(const ChargeLine& l) const {
@@ -319,10 +338,25 @@ bool frmReturn::enterItem(int row) {
     if (!chosen) return false;
     for (int r = 1; r <= entry().lineCount(); ++r) {
         const ChargeLine& other = entry().line(r);
-        if (r != row && other.chargeSlip == chosen->chargeSlip && other.itemId.compare(chosen->itemId, Qt::CaseInsensitive) == 0) {
-            MsgBox(QStringLiteral("Item already on the list"), vbInformation);
-            return false;
+        if (r == row || other.chargeSlip.trimmed() != chosen->chargeSlip.trimmed() ||
+            other.itemId.trimmed().compare(chosen->itemId.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        if (outPatient_) {
+            // The out-patient window names the line and leaves the chosen code in this line's cell.
+            MsgBox(QStringLiteral("Drug code is already in line %1.").arg(r), vbOKOnly);
+            ChargeLine kept;
+            kept.itemId = chosen->itemId;
+            entry().line(row) = kept;
+            ed.setText(kept.itemId);
+        } else {
+            // The in-patient window empties the line; the editor keeps the chosen code.
+            MsgBox(QStringLiteral("Item already on the list"), vbOKOnly);
+            entry().line(row) = ChargeLine();
+            ed.setText(chosen->itemId);
         }
+        entry().redraw(row);
+        showTotals(TotalsStep::Item);
+        return false;
     }
     ChargeLine l;
     l.itemId = chosen->itemId;

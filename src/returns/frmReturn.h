@@ -26,6 +26,8 @@ public:
     void cmdFind_Click();
     void cmdDocCode_Click();
     ReturnMode mode() const { return ReturnOrAdjustment == 1 ? ReturnMode::Return : ReturnMode::Adjustment; }
+    // The brand-name column's width in twips: shown only where the hospital shows brand names.
+    static int BrandNameColWidth(bool outPatient);
     // The document of the last save ("" when nothing was posted).
     const QString& lastDocument() const { return lastDocument_; }
 
@@ -40,6 +42,7 @@ protected:
     bool Save(int mode) override;
     void printSlip() override;
     void clearHeader() override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     bool lookUpInPatient(const QString& typed);
@@ -47,9 +50,11 @@ private:
     // A refused look-up leaves no earlier patient on screen: header, number and lines go.
     void dropPatient();
     void showDocumentNumber();
+    void AdjustFormForBrandName();
     bool checkSave();
 
     bool outPatient_;
+    int pendingWidening_ = 0;  // twips the window grows by at its first show
     QLineEdit *txtFind_ = nullptr, *txtDocCode_ = nullptr;
     QPlainTextEdit* txtRemarks_ = nullptr;
     QString saveApprover_, lastDocument_;

@@ -1,4 +1,5 @@
 #include "session/Configuration.h"
+#include "charging/CashPricing.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
 #include "platform/AppError.h"
@@ -39,7 +40,11 @@ void LoadDiscountRates() {
     db::Recordset rs = SessionConnection().query(QStringLiteral(
         "SELECT COALESCE(SeniorCitizen, 0) AS SeniorCitizen, COALESCE(Cash, 0) AS Cash, "
         "COALESCE(Employee, 0) AS Employee, COALESCE(VAT, 0) AS VAT FROM tbPharmaDiscountType LIMIT 1"));
-    if (rs.empty()) return;
+    if (rs.empty()) {
+        cash::setAssessmentRates({});
+        return;
+    }
+    cash::setAssessmentRates({cash::Rate::of(rs.number(QStringLiteral("SeniorCitizen"))), cash::Rate::of(rs.number(QStringLiteral("VAT")))});
     mdlMain.gSeniorCitizenRate = rs.number(QStringLiteral("SeniorCitizen"));
     mdlMain.gEmployeeRate = rs.number(QStringLiteral("Employee"));
     mdlMain.gCashRate = rs.number(QStringLiteral("Cash"));

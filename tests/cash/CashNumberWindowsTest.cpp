@@ -2,6 +2,7 @@
 #include "cash/frmBuildDiscount.h"
 #include "cash/frmChangeInvoiceNumber.h"
 #include "charging/CashAdmin.h"
+#include "charging/CashAssessment.h"
 #include "charging/Counters.h"
 #include "common/mdlMain.h"
 #include "platform/db/Connection.h"
@@ -61,6 +62,22 @@ TEST_F(CashWindows, RatesAreReadAsNumbersRefusedOutsideRangeAndApplyAtOnce) {
     again.cmdSave_Click();
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbPharmaDiscountType")).toInt(), 1);
     EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("txtEmployee"))->text(), QStringLiteral("10"));
+    // New rates price the assessment's next senior row at once, and the line reports the rate it took.
+    frmBuildDiscount changed;
+    changed.Load();
+    changed.findChild<QLineEdit*>(QStringLiteral("txtSC"))->setText(QStringLiteral("5"));
+    changed.findChild<QLineEdit*>(QStringLiteral("txtVAT"))->setText(QStringLiteral("10"));
+    changed.cmdSave_Click();
+    cash::AssessmentDiscount senior;
+    senior.option = cash::DiscountOption::Senior;
+    const cash::AssessedRow r =
+        cash::assessRow({cash::Amount::fromText(QStringLiteral("112")), 2, Currency::fromString(QStringLiteral("40")), true, false},
+                        senior, cash::CashRounding{false}, true);
+    EXPECT_EQ(r.amount.fixed(2), QStringLiteral("96.73"));
+    cash::RowDiscountInput in;
+    in.discount = senior;
+    EXPECT_EQ(cash::GetRowDiscountInfo(in).rate, Currency::fromString(QStringLiteral("5")));
+    cash::setAssessmentRates({});
 }
 
 TEST_F(CashWindows, NextSlipNumberWindowNormalisesRefusesAndStores) {

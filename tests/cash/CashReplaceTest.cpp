@@ -89,7 +89,7 @@ TEST_F(CashReplaceTest, SeniorSaleIsReplacedOnceUnderItsReceiptNumber) {
     const double before1 = onHand("10001"), before2 = onHand("10002"), before3 = onHand("10003");
     {
         auto sale = opened<frmEntryCash>();
-        box(*sale, "txtName")->setText(QStringLiteral("SANTOS, LORNA"));
+        sale->findChild<QLabel*>(QStringLiteral("lblPatInfo_0"))->setText(QStringLiteral("SANTOS, LORNA"));  // the customer
         for (const auto& [row, item, qty] : {std::tuple{1, "10001", "10"}, {2, "10002", "2"}, {3, "10003", "1"}}) {
             ASSERT_TRUE(type(*sale, row, frmEntryCash::colCode, QString::fromLatin1(item)));
             ASSERT_TRUE(type(*sale, row, frmEntryCash::colQty, QString::fromLatin1(qty)));

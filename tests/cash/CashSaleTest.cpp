@@ -8,7 +8,13 @@
 #include "platform/GridEditor.h"
 #include "platform/Vb.h"
 #include "PdfWorkstation.h"
+#include "database/HospitalDatabase.h"
+#include "session/frmShift.h"
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +54,21 @@ protected:
         ASSERT_TRUE(type(w, row, frmEntryCash::colQty, qty));
     }
     void printAndSave(frmEntryCash& w) { w.findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->click(); }
+    static QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromLatin1(name)); }
+    static void focus(QWidget* box, bool in) {
+        QFocusEvent e(in ? QEvent::FocusIn : QEvent::FocusOut);
+        QCoreApplication::sendEvent(box, &e);
+    }
+    // Item 90001: in-patient price 50.00, cash price 60.00, cost 30.00, senior-discountable; 90002: cash price
+    // 100.00, not discountable; 90003: cash price 1,234.50.
+    static QString pricedItems() {
+        return QStringLiteral(
+            "INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, UnitOfMeasureID, RevenueID, isSeniorDiscounted, ItemClassificationID) "
+            "VALUES ('90001', 'CAPTOPRIL', '25MG TAB', 'TAB', 'PH', 1, '1'), ('90002', 'LOSARTAN', '50MG TAB', 'TAB', 'PH', 0, '1'), "
+            "('90003', 'NEBULIZER', 'KIT', 'PC', 'PH', 0, '4');\n"
+            "INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost) VALUES "
+            "('90001', '20', 100, 50, 60, 30), ('90002', '20', 100, 100, 100, 70), ('90003', '20', 100, 1234.5, 1234.5, 900);\n");
+    }
     int cashRows() { return count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE HospNum = 'CASH'")); }
 };
 
@@ -55,13 +76,13 @@ protected:
 
 // Three items to a senior citizen: the two discountable items at the in-patient price less 20%, the third
 // at the regular price; 500.00 tendered gives 281.60 change. Print posts one stock-card row per line under
-// one receipt in one go and the receipt reads back the lines, the discount, the cash and the change.
+// one receipt, with one sequence number for the receipt, and the receipt reads back the lines, the
+// discount, the cash and the change, with the senior discount's remark.
 TEST_F(CashSaleTest, SeniorSaleIsPostedAndItsReceiptPrinted) {
     start();
     auto w = window();
-    EXPECT_EQ(check(*w, "chkSenior")->text(), QStringLiteral("&Senior Disc. (20%)"));
-    EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral("PH00000001"));
-    box(*w, "txtName")->setText(QStringLiteral("SANTOS, LORNA"));
+    EXPECT_EQ(check(*w, "chkSenior")->text(), QStringLiteral("&Senior Disc. ( 20%)"));
+    EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral(" PH00000001"));
     addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("10"));
     addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("2"));
     addRow(*w, 3, QStringLiteral("10003"), QStringLiteral("1"));
@@ -89,25 +110,83 @@ TEST_F(CashSaleTest, SeniorSaleIsPostedAndItsReceiptPrinted) {
                             rs.text(QStringLiteral("DispenserCode")), rs.text(QStringLiteral("PostOrReturn")),
                             rs.text(QStringLiteral("InOut")), rs.text(QStringLiteral("Sequence"))}
                     .join(u'|');
-    EXPECT_EQ(rows, (QStringList{"10001|CASH|PH00000001|10|28|4.5|SANTOS, LORNA|1|1|O|SC1",
-                                 "10002|CASH|PH00000001|2|20.4|2.6|SANTOS, LORNA|1|1|O|SC2",
-                                 "10003|CASH|PH00000001|1|170|0|SANTOS, LORNA|0|1|O|SC3"}));
+    EXPECT_EQ(rows, (QStringList{"10001|CASH|PH00000001|10|28|4.5|CASH|1|1|O|SC1",
+                                 "10002|CASH|PH00000001|2|20.4|2.6|CASH|1|1|O|SC1",
+                                 "10003|CASH|PH00000001|1|170|0|CASH|0|1|O|SC1"}));
+    // One receipt advanced the other-line counter once.
+    EXPECT_EQ(count(QStringLiteral("SELECT NonDrugNumber FROM tbPharmaCashNumbers")), 2);
     // The stock left the pharmacy.
     EXPECT_EQ(count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")), 4990);
 
     const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("ORPrint_PH00000001")));
-    EXPECT_TRUE(text.contains(QStringLiteral("SANTOS, LORNA"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PH00000001\\s+PARACETAMOL 500MG TAB[^\\n]*\\s+10\\s+28.00\\s+4.50"))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("AMOXICILLIN 500MG CAP[^\\n]*\\s+2\\s+20.40\\s+2.60"))));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("MORPHINE 10MG/ML AMP[^\\n]*\\s+1\\s+170.00\\s+0.00"))));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Grand\\s*Total\\s+13\\s+218.40\\s+7.10"))));
-    EXPECT_TRUE(text.contains(QStringLiteral("Senior Disc. (20%)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Senior Citizen Discount ( 20%)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Cash Tendered: 500.00")));
     EXPECT_TRUE(text.contains(QStringLiteral("Change: 281.60")));
     // The window is ready for the next customer.
-    EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral("PH00000002"));
-    EXPECT_EQ(box(*w, "txtName")->text(), QStringLiteral("CASH"));
+    EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral(" PH00000002"));
+    EXPECT_EQ(label(*w, "lblPatInfo_0"), QStringLiteral("CASH"));
+}
+
+// The window as it opens: its frames, captions, grid columns and buttons, the shift in the title, the
+// senior caption with its blank (or "Not available" when no rate is set), the type frames shut.
+TEST_F(CashSaleTest, WindowOpensWithItsFramesCaptionsAndRates) {
+    const struct {
+        const char* rates;
+        int shift;
+        const char* senior;
+        bool seniorEnabled;
+        const char* other;
+        const char* title;
+    } cases[] = {
+        {"20, 10", 2, "&Senior Disc. ( 20%)", true, "&Other Discount", "Pharmacy Cash Sales (Second Shift)"},
+        {"12.5, 0", 1, "&Senior Disc. ( 12.5%)", true, "Not available", "Pharmacy Cash Sales (First Shift)"},
+        {"0, 10", 4, "Not available", false, "&Other Discount", "Pharmacy Cash Sales"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rates);
+        TearDown();
+        SetUp();
+        const QStringList r = QString::fromLatin1(c.rates).split(QStringLiteral(", "));
+        start(QStringLiteral("UPDATE PATIENT_DATA..tbHospitalInfo SET SeniorDiscount = %1, CashEmployeeDiscount = %2;\n").arg(r[0], r[1]));
+        frmShift::setShift(static_cast<qint16>(c.shift));
+        auto w = window();
+        EXPECT_EQ(w->windowTitle(), QString::fromLatin1(c.title));
+        EXPECT_EQ(check(*w, "chkSenior")->text(), QString::fromLatin1(c.senior));
+        EXPECT_EQ(check(*w, "chkSenior")->isEnabled(), c.seniorEnabled);
+        EXPECT_EQ(check(*w, "chkEmployee")->text(), QString::fromLatin1(c.other));
+        EXPECT_EQ(check(*w, "chkEmployee")->isEnabled(), QString::fromLatin1(c.other) != QLatin1String("Not available"));
+    }
+    auto w = window();
+    QStringList frames;
+    for (const char* name : {"Frame4", "Frame1", "Frame3", "Frame5", "Frame2"})
+        frames << w->findChild<QGroupBox*>(QString::fromLatin1(name))->title();
+    EXPECT_EQ(frames, (QStringList{"&1. Transaction Information", "&2. List of Drugs ", "&3. Cash Entry", "Remarks ", "Discounts"}));
+    QStringList labels;
+    for (const QLabel* l : w->findChildren<QLabel*>()) labels << l->text();
+    for (const char* text : {"&Name", "&Doctor", "Cash Slip #", "Tendered Cash", "Total Amount", "Change"})
+        EXPECT_TRUE(labels.contains(QString::fromLatin1(text))) << text;
+    EXPECT_EQ(check(*w, "chkTypeA")->text(), QStringLiteral("Discount Type &A"));
+    EXPECT_EQ(check(*w, "chkTypeB")->text(), QStringLiteral("Discount Type &B"));
+    EXPECT_EQ(button(*w, "cmdApplyA")->text(), QStringLiteral("A&pply"));
+    EXPECT_EQ(button(*w, "cmdApplyB")->text(), QStringLiteral("App&ly"));
+    EXPECT_FALSE(button(*w, "cmdApplyA")->isEnabled());
+    EXPECT_FALSE(w->findChild<QGroupBox*>(QStringLiteral("TypeB"))->isEnabled());
+    EXPECT_EQ(button(*w, "cmdPrintSave")->text(), QStringLiteral("&Print"));
+    EXPECT_EQ(button(*w, "cmdClose")->text(), QStringLiteral("E&xit"));
+    EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("cmbB1"))->currentText(), QStringLiteral("5%"));
+    FlexGrid& g = *w->findChild<FlexGrid*>(QStringLiteral("flexMSEntry"));
+    ASSERT_EQ(g.Cols(), 26);
+    QStringList heads;
+    for (int c = 0; c <= 21; ++c) heads << g.TextMatrix(0, c);
+    EXPECT_EQ(heads.join(u'|'), QStringLiteral("# |Code |Product Description |Unit Price |Quantity |Stock |Amount |Remarks |OldUnitPrice "
+                                               "|OldAmount |IP Price  | | | | | | | |Dosage |Remarks |Mark|"));
+    for (int c : {7, 8, 9, 10, 11, 12, 16, 20, 21}) EXPECT_EQ(g.ColWidth(c), 0) << c;
+    EXPECT_EQ(g.TextMatrix(3, 0), QStringLiteral(" 3"));
 }
 
 // Print refuses a sale whose cash is missing, not a number or short of the total: nothing posts and no
@@ -132,7 +211,7 @@ TEST_F(CashSaleTest, PrintRefusesMissingOrShortCash) {
         printAndSave(*w);
         EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
         EXPECT_EQ(cashRows(), 0);
-        EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral("PH00000001"));
+        EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral(" PH00000001"));
         EXPECT_EQ(w->cell(1, frmEntryCash::colCode), QStringLiteral("10001"));  // the line stays for another try
     }
     messages->clear();
@@ -147,8 +226,8 @@ TEST_F(CashSaleTest, TypedRateOutsideZeroToBelowHundredIsRefused) {
     start();
     auto w = window();
     addRow(*w, 1, QStringLiteral("10002"), QStringLiteral("2"));  // 11.50 x 2 = 23.00
-    check(*w, "chkOther")->setChecked(true);
-    w->toggleOtherMark(1);
+    check(*w, "chkEmployee")->setChecked(true);
+    w->flexMSEntry_DblClick(1, frmEntryCash::colCode);
     struct Case {
         const char* typed;
         bool accepted;
@@ -207,7 +286,13 @@ TEST_F(CashSaleTest, LongSaleSplitsIntoReceiptsOfAtMostSevenLines) {
     QStringList slips;
     for (; !rs.EOF_(); rs.MoveNext())
         slips << rs.text(QStringLiteral("RefNum")) + u'|' + rs.text(QStringLiteral("N")) + u'|' + rs.text(QStringLiteral("S"));
-    EXPECT_EQ(slips, (QStringList{"PH00000001|2|PH1", "PH00000003|7|SC1", "PH00000004|1|SC8"}));
+    // One sequence number per receipt: the drug receipt's, then one for each receipt of other lines.
+    EXPECT_EQ(slips, (QStringList{"PH00000001|2|PH1", "PH00000003|7|SC1", "PH00000004|1|SC2"}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT RefNum FROM tbInvStockCard WHERE HospNum = 'CASH' "
+                                   "GROUP BY RefNum HAVING COUNT(DISTINCT Sequence) > 1) x")),
+              0);
+    // The failed try gave its sequence numbers back.
+    EXPECT_EQ(count(QStringLiteral("SELECT DrugNumber FROM tbPharmaCashNumbers")), 2);
     const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("ORPrint_PH00000001")));
     for (const QString& r : receipts) EXPECT_TRUE(text.contains(r)) << r.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Lines: 10"))) << text.toStdString();
@@ -226,4 +311,152 @@ TEST_F(CashSaleTest, PrintRefusesAnItemWithoutClass) {
         << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(cashRows(), 0);
     EXPECT_TRUE(w->receipts().empty());
+}
+
+// The tendered cash: Enter gives the change and leaves the typed text alone; the box formats itself when
+// the focus leaves and shows the plain number again when it comes back. Cash short of the total is
+// refused at Enter and leaves no change.
+TEST_F(CashSaleTest, TenderedCashFormatsWhenTheFocusLeaves) {
+    start(pricedItems());
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("90003"), QStringLiteral("1"));  // 1,234.50
+    QLineEdit* cash = box(*w, "txtCash");
+    focus(cash, true);
+    cash->setText(QStringLiteral("1500"));
+    w->txtCash_KeyPress();
+    EXPECT_EQ(label(*w, "lblChange"), QStringLiteral("265.50"));
+    EXPECT_EQ(cash->text(), QStringLiteral("1500"));
+    focus(cash, false);
+    EXPECT_EQ(cash->text(), QStringLiteral("1,500.00"));
+    focus(cash, true);
+    EXPECT_EQ(cash->text(), QStringLiteral("1500"));
+    focus(cash, false);
+
+    addRow(*w, 2, QStringLiteral("90001"), QStringLiteral("6"));  // 360.00: the total is 1,594.50
+    messages->clear();
+    w->txtCash_KeyPress();
+    EXPECT_TRUE(messages->shown(QStringLiteral("Amount is greater than tendered cash.")));
+    EXPECT_EQ(label(*w, "lblChange"), QString());
+    EXPECT_EQ(cash->text(), QStringLiteral("1,500.00"));
+}
+
+// The row prices under the options, and the row label's "*": senior on a discountable item takes 20% off
+// the in-patient price (50.00 x 3 gives 40.00 and 120.00), the marked line takes the typed rate off the
+// cash price (60.00 at 10% gives 54.00 and 162.00; 100.00 x 2 gives 90.00 and 180.00, gross 200.00), At
+// Cost prices at the cost. The "*" stands only on a line a discount applies to and goes with the option.
+TEST_F(CashSaleTest, RowPricesAndMarksFollowTheOptions) {
+    start(pricedItems());
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("90001"), QStringLiteral("3"));
+    addRow(*w, 2, QStringLiteral("90002"), QStringLiteral("2"));
+    auto row = [&](int r) {
+        return QStringList{w->cell(r, frmEntryCash::colNo), w->cell(r, frmEntryCash::colUnit), w->cell(r, frmEntryCash::colAmount),
+                           w->cell(r, frmEntryCash::colGross)}
+            .join(u'|');
+    };
+    EXPECT_EQ(row(1), QStringLiteral(" 1|60.00|180.00|180.00"));
+    EXPECT_EQ(row(2), QStringLiteral(" 2|100.00|200.00|200.00"));
+
+    check(*w, "chkSenior")->setChecked(true);
+    EXPECT_EQ(row(1), QStringLiteral(" 1*|40.00|120.00|180.00"));
+    EXPECT_EQ(row(2), QStringLiteral(" 2|100.00|200.00|200.00"));  // not discountable: no mark
+    check(*w, "chkAtCost")->setChecked(true);                        // the senior rate off the cost: 30.00 less 20%
+    EXPECT_EQ(row(1), QStringLiteral(" 1*|24.00|72.00|90.00"));
+    check(*w, "chkAtCost")->setChecked(false);
+    check(*w, "chkSenior")->setChecked(false);
+    EXPECT_EQ(row(1), QStringLiteral(" 1|60.00|180.00|180.00"));
+
+    check(*w, "chkEmployee")->setChecked(true);
+    box(*w, "txtOtherDesc")->setText(QStringLiteral("10"));
+    w->flexMSEntry_DblClick(1, frmEntryCash::colCode);
+    w->flexMSEntry_DblClick(2, frmEntryCash::colCode);
+    EXPECT_EQ(row(1), QStringLiteral(" 1*|54.00|162.00|180.00"));
+    EXPECT_EQ(row(2), QStringLiteral(" 2*|90.00|180.00|200.00"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("342.00"));
+    w->flexMSEntry_DblClick(2, frmEntryCash::colCode);  // unmarked again
+    EXPECT_EQ(row(2), QStringLiteral(" 2|100.00|200.00|200.00"));
+    w->flexMSEntry_DblClick(2, frmEntryCash::colAmount);  // only the Code column marks
+    EXPECT_EQ(row(2), QStringLiteral(" 2|100.00|200.00|200.00"));
+}
+
+// Unticking Other Discount with a rate typed asks first: No keeps the option, its rate and the marked
+// line's price; Yes drops the rate and every mark.
+TEST_F(CashSaleTest, UntickingOtherDiscountAsksBeforeTheRateIsIgnored) {
+    start(pricedItems());
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("90002"), QStringLiteral("2"));
+    check(*w, "chkEmployee")->setChecked(true);
+    box(*w, "txtOtherDesc")->setText(QStringLiteral("10"));
+    w->flexMSEntry_DblClick(1, frmEntryCash::colCode);
+    messages->answer(vbNo);
+    check(*w, "chkEmployee")->setChecked(false);
+    EXPECT_TRUE(messages->shown(QStringLiteral("You have entered the discount rate. Are you sure to ignore?")));
+    EXPECT_TRUE(check(*w, "chkEmployee")->isChecked());
+    EXPECT_EQ(w->cell(1, frmEntryCash::colAmount), QStringLiteral("180.00"));
+    messages->answer(vbYes);
+    check(*w, "chkEmployee")->setChecked(false);
+    EXPECT_FALSE(check(*w, "chkEmployee")->isChecked());
+    EXPECT_TRUE(box(*w, "txtOtherDesc")->text().isEmpty());
+    EXPECT_EQ(w->cell(1, frmEntryCash::colNo), QStringLiteral(" 1"));
+    EXPECT_EQ(w->cell(1, frmEntryCash::colAmount), QStringLiteral("200.00"));
+}
+
+// Type B at 10% and 5% discounts nothing until Apply: then 200.00 gives 29.00 off and 171.00; Apply again
+// gives the same; unticking the type restores the amount. Print with a type ticked asks whether the rate
+// was applied, and No saves nothing.
+TEST_F(CashSaleTest, TypeDiscountAppliesWithApplyAndGoesWithItsBox) {
+    start(pricedItems());
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("90002"), QStringLiteral("2"));
+    check(*w, "chkTypeB")->setChecked(true);
+    EXPECT_TRUE(button(*w, "cmdApplyB")->isEnabled());
+    w->findChild<QComboBox*>(QStringLiteral("cmbB1"))->setCurrentText(QStringLiteral("10%"));
+    w->findChild<QComboBox*>(QStringLiteral("cmbB2"))->setCurrentText(QStringLiteral("5%"));
+    EXPECT_EQ(w->cell(1, frmEntryCash::colAmount), QStringLiteral("200.00"));
+    auto typed = [&] {
+        return QStringList{w->cell(1, frmEntryCash::colAmount), w->cell(1, frmEntryCash::colDiscountAmount),
+                           w->cell(1, frmEntryCash::colPreDiscount), w->cell(1, frmEntryCash::colDiscountMark), label(*w, "lblDiscount")}
+            .join(u'|');
+    };
+    // The amount before the discount is kept; applying again takes the discount from the undiscounted amount.
+    button(*w, "cmdApplyB")->click();
+    EXPECT_EQ(typed(), QStringLiteral("171.00|29.00|200.00|*|29.00"));
+    button(*w, "cmdApplyB")->click();
+    EXPECT_EQ(typed(), QStringLiteral("171.00|29.00|171.00|*|29.00"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("171.00"));
+
+    box(*w, "txtCash")->setText(QStringLiteral("500"));
+    messages->answer(vbNo);
+    printAndSave(*w);
+    EXPECT_TRUE(messages->shown(QStringLiteral("Please make sure than the discount rate was applied to the entries.  You can do this by "
+                                               "clicking the APPLY button.  Do you wish to save your entries now?")));
+    EXPECT_EQ(cashRows(), 0);
+
+    check(*w, "chkTypeB")->setChecked(false);
+    EXPECT_EQ(typed(), QStringLiteral("200.00||||"));
+    EXPECT_FALSE(button(*w, "cmdApplyB")->isEnabled());
+}
+
+// Print with nothing entered says so and posts nothing.
+TEST_F(CashSaleTest, PrintWithNoEntriesSaysSo) {
+    start();
+    auto w = window();
+    box(*w, "txtCash")->setText(QStringLiteral("500"));
+    w->cmdPrintSave_Click();
+    EXPECT_TRUE(messages->shown(QStringLiteral("You have no entries yet."))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(cashRows(), 0);
+}
+
+// The large demo's items carry a class, so the cash sale takes them.
+TEST_F(CashSaleTest, LargeDemoItemsAreSold) {
+    start();
+    database::DemoOptions large;
+    large.extraItems = 3;
+    database::addLargeDemo(conn(), large);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvMaster WHERE ItemID LIKE '3%' AND COALESCE(ItemClassificationID, '') = ''")), 0);
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("3000002"), QStringLiteral("2"));
+    box(*w, "txtCash")->setText(QStringLiteral("100"));
+    printAndSave(*w);
+    EXPECT_EQ(w->receipts(), (std::vector<QString>{QStringLiteral("PH00000001")})) << messages->texts().join(u'|').toStdString();
 }

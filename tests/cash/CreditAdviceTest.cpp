@@ -1,17 +1,23 @@
 // Cash credit advices: the receipt line picker's refusals, the quantity checks, the save (numbers,
 // lines, approver, refusals that print nothing) and one advice from a cash sale to the stock card, its
-// slip and its reprint from the receipt's advice list.
+// slip and its reprint from the receipt's advice list. With the replacement: a receipt's units come back
+// once whichever comes first, and the day's cash sales reports count both with their sign and net.
 #include "ChargeWindowFixture.h"
 #include "cash/CashWindows.h"
 #include "cash/CreditAdviceWindows.h"
+#include "cash/frmCashReplace.h"
 #include "cash/frmEntryCash.h"
 #include "cash/frmPostedOR.h"
 #include "cash/frmReturnCash.h"
 #include "cash/frmUnpostedCreditAdvise.h"
+#include "charging/CashReplacement.h"
 #include "charging/CreditAdvice.h"
+#include "charging/ReceiptLedger.h"
 #include "entrykit/EntryGrid.h"
 #include "platform/GridEditor.h"
+#include "platform/report/ReportObject.h"
 #include "platform/report/ReportViewer.h"
+#include "printing/ReportSetup.h"
 #include "platform/Vb.h"
 #include "PdfWorkstation.h"
 #include "session/CurrentSession.h"
@@ -85,9 +91,16 @@ protected:
         ASSERT_TRUE(type(w, row, frmReturnCash::colQty, qty)) << messages->texts().join(u'|').toStdString();
     }
     // Answers the next report viewer by printing: the slip goes to a PDF on this workstation.
+    // Prints from the next window, which must be the report window: another window fails the case (and
+    // is cancelled) instead of taking the whole test program down.
     void printFromViewer() {
         modals->next([](QDialog& d) {
-            d.findChild<ReportViewer*>()->PrintReport();
+            auto* viewer = d.findChild<ReportViewer*>();
+            if (!viewer) {
+                ADD_FAILURE() << "expected the report window, got " << d.objectName().toStdString();
+                return int(QDialog::Rejected);
+            }
+            viewer->PrintReport();
             return 0;
         });
     }
@@ -101,6 +114,51 @@ protected:
                                Currency::fromVariant(r[4]).toString(), r[5].toString(), r[6].toString(), r[7].toString(), r[8].toString()}
                        .join(u'|');
         return out;
+    }
+    double onHand(const char* item) {
+        return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)})
+            .toDouble();
+    }
+    // The money and units credited on advices of a receipt: "units|amount|discount".
+    QString credited(const char* receipt) {
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0), COALESCE(SUM(Amount), 0), "
+                                                             "COALESCE(SUM(Discount), 0) FROM BILLING..tbCashCreditAdvise WHERE ORNumber = ?"),
+                                              {QString::fromLatin1(receipt)});
+        return vb::plain(rs.value(0).toDouble()) + u'|' + Currency::fromVariant(rs.rows()[0].value(1)).toString() + u'|' +
+               Currency::fromVariant(rs.rows()[0].value(2)).toString();
+    }
+    // The receipt's replacement reversal lines: "item|units|amount".
+    QStringList reversals(const char* receipt) {
+        QStringList out;
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT ItemID, Quantity, Amount FROM tbInvStockCard WHERE RefNum = ? "
+                                                             "AND PostOrReturn = 2 AND RevenueID = 'PH' ORDER BY SequenceNumber"),
+                                              {QString::fromLatin1(receipt)});
+        for (const QVariantList& r : rs.rows())
+            out << r[0].toString() + u'|' + vb::plain(r[1].toDouble()) + u'|' + Currency::fromVariant(r[2]).toString();
+        return out;
+    }
+    bool typeIn(frmCashReplace& w, int row, int col, const QString& text) {
+        FlexGrid& g = *w.grid();
+        g.setCurrentIndex(g.matrix()->index(row - 1, col));
+        w.entry().openEditor();
+        if (!w.entry().editor().isOpen()) return false;
+        w.entry().editor().setText(text);
+        return w.entry().commit();
+    }
+    std::unique_ptr<frmCashReplace> replacement(const QString& receipt) {
+        auto w = std::make_unique<frmCashReplace>();
+        w->Form_Load();
+        w->show();
+        orBox(*w)->setText(receipt);
+        w->cmdORNumber_Click();
+        return w;
+    }
+    // A picker listing the receipt, its line of `code` chosen.
+    void selectOnPicker(frmPostedOR& p, const QString& receipt, const char* code) {
+        p.ORNum = receipt;
+        p.Load();
+        for (int r = 1; r < p.grid()->Rows(); ++r)
+            if (p.grid()->TextMatrix(r, frmPostedOR::colCode) == QLatin1String(code)) p.grid()->setRow(r);
     }
     int viewersShown() const {
         int n = 0;
@@ -202,6 +260,8 @@ TEST_F(CreditAdviceTest, QuantityIsCheckedAgainstWhatTheReceiptStillAllows) {
         {"4", false, "Qty returned should be less than or equal to 3", ""},
         {"0", false, "Quantity is invalid.", ""},
         {"", false, "Quantity is invalid.", ""},
+        {"-5", false, "Quantity is invalid.", ""},
+        {"1,000", false, "Quantity is invalid.", ""},
         {"2.0", true, "", "6.50"},
         {"3", true, "", "9.75"},
     };
@@ -403,7 +463,7 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
         frmEntryCash sale;
         sale.Form_Load();
         sale.show();
-        sale.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("REYES, MARIA"));
+        sale.findChild<QLabel*>(QStringLiteral("lblPatInfo_0"))->setText(QStringLiteral("REYES, MARIA"));  // the customer
         FlexGrid& g = *sale.grid();
         auto typeSale = [&](int row, int col, const QString& text) {
             g.setCurrentIndex(g.matrix()->index(row - 1, col));
@@ -438,7 +498,7 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000001' AND PostOrReturn = 2 "
                                    "AND CreditMemoNum = '0CM' AND Quantity = 1 AND IdNum = 'CASH'")),
               1);
-    const QString pdf = rvtest::pdfPath(QStringLiteral("Cash Credit Advice"));
+    const QString pdf = rvtest::pdfPath(QStringLiteral("CashCreditAdvice_1PH"));
     QString text = rvtest::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("CASH CREDIT ADVICE"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Advice No.:\\s+1PH")))) << text.toStdString();
@@ -462,4 +522,211 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
     text = rvtest::pdfText(pdf);
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Advice No.:\\s+1PH")))) << text.toStdString();
     EXPECT_EQ(adviceRows().size(), 1) << "a reprint writes nothing";
+}
+
+// Advice first, then the replacement. A replacement window that loaded the receipt before the advice was
+// saved is refused at its save; looked up again it offers only what the advice left, and its reversal
+// takes back just that. A receipt credited in full is not offered at all. Units and money come back once.
+TEST_F(CreditAdviceTest, AdviceThenReplacementTakesBackOnlyWhatTheAdviceLeft) {
+    start(QString::fromLatin1(kReceipt) + u'\n' +
+          QStringLiteral("INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, PostOrReturn, RevenueID, "
+                         "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES ('PH00000102', 'CASH', 'CASH', "
+                         "'10003', 1, 170, 0, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:30:00', '20', '1001', 'O', '*');"));
+    const double before1 = onHand("10001"), before2 = onHand("10002");
+    auto stale = replacement(QStringLiteral("PH00000101"));
+    ASSERT_EQ(label(*stale, "lblTotalReplace"), QStringLiteral("39.25"));
+
+    // The advice: all of 10002 and one of 10001.
+    {
+        auto w = window();
+        lookUp(*w, QStringLiteral("PH00000101"));
+        addLine(*w, 1, "10002", QStringLiteral("2"));
+        addLine(*w, 2, "10001", QStringLiteral("1"));
+        messages->clear();
+        button(*w, "cmdSave")->click();
+        EXPECT_EQ(messages->texts(), QStringList{"Credit advice 1PH was saved."});
+    }
+    EXPECT_EQ(credited("PH00000101"), QStringLiteral("3|26.25|0"));
+    EXPECT_EQ(onHand("10002"), before2 + 2);
+    EXPECT_EQ(onHand("10001"), before1 + 1);
+
+    // The window loaded before the advice: its save is refused and writes nothing.
+    ASSERT_TRUE(typeIn(*stale, 1, frmCashReplace::colCode, QStringLiteral("10002")));
+    ASSERT_TRUE(typeIn(*stale, 1, frmCashReplace::colQty, QStringLiteral("2")));  // 23.00, within what it showed
+    messages->clear();
+    stale->cmdSave_Click();
+    EXPECT_EQ(messages->texts(),
+              QStringList{"OR# PH00000101 changed since it was looked up: a credit advice of it was saved meanwhile. Nothing was saved; "
+                          "look the receipt up again."});
+    EXPECT_FALSE(stale->EntrySaved);
+    EXPECT_TRUE(reversals("PH00000101").isEmpty());
+
+    // Looked up again: only the four units of 10001 the advice left, for what they were paid.
+    auto w = replacement(QStringLiteral("PH00000101"));
+    FlexGrid& receiptGrid = *w->findChild<FlexGrid*>(QStringLiteral("flexGrdReplace"));
+    EXPECT_EQ(col(receiptGrid, 1), QStringList{"10001"});
+    EXPECT_EQ(col(receiptGrid, 4), QStringList{"4"});
+    EXPECT_EQ(label(*w, "lblTotalReplace"), QStringLiteral("13.00"));
+    ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
+    ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("4")));  // 13.00
+    messages->clear();
+    w->cmdSave_Click();
+    ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->texts(), QStringList{"The replacement was saved under OR# PH00000101."});
+    EXPECT_EQ(reversals("PH00000101"), QStringList{"10001|4|-13"});
+    EXPECT_EQ(onHand("10002"), before2 + 2);
+    EXPECT_EQ(onHand("10001"), before1 + 1);  // one by the advice, four back and four out by the replacement
+    EXPECT_TRUE(receipt::Ledger::read(QStringLiteral("PH00000101")).exhausted());
+
+    // A receipt whose every unit was credited: the replacement says why it offers nothing.
+    advice::AdviceInput in;
+    in.session = currentSession();
+    in.locationId = QStringLiteral("20");
+    advice::AdviceLine l;
+    l.orNumber = QStringLiteral("PH00000102");
+    l.itemId = QStringLiteral("10003");
+    l.quantity = 1;
+    l.unitPrice = l.amount = Currency::fromString(QStringLiteral("170"));
+    l.lineNumber = 1;
+    in.lines = {l};
+    advice::SaveCreditAdvice(in);
+    messages->clear();
+    auto none = replacement(QStringLiteral("PH00000102"));
+    EXPECT_EQ(messages->texts(), QStringList{"Every item of OR# PH00000102 was already returned on credit advices; nothing is left to replace."});
+    EXPECT_EQ(none->findChild<FlexGrid*>(QStringLiteral("flexGrdReplace"))->Rows(), 1);
+    cash::ReplacementInput r;
+    r.receipt = QStringLiteral("PH00000102");
+    r.session = currentSession();
+    EXPECT_THROW(cash::PostReplacement(r), cash::ReplacementRefused);
+    EXPECT_TRUE(reversals("PH00000102").isEmpty());
+}
+
+// Replacement first, then an advice: the picker finds every sold unit taken back, the replacement's own
+// new items are no lines of the receipt, and a save that asks for reversed units is refused whole.
+TEST_F(CreditAdviceTest, ReplacementThenAdviceIsRefusedForTheReversedUnits) {
+    start();
+    auto w = replacement(QStringLiteral("PH00000101"));
+    ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10002")));
+    ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("1")));
+    w->cmdSave_Click();
+    ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(reversals("PH00000101"), (QStringList{"10001|5|-16.25", "10002|2|-23"}));
+    const double after1 = onHand("10001"), after2 = onHand("10002");
+
+    messages->clear();
+    frmPostedOR p;
+    selectOnPicker(p, QStringLiteral("PH00000101"), "10002");
+    EXPECT_EQ(col(*p.grid(), frmPostedOR::colCode), (QStringList{"10001", "10002"}));
+    EXPECT_EQ(col(*p.grid(), frmPostedOR::colBalance), (QStringList{"0", "0"}));
+    p.cmdSelect_Click();
+    EXPECT_EQ(messages->texts(), QStringList{"All quantities have been returned!"});
+    EXPECT_TRUE(p.ItemID.isEmpty());
+
+    advice::AdviceInput in;
+    in.session = currentSession();
+    in.locationId = QStringLiteral("20");
+    advice::AdviceLine l;
+    l.orNumber = QStringLiteral("PH00000101");
+    l.itemId = QStringLiteral("10002");
+    l.quantity = 1;
+    l.unitPrice = l.amount = Currency::fromString(QStringLiteral("11.50"));
+    l.lineNumber = 1;
+    in.lines = {l};
+    try {
+        advice::SaveCreditAdvice(in);
+        ADD_FAILURE() << "saved";
+    } catch (const Refusal& r) {
+        EXPECT_EQ(r.Description, QStringLiteral("Qty returned should be less than or equal to 0 (item 10002, OR# PH00000101). Nothing was saved."));
+    }
+    EXPECT_EQ(credited("PH00000101"), QStringLiteral("0|0|0"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(CMAdviseNum, 0) FROM BILLING..tbAssessmentNum")), 0);
+    EXPECT_EQ(onHand("10001"), after1);
+    EXPECT_EQ(onHand("10002"), after2);
+}
+
+// Enter on a line of "Posted Medicines" chooses it, as the button does.
+TEST_F(CreditAdviceTest, EnterInThePickerChoosesTheLine) {
+    start();
+    frmPostedOR p;
+    selectOnPicker(p, QStringLiteral("PH00000101"), "10002");
+    p.show();
+    p.grid()->setFocus();
+    QTest::keyClick(p.grid(), Qt::Key_Return);
+    EXPECT_EQ(p.ItemID, QStringLiteral("10002"));
+    EXPECT_FALSE(p.Loaded());
+}
+
+// A save the database fails is told in the pharmacist's words, and nothing of it stays: no stock back, no
+// number drawn, the lines kept for another try.
+TEST_F(CreditAdviceTest, FailedSaveSaysWhatFailedAndKeepsEverything) {
+    start();
+    const double before = onHand("10002");
+    auto w = window();
+    lookUp(*w, QStringLiteral("PH00000101"));
+    addLine(*w, 1, "10002", QStringLiteral("1"));
+    // The billing side's advice table without the columns the advice line needs.
+    conn().execute(QStringLiteral("DROP TABLE BILLING..tbCashCreditAdvise"));
+    conn().execute(QStringLiteral("CREATE TABLE BILLING..tbCashCreditAdvise (ORNumber TEXT, ItemID TEXT, Quantity REAL, Amount REAL, Discount REAL)"));
+    messages->clear();
+    button(*w, "cmdSave")->click();
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_EQ(messages->texts().first(),
+              QStringLiteral("The credit advice of OR# PH00000101 could not be saved: the database did not accept it. Nothing was saved; "
+                             "the lines are kept, so you can save again. If it keeps failing, call IT."));
+    EXPECT_EQ(endRequests, 0);
+    EXPECT_TRUE(w->lastAdvice().isEmpty());
+    EXPECT_EQ(w->cell(1, frmReturnCash::colCode), QStringLiteral("10002"));
+    EXPECT_EQ(onHand("10002"), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE PostOrReturn = 2")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(CMAdviseNum, 0) FROM BILLING..tbAssessmentNum")), 0);
+}
+
+// A staged day: two receipts sold (one with a senior discount), the senior one credited on an advice,
+// the other replaced by fewer items. Every cash sales report of the day nets to the cash kept: 9.75.
+TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayEqualTheCashKept) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000201', 'CASH', 'CASH', '10002', 2, 20.40, 2.60, 20.40, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
+        "('PH00000202', 'CASH', 'CASH', '10001', 4, 13.00, 0, 13.00, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:10:00', '20', '1001', 'O', '*');"));
+    db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
+    {
+        auto w = window();
+        lookUp(*w, QStringLiteral("PH00000201"));
+        addLine(*w, 1, "10002", QStringLiteral("2"));
+        button(*w, "cmdSave")->click();
+        ASSERT_EQ(w->lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(credited("PH00000201"), QStringLiteral("2|23|2.6"));  // 20.40 given back
+    {
+        auto w = replacement(QStringLiteral("PH00000202"));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("3")));  // 9.75
+        w->cmdSave_Click();
+        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    }
+    const struct {
+        const char* file;
+        QVariantMap values;
+    } reports[] = {
+        {"CashDailySales.rpt", {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@DISPENSERCODE", ""}}},
+        {"CashDailySalesShift.rpt", {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@STRSHIFT", ""}, {"@DISPENSERCODE", ""}}},
+        {"CashDailySalesSummary.rpt", {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@STRSHIFT", ""}, {"@DISPENSERCODE", ""}}},
+        {"CashDailyIncome.rpt", {{"@STRREPORTDATE", "12/13/2026"}}},
+        {"CashdailySales_Normal.rpt", {{"@STARTDATE", "12/13/2026"}, {"@REPORTENDDATE", "12/13/2026"}}},
+        {"MonthlyCashReport.rpt", {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}}},
+    };
+    for (const auto& rep : reports) {
+        SCOPED_TRACE(rep.file);
+        const std::shared_ptr<ReportObject> r = OpenDocument(QString::fromLatin1(rep.file), rep.values);
+        ASSERT_TRUE(r);
+        const db::Recordset& rows = r->data();
+        Currency net;
+        for (int i = 0; i < rows.RecordCount(); ++i) net += Currency::fromVariant(rows.at(i, QStringLiteral("Net")));
+        EXPECT_EQ(net.toString(), QStringLiteral("9.75"));
+        const QStringList last = r->pageTexts(r->pageCount() - 1);
+        const int at = last.indexOf(QStringLiteral("Grand Total"));
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(last.mid(at).contains(QStringLiteral("9.75"))) << last.mid(at).join(u'|').toStdString();
+    }
 }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -47,6 +48,21 @@ protected:
         w.entry().editor().setText(text);
         return w.entry().commit();
     }
+    // The line's product through its picker: the editor holds the generic code, the picker answers `item`
+    // and keeps the codes it listed in `listed`.
+    bool pick(frmEntryCash& w, int row, const char* item, QStringList* listed = nullptr) {
+        modals->next([item, listed](QDialog& d) {
+            auto* list = d.findChild<FlexGrid*>(QStringLiteral("grdList"));
+            for (int r = 1; r < list->Rows(); ++r) {
+                if (listed) *listed << list->TextMatrix(r, 0);
+                if (list->TextMatrix(r, 0) == QLatin1String(item)) list->setRow(r);
+            }
+            d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            return int(QDialog::Accepted);
+        });
+        return type(w, row, frmEntryCash::colCode, w.cell(row, frmEntryCash::colCode));
+    }
+    static QString label(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
     QStringList soldOn() {
         db::Recordset rs = conn().query(QStringLiteral("SELECT RequestNum, COALESCE(RefNumber, '') AS R FROM tbInvPrescription ORDER BY RequestNum"));
         QStringList out;
@@ -101,26 +117,33 @@ TEST_F(TranscriptionTest, NothingWaiting) {
     EXPECT_FALSE(button(w, "cmdPrint")->isEnabled());
 }
 
-// The patient's transcription loads line by line, each waiting for its product: Print refuses while one
-// has none. With the products picked the sale posts each line with its request number and marks the
-// lines sold in the same transaction; the window closes, and the lines are not offered again.
+// The patient's transcription loads line by line, each waiting for its product (marked "*"): the grid holds
+// those lines only, and Print refuses while one has none. The line's picker lists its generic's products.
+// With the products picked the sale posts each line with its request number and marks the lines sold in
+// the same transaction; the window closes, and the lines are not offered again.
 TEST_F(TranscriptionTest, TranscriptionIsSoldOnce) {
     start();
     auto w = sale();
-    EXPECT_EQ(box(*w, "txtName")->text(), QStringLiteral("DELA PAZ, ROSARIO M"));
-    EXPECT_TRUE(box(*w, "txtRemarks")->text().startsWith(QStringLiteral("Paracetamol 500mg")));
-    EXPECT_EQ(col(*w, frmEntryCash::colCode).mid(0, 3), (QStringList{"G001", "G002", ""}));
-    EXPECT_EQ(col(*w, frmEntryCash::colDesc).mid(0, 2), (QStringList{"PARACETAMOL *", "AMOXICILLIN *"}));
-    EXPECT_EQ(col(*w, frmEntryCash::colQty).mid(0, 2), (QStringList{"10", "6"}));
+    EXPECT_EQ(label(*w, "lblPatInfo_0"), QStringLiteral("DELA PAZ, ROSARIO M"));
+    EXPECT_TRUE(w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->toPlainText().startsWith(QStringLiteral("Paracetamol 500mg")));
+    EXPECT_EQ(w->grid()->Rows(), 3);
+    EXPECT_EQ(col(*w, frmEntryCash::colCode), (QStringList{"G001", "G002"}));
+    EXPECT_EQ(col(*w, frmEntryCash::colDesc), (QStringList{"PARACETAMOL", "AMOXICILLIN"}));
+    EXPECT_EQ(col(*w, frmEntryCash::colQty), (QStringList{"10", "6"}));
+    EXPECT_EQ(col(*w, frmEntryCash::colMark), (QStringList{"*", "*"}));
+    EXPECT_EQ(col(*w, frmEntryCash::colRequestNum), (QStringList{"TR-0001", "TR-0002"}));
 
-    ASSERT_TRUE(type(*w, 1, frmEntryCash::colCode, QStringLiteral("10001")));  // 3.25 x 10
+    QStringList listed;
+    ASSERT_TRUE(pick(*w, 1, "10001", &listed));  // 3.25 x 10
+    EXPECT_EQ(listed, QStringList{"10001"});
+    EXPECT_EQ(col(*w, frmEntryCash::colMark), (QStringList{"", "*"}));
     box(*w, "txtCash")->setText(QStringLiteral("500"));
     button(*w, "cmdPrintSave")->click();
-    EXPECT_TRUE(messages->shown(QStringLiteral("Entries has incomplete information.  Please check."))) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages->shown(QStringLiteral("You have incomplete entry in line #  2"))) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE HospNum = 'CASH'")), 0);
 
-    ASSERT_TRUE(type(*w, 2, frmEntryCash::colCode, QStringLiteral("10002")));  // 11.50 x 6
-    EXPECT_EQ(col(*w, frmEntryCash::colAmount).mid(0, 2), (QStringList{"32.50", "69.00"}));
+    ASSERT_TRUE(pick(*w, 2, "10002"));  // 11.50 x 6
+    EXPECT_EQ(col(*w, frmEntryCash::colAmount), (QStringList{"32.50", "69.00"}));
     messages->clear();
     button(*w, "cmdPrintSave")->click();
     ASSERT_EQ(w->receipts(), (std::vector<QString>{QStringLiteral("PH00000001")})) << messages->texts().join(u'|').toStdString();
@@ -136,13 +159,37 @@ TEST_F(TranscriptionTest, TranscriptionIsSoldOnce) {
     EXPECT_EQ(col(*again, frmEntryCash::colCode).mid(0, 1), QStringList{""});
 }
 
+// A line takes its product only through its own picker: a cancelled picker, a product another line has,
+// and a code typed on a line that has its product are each refused, and the line keeps what it had.
+TEST_F(TranscriptionTest, ProductOnlyThroughTheLinesPicker) {
+    start();
+    auto w = sale();
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(type(*w, 1, frmEntryCash::colCode, QStringLiteral("G001")));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Drug code not found.")));
+    EXPECT_EQ(w->cell(1, frmEntryCash::colMark), QStringLiteral("*"));
+
+    ASSERT_TRUE(pick(*w, 1, "10001"));
+    messages->clear();
+    EXPECT_FALSE(type(*w, 1, frmEntryCash::colCode, QStringLiteral("10002")));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Drug code not found.")));
+    EXPECT_EQ(w->cell(1, frmEntryCash::colCode), QStringLiteral("10001"));
+
+    // Line 2's generic lists 10002 only; a picked code already on line 1 is refused.
+    conn().execute(QStringLiteral("UPDATE tbInvMaster SET GenericID = 'G002' WHERE ItemID = '10001'"));
+    messages->clear();
+    EXPECT_FALSE(pick(*w, 2, "10001"));
+    EXPECT_TRUE(messages->shown(QStringLiteral("The same medicine was already requested")));
+    EXPECT_EQ(w->cell(2, frmEntryCash::colMark), QStringLiteral("*"));
+}
+
 // A line another workstation sold while this window had it open stops the whole sale: nothing posts,
 // no line is marked, and the receipt number is not used.
 TEST_F(TranscriptionTest, LineSoldMeanwhileStopsTheSale) {
     start();
     auto w = sale();
-    ASSERT_TRUE(type(*w, 1, frmEntryCash::colCode, QStringLiteral("10001")));
-    ASSERT_TRUE(type(*w, 2, frmEntryCash::colCode, QStringLiteral("10002")));
+    ASSERT_TRUE(pick(*w, 1, "10001"));
+    ASSERT_TRUE(pick(*w, 2, "10002"));
     box(*w, "txtCash")->setText(QStringLiteral("500"));
     conn().execute(QStringLiteral("UPDATE tbInvPrescription SET RefNumber = 'PH00000050' WHERE RequestNum = 'TR-0002'"));
     button(*w, "cmdPrintSave")->click();

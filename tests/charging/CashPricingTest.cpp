@@ -69,12 +69,40 @@ TEST(CashAssessment, RowsFollowTheirRoadAndRoundAsTheRuleSays) {
         SCOPED_TRACE(c.name);
         const CashRounding rounding{c.regularVat};
         const AssessmentRow row{amt(c.gross), c.quantity, cur(c.unitCost), c.eligible, c.vatExempt};
-        const AssessedRow r = assessRow(row, c.discount, rounding, c.switch106);
+        const AssessedRow r = assessRow(row, c.discount, rounding, c.switch106, AssessmentRates{});
         EXPECT_EQ(rounding.format(r.taxable), QString::fromLatin1(c.taxable));
         EXPECT_EQ(rounding.format(r.vat), QString::fromLatin1(c.vat));
         EXPECT_EQ(rounding.format(r.discount), QString::fromLatin1(c.discountCell));
         EXPECT_EQ(rounding.format(r.amount), QString::fromLatin1(c.amount));
         EXPECT_EQ(r.netUnitPrice ? r.netUnitPrice->toString() : QString(), QString::fromLatin1(c.netUnitPrice));
+    }
+}
+
+// The senior road takes the hospital's rates: 112.00 with a VAT of 10% and a senior discount of 5% gives
+// 101.82 taxable, 10.18 VAT, 5.09 off and 96.73; without switch 106 no VAT is taken out whatever the rate.
+TEST(CashAssessment, SeniorRoadTakesTheHospitalsRates) {
+    const struct {
+        const char* senior;
+        const char* vat;
+        bool switch106;
+        const char* taxable;
+        const char* vatCell;
+        const char* discount;
+        const char* amount;
+        const char* netUnitPrice;
+    } cases[] = {
+        {"20", "12", true, "100.00", "12.00", "20.00", "80.00", "50"},
+        {"5", "10", true, "101.82", "10.18", "5.09", "96.73", "50.9091"},
+        {"5", "10", false, "112.00", "0.00", "5.60", "106.40", "56"},
+        {"0", "0", true, "112.00", "0.00", "0.00", "112.00", "56"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.senior) + "/" + c.vat);
+        const AssessmentRates rates{Rate::fromText(QString::fromLatin1(c.senior)), Rate::fromText(QString::fromLatin1(c.vat))};
+        const AssessedRow r = assessRow({amt("112"), 2, cur("40"), true, false}, senior(), CashRounding{false}, c.switch106, rates);
+        EXPECT_EQ(QStringList({r.taxable.fixed(2), r.vat.fixed(2), r.discount.fixed(2), r.amount.fixed(2),
+                               r.netUnitPrice ? r.netUnitPrice->toString() : QString()}),
+                  QStringList({c.taxable, c.vatCell, c.discount, c.amount, c.netUnitPrice}));
     }
 }
 

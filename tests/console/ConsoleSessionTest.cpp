@@ -8,10 +8,12 @@
 #include "platform/IdleTime.h"
 #include "platform/Modal.h"
 #include "printing/frmView.h"
+#include "reports/frmStockCard.h"
 #include "session/frmLogOff.h"
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -150,6 +152,21 @@ TEST_F(ConsoleSessionTest, TakeOverGatesEveryEntryByTheEmployeeWhoUnlocked) {
         }
         EXPECT_EQ(endRequests, 0);
     }
+}
+
+// A stock card one employee opened beside the console closes at log-off: whoever logs on next
+// (another employee here) finds no window of the earlier session open.
+TEST_F(ConsoleSessionTest, LogOffClosesTheSessionsWindows) {
+    open(QStringLiteral("KELSY"));
+    QPointer<frmStockCard> card = new frmStockCard;
+    card->setAttribute(Qt::WA_DeleteOnClose);
+    card->show();
+    ASSERT_TRUE(card->isVisible());
+    takeOverAs(QStringLiteral("1002"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(card.isNull() || !card->isVisible());
+    EXPECT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1002"));
+    delete card.data();
 }
 
 TEST_F(ConsoleSessionTest, RightsReadOneWayInConsoleAndRightsWindow) {

@@ -175,6 +175,47 @@ TEST_F(MonitorsTest, ATickReadsAgainOnlyWhenTheRequestsChanged) {
     other->close();
 }
 
+// The check decides whether requests are pending and the count only fills the badge: a check that finds
+// lines while the count answers 0 blinks the indicator without a badge; a count that answers while the
+// check finds nothing does not.
+TEST_F(MonitorsTest, TheCheckDecidesPendingAndTheCountOnlyTheBadge) {
+    struct Case {
+        const char* replaced;  // the procedure that answers otherwise
+        bool pending;
+        bool badge;
+    };
+    const Case cases[] = {
+        {"PharmaCsr_Check_Communication_In_Count", true, false},   // lines pending, count says 0
+        {"PharmaCsr_Check_Communication_In", false, true},        // no lines by the check, count says 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replaced);
+        sql("DELETE FROM STATION..tbNurseCommunicationFile");
+        const QString name = QString::fromLatin1(c.replaced);
+        const db::Procedure original = *db::Procedures::instance().find(name);
+        db::Procedure standIn = original;
+        const bool count = name.endsWith(QStringLiteral("_Count"));
+        standIn.body = [&](db::Connection& conn, db::ProcArgs&) {
+            return conn.query(count ? QStringLiteral("SELECT 0 AS reqCount") : QStringLiteral("SELECT 1 AS IDNum WHERE 1 = 0"));
+        };
+        db::Procedures::instance().add(standIn);
+        struct Restore {
+            db::Procedure p;
+            ~Restore() { db::Procedures::instance().add(p); }
+        } restore{original};
+        if (count) addLine(conn(), "1001");
+        else {
+            for (const char* id : {"1001", "1002"}) addLine(conn(), id);
+        }
+        monitors().ResetRequestIndicators();
+        monitors().timerDetect_Timer();
+        EXPECT_EQ(visible("lblPendingBlackIn"), c.pending);
+        EXPECT_EQ(on("timerB"), c.pending);
+        EXPECT_EQ(visible("Picture4"), c.badge);
+        if (c.badge) EXPECT_EQ(caption("lblCountInReq"), "2");
+    }
+}
+
 // The polls run every few seconds on every workstation over all open lines: the open-line test must be
 // answered from the open lines' index alone (a condition on a column the index lacks made a tick on a
 // large hospital take twice as long).

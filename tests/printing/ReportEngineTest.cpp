@@ -5,9 +5,12 @@
 #include "printing/DocumentSetup.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrinterObject.h"
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <unistd.h>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace rv;
@@ -429,10 +432,10 @@ TEST_F(ReportTest, WithoutAPrinterEachRoadWritesOnePrivatePdfAndSaysSoOnce) {
     const Road roads[] = {
         {"item label, three copies", [] { SetItemLabelReport(QStringLiteral("rptBarQR.rpt"), QString(), 3, QStringLiteral("1001"),
                                                              QStringLiteral("14004"), QStringLiteral("B")); },
-         "Label_14004.pdf"},
+         "Label_1001_14004.pdf"},
         {"prescription", [] { SetDocPrescriptionReport(QString(), QStringLiteral("1001"), QStringLiteral("0"), QStringLiteral("D1"),
                                                        QStringLiteral("R1")); },
-         "Prescription_1001.pdf"},
+         "Prescription_R1.pdf"},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
@@ -455,12 +458,43 @@ TEST_F(ReportTest, WithoutAPrinterEachRoadWritesOnePrivatePdfAndSaysSoOnce) {
         EXPECT_THROW(PrivatePdfFolder(), Refusal);
         messages->clear();
         EXPECT_FALSE(guardEvent(QStringLiteral("frmTest"), QStringLiteral("Print"), [] {
-            SetDocPrescriptionReport(QString(), QStringLiteral("1002"), QStringLiteral("0"), QStringLiteral("D1"), QStringLiteral("R1"));
+            SetDocPrescriptionReport(QString(), QStringLiteral("1002"), QStringLiteral("0"), QStringLiteral("D1"), QStringLiteral("R2"));
         }));
         EXPECT_EQ(endRequests, 0);
         ASSERT_EQ(messages->boxes().size(), 1u);
         EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("belongs to another account")));
-        EXPECT_FALSE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("Prescription_1002.pdf"))));
+        EXPECT_FALSE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("Prescription_R2.pdf"))));
     }
     setInstalledPrintersSource([] { return QStringList{QStringLiteral("Test Printer")}; });
+}
+
+// The viewer opens every page at its top, where the report's header is, and its group tree takes the
+// width of its names, at most a fifth of the viewer.
+TEST_F(ReportTest, ViewerOpensAtThePagesTopWithANarrowGroupTree) {
+    openHospital();
+    auto r = ReportObject::open(writeReport(QStringLiteral("Reports/G.rpt"), R"({"title": "G",
+        "query": "SELECT 'RIVERSIDE HEALTH COOPERATIVE OF THE NORTHERN DISTRICTS, EMPLOYEES AND DEPENDANTS' AS G UNION ALL SELECT 'B' AS G",
+        "bands": {"reportHeader": {"height": 20, "items": [{"type": "text", "x": 0, "y": 0, "w": 100, "text": "HEADER"}]},
+                  "groups": [{"by": "{G}", "newPage": true, "header": {"height": 6, "items": [{"type": "field", "x": 0, "y": 0, "w": 150, "value": "{G}"}]}}],
+                  "detail": {"height": 5}}})"));
+    LogOnReportTables(*r, QStringLiteral("INVENTORY"));
+    ReportViewer viewer;
+    viewer.resize(800, 300);
+    viewer.setReportSource(r);
+    viewer.setZoom(2.0);
+    viewer.ViewReport();
+    viewer.setDisplayGroupTree(true);
+    viewer.show();
+    QCoreApplication::processEvents();
+    auto* bar = viewer.findChild<QScrollArea*>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    viewer.findChild<QToolButton*>(QStringLiteral("viewerNext"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer.currentPage(), 1);
+    EXPECT_EQ(bar->value(), 0);
+    auto* tree = viewer.findChild<QWidget*>(QStringLiteral("viewerTree"));
+    EXPECT_TRUE(tree->isVisible());
+    EXPECT_LE(tree->width(), viewer.width() / 5 + 1);
 }

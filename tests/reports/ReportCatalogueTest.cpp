@@ -5,6 +5,12 @@
 #include "database/HospitalDatabase.h"
 #include "printing/frmView.h"
 #include "reports/ReportCatalogue.h"
+#include "console/frmListPharmaCommunication.h"
+#include "platform/FlexGrid.h"
+#include "printing/PrintingWindows.h"
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <set>
@@ -403,6 +409,12 @@ TEST_F(DemoReportsTest, PrintedTotalsEqualAnIndependentSum) {
          "SELECT SUM(CASE WHEN SummaryCode = 'PC' THEN -Quantity ELSE Quantity END) FROM tbInvStockCard WHERE LocationID = '20' "
          "AND TransDate >= '2026-12-01' AND TransDate < '2026-12-13'",
          "#####0.##"},
+        // The credit sales: every charge on account (in- and out-patients), none of the cash sales.
+        {73, {{"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}},
+         "SELECT SUM(CASE WHEN SummaryCode = 'PC' THEN -1 ELSE 1 END * CASE WHEN COALESCE(NetAmount, 0) <> 0 THEN NetAmount "
+         "ELSE Amount - COALESCE(Discount, 0) END) FROM tbInvStockCard WHERE IdNum <> 'CASH' AND SummaryCode IN ('PH', 'PC') "
+         "AND TransDate >= '2026-12-01' AND TransDate < '2026-12-13'",
+         "#,##0.00"},
         {45, {{"StartDate", "12/01/2026"}, {"EndDate", "12/05/2026"}},
          "SELECT SUM(CASE WHEN SummaryCode = 'PC' THEN -Amount ELSE Amount END) FROM tbInvStockCard WHERE InOut = 'I' "
          "AND IdNum <> 'CASH' AND TransDate >= '2026-12-01' AND TransDate < '2026-12-06'",
@@ -420,4 +432,130 @@ TEST_F(DemoReportsTest, PrintedTotalsEqualAnIndependentSum) {
                                                       << last.mid(at).join(u'|').toStdString();
         });
     }
+}
+
+// Every total line of every report carries a figure, and each figure is either the count of the rows the
+// total covers or the sum of its column over those rows, on the demo month with a staged day added: a
+// long description, a senior-discounted sale and an apostrophe in a name.
+TEST_F(DemoReportsTest, EveryPrintedTotalLineCarriesTheSumOfItsRows) {
+    conn().execute(QStringLiteral("UPDATE tbInvMaster SET ItemName = ? WHERE ItemID = '10002'"),
+                   {QStringLiteral("AMOXICILLIN TRIHYDRATE 500 MG CAPSULE, BLISTER PACK OF TEN, FOR ORAL USE ONLY")});
+    conn().execute(QStringLiteral(
+        "INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, TransDate, RevenueID, RefNum, Quantity, Amount, UserID, "
+        "ClinicID, RequestByID, LocationID, InOut, PostOrReturn, DispenserCode, CashName, Shift, Senior, Discount, NetAmount, "
+        "ReportDate) VALUES ('PH', 'CASH', '10001', '2026-12-12 10:15:00', 'PH', 'SI000025', 10, 35.00, '1001', '*', 'D001', "
+        "'20', 'O', 1, 1001, ?, 1, 1, 7.00, 28.00, '2026-12-12')"),
+        {QStringLiteral("JUAN O'NEIL")});
+    const QRegularExpression totalLabel(QStringLiteral("\\btotal\\b"), QRegularExpression::CaseInsensitiveOption);
+    // The posted lists print the totals their window computed and hands over (posted, returned, adjusted
+    // apart): those lines must carry a figure, which is the window's, not a sum over every row.
+    const std::set<int> handedOver{9, 10, 19, 94};
+    for (const auto& e : reportCatalogue()) {
+        QVariantMap req = demoRequest();
+        if (e.code == 10) req.insert(QStringLiteral("AdmNum"), QStringLiteral("500001B"));
+        if (e.code == 32) req.insert(QStringLiteral("StartDate"), QStringLiteral("12/12/2026"));
+        open(e.code, req, [&](ReportObject& r) {
+            using L = ReportObject::PrintedLine;
+            const auto lines = r.printedLines();
+            std::map<int, std::map<int, double>> figures;  // row -> column -> printed number
+            std::set<int> rows;
+            for (const L& l : lines)
+                if (l.kind == L::Detail) {
+                    rows.insert(l.row);
+                    for (const auto& c : l.cells)
+                        if (!c.number.isNull()) figures[l.row][c.column] += c.number.toDouble();
+                }
+            for (const L& l : lines) {
+                if (l.kind != L::GroupFooter && l.kind != L::ReportFooter) continue;
+                QStringList texts;
+                for (const auto& c : l.cells) texts << c.text;
+                if (!texts.join(u' ').contains(totalLabel)) continue;
+                const std::string where = std::to_string(e.code) + ' ' + r.FilePath().section(u'/', -1).toStdString() + ": " +
+                                          texts.join(u'|').toStdString();
+                int count = 0;
+                for (int row : rows) count += row >= l.first && row < l.end;
+                bool any = false;
+                for (const auto& c : l.cells) {
+                    if (c.number.isNull()) continue;
+                    any = true;
+                    double sum = 0;
+                    for (const auto& [row, cols] : figures)
+                        if (row >= l.first && row < l.end && cols.count(c.column)) sum += cols.at(c.column);
+                    const double v = c.number.toDouble();
+                    if (handedOver.count(e.code)) continue;
+                    EXPECT_TRUE(std::abs(v - sum) < 0.005 || std::abs(v - count) < 0.005)
+                        << where << " prints " << v << ", its rows sum to " << sum << " over " << count << " lines";
+                }
+                EXPECT_TRUE(any) << where << " prints no figure";
+            }
+        });
+    }
+}
+
+// The station return list's "Print List" prints the kind's title, the list's date and the credit memos
+// it shows; confirming a request prints the memo with the lines confirmed.
+TEST_F(DemoReportsTest, StationReturnListPrintsItsMemosAndConfirmingPrintsTheMemosLines) {
+    registerPrintingWindows();
+    mdlMain.gEmployeeCode = QStringLiteral("1001");
+    frmListPharmaCommunication list;
+    list.findChild<QDateEdit*>(QStringLiteral("dtDate"))->setDate(QDate(2026, 12, 12));
+    list.findChild<QRadioButton*>(QStringLiteral("optUnRet"))->click();
+    ASSERT_EQ(list.grid()->Rows(), 3);  // RQ-0101's two lines
+    const auto printed = [&](const std::function<void()>& action) {
+        QStringList texts;
+        modals->next([&](QDialog&) {
+            if (auto r = frmView::Instance().CurrentReport()) texts = r->pageTexts(0);
+            return 0;
+        });
+        action();
+        return texts;
+    };
+    const QStringList listed = printed([&] { list.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click(); });
+    for (const char* text : {"List of Unreturned Credit Memo by Station", "Date: 12/12/2026", "RQ-0101", "Unconfirmed", "23.50",
+                             "Grand Total (1 credit memos)"})
+        EXPECT_TRUE(listed.contains(QString::fromLatin1(text))) << text << " not in " << listed.join(u'|').toStdString();
+
+    list.grid()->setRow(1);
+    messages->answer(vbYes);
+    const QStringList memo = printed([&] { list.cmdConfirm_Click(); });
+    const QString lines = memo.join(u'|');
+    for (const char* text : {"Credit memo RQ-0101", "CS000009", "CS000005", "8.50", "15.00", "23.50"})
+        EXPECT_TRUE(memo.contains(QString::fromLatin1(text))) << text << " not in " << lines.toStdString();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCommunication WHERE CreditMemo = 'RQ-0101' AND "
+                                           "RecordStatus = 'C'")).toInt(), 2);
+}
+
+// The logbook names the doctor who asked, the dangerous drug register runs in time order within a day,
+// and the return lists give what came back as positive quantities, as their amounts are.
+TEST_F(DemoReportsTest, ListsNameTheDoctorKeepTheHourAndCountReturnsOneWay) {
+    // Two issues of the regulated drug on one day, the later one written first.
+    for (const char* at : {"2026-12-12 18:00:00", "2026-12-12 07:00:00"})
+        conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, "
+                                      "UserID, RequestByID, LocationID, InOut, PostOrReturn) VALUES ('PH', '2026000101', '10003', ?, "
+                                      "'CS000990', 1, 185, '1001', 'D002', '20', 'I', 1)"),
+                       {QString::fromLatin1(at)});
+    open(22, demoRequest(), [&](ReportObject& r) {
+        QStringList doctors;
+        for (int i = 0; i < r.data().RecordCount(); ++i) doctors << r.data().at(i, QStringLiteral("RequestBy")).toString();
+        EXPECT_TRUE(doctors.contains(QStringLiteral("O'CONNELL, GRACE"))) << doctors.join(u'|').toStdString();
+        EXPECT_FALSE(doctors.contains(QStringLiteral("D001")) || doctors.contains(QStringLiteral("D002")));
+    });
+    open(87, demoRequest(), [&](ReportObject& r) {
+        const db::Recordset& rs = r.data();
+        ASSERT_GE(rs.RecordCount(), 2);
+        for (int i = 1; i < rs.RecordCount(); ++i)
+            if (rs.at(i, QStringLiteral("ItemID")) == rs.at(i - 1, QStringLiteral("ItemID")))
+                EXPECT_LE(rs.at(i - 1, QStringLiteral("TransDate")).toString(), rs.at(i, QStringLiteral("TransDate")).toString()) << i;
+    });
+    for (int code : {69, 95})
+        open(code, demoRequest(), [&](ReportObject& r) {
+            int lines = 0;
+            for (const auto& l : r.printedLines())
+                if (l.kind == ReportObject::PrintedLine::Detail) {
+                    ++lines;
+                    for (const auto& c : l.cells)
+                        if (!c.number.isNull()) EXPECT_GE(c.number.toDouble(), 0) << code << ' ' << c.text.toStdString();
+                }
+            EXPECT_GT(lines, 0) << code;
+        });
 }

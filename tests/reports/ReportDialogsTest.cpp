@@ -495,3 +495,33 @@ TEST_F(ReportDialogsTest, ReportFilterSendsThePickedItemAndPeriod) {
 }
 
 }  // namespace
+
+// "Daily" and "Range (Distribution)" are one choice and the shifts another: with "Shift" ticked, clicking
+// the range unticks "Daily", keeps the shift, and Generate opens the Distribution Report of the period.
+TEST_F(ReportDialogsTest, DispenserReportRangeAndDailyAreOneChoiceApartFromTheShift) {
+    openHospital();
+    frmDispReport d;
+    d.Load();
+    d.show();
+    auto* daily = child<QRadioButton>(d, "optDaily_0");
+    auto* range = child<QRadioButton>(d, "optDaily_1");
+    child<QLineEdit>(d, "txtIssued")->setText(QStringLiteral("2002"));
+    child<QCheckBox>(d, "chkShift")->click();
+    child<QRadioButton>(d, "optSecond")->click();
+    range->click();
+    EXPECT_TRUE(range->isChecked());
+    EXPECT_FALSE(daily->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(d, "optSecond")->isChecked());
+    EXPECT_FALSE(child<QWidget>(d, "dpEndDate")->isHidden());
+    child<QDateEdit>(d, "dpReportDate")->setDate(QDate(2024, 3, 1));
+    child<QPushButton>(d, "cmdGenerate")->click();
+    EXPECT_EQ(lastCode(), 20);
+    EXPECT_EQ(last().value("Shift").toString(), QStringLiteral("2"));
+    EXPECT_EQ(last().value("StartDate").toString(), QStringLiteral("03/01/2024"));
+
+    // Back to the day: the range is unticked and the one-day list opens.
+    daily->click();
+    EXPECT_FALSE(range->isChecked());
+    child<QPushButton>(d, "cmdGenerate")->click();
+    EXPECT_EQ(lastCode(), 11);
+}

@@ -28,7 +28,7 @@ namespace {
 const char* const kCard = R"SQL(
 INSERT INTO tbInvLocation (LocationID, Location) VALUES ('20', 'MAIN PHARMACY'), ('21', 'CENTRAL SUPPLY');
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, Barcode, Packing, ListCost) VALUES ('10001', 'PARACETAMOL', '500MG TAB', '4800001000011', '100', 3.5), ('10002', 'AMOXICILLIN', '500MG CAP', NULL, NULL, 0);
-INSERT INTO tbInvent (ItemID, LocationID, OnHand, AverageCost, Packing, LastInventoryCount) VALUES ('10001', '21', 80, 2.25, NULL, 70), ('10002', '20', 5, 1, NULL, 0);
+INSERT INTO tbInvent (ItemID, LocationID, OnHand, AverageCost, Packing, LastInventoryCount) VALUES ('10001', '21', 79, 2.25, NULL, 70), ('10002', '20', 5, 1, NULL, 0);
 INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, TransDate, RefNum, CreditMemoNum, Quantity, Amount, UserID, LocationID, Balance)
 VALUES ('PH', 'A-1', '10001', '2024-03-04 09:00:00', 'CS-1', NULL, 5, 10, '1001', '21', 95),
        ('PH', 'A-1', '10001', '2024-03-05 08:00:00', 'CS-2', NULL, 10, 20, '1001', '21', 85),
@@ -81,7 +81,7 @@ TEST_F(StockCardTest, ListsTheItemsMovementsOfThePeriodWithTheirBalanceInEitherO
     w.txtProdCode_Validate();
     EXPECT_EQ(child<QLineEdit>(w, "txtProdCode")->text(), QStringLiteral("10001"));
     EXPECT_EQ(child<QLineEdit>(w, "txtProdName")->text(), QStringLiteral("PARACETAMOL 500MG TAB"));
-    EXPECT_EQ(child<QLineEdit>(w, "txtOnHand")->text(), QStringLiteral("80"));
+    EXPECT_EQ(child<QLineEdit>(w, "txtOnHand")->text(), QStringLiteral("79"));
     EXPECT_EQ(child<QLineEdit>(w, "txtAveCons")->text(), QStringLiteral("100"));  // the item's packing where the location has none
     EXPECT_EQ(child<QLineEdit>(w, "txtAveCost")->text(), QStringLiteral("2.25"));
     EXPECT_EQ(child<QLineEdit>(w, "txtListCost")->text(), QStringLiteral("3.5"));
@@ -313,3 +313,86 @@ TEST_F(StockCardTest, OnlyAnEmployeeWithTheRightOpensTheAuditTrail) {
 }
 
 }  // namespace
+
+// A month of one item: a receipt, issues, returns and a second receipt, with a sale after the month and no
+// stored balances. Each row shows the on-hand after it, in the grid in either order and in both printed
+// layouts, where Balance and Clerk are columns of their own.
+TEST_F(StockCardTest, RunningBalanceOverAMonthOfIssuesReturnsAndReceipts) {
+    setProgramFolder(rvtest::sourcePath(QString()));
+    conn().execute(QStringLiteral(
+        "INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc) VALUES ('10003', 'CEFUROXIME', '750MG VIAL');"));
+    conn().execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES ('10003', '21', 85)"));
+    conn().execute(QStringLiteral(
+        "INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, TransDate, RefNum, Quantity, QuantityRec, UserID, LocationID) VALUES "
+        "('RR', '', '10003', '2024-02-01 08:00:00', 'RR-1', 0, 100, '2002', '21'), "
+        "('PH', 'A-1', '10003', '2024-02-03 09:00:00', 'CS-1', 10, 0, '1001', '21'), "
+        "('PH', 'A-2', '10003', '2024-02-10 14:00:00', 'CS-2', 25, 0, '1001', '21'), "
+        "('PH', 'A-3', '10003', '2024-02-10 09:30:00', 'CS-3', 0, 0, '1001', '21'), "
+        "('PC', 'A-2', '10003', '2024-02-11 10:00:00', 'CS-2', 5, 0, '1001', '21'), "
+        "('RR', '', '10003', '2024-02-20 08:00:00', 'RR-2', 50, NULL, '2002', '21'), "
+        "('PH', 'CASH', '10003', '2024-02-28 16:00:00', 'SI-1', 30, 0, '1001', '21'), "
+        "('PH', 'A-4', '10003', '2024-03-02 09:00:00', 'CS-4', 5, 0, '1001', '21')"));
+    frmStockCard w;
+    w.Load();
+    child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10003"));
+    w.txtProdCode_Validate();
+    child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 2, 1));
+    child<QDateEdit>(w, "txtEndDate")->setDate(QDate(2024, 2, 29));
+    child<QRadioButton>(w, "optASC")->click();
+    const QStringList month{"02/01/2024 08:00 AM | RR-1 | Received | 100 | 0 | 100",
+                            "02/03/2024 09:00 AM | CS-1 | Issued | 0 | 10 | 90",
+                            "02/10/2024 09:30 AM | CS-3 | Issued | 0 | 0 | 90",
+                            "02/10/2024 02:00 PM | CS-2 | Issued | 0 | 25 | 65",
+                            "02/11/2024 10:00 AM | CS-2 | Returned | 5 | 0 | 70",
+                            "02/20/2024 08:00 AM | RR-2 | Received | 50 | 0 | 120",
+                            "02/28/2024 04:00 PM | SI-1 | Issued | 0 | 30 | 90"};
+    EXPECT_EQ(rows(w), month);
+    EXPECT_EQ(w.rows().text(0, 15), QStringLiteral("RR-1"));  // the receiving report's number
+    child<QRadioButton>(w, "optDESC")->click();
+    QStringList reversed = month;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(rows(w), reversed);
+
+    for (bool tabular : {true, false}) {
+        child<QCheckBox>(w, "chkTabular")->setChecked(tabular);
+        modals->next([&](QDialog&) {
+            auto report = mdlMain.gReport;
+            if (!report) return 0;
+            QStringList balances;
+            for (const auto& l : report->printedLines())
+                if (l.kind == ReportObject::PrintedLine::Detail) balances << l.cells.at(l.cells.size() - 2).text;
+            EXPECT_EQ(balances, QStringList({"100", "90", "90", "65", "70", "120", "90"})) << tabular;
+            // No two items of a line overlap: Balance ends before Clerk begins.
+            const auto& def = report->definition();
+            for (const auto* band : {&def.pageHeader, &def.detail})
+                for (const auto& a : band->items) {
+                    for (const auto& b : band->items) {
+                        if (&a == &b || a.kind == report::ItemDef::Line || b.kind == report::ItemDef::Line ||
+                            std::abs(a.rect.y() - b.rect.y()) >= 0.5)
+                            continue;
+                        EXPECT_FALSE(a.rect.x() < b.rect.x() && a.rect.right() > b.rect.x() + 0.01)
+                            << tabular << ' ' << a.text.toStdString() << " runs into " << b.text.toStdString();
+                    }
+                }
+            return 0;
+        });
+        w.cmdPRINT_Click();
+    }
+    setProgramFolder(QString());
+}
+
+// The grid's headings and dates are shown whole: no column is narrower than its heading or a date.
+TEST_F(StockCardTest, GridColumnsAreWideEnoughForTheirHeadingsAndDates) {
+    frmStockCard w;
+    w.Load();
+    child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10001"));
+    child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 4));
+    w.cmdOk_Click();
+    auto* grid = child<QTableView>(w, "grdStock");
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < w.rows().columnCount(); ++c) {
+        const QString head = w.rows().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+        EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(head)) << head.toStdString();
+    }
+    for (int c : {0, 16}) EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(w.rows().text(0, c))) << c;
+}

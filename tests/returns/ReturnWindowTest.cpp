@@ -7,6 +7,7 @@
 #include "components/libOPD.h"
 #include "components/libOPDList.h"
 #include "components/libPatient.h"
+#include "platform/Geometry.h"
 #include "returns/frmReturn.h"
 #include "session/CurrentSession.h"
 #include <QLabel>
@@ -198,5 +199,60 @@ TEST_F(ReturnWindow, OutPatientAdjustmentAndARefusedSavePrintsNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE CreditMemoNum = ? AND IdNum = ? AND RefNum = ? AND RoomID = 'OPD'"),
                     {adj, visit, slip}),
               1);
-    EXPECT_TRUE(pdfText(pdfPath(QStringLiteral("AdjustmentSlip_") + adj)).contains(QStringLiteral("10.00")));
+    const QString printed = pdfText(pdfPath(QStringLiteral("AdjustmentSlip_") + adj));
+    EXPECT_TRUE(printed.contains(QStringLiteral("10.00")));
+    // The out-patient slips have no room line.
+    EXPECT_FALSE(printed.contains(QStringLiteral("Room")));
+}
+
+// The same slip and item chosen on a second line: the in-patient window empties the line with its own words,
+// the out-patient twin names the line that holds it and keeps the code in the cell; neither box has an icon.
+TEST_F(ReturnWindow, ARepeatedSlipAndItemIsReportedInEachWindowsWords) {
+    struct Case {
+        bool outPatient;
+        const char* id;
+        const char* message;
+        const char* codeLeft;
+    };
+    const Case cases[] = {
+        {false, "2026000101", "Item already on the list", ""},
+        {true, "500003B", "Drug code is already in line 1.", "10002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        charge(QString::fromLatin1(c.id), "10002", 5, 12.75, c.outPatient ? "OPD" : "201");
+        std::unique_ptr<frmReturn> w;
+        if (c.outPatient) w = window<frmReturnOP>(1);
+        else w = window<frmReturn>(1);
+        lookUp(*w, QString::fromLatin1(c.id));
+        ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
+        messages->clear();
+        EXPECT_FALSE(type(*w, 2, frmReturn::colCode, QStringLiteral("10002")));
+        ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(messages->boxes()[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(messages->boxes()[0].icon(), 0);
+        EXPECT_EQ(w->cell(2, frmReturn::colCode), QString::fromLatin1(c.codeLeft));
+        EXPECT_TRUE(w->cell(2, frmReturn::colSlip).isEmpty());
+        EXPECT_TRUE(w->cell(2, frmReturn::colQty).isEmpty());
+    }
+}
+
+// A hospital that shows brand names gives the column its width and grows the window by it: 3000 twips in the
+// in-patient window, 2000 in the out-patient one; without the flag the column is hidden.
+TEST_F(ReturnWindow, TheBrandNameColumnTakesItsWidthWhereBrandNamesAreShown) {
+    auto plainIn = window<frmReturn>(1);
+    auto plainOut = window<frmReturnOP>(1);
+    EXPECT_EQ(plainIn->grid()->ColWidth(frmReturn::colBrand), 0);
+    EXPECT_EQ(plainOut->grid()->ColWidth(frmReturn::colBrand), 0);
+    conn().execute(QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 1"));
+    mdlMain.gPharmaSwitches->Load(conn());
+    ASSERT_TRUE(mdlMain.gPharmaSwitches->IsBrantleHospital());
+    auto brandIn = window<frmReturn>(1);
+    auto brandOut = window<frmReturnOP>(1);
+    EXPECT_EQ(brandIn->grid()->columnWidth(frmReturn::colBrand), twipsToPixels(3000));
+    EXPECT_EQ(brandOut->grid()->columnWidth(frmReturn::colBrand), twipsToPixels(2000));
+    EXPECT_EQ(brandIn->width() - plainIn->width(), twipsToPixels(3000));
+    EXPECT_EQ(brandOut->width() - plainOut->width(), twipsToPixels(2000));
+    conn().execute(QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 0"));
+    mdlMain.gPharmaSwitches->Load(conn());
 }

@@ -1091,7 +1091,7 @@ void ReportObject::Export(bool) {
     }
 }
 
-void ReportObject::tableRows(QList<double>* columnX, const std::function<void(std::vector<Cell>&)>& line) {
+void ReportObject::tableRows(QList<double>* columnX, const std::function<void(std::vector<Cell>&, const Placement&)>& line) {
     layout();
     // Columns are the distinct left edges of the report's texts and fields.
     QList<double> xs;
@@ -1140,9 +1140,27 @@ void ReportObject::tableRows(QList<double>* columnX, const std::function<void(st
         }
         for (auto& [y, cells] : lines) {
             std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.column < b.column; });
-            line(cells);
+            line(cells, pl);
         }
     });
+}
+
+std::vector<ReportObject::PrintedLine> ReportObject::printedLines() {
+    std::vector<PrintedLine> out;
+    QList<double> xs;
+    tableRows(&xs, [&](std::vector<Cell>& cells, const Placement& pl) {
+        PrintedLine::Kind kind = PrintedLine::Header;
+        if (pl.band == &def_.detail) kind = PrintedLine::Detail;
+        else if (pl.band == &def_.reportFooter) kind = PrintedLine::ReportFooter;
+        for (const auto& g : def_.groups) {
+            if (pl.band == &g.header) kind = PrintedLine::GroupHeader;
+            if (pl.band == &g.footer) kind = PrintedLine::GroupFooter;
+        }
+        PrintedLine l{kind, pl.row, pl.scopeBegin, pl.scopeEnd, {}};
+        for (const Cell& c : cells) l.cells.push_back({c.column, c.text, c.value});
+        out.push_back(std::move(l));
+    });
+    return out;
 }
 
 void ReportObject::writeRtf(const QString& path) {
@@ -1185,7 +1203,7 @@ void ReportObject::writeRtf(const QString& path) {
     QList<double> xs;
     QString tabs;
     bool tabsDone = false;
-    tableRows(&xs, [&](std::vector<Cell>& cells) {
+    tableRows(&xs, [&](std::vector<Cell>& cells, const Placement&) {
         if (!tabsDone) {
             for (int i = 1; i < xs.size(); ++i) tabs += QStringLiteral("\\tx%1").arg(tw(xs[i] - xs.front()));
             tabsDone = true;

@@ -88,6 +88,9 @@ public:
 
     // The two header texts: the hospital's name and address.
     QString HospitalName, HospitalAddress;
+    // What the document holds, for the name of its file (a document's kind and number); empty for a
+    // report, whose file is named by its title and period.
+    QString DocumentName;
 
     // False makes the next output read its data again (set before every print).
     void setKeepData(bool keep);
@@ -127,6 +130,19 @@ public:
     void renderPage(QPainter& painter, int page);
     QStringList pageTexts(int page);
     const std::vector<GroupEntry>& groupTree();
+    // The report's lines as the exports write them, each with its band and the rows that band covers
+    // (a footer's aggregates run over rows [first, end)), so that printed totals can be checked.
+    struct PrintedCell {
+        int column;
+        QString text;
+        QVariant number;  // null unless the cell prints a number
+    };
+    struct PrintedLine {
+        enum Kind { Header, GroupHeader, Detail, GroupFooter, ReportFooter } kind;
+        int row, first, end;
+        std::vector<PrintedCell> cells;
+    };
+    std::vector<PrintedLine> printedLines();
     // Forgets data and pages (parameters or tables changed).
     void invalidate();
 
@@ -186,7 +202,7 @@ private:
     QVariant evalItem(const report::ItemDef& item, const Placement& pl, int page);
     bool suppressed(const report::Expression& e, int row, int b, int en, int page);
     // The report's lines as the exports write them, one call per line.
-    void tableRows(QList<double>* columnX, const std::function<void(std::vector<Cell>&)>& line);
+    void tableRows(QList<double>* columnX, const std::function<void(std::vector<Cell>&, const Placement&)>& line);
     QVariant boundValue(const QString& name, const QString& conversion) const;
     QVariant boundOne(const QVariant& v, int type, const QString& conversion) const;
     QImage image(const QVariant& source);

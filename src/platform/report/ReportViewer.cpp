@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QTreeWidgetItemIterator>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -57,6 +60,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
     auto* split = new QSplitter(this);
+    split_ = split;
     split->addWidget(tree_);
     split->addWidget(scroll_);
     split->setStretchFactor(1, 1);
@@ -82,7 +86,10 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     connect(print_, &QToolButton::clicked, this, [this, guarded] { guarded([this] { PrintReport(); }); });
     connect(zoomBox_, &QComboBox::currentIndexChanged, this,
             [this, guarded](int i) { guarded([this, i] { setZoom(zoomBox_->itemData(i).toDouble()); }); });
-    connect(treeButton_, &QToolButton::toggled, this, [this](bool on) { tree_->setVisible(on); });
+    connect(treeButton_, &QToolButton::toggled, this, [this](bool on) {
+        tree_->setVisible(on);
+        if (on) fitTree();
+    });
     connect(tree_, &QTreeWidget::itemClicked, this,
             [this, guarded](QTreeWidgetItem* it) { guarded([this, it] { groupClicked(it); }); });
 }
@@ -121,6 +128,33 @@ void ReportViewer::PrintReport() {
 void ReportViewer::setDisplayGroupTree(bool show) {
     treeButton_->setChecked(show && groupTreeEnabled_);
     tree_->setVisible(show && groupTreeEnabled_);
+    if (tree_->isVisibleTo(this)) fitTree();
+}
+
+// The group tree takes the width of its names, at most a fifth of the viewer: the page keeps the rest.
+void ReportViewer::fitTree() {
+    const int total = qMax(split_->width(), width());
+    int names = 0;
+    const QFontMetrics fm(tree_->font());
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) {
+        int depth = 1;
+        for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++depth;
+        names = qMax(names, fm.horizontalAdvance((*it)->text(0)) + depth * tree_->indentation() + 8);
+    }
+    const int w = qBound(80, names, qMax(80, total / 5));
+    split_->setSizes({w, qMax(0, total - w)});
+}
+
+void ReportViewer::toTop() {
+    scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->minimum());
+    scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->minimum());
+}
+
+// A page opens at its top, where its header is.
+void ReportViewer::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (tree_->isVisibleTo(this)) fitTree();
+    toTop();
 }
 
 void ReportViewer::setEnableGroupTree(bool enable) {
@@ -140,6 +174,7 @@ void ReportViewer::showPage(int page) {
     next_->setEnabled(page_ + 1 < n);
     last_->setEnabled(page_ + 1 < n);
     redraw();
+    toTop();
 }
 
 void ReportViewer::setToolbarIndent(int pixels) {

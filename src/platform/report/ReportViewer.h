@@ -7,6 +7,7 @@ class QComboBox;
 class QSpacerItem;
 class QLabel;
 class QScrollArea;
+class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -45,14 +46,20 @@ public:
     // The picture of the page on screen, as drawn.
     QImage pagePicture() const;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void redraw();
+    void toTop();
+    void fitTree();
     void groupClicked(QTreeWidgetItem* item);
 
     std::shared_ptr<ReportObject> report_;
     std::function<void(ReportObject&)> printRoad_;
     QTreeWidget* tree_ = nullptr;
     QScrollArea* scroll_ = nullptr;
+    QSplitter* split_ = nullptr;
     QLabel* pageLabel_ = nullptr;
     QLabel* canvas_ = nullptr;
     QComboBox* zoomBox_ = nullptr;

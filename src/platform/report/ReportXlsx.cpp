@@ -43,7 +43,7 @@ void ReportObject::writeXlsx(const QString& path) {
             if (wb) lxw_workbook_free(wb);
         }
     } discard{wb};
-    tableRows(&xs, [&](std::vector<Cell>& cells) {
+    tableRows(&xs, [&](std::vector<Cell>& cells, const Placement&) {
         widths.resize(static_cast<size_t>(xs.size()), 8);
         for (const Cell& c : cells) {
             if (c.column < 0) continue;

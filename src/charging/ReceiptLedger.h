@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/Currency.h"
+#include <QString>
+#include <vector>
+
+namespace rv::receipt {
+
+// What a paid pharmacy cash receipt still allows, per item: the units and money of its sale lines, less
+// what credit advices credited (pending or processed) and less what a replacement reversed. Every road
+// that takes a receipt's units back (the credit advice, the replacement, and the look-ups that show the
+// receipt) reads it here, so a unit comes back once.
+
+struct LedgerLine {
+    QString itemId;
+    double sold = 0;
+    Currency paid;             // what the sale lines charged, after their discounts
+    double advised = 0;
+    Currency credited;         // advices: amount less discount
+    double reversed = 0;
+    Currency reversedAmount;   // the replacement's reversal lines, as money given back
+    double takenBack() const { return advised + reversed; }
+    double remaining() const { return sold - advised - reversed; }
+    Currency remainingAmount() const { return paid - credited - reversedAmount; }
+};
+
+class Ledger {
+public:
+    // Reads the receipt on the session connection. Inside a transaction it also holds the receipt's sale
+    // lines until the transaction ends, so that two workstations taking units back from it take turns.
+    static Ledger read(const QString& receipt);
+
+    const QString& receipt() const { return receipt_; }
+    bool onFile() const { return !lines_.empty(); }  // the receipt has sale lines
+    bool replaced() const { return replaced_; }     // its items were replaced
+    const std::vector<LedgerLine>& lines() const { return lines_; }
+    // The item's line; an item not sold on the receipt allows nothing.
+    const LedgerLine& line(const QString& itemId) const;
+    // Whether every unit of the receipt was taken back already.
+    bool exhausted() const;
+
+private:
+    QString receipt_;
+    bool replaced_ = false;
+    std::vector<LedgerLine> lines_;
+};
+
+}  // namespace rv::receipt
