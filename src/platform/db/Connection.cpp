@@ -453,6 +453,7 @@ void Connection::openSqlite(const QString& folder) {
         endWait();
         checkFilesInPlace();
         openWriterLock();
+        confirmDamage();
         removeStaleSuperJournals();
         refreshStatistics();
     } catch (...) {
@@ -647,15 +648,40 @@ void Connection::checkTables() {
             throw openError(file, QStringLiteral("does not hold the %1 tables of this program: it is another program's file.").arg(name));
         // Pages overwritten inside a file leave its header and table list whole: every page is read once
         // (without the slower checks of the rows against their indexes) before anything is written to it.
-        const bool whole = q.exec(QStringLiteral("PRAGMA %1.quick_check(1)").arg(schemaOf(name))) && q.next() &&
-                           q.value(0).toString() == QStringLiteral("ok");
-        const QSqlError error = q.lastError();
-        q.finish();
-        if (const int code = whole ? 0 : sqliteCode(error); code == SQLITE_BUSY || code == SQLITE_LOCKED) fail(error);
-        if (!whole) throw openError(file, QStringLiteral("is damaged."));
+        // A file that fails is looked at again once no other writer is under way (see confirmDamage).
+        if (!quickCheck(name)) suspects_ << name;
     }
     q.finish();
     endWait();
+}
+
+bool Connection::quickCheck(const QString& name) {
+    QSqlQuery q(db_);
+    const bool whole = q.exec(QStringLiteral("PRAGMA %1.quick_check(1)").arg(schemaOf(name))) && q.next() &&
+                       q.value(0).toString() == QStringLiteral("ok");
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (const int code = whole ? 0 : sqliteCode(error); code == SQLITE_BUSY || code == SQLITE_LOCKED) fail(error);
+    return whole;
+}
+
+// Right after a workstation's commit was cut off, another process starting at the same moment can read a
+// file between its rollback and its next writer: a check that failed is only believed when it fails again
+// with the writers' lock held, so a sound file is never refused as damaged.
+void Connection::confirmDamage() {
+    const QStringList suspects = std::exchange(suspects_, {});
+    if (suspects.isEmpty()) return;
+    const bool locked = writerLock_ && sqlite3_exec(writerLock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    struct Release {
+        sqlite3* h;
+        bool held;
+        ~Release() {
+            if (held) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } release{writerLock_, locked};
+    endWait();
+    for (const QString& name : suspects)
+        if (!quickCheck(name)) throw openError(fileOf(folder_, name), QStringLiteral("is damaged."));
 }
 
 void Connection::openPostgres(const QString& connectionString) {

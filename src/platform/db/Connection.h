@@ -138,6 +138,8 @@ private:
     QString findDamagedFile();
     void checkFilesInPlace();
     void checkTables();
+    bool quickCheck(const QString& name);
+    void confirmDamage();
     // False (and writes refused for the session) when a file was removed or renamed, or switched to WAL
     // mode by another program, since the connection opened.
     bool checkNoFileMoved();
@@ -175,6 +177,7 @@ private:
     bool writesOutsideTransaction(const QString& sql);
     void openWriterLock();
     void removeStaleSuperJournals();
+    QStringList suspects_;  // files whose check at open failed, looked at again under the writers' lock
     void takeWriterLock();
     void releaseWriterLock();
 
