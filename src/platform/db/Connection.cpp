@@ -452,8 +452,8 @@ void Connection::openSqlite(const QString& folder) {
         }
         endWait();
         checkFilesInPlace();
-        openWriterLock();
         confirmDamage();
+        openWriterLock();
         removeStaleSuperJournals();
         refreshStatistics();
     } catch (...) {
@@ -667,18 +667,20 @@ bool Connection::quickCheck(const QString& name) {
 
 // Right after a workstation's commit was cut off, another process starting at the same moment can read a
 // file between its rollback and its next writer: a check that failed is only believed when it fails again
-// with the writers' lock held, so a sound file is never refused as damaged.
+// with every file locked against writers, so a sound file is never refused as damaged.
 void Connection::confirmDamage() {
     const QStringList suspects = std::exchange(suspects_, {});
     if (suspects.isEmpty()) return;
-    const bool locked = writerLock_ && sqlite3_exec(writerLock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    QSqlQuery q(db_);
+    const bool locked = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    q.finish();
     struct Release {
-        sqlite3* h;
+        QSqlDatabase& db;
         bool held;
         ~Release() {
-            if (held) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (held) QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         }
-    } release{writerLock_, locked};
+    } release{db_, locked};
     endWait();
     for (const QString& name : suspects)
         if (!quickCheck(name)) throw openError(fileOf(folder_, name), QStringLiteral("is damaged."));

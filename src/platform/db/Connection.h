@@ -177,7 +177,7 @@ private:
     bool writesOutsideTransaction(const QString& sql);
     void openWriterLock();
     void removeStaleSuperJournals();
-    QStringList suspects_;  // files whose check at open failed, looked at again under the writers' lock
+    QStringList suspects_;  // files whose check at open failed, looked at again with every file locked
     void takeWriterLock();
     void releaseWriterLock();
 
