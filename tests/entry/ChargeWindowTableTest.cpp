@@ -477,7 +477,12 @@ TEST_F(ChargeWindowTable, TheAssessmentUnderTheVatRuleChargesTheAmountWithoutIts
               (QStringList{"10.71429", "89.28571", "8.92857", "91.07143"}));
     w->cmdPrintSave_Click();
     ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
-    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {w->lastSlip()})),
+    // Under inventory switch 106 the cashier's line carries the gross beside its discount; the slip's total is the net.
+    const db::Recordset rs = conn().query(QStringLiteral("SELECT Amount, Discount FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {w->lastSlip()});
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Amount"))), Currency::fromString(QStringLiteral("100")));
+    EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Discount"))), Currency::fromString(QStringLiteral("8.9286")));
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT NetAmount FROM tbPharmaChargePrint WHERE RefNum = ?"), {w->lastSlip()})),
               Currency::fromString(QStringLiteral("91.0714")));
 }
 
