@@ -1,6 +1,7 @@
 // Creates the hospital database on a PostgreSQL server: the database itself when it is missing, the
-// owner and workstation roles, a schema per named database, and with --demo the demo hospital. Run again
-// on a ready hospital it changes nothing but the workstation role's rights, and succeeds.
+// owner and workstation roles, a schema per named database, the password functions, and with --demo the
+// demo hospital. Run again on a ready hospital it keeps its data, brings the password functions and the
+// workstation role's rights up to date, and succeeds.
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/db/Postgres.h"

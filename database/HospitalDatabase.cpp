@@ -400,7 +400,10 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
     // workstation role is given its rights on what that added.
     {
         auto c = db::Connection::open(connectionString);
-        if (withDemo) fillDemo(*c, demoOptions());
+        // The same demo hospital as the program's first start builds.
+        DemoOptions options = demoOptions();
+        options.reportPostings = true;
+        if (withDemo) fillDemo(*c, options);
     }
     db::pg::grantWorkstationRights(connectionString, roles);
     return true;

@@ -19,8 +19,8 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings = 
 // Builds the hospital on a server: creates the database the string names when it is missing (the user
 // needs the right to create databases for that), then a schema per named database, optionally the demo.
 // The schemas belong to the owner role; the workstation role gets row rights only. A database that
-// already holds the hospital is never built over: only the workstation role's rights are given again,
-// and the answer is false.
+// already holds the hospital is never built over: only the password functions and the workstation
+// role's rights are brought up to date, and the answer is false.
 bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles = {});
 // Creates the demo hospital in `folder` when no database file is there at all, else tightens the folder
 // to its owner (when this account owns it) and opens it; answers its connection string.

@@ -36,9 +36,8 @@ void fillDemo(db::Connection& c, const DemoOptions& options) {
         buildStep();
     }
     for (const auto& p : kDemoPasswords)
-        c.execute(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Password = ? WHERE EmployeeId = ? AND departmentid = ?"),
-                  {db::hashPassword(QString::fromLatin1(p.password)), QString::fromLatin1(p.employee),
-                   QString::fromLatin1(p.department)});
+        db::storePassword(c, QString::fromLatin1(p.employee), QString::fromLatin1(p.department),
+                          QString::fromLatin1(p.password));
 
     if (!options.clientCode.isEmpty())
         c.execute(QStringLiteral("UPDATE PATIENT_DATA..tbHospitalInfo SET ClientName = ?"), {options.clientCode});

@@ -10,7 +10,7 @@ INSERT INTO tbHospitalInfo (isSocializePricing, isOPDPrice, MaximumReceiptEntry,
     ShowColorAntibioticClass, PreNumberAssessment, PresetDiscPercent, DefaultDiscount, ExcludeNonSenior,
     isSeparateER, IsPharmaPackageRequest, istorvena, IsEmployeeDiscountPH, IsHasValidation, IsCheckBarCode,
     IsHasHMOMarkup, IsHasAutoDetectShift)
-VALUES (0, 0, 20, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0);
+VALUES (0, 0, 20, 1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0);
 
 INSERT INTO BILLING.tbHospitalInfo (ActivateCashierRegularVATDeduction) VALUES ('0');
 

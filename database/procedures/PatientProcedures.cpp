@@ -56,10 +56,13 @@ void registerPatientProcedures() {
                          {a[0]});
         return rs;
     });
+    // The account's medicine charges of the server's current year, less what came back.
     add("Pharma_GetChargesAccount", {text("@strAccountNum", 15)}, [](Connection& c, ProcArgs& a) {
+        const int year = c.serverNow().date().year();
         return c.query(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN SummaryCode = 'PC' THEN -Amount ELSE Amount END), 0) AS Amount "
-                                      "FROM tbInvStockCard WHERE AcctNum = ?"),
-                       {a[0]});
+                                      "FROM tbInvStockCard WHERE AcctNum = ? AND TransDate >= ? AND TransDate < ?"),
+                       {a[0], QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')),
+                        QStringLiteral("%1-01-01").arg(year + 1, 4, 10, QLatin1Char('0'))});
     });
     // The company that pays for a patient; empty when the patient pays for himself.
     add("Pharma_GetCompany", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {

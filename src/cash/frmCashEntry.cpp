@@ -7,8 +7,10 @@
 #include "components/clsCurrentUser.h"
 #include "components/libDispensers.h"
 #include "components/libListDispensers.h"
+#include "entrykit/frmChargeslip.h"
 #include "printing/ReportSetup.h"
 #include "reports/ReportCatalogue.h"
+#include "session/CurrentSession.h"
 #include "charging/Counters.h"
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
@@ -35,9 +37,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace rv {
 
@@ -76,6 +82,17 @@ ChargeWindowDescription cashDescription() {
     s.entryRules = &PricingRules::cashAssessmentEntry();
     s.gridCaption = QStringLiteral("&2. Drug List");
     s.clearRowCaption = QStringLiteral("C&lear Row");
+    // One more key must not lose the customer's lines: Esc leaves the cell first.
+    s.escLeavesEditor = true;
+    // The assessment's own words; the program's title where no other is given.
+    s.words.duplicate = {QStringLiteral("The same item was already requested"), {}, vbExclamation};
+    s.words.inactive = {QStringLiteral("%1 was set to inactive."), {}, vbInformation};
+    s.words.notFound = {QStringLiteral("Item code not found."), {}, vbInformation};
+    s.words.substituteNotFound = {QStringLiteral("Drug code not found!"), {}, vbExclamation};
+    s.words.shortStock = {QStringLiteral("Stock is not available to fill Prescription. Please enter quantity not greater than the stock on hand."),
+                          {}, vbInformation};
+    s.words.zeroValue = {QStringLiteral("Please check the quantity or amount of the assessed items. Some entries have zero value!"),
+                         QStringLiteral("WARNING"), vbCritical};
     return s;
 }
 
@@ -275,6 +292,7 @@ void frmCashEntry::buildHeader() {
     auto* o = new QHBoxLayout(fraOthers_);
     cboOthers_ = new QComboBox(fraOthers_);
     cboOthers_->setObjectName(QStringLiteral("cboOthers"));
+    cboOthers_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtDscRate_ = edit(fraOthers_, "txtDscRate", true);
     txtDscRate_->setMaximumWidth(70);
     cmdComputeDisc_ = new QPushButton(QStringLiteral("A&pply"), fraOthers_);
@@ -291,12 +309,14 @@ void frmCashEntry::buildHeader() {
     chkTypeA_ = new QCheckBox(QStringLiteral("4. Discounts"), headerSlot());
     chkTypeA_->setObjectName(QStringLiteral("chkTypeA"));
     right->addWidget(chkTypeA_);
-    typeA_ = new QGroupBox(QStringLiteral("4.Discounts"), headerSlot());
+    // The tick above it is the frame's title.
+    typeA_ = new QGroupBox(headerSlot());
     typeA_->setObjectName(QStringLiteral("TypeA"));
     typeA_->setEnabled(false);
     auto* a = new QHBoxLayout(typeA_);
     cboClass_ = new QComboBox(typeA_);
     cboClass_->setObjectName(QStringLiteral("cboClass"));
+    cboClass_->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // "CF-SENIOR CITIZENS DISCOUNT" whole
     cmbA_ = new QComboBox(typeA_);
     cmbA_->setObjectName(QStringLiteral("cmbA"));
     cmbA_->setEditable(true);
@@ -345,9 +365,13 @@ void frmCashEntry::buildHeader() {
 
     // The legend of the row colours.
     auto* legend = new QHBoxLayout;
-    const std::pair<const char*, std::pair<const char*, quint32>> legends[] = {
-        {"lblVATExempt", {"VAT Exempt", kColourVatExempt}}, {"Label5", {"MDRP", kColourMdrp}}, {"Label4", {"Fixed Price", kColourFixed}}};
-    legend->addWidget(new QLabel(QStringLiteral("LEGEND:"), this));
+    const std::pair<const char*, std::pair<const char*, quint32>> legends[] = {{"Label3", {"Regular Price", kColourRegular}},
+                                                                               {"lblVATExempt", {"VAT Exempt", kColourVatExempt}},
+                                                                               {"Label5", {"MDRP", kColourMdrp}},
+                                                                               {"Label4", {"Fixed Price", kColourFixed}}};
+    auto* lblLegend = new QLabel(QStringLiteral("LEGEND:"), this);
+    lblLegend->setObjectName(QStringLiteral("lblLegend"));
+    legend->addWidget(lblLegend);
     for (const auto& [name, l] : legends) {
         auto* w = new QLabel(QString::fromLatin1(l.first), this);
         w->setObjectName(QString::fromLatin1(name));
@@ -392,10 +416,17 @@ void frmCashEntry::buildHeader() {
             [this] { guardEvent(objectName(), QStringLiteral("cboOthers_Click"), [&] { cboOthers_Click(); }); });
     connect(cboClass_, &QComboBox::activated, this,
             [this] { guardEvent(objectName(), QStringLiteral("cboClass_Click"), [&] { cboClass_Click(); }); });
-    auto* editNumbers = new QAction(QStringLiteral("Edit Sequence Numbers"), this);
+    // The menu "Menu", shown in pre-numbered mode (Form_Load).
+    mnuBar_ = new QMenuBar(this);
+    mnuBar_->setObjectName(QStringLiteral("menuBar"));
+    QMenu* menu = mnuBar_->addMenu(QStringLiteral("Menu"));
+    menu->setObjectName(QStringLiteral("mnuMenu"));
+    auto* editNumbers = menu->addAction(QStringLiteral("Edit Sequence Numbers"));
     editNumbers->setObjectName(QStringLiteral("mnuEditSequenceNumbers"));
     editNumbers->setShortcut(Qt::Key_F1);
     addAction(editNumbers);
+    body()->setMenuBar(mnuBar_);
+    mnuBar_->hide();
     connect(editNumbers, &QAction::triggered, this,
             [this] { guardEvent(objectName(), QStringLiteral("mnuEditSequenceNumbers_Click"), [&] { mnuEditSequenceNumbers_Click(); }); });
     on(chkEmployee_, &frmCashEntry::chkEmployee_Click, "chkEmployee_Click");
@@ -476,10 +507,13 @@ void frmCashEntry::loadWindow() {
         txtRefNum_->show();
         lblRefNum_->show();
     }
+    mnuBar_->setVisible(preNumbered_);
     const bool options = !noDiscountFrames_ && layout_ == DiscountLayout::Options;
     typeB_->setVisible(options);
     chkTypeA_->setVisible(!noDiscountFrames_ && !options);
     typeA_->setVisible(!noDiscountFrames_ && !options);
+    // The legend's caption, regular and fixed price stand only beside the options layout.
+    for (const char* name : {"lblLegend", "Label3", "Label4"}) findChild<QLabel*>(QString::fromLatin1(name))->setVisible(options);
     txtCheckerID_->setText(mdlMain.gCheckerID);
     txtCheckerName_->setText(mdlMain.gCheckerName);
     cmbA_->setEditText(QStringLiteral("0"));
@@ -496,6 +530,8 @@ void frmCashEntry::loadWindow() {
         cboOthers_->addItems(otherDiscounts());
         cboOthers_->setEnabled(true);
     }
+    // The lists show their longest entry whole ("CF-SENIOR CITIZENS DISCOUNT").
+    for (QComboBox* list : {cboClass_, cboOthers_}) list->setMinimumWidth(list->sizeHint().width());
     ClearAll();
     if (options) {
         if (!clientIs("TIRO") && mdlMain.gDefaultDiscount == 3) {
@@ -653,6 +689,19 @@ void frmCashEntry::gridReset() {
     // A walk-in's items are entered at once; a patient's after the look-up.
     g.setEnabled(true);
     setVatColumns();
+}
+
+// A shown figure column is never narrower than its widest figure.
+void frmCashEntry::fitFigures() {
+    FlexGrid& g = *grid();
+    const QFontMetrics fm = g.fontMetrics();
+    const int margins = 2 * (g.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &g) + 1) + 3;
+    for (int c : {colUnit, colQty, colStock, colGross, colVAT, colTaxable, colDiscount, colAmount}) {
+        if (g.columnWidth(c) == 0) continue;
+        int text = 0;
+        for (int r = 1; r < g.Rows(); ++r) text = std::max(text, fm.horizontalAdvance(g.TextMatrix(r, c)));
+        if (g.columnWidth(c) < text + margins) g.setColumnWidth(c, text + margins);
+    }
 }
 
 void frmCashEntry::setVatColumns() {
@@ -992,7 +1041,13 @@ void frmCashEntry::recomputeNetRefund() {
 // ---- Items.
 
 bool frmCashEntry::partyReady() {
-    if (!patientTicked() || !txtPatName_->text().trimmed().isEmpty()) return true;
+    if (!patientTicked()) return true;
+    if (txtIdNumber_->text().trimmed().isEmpty()) {
+        MsgBox(QStringLiteral("Please enter patient's ID number."), vbInformation);
+        txtIdNumber_->setFocus();
+        return false;
+    }
+    if (!txtPatName_->text().trimmed().isEmpty()) return true;
     MsgBox(QStringLiteral("Incomplete Data. Please search registered patient."), vbInformation);
     txtIdNumber_->setFocus();
     return false;
@@ -1030,6 +1085,12 @@ QStringList frmCashEntry::renderLine(const ChargeLine& l) const {
             quantity && !r.assessed.discount.isZero() ? round.format(r.assessed.discount) : QString(),
             l.amountText,
             txtMarvoCard_->text().trimmed().isEmpty() ? QString() : vb::plain(r.cardDiscount)};
+}
+
+// The assessment has no large-quantity question: only the stock decides.
+void frmCashEntry::quantityOptions(int, QuantityOptions& options, QuantityInput&) {
+    options.largeQuantity = std::numeric_limits<double>::infinity();
+    options.largeAmount = Currency::fromRaw(std::numeric_limits<qint64>::max());
 }
 
 bool frmCashEntry::CanSaveRow(int row) const {
@@ -1129,6 +1190,7 @@ void frmCashEntry::computeAll() {
         entry().redraw(row);
     }
     setVatColumns();
+    fitFigures();
     const bool none = layout_ == DiscountLayout::Options && applied_.option == DiscountOption::None;
     txtTotal_->setText(totalOf(amounts).plain());
     txtDiscount_->setText(none ? QStringLiteral("0") : totalOf(discounts).plain());
@@ -1274,6 +1336,17 @@ bool frmCashEntry::checkLines() {
         txtIdNumber_->setFocus();
         return false;
     }
+    // Save & Print looks at the entered lines' figures before anything else of the save.
+    if (savingMode_ == 1) {
+        for (const ChargeLine& l : entry().lines()) {
+            if (l.itemId.isEmpty()) continue;
+            if (vb::Val(l.quantityText) == 0 || l.amountText.trimmed().isEmpty() || vb::Val(l.amountText) == 0) {
+                const ChargeWindowDescription::Message& m = description().words.zeroValue;
+                MsgBox(m.text, m.icon, m.title);
+                return false;
+            }
+        }
+    }
     if (mdlMain.gEmployeeDiscountPH && chkEmployee_->isChecked() &&
         findChild<QComboBox*>(QStringLiteral("cboClassEmployee"))->currentText().isEmpty()) {
         MsgBox(QStringLiteral("Please choose the employee discount type before saving."), vbInformation, QStringLiteral("MESSAGE"));
@@ -1320,7 +1393,7 @@ QString frmCashEntry::discountName() const {
     return slipDiscount_;
 }
 
-frmCashEntry::Assessment frmCashEntry::assessment(const std::vector<int>& rows) {
+frmCashEntry::Assessment frmCashEntry::assessment(const std::vector<int>& rows, bool slipMarks) {
     Assessment out;
     AssessmentHeader& h = out.header;
     QString name = txtPatName_->text();
@@ -1332,10 +1405,14 @@ frmCashEntry::Assessment frmCashEntry::assessment(const std::vector<int>& rows) 
     h.checkerId = txtCheckerID_->text().trimmed();
     h.scNumber = txtSCNumber_->text().trimmed();
     h.gsisNumber = txtGSISNumber_->text();
-    h.scPwdId = txtSCPWDID_->text().trimmed();
-    h.s2Number = txtS2Number_->text().trimmed();
+    // The SC/PWD ID and the S2 number go on a printed or previewed slip only.
+    if (slipMarks && mdlMain.gPharmaSwitches->Switch200()) h.scPwdId = txtSCPWDID_->text().trimmed();
+    if (slipMarks && mdlMain.gPharmaSwitches->Switch201()) h.s2Number = txtS2Number_->text().trimmed();
+    h.shift = currentSession().shift;
     h.torvena = chkTorvena_->isChecked() || (mdlMain.gTorvenaFlag && GetHospitalPlan(h.idNum) == u"TORVENA");
     const bool senior = applied_.isSenior();
+    // The cashier's amount: the gross under inventory switch 106 (read now) or pharmacy switch 17, beside its discount.
+    const bool postGross = GetInvSwitch(QStringLiteral("106")) || mdlMain.gPharmaSwitches->Switch17();
     for (int row : rows) {
         const ChargeLine& l = entry().line(row);
         const RowInfo& r = info_[l.itemId];
@@ -1344,7 +1421,7 @@ frmCashEntry::Assessment frmCashEntry::assessment(const std::vector<int>& rows) 
         a.description = l.itemId.trimmed() + QStringLiteral(" - ") + l.description;
         a.quantityText = l.quantityText;
         a.quantity = vb::Val(l.quantityText);
-        a.amount = rounding().round(r.assessed.amount);
+        a.amount = rounding().round(postGross ? r.gross : r.assessed.amount);
         a.unitPrice = clientIs("XEB") && r.fixedPrice > Currency() ? r.fixedPrice : r.assessed.netUnitPrice.value_or(l.unitPrice);
         a.discount = r.assessed.discount.toCurrency();
         RowDiscountInput di;
@@ -1374,10 +1451,12 @@ std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int 
     const QString slipFile = chkInPatient_->isChecked() ? QStringLiteral("AssessSlipInPatient.rpt") : QStringLiteral("AssessSlip.rpt");
     // A slip that cannot print is found before anything is written.
     if (mode == 1) GetReportPath(slipFile);
-    Assessment a = assessment(rows);
+    Assessment a = assessment(rows, mode == 1);
     AssessmentSave how;
     how.numbering = salesInvoice_ ? Numbering::SalesInvoice : preNumbered_ ? Numbering::PreNumbered : Numbering::Ordinary;
-    how.stage = mode == 1;
+    // Every save stages its slip lines (a pre-numbered slip's only when printed); a print clears its own first.
+    how.stage = mode == 1 || how.numbering != Numbering::PreNumbered;
+    how.clearStaging = mode == 1;
     how.encoder = mdlMain.gEmployeeCode;
     how.postingUser = approver().isEmpty() ? mdlMain.gEmployeeCode : approver();
     how.clientCode = mdlMain.gClientCode;
@@ -1404,6 +1483,8 @@ std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int 
                logName + QStringLiteral(" | Assessment# : ") + number;
     };
     const AssessmentSaved saved = SaveAssessment(a.header, a.lines, how);
+    // The customer takes the number to the cashier.
+    frmChargeslip::ShowNumber(saved.number, this);
     if (salesInvoice_) frmSISequence::setSISequenceNumber(vb::Format(double(saved.nextSalesInvoice), QStringLiteral("000000")));
     // What the slip prints, read before the window clears.
     slipName_ = a.header.torvena ? logName + QStringLiteral(" / Torvena") : logName;
@@ -1424,7 +1505,7 @@ void frmCashEntry::cmdPrintPreview_Click() {
     std::vector<int> rows;
     for (int r = 1; r <= entry().lineCount(); ++r)
         if (CanSaveRow(r)) rows.push_back(r);
-    Assessment a = assessment(rows);
+    Assessment a = assessment(rows, true);
     AssessmentSave how;
     how.preview = true;
     how.encoder = mdlMain.gEmployeeCode;

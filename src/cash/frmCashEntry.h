@@ -10,6 +10,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QRadioButton;
 
 namespace rv {
@@ -93,6 +94,7 @@ protected:
     void gridReset() override;
     void lineCleared(int row) override;
     void afterSave() override;
+    void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) override;
 
 private:
     // What a row carries besides its line: the item's flags and the assessed figures.
@@ -110,7 +112,8 @@ private:
         cash::AssessmentHeader header;
         std::vector<cash::AssessmentLine> lines;
     };
-    Assessment assessment(const std::vector<int>& rows);
+    // slipMarks: the SC/PWD ID and S2 number staged for a printed or previewed slip.
+    Assessment assessment(const std::vector<int>& rows, bool slipMarks);
     void showFoundPatient(const QString& idNum);
     void fillCardDiscounts();
     void takeCard();
@@ -127,6 +130,7 @@ private:
     // Computes every row's VAT, discount and amount under the applied discount, and the totals.
     void computeAll();
     void setVatColumns();
+    void fitFigures();
     std::vector<cash::RowState> rowStates() const;
     QString discountName() const;
 
@@ -165,6 +169,7 @@ private:
            *lblNetOfRefund_ = nullptr, *lblGSISNumber_ = nullptr, *lblSCNumber_ = nullptr;
     QGroupBox *frame5_ = nullptr, *fraClass_ = nullptr, *frame6_ = nullptr;
     QPushButton* mnuChangeSISequenceNum_ = nullptr;
+    QMenuBar* mnuBar_ = nullptr;
     GsisRates gsisRates_;
 };
 

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -194,7 +195,7 @@ void frmEntryCash::loadTranscription() {
             entry().redraw(i + 1);
         }
     }
-    if (const std::optional<QString> orders = cash::PrescriptionOrders(transcriptionId_)) ui->txtRemarks->setText(*orders);
+    if (const std::optional<QString> orders = cash::PrescriptionOrders(transcriptionId_)) ui->txtRemarks->setPlainText(*orders);
 }
 
 void frmEntryCash::gridReset() {

@@ -216,12 +216,15 @@ QVariantMap globalAssessArgs(const QString& number, const AssessmentHeader& h, c
     };
 }
 
-void postSalesInvoiceLine(const QString& number, const AssessmentLine& l, const AssessmentSave& how) {
+// The invoice's stock card names the customer of the header: an out-patient's invoice is traced to the patient.
+void postSalesInvoiceLine(const QString& number, const AssessmentHeader& h, const AssessmentLine& l, const AssessmentSave& how) {
     db::Connection& c = conn();
     libDrug::StockCardEntry e;
     const QString now = vb::FormatDate(c.serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
-    e.HospNum = QStringLiteral("CASH");
-    e.IdNum = QStringLiteral("CASH");
+    e.HospNum = h.hospNum.trimmed();
+    e.IdNum = h.idNum.trimmed();
+    e.RequestByID = h.doctorId.trimmed();
+    e.Shift = h.shift;
     e.ItemID = l.itemId;
     e.TransDate = now;
     e.RefNum = number;
@@ -261,14 +264,14 @@ AssessmentSaved SaveAssessment(const AssessmentHeader& h, const std::vector<Asse
         saved.number = counters::DrawAssessmentNumber();
     const QString& number = saved.number;
 
-    if (how.stage || how.preview)
+    if (how.clearStaging || how.preview)
         c.call(QStringLiteral("Pharma_EraseCharge"), {how.encoder, kSlipIdNum, number});
 
     for (const AssessmentLine& l : lines) {
         if (l.itemId.trimmed().isEmpty()) continue;
         if (!how.preview) {
             if (how.numbering == Numbering::SalesInvoice) {
-                postSalesInvoiceLine(number, l, how);
+                postSalesInvoiceLine(number, h, l, how);
                 if (how.vatExemptMarks && l.vatExempt)
                     c.execute(QStringLiteral("UPDATE tbInvStockCard SET VATExempt = 1 WHERE RefNum = ? AND ItemID = ?"), {number, l.itemId});
             } else {
@@ -296,11 +299,12 @@ AssessmentSaved SaveAssessment(const AssessmentHeader& h, const std::vector<Asse
             p.MDRP = l.mdrp;
             p.SCPWDID = h.scPwdId;
             p.S2ID = h.s2Number;
+            // The slip's total is the lines' net, whatever amount the cashier's line carries.
+            p.NetAmount = l.netAmount;
             if (!pre) {
                 p.TaxableAmount = l.taxable;
                 p.VATAmount = l.vat;
                 p.OrigUnitPrice = l.origUnitPrice;
-                p.NetAmount = l.netAmount;
             }
             PostChargeLine(p);
         }

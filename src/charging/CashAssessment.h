@@ -92,7 +92,7 @@ struct AssessmentLine {
     QString itemId, description;  // description: code + " - " + product description (+ generic on the slip)
     QString quantityText;
     double quantity = 0;
-    Amount amount;                // Round2 of the row amount
+    Amount amount;                // Round2 of the row amount: the gross under inventory switch 106 or pharmacy switch 17
     Currency unitPrice, discount;
     RowDiscountInfo info;
     bool vatExempt = false;
@@ -104,7 +104,8 @@ struct AssessmentLine {
 
 struct AssessmentSave {
     Numbering numbering = Numbering::Ordinary;
-    bool stage = false;           // print: the slip's lines are staged
+    bool stage = false;           // the slip's lines are staged (every save of the automatic and invoice numbering)
+    bool clearStaging = false;    // print: the encoder's earlier lines of this number are cleared first
     bool preview = false;         // stage under "PREVIEW", post nothing, draw nothing
     QString postingUser;          // the verifier when validation is on, else the encoder
     QString encoder;              // the staging owner, the invoice's user and the user log's

@@ -34,6 +34,7 @@ QuantityCheckResult checkQuantity(const QuantityInput& in, const QuantityOptions
         return refuse("Quantity issued is greater then quantity requested. Transaction terminated.");
     if (!o.allowFraction && r.quantity != std::trunc(r.quantity)) return refuse("Invalid quantity because of the decimal.");
     if (in.stockOnHand < r.quantity) {
+        r.shortStock = o.refuseShortStock;
         if (o.refuseShortStock)
             return refuse("Stock is not available to fill Prescription. Please enter quantity not greater than the stock onhand.",
                           "MESSAGE");

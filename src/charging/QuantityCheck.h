@@ -35,6 +35,7 @@ struct QuantityCheckResult {
     QString text;               // the value as the line shows and posts it
     bool askOverStock = false;  // quantity above the stock: the over-stock dialog decides
     bool askLarge = false;      // large quantity or amount: the large-quantity dialog decides
+    bool shortStock = false;    // refused as above the stock (a window may say it in its own words)
 };
 
 QuantityCheckResult checkQuantity(const QuantityInput& input, const QuantityOptions& options);

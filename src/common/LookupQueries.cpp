@@ -26,9 +26,9 @@ db::Recordset SearchCardHolders(const QString& text) {
         "SELECT m.CardNum AS Code, m.LastName, m.FirstName, m.MiddleName, m.CardTypeID, "
         "COALESCE(t.CardTypeName, '') AS CardTypeName "
         "FROM tbPharmaCardMaster m LEFT JOIN tbPharmaCardType t ON t.CardTypeID = m.CardTypeID ");
+    // A text that starts with two digits is a card number and names one card exactly.
     if (leadingTwoNumeric(text))
-        return c.query(select + QStringLiteral("WHERE m.CardNum LIKE ? ESCAPE '\\' ORDER BY m.CardNum"),
-                       {db::likePrefix(text)});
+        return c.query(select + QStringLiteral("WHERE m.CardNum = ? ORDER BY m.CardNum"), {text.trimmed()});
     return c.query(select + QStringLiteral("WHERE m.LastName LIKE ? ESCAPE '\\' "
                                            "ORDER BY m.LastName, m.FirstName, m.CardNum"),
                    {db::likePrefix(text)});
@@ -36,10 +36,10 @@ db::Recordset SearchCardHolders(const QString& text) {
 
 db::Recordset SearchBusinessClasses(const QString& text) {
     db::Connection& c = SessionConnection();
+    // A digit-led text is a class code, matched exactly.
     if (leadingTwoNumeric(text))
-        return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
-                                      "WHERE Code LIKE ? ESCAPE '\\' ORDER BY Code"),
-                       {db::likePrefix(text)});
+        return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass WHERE Code = ? ORDER BY Code"),
+                       {text.trimmed()});
     return c.query(QStringLiteral("SELECT Code, Description FROM Build_File..tbCoBusinessClass "
                                   "WHERE isMedicine = 1 AND Description LIKE ? ESCAPE '\\' ORDER BY Description"),
                    {db::likePrefix(text)});

@@ -2,6 +2,7 @@
 #include "common/PostingLog.h"
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PasswordVerifier.h"
 
 namespace rv {
 
@@ -45,23 +46,35 @@ void UserRights::require(db::Connection& c, const QString& employeeCode, Right r
 void UserRights::save(db::Connection& c, const QString& employeeCode, const UserRights& rights,
                       const QString& clientCode) {
     if (employeeCode.trimmed().isEmpty()) return;
-    db::Transaction t(c);
-    QVariantList args{employeeCode};
+    std::array<int, 9> common{};
     QStringList values;
-    for (bool on : rights.common) {
-        args << (on ? 1 : 0);
-        values << QString::number(on ? 1 : 0);
+    for (size_t i = 0; i < common.size(); ++i) {
+        common[i] = rights.common[i] ? 1 : 0;
+        values << QString::number(common[i]);
     }
-    c.call(QStringLiteral("Pharma_SaveEmployeeSettings"), args);
+    std::optional<int> income, corrected;
     if (clientCode == QLatin1String("KELSY")) {
-        c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewIncomeReport = ? WHERE EmployeeID = ?"),
-                  {rights.incomeReport ? 1 : 0, employeeCode});
-        values << QStringLiteral("income ") + QString::number(rights.incomeReport ? 1 : 0);
+        income = rights.incomeReport ? 1 : 0;
+        values << QStringLiteral("income ") + QString::number(*income);
     }
     if (clientCode == QLatin1String("QURA")) {
-        c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewListofCorectedReports = ? WHERE EmployeeID = ?"),
-                  {rights.viewCorrected ? 1 : 0, employeeCode});
-        values << QStringLiteral("corrected ") + QString::number(rights.viewCorrected ? 1 : 0);
+        corrected = rights.viewCorrected ? 1 : 0;
+        values << QStringLiteral("corrected ") + QString::number(*corrected);
+    }
+    db::Transaction t(c);
+    if (c.backend() == db::Backend::PostgreSQL) {
+        // The server's function saves them, in the name of the employee logged on at this workstation.
+        db::saveRightsOnServer(c, employeeCode, common, income, corrected);
+    } else {
+        QVariantList args{employeeCode};
+        for (int on : common) args << on;
+        c.call(QStringLiteral("Pharma_SaveEmployeeSettings"), args);
+        if (income)
+            c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewIncomeReport = ? WHERE EmployeeID = ?"),
+                      {*income, employeeCode});
+        if (corrected)
+            c.execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canViewListofCorectedReports = ? WHERE EmployeeID = ?"),
+                      {*corrected, employeeCode});
     }
     // Who granted which rights to whom stays on record.
     SaveUserLog(QStringLiteral("Saved User Settings : ") + employeeCode + QStringLiteral(" (") + values.join(u',') + u')');

@@ -70,7 +70,7 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
     // A database that cannot be read now (another workstation holding it past the time-out, a damaged
     // file) is told in the log-on window.
     try {
-        if (!db::verifyPassword(*c, code, departments, password))
+        if (!db::logOn(*c, code, departments, password))
             return fail(QStringLiteral("Invalid employee code or password."));
         if (!readEmployee(*c, code, departments.first(), e)) return fail(QStringLiteral("Invalid employee code or password."));
     } catch (const std::exception& ex) {

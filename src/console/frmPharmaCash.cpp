@@ -101,8 +101,10 @@ void frmPharma::ReprintPrintAssessSlip(const QString& name, const QString& encod
             OpenDocument(kind == 1 ? QStringLiteral("AssessSlipInPatient.rpt") : QStringLiteral("AssessSlip.rpt"), values);
         line = 108;
         // Switch 16 shows the slip first; one copy goes to the printer unless it was printed there.
+        // Switch 28's copy before the window is the employee slip's, not this reprint's.
         SlipPrintPolicy policy;
         policy.road = SlipPrintPolicy::Road::ViewerThenCopies;
+        policy.printFirstUnder28 = false;
         policy.oneCopy = true;
         policy.reprint = true;
         policy.pdfPrefix = QStringLiteral("AssessSlipReprint_");

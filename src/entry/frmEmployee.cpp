@@ -15,6 +15,7 @@
 #include "components/libCompanyList.h"
 #include "components/libDrug.h"
 #include "entrykit/ChargeHeader.h"
+#include "session/frmDeletePassword.h"
 #include "entrykit/EntryGrid.h"
 #include "entrykit/Parties.h"
 #include "entrykit/SlipPrinter.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpressionValidator>
 
 namespace rv {
@@ -74,6 +76,10 @@ ChargeWindowDescription employeeDescription() {
     s.postedCaption = QStringLiteral("&List of Posted Medicines");
     s.postedListRole = QStringLiteral("frmListPostedOP");
     s.logOverStock = true;
+    // Employee medicines are charged by hand: the one posting needs that right when the save runs.
+    s.posting.right = UserRights::ManualPosting;
+    // The approver is asked after the account, credit and amount checks, and a refusal fails the save.
+    s.askApprover = false;
     return s;
 }
 
@@ -200,6 +206,19 @@ void frmEmployee::buildHeader() {
         bottom->addWidget(l);
         return l;
     };
+    frame5_ = new QGroupBox(QStringLiteral("Price Basis"), this);
+    frame5_->setObjectName(QStringLiteral("Frame5"));
+    frame5_->setStyleSheet(QStringLiteral("QGroupBox { color: red; }"));
+    auto* basis = new QHBoxLayout(frame5_);
+    optIN_ = new QRadioButton(QStringLiteral("Out-Patient Selling Price"), frame5_);
+    optIN_->setObjectName(QStringLiteral("optIN"));
+    optUnitCost_ = new QRadioButton(QStringLiteral("Unit Cost"), frame5_);
+    optUnitCost_->setObjectName(QStringLiteral("optUnitCost"));
+    optUnitCost_->setChecked(true);
+    basis->addWidget(optIN_);
+    basis->addWidget(optUnitCost_);
+    frame5_->hide();
+    bottom->addWidget(frame5_);
     lblGross_ = total(QStringLiteral("Gross "), "lblGross");
     lblDiscount_ = total(QStringLiteral("Discount"), "lblDiscount");
     lblNet_ = total(QStringLiteral("Net Amt."), "lblNet");
@@ -216,6 +235,8 @@ void frmEmployee::buildHeader() {
     on(chkTypeA_, &QCheckBox::clicked, &frmEmployee::chkTypeA_Click, "chkTypeA_Click");
     on(cmdApplyA_, &QPushButton::clicked, &frmEmployee::cmdApplyA_Click, "cmdApplyA_Click");
     on(txtDiscount_, &QLineEdit::editingFinished, &frmEmployee::txtDiscount_LostFocus, "txtDiscount_LostFocus");
+    on(optUnitCost_, &QRadioButton::clicked, &frmEmployee::optUnitCost_Click, "optUnitCost_Click");
+    on(optIN_, &QRadioButton::clicked, &frmEmployee::optIN_Click, "optIN_Click");
     for (QLineEdit* box : {txtIDNum_, txtAcctNum_})
         connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
             if (t == t.toUpper()) return;
@@ -242,6 +263,12 @@ void frmEmployee::loadWindow() {
             w->hide();
         for (QLabel* l : {lblCreditLimit_, lblCredit_, lblCreditTotal_, lblTotalCredit_}) l->show();
     }
+    if (clientIs("BEXTAL")) {
+        frame5_->show();
+        // The basis selected is the one the lines are priced by from the first line on.
+        typeA_->hide();
+        chkTypeA_->hide();
+    }
 }
 
 void frmEmployee::gridReset() {
@@ -267,7 +294,8 @@ QStringList frmEmployee::renderLine(const ChargeLine& l) const {
     const ItemFigures f = figures_.value(l.itemId);
     const double q = vb::Val(l.quantityText);
     QString mark;
-    if (l.discounted) mark = QStringLiteral("*");
+    const bool unitCost = unitCostBasis();
+    if (l.discounted && !unitCost) mark = QStringLiteral("*");
     else if (item && f.senior && l.referencePrice > l.unitPrice) mark = vb::plain((l.referencePrice - l.unitPrice).toDouble());
     const Currency groupAmount = (f.markupGroupPrice * q).roundedHalfAwayFromZero(2);
     return {l.itemId,
@@ -283,7 +311,10 @@ QStringList frmEmployee::renderLine(const ChargeLine& l) const {
             mark,
             l.discounted ? money(l.discount, k8) : QString(),
             item ? money(l.discounted ? l.gross : l.amount, k6) : QString(),
-            item ? vb::plain(f.markupIn) : QString(),
+            !item ? QString()
+            : unitCost ? vb::plain((l.gross - l.amount).toDouble())
+            : clientIs("BEXTAL") ? QStringLiteral("0")
+                                 : vb::plain(f.markupIn),
             item ? vb::plain(f.markupOut) : QString(),
             l.overStockChoice,
             item ? vb::plain(f.fixedEmployee.toDouble()) : QString(),
@@ -442,6 +473,7 @@ bool frmEmployee::findItem(const QString& code, ChargeLine& line) {
     f.mdrp = p.mdrp;
     f.mdrpPrice = p.mdrpPrice;
     f.senior = p.seniorDiscounted;
+    f.averageCost = p.averageCost;
     if (mdlMain.gMarkUpGroup) f.markupGroupPrice = (p.rateA + p.rateA * (p.markupOut / 100)).roundedHalfAwayFromZero(2);
     figures_.insert(line.itemId, f);
     return true;
@@ -462,6 +494,7 @@ void frmEmployee::showTotals(TotalsStep step) {
     }
     if (clientIs("KQV")) applyKqv();
     else if (typeAApplied_) applyTypeA(typeARate_);
+    else if (unitCostBasis()) applyPrice();
     else refreshTotals();
 }
 
@@ -554,6 +587,58 @@ void frmEmployee::refreshTotals() {
     lblNet_->setText(u' ' + money(net_, kTotal));
 }
 
+bool frmEmployee::unitCostBasis() const { return clientIs("BEXTAL") && optUnitCost_->isChecked(); }
+
+// Each priced line at the basis chosen. At unit cost the line charges its cost (the item's average cost
+// times the quantity) and the margin over the selling price is the line's discount, which billing
+// receives; at the out-patient selling price the line charges the unit price times the quantity.
+void frmEmployee::applyPrice() {
+    const bool unitCost = unitCostBasis();
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        ChargeLine& l = entry().line(r);
+        const double q = vb::Val(l.quantityText);
+        if (l.itemId.isEmpty() || q == 0) continue;
+        const Currency selling = (l.unitPrice * q).roundedHalfAwayFromZero(2);
+        l.gross = selling;
+        if (unitCost) {
+            const Currency cost = (figures_.value(l.itemId).averageCost * q).roundedHalfAwayFromZero(2);
+            l.amount = cost;
+            l.discount = selling - cost;
+            l.discounted = true;
+        } else {
+            l.amount = selling;
+            l.discount = Currency();
+            l.discounted = false;
+        }
+        l.amountText = money(l.amount, k6);
+        entry().redraw(r);
+    }
+    refreshTotals();
+}
+
+void frmEmployee::optUnitCost_Click() {
+    typeA_->hide();
+    chkTypeA_->setChecked(false);
+    chkTypeA_->hide();
+    typeA_->setEnabled(false);
+    cmdApplyA_->setEnabled(false);
+    cmbA_->setCurrentIndex(0);
+    typeAApplied_ = false;
+    txtDiscount_->setText(QStringLiteral("0"));
+    applyPrice();
+}
+
+void frmEmployee::optIN_Click() {
+    typeA_->show();
+    chkTypeA_->setChecked(false);
+    chkTypeA_->show();
+    typeA_->setEnabled(false);
+    cmdApplyA_->setEnabled(false);
+    typeAApplied_ = false;
+    txtDiscount_->setText(QStringLiteral("0"));
+    applyPrice();
+}
+
 void frmEmployee::chkTypeA_Click() {
     const bool on = chkTypeA_->isChecked();
     typeA_->setEnabled(on);
@@ -610,8 +695,32 @@ bool frmEmployee::validateFirst() {
     return true;
 }
 
+bool frmEmployee::validateExtra() {
+    approver_.clear();
+    if (!mdlMain.gHasValidation) return true;
+    approver_ = frmDeletePassword::Ask(true);
+    if (!approver_.isEmpty()) return true;
+    MsgBox(QStringLiteral("Invalid Password."), vbInformation, QStringLiteral("MESSAGE"));
+    saveFailed_ = true;
+    return false;
+}
+
+// A save that was refused or failed after the checks says so, and the lines stay for another try.
+bool frmEmployee::Save(int mode) {
+    saveFailed_ = false;
+    try {
+        if (ChargeWindow::Save(mode)) return true;
+    } catch (const std::exception& e) {
+        tellFailure(e);
+        saveFailed_ = true;
+    }
+    if (saveFailed_) MsgBox(QStringLiteral("Saving failed. Please try again"), vbInformation);
+    return false;
+}
+
 void frmEmployee::preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) {
     refreshTotals();
+    doc.approver = approver_;
     party_.hospitalNumber = patInfo(1).trimmed();
     party_.name = patInfo(0).trimmed();
     party_.accountNumber = txtAcctNum_->text().trimmed();
@@ -700,7 +809,11 @@ void frmEmployee::clearHeader() {
 }
 
 void frmEmployee::afterSave() {
+    // The number the lines went under, which another workstation's save may have moved on from the
+    // number shown before: the pharmacist reads it with the message, as the slip prints it.
+    chargeSlipLabel()->setText(u' ' + lastSlip());
     MsgBox(QStringLiteral("Saving completed successfully."), vbInformation);
+    chargeSlipLabel()->clear();
     grid()->setEnabled(false);
     if (txtIDNum_->isEnabled()) txtIDNum_->setFocus();
 }

@@ -8,6 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace rv {
 
@@ -36,8 +37,13 @@ public:
     void chkTypeA_Click();
     void cmdApplyA_Click();
     void txtDiscount_LostFocus();
+    // Client BEXTAL's price basis: the employee pays the unit cost (the margin over the selling price is
+    // billed as the discount) or the out-patient selling price, with type A available.
+    void optUnitCost_Click();
+    void optIN_Click();
     QString GetDiscountCode() const;
     void PrintSave();
+    bool Save(int mode) override;
 
     bool IsNewPatient() const { return newPatient_; }
     Currency totalDiscount() const { return discount_; }
@@ -50,6 +56,7 @@ protected:
     QStringList renderLine(const ChargeLine& l) const override;
     void showTotals(TotalsStep step) override;
     bool validateFirst() override;
+    bool validateExtra() override;
     void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) override;
     void printSlip() override;
     void clearHeader() override;
@@ -60,7 +67,7 @@ protected:
 
 private:
     struct ItemFigures {
-        Currency fixedEmployee, rateA, rateB, markupGroupPrice, mdrpPrice;
+        Currency fixedEmployee, rateA, rateB, markupGroupPrice, mdrpPrice, averageCost;
         double markupIn = 0, markupOut = 0;
         bool mdrp = false, senior = false;
     };
@@ -72,6 +79,8 @@ private:
     void applyTypeA(double rate);
     void applyKqv();
     void removeDiscounts();
+    void applyPrice();
+    bool unitCostBasis() const;
     void refreshTotals();
     bool creditCheckApplies() const;
 
@@ -82,8 +91,10 @@ private:
     QLabel *lblCreditLimit_ = nullptr, *lblCredit_ = nullptr, *lblCreditTotal_ = nullptr, *lblTotalCredit_ = nullptr;
     QCheckBox *chkFringe_ = nullptr, *chkTypeA_ = nullptr;
     QComboBox* cmbA_ = nullptr;
-    QGroupBox* typeA_ = nullptr;
-    bool newPatient_ = false, typeAApplied_ = false, credit_ = false;
+    QGroupBox *typeA_ = nullptr, *frame5_ = nullptr;
+    QRadioButton *optIN_ = nullptr, *optUnitCost_ = nullptr;
+    bool newPatient_ = false, typeAApplied_ = false, credit_ = false, saveFailed_ = false;
+    QString approver_;
     double typeARate_ = 0;
     Currency gross_, discount_, net_, creditLimit_, chargesThisYear_;
     QString printName_, printSlip_, printAccount_, printAccountName_, printId_;

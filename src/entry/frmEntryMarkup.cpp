@@ -171,10 +171,11 @@ void frmEntryMarkup::preparePosting(PostingPolicy& policy, PostingDocument& doc,
     doc.approver = lookupApprover_;
 }
 
-// Every posted line also writes the company record: its price, mark-up and list cost.
+// Every posted line also writes the company record: its price and list cost, and the mark-up the box
+// holds when the save runs.
 void frmEntryMarkup::postLineRecord(const ChargeLine& l, const PostingLine& line, const QString& number) {
     const Cost cost = costs_.value(l.itemId);
-    postCompanyMedicine(line, number, l.unitPrice, cost.markup, Currency::fromDouble(cost.listCost));
+    postCompanyMedicine(line, number, l.unitPrice, vb::Val(txtMarkUp_->text().trimmed()), Currency::fromDouble(cost.listCost));
 }
 
 void frmEntryMarkup::printSlip() {

@@ -75,6 +75,8 @@ ChargeWindowDescription unitDoseDescription() {
     s.lastEntryColumn = frmUDEntry::colRemarks;
     s.savesWithoutLines = true;
     s.priceChange = ChargeWindowDescription::PriceChange::Never;
+    s.words.notFound = {QStringLiteral("Drug code not found."), {}, vbInformation};
+    s.words.substituteNotFound = {QStringLiteral("Drug not found!"), {}, vbInformation};
     return s;
 }
 
@@ -336,17 +338,19 @@ bool frmUDEntry::enterItem(int row) {
     const bool ok = findItem(text, found);
     // The line holds the item's own code (a scanned barcode is not an item code), so duplicates compare codes.
     const QString code = ok ? found.itemId.trimmed() : text.trimmed();
+    const ChargeWindowDescription::Words& words = description().words;
+    auto say = [](const ChargeWindowDescription::Message& m) { MsgBox(m.text, m.icon, m.title); };
     for (int r = 1; r <= entry().lineCount(); ++r)
         if (r != row && !code.isEmpty() && entry().line(r).itemId.trimmed() == code) {
-            MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
+            say(words.duplicate);
             return false;
         }
     if (ok && drug().Status) {
-        MsgBox(QStringLiteral("Drug was set to inactive."), vbInformation, QStringLiteral("MESSAGE"));
+        say(words.inactive);
         return false;
     }
     if (!ok) {
-        if (!text.trimmed().isEmpty()) MsgBox(QStringLiteral("Drug code not found."), vbInformation);
+        if (!text.trimmed().isEmpty()) say(words.notFound);
         return false;
     }
     entry().line(row) = found;

@@ -40,6 +40,9 @@ namespace rv {
 namespace {
 const QColor kFixedCharge = fromWinColor(0xC0FFC0);
 const QColor kMdrp = fromWinColor(0xFF80FF);
+
+int say(const ChargeWindowDescription::Message& m, const QString& text) { return MsgBox(text, m.icon, m.title); }
+int say(const ChargeWindowDescription::Message& m) { return say(m, m.text); }
 }  // namespace
 
 ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent) : FormDialog(parent), description_(std::move(description)) {
@@ -92,6 +95,7 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     setup.moveOn = [this](int row, int col) { return moveOn(row, col); };
     setup.rowEditable = [this](int row) { return lineEditable(row); };
     setup.homeStepsBack = description_.homeStepsBack;
+    setup.escLeavesEditor = description_.escLeavesEditor;
     entry_ = std::make_unique<EntryGrid>(grid, setup);
     connect(entry_.get(), &EntryGrid::currentLineChanged, this, [this](int row) {
         const bool can = canSave();
@@ -296,16 +300,21 @@ bool ChargeWindow::enterItem(int row) {
     if (mdlMain.gPharmaSwitches->IsBrantleHospital()) mdlMain.gLocationID = frmListDrugs::Ask(this);
     if (!vb::IsNumeric(ed.text())) ed.setText(pickItemCode(mdlMain.gByGeneric ? QString() : ed.text()));
     if (IsValueInGridColumn(*grid(), description_.col.code, ed.text(), 1)) {
-        if (!ed.text().isEmpty()) MsgBox(QStringLiteral("The same medicine was already requested"), vbExclamation);
+        if (!ed.text().isEmpty()) say(description_.words.duplicate);
         return false;
     }
     if (mdlMain.gByGeneric) ed.setText(GetItemIDByGeneric(ed.text().trimmed()));
     if (ed.text().isEmpty()) return false;
     ChargeLine found = entry_->line(row);
-    if (!findItem(ed.text(), found)) return false;
+    if (!findItem(ed.text(), found)) {
+        // The editor keeps the code and the focus (cmdEntry_Click), so it can be corrected.
+        if (!description_.words.notFound.text.isEmpty()) say(description_.words.notFound);
+        return false;
+    }
     libDrug::DrugObject& d = drugObject(objectName());
     if (d.Status) {
-        MsgBox(QStringLiteral("Drug was set to inactive."), vbInformation, QStringLiteral("MESSAGE"));
+        const ChargeWindowDescription::Message& m = description_.words.inactive;
+        say(m, m.text.contains(QLatin1String("%1")) ? m.text.arg(d.DrugName + u' ' + d.Description) : m.text);
         ed.textBox()->setFocus();
         return false;
     }
@@ -403,7 +412,8 @@ bool ChargeWindow::commitQuantity(int row, const QString& text) {
     quantityOptions(row, opt, in);
     const QuantityCheckResult check = checkQuantity(in, opt);
     if (!check.accepted) {
-        if (check.title.isEmpty()) ShowInfoMessage(check.message);
+        if (check.shortStock && !description_.words.shortStock.text.isEmpty()) say(description_.words.shortStock);
+        else if (check.title.isEmpty()) ShowInfoMessage(check.message);
         else MsgBox(check.message, vbInformation + vbOKOnly, check.title);
         return false;
     }
@@ -449,7 +459,7 @@ bool ChargeWindow::substitute(int row, bool& ok) {
     ChargeLine& l = entry_->line(row);
     ChargeLine found = l;
     if (!findItem(code, found)) {
-        ShowInfoMessage(QStringLiteral("Drug code not found."));
+        say(description_.words.substituteNotFound);
         ok = false;
         return false;
     }
@@ -526,8 +536,7 @@ bool ChargeWindow::checkLines() {
         const ChargeLine& l = entry_->line(r);
         if (l.itemId.isEmpty()) continue;
         if (vb::Val(l.quantityText) == 0 || l.amountText.isEmpty() || l.amount.isZero()) {
-            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
-                   vbCritical, QStringLiteral("WARNING"));
+            say(description_.words.zeroValue);
             return false;
         }
     }

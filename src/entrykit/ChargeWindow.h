@@ -5,6 +5,7 @@
 #include "entrykit/EntryGrid.h"
 #include "entrykit/SlipPrinter.h"
 #include "platform/FormDialog.h"
+#include "platform/MsgBox.h"
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,8 @@ struct ChargeWindowDescription {
     bool frequencyIsQuantity = true;
     // Home in the editor steps back one editable column.
     bool homeStepsBack = false;
+    // Esc in the cell editor leaves the cell; otherwise Esc anywhere is the window's close box.
+    bool escLeavesEditor = false;
     // A save may post no line and still run the window's preface (unit-dose discontinues).
     bool savesWithoutLines = false;
     // The last column End visits before the next line; 0: the quantity column.
@@ -62,6 +65,26 @@ struct ChargeWindowDescription {
     bool recheckItemsAtSave = false;
     // The posting's Custom step logs a line's over-stock answer.
     bool logOverStock = false;
+
+    // The window's own words for the item entry and the save; the defaults are the in-patient window's.
+    struct Message {
+        QString text, title;  // title "": the program's title
+        int icon = 0;         // the MsgBox icon (vbInformation ...)
+    };
+    struct Words {
+        Message duplicate{QStringLiteral("The same medicine was already requested"), {}, vbExclamation};
+        // An item set inactive: the text, or when it holds %1, the item's name and description in its place.
+        Message inactive{QStringLiteral("Drug was set to inactive."), QStringLiteral("MESSAGE"), vbInformation};
+        // A code the drug component does not find; no text: no message, the focus back in the cell.
+        Message notFound;
+        // The over-stock dialog's substitute that is not found.
+        Message substituteNotFound{QStringLiteral("Drug code not found."), {}, vbInformation};
+        // A quantity above the stock where the hospital refuses it; no text: the quantity check's own.
+        Message shortStock;
+        // The save's check of an entered line with a zero quantity or amount.
+        Message zeroValue{QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"),
+                          QStringLiteral("WARNING"), vbCritical};
+    } words;
 };
 
 // The empty previous-orders list under a window's grid: the five headers spread over the list's width (the

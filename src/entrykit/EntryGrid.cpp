@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 
 namespace rv {
@@ -46,6 +47,7 @@ EntryGrid::EntryGrid(FlexGrid* grid, Setup setup) : QObject(grid), grid_(grid), 
     for (QScrollBar* bar : {grid_->verticalScrollBar(), grid_->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { editor_->close(); });
     grid_->installEventFilter(this);
+    editor_->textBox()->installEventFilter(this);
 }
 
 void EntryGrid::reset() {
@@ -198,6 +200,12 @@ void EntryGrid::navigate(int key) {
 }
 
 bool EntryGrid::eventFilter(QObject* watched, QEvent* event) {
+    // Esc in the cell editor leaves the cell, its text dropped; only an Esc outside it reaches the window.
+    if (setup_.escLeavesEditor && watched == editor_->textBox() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        closeEditor();
+        return true;
+    }
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

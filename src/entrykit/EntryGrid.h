@@ -56,6 +56,8 @@ public:
         std::function<bool(int row)> rowEditable;
         // Home steps back to the previous editable column (else it stays within the entry columns).
         bool homeStepsBack = false;
+        // Esc in the cell editor leaves the cell (its text dropped) instead of reaching the window.
+        bool escLeavesEditor = false;
     };
 
     EntryGrid(FlexGrid* grid, Setup setup);

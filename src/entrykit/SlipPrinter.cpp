@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "common/clsPharmaSwitches.h"
 #include "common/mdlMain.h"
+#include "platform/InstallationFault.h"
 #include "platform/MsgBox.h"
 #include "printing/PdfPrinting.h"
 #include "printing/frmView.h"
@@ -24,13 +25,20 @@ int SlipPrinter::copies() const {
 
 SlipPrintResult SlipPrinter::print(const ChargeSlipArgs& args) const {
     using Road = SlipPrintPolicy::Road;
-    if (policy_.road == Road::ViewerOrFile && !IsPharmaSwitchOn(QStringLiteral("16"))) {
-        SetChargeSlipReportFile(policy_.reportFile, QString(), args);
-        SlipPrintResult r;
-        r.copies = 2;
-        return r;
+    try {
+        if (policy_.road == Road::ViewerOrFile && !IsPharmaSwitchOn(QStringLiteral("16"))) {
+            SetChargeSlipReportFile(policy_.reportFile, QString(), args);
+            SlipPrintResult r;
+            r.copies = 2;
+            return r;
+        }
+        SetChargeSlipReport(mdlMain.gReport, policy_.reportFile, args);
+    } catch (const InstallationFault& f) {
+        // The slip is saved; the window goes on as after any print.
+        mdlMain.gReport.reset();
+        showRefusal(f);
+        return {};
     }
-    SetChargeSlipReport(mdlMain.gReport, policy_.reportFile, args);
     if (!mdlMain.gReport) return {};
     return send(mdlMain.gReport, args.RefNum);
 }
@@ -43,8 +51,15 @@ SlipPrintResult SlipPrinter::print(const std::shared_ptr<ReportObject>& report, 
 SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared, const QString& refNum) const {
     using Road = SlipPrintPolicy::Road;
     SlipPrintResult r;
-    const QString stem = policy_.pdfPrefix + refNum.trimmed();
     ReportObject& report = *prepared;
+    // Every copy, on paper, as a PDF or from the report window, is named by the slip's number.
+    report.DocumentName = DocumentPdfName(policy_.pdfPrefix, refNum);
+    bool pdfWritten = false;  // a workstation without a printer gets one file and one message per slip
+    auto output = [&](int copies) {
+        const PrintOutcome o = PrintOrSavePdf(report, QString(), copies);
+        if (!o.pdfPath.isEmpty()) pdfWritten = true;
+        return o.pdfPath.isEmpty() ? o.copies : copies;
+    };
     auto showViewer = [&] {
         frmView& view = frmView::Instance();
         view.clickedPrint = false;  // only this showing's print counts
@@ -55,8 +70,7 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
     };
     if (policy_.road == Road::CopiesOrViewer28) {
         if (IsPharmaSwitchOn(QStringLiteral("28"))) {
-            r.copies = copies();
-            PrintOrSavePdf(report, stem, r.copies);
+            r.copies = output(copies());
         } else {
             showViewer();
         }
@@ -66,19 +80,14 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
     const bool copiesRoad = policy_.road == Road::CopiesOnly ||
                             (policy_.road == Road::CopiesOrViewer && IsPharmaSwitchOn(QStringLiteral("211")));
     if (!copiesRoad && on16) {
-        if (IsPharmaSwitchOn(QStringLiteral("28"))) {
-            PrintOrSavePdf(report, stem, 1);
-            ++r.copies;
-        }
+        if (policy_.printFirstUnder28 && IsPharmaSwitchOn(QStringLiteral("28"))) r.copies += output(1);
         showViewer();
     }
     const bool copiesAfter = copiesRoad || (r.viewerShown && policy_.road == Road::ViewerOrFile) ||
                              policy_.road == Road::ViewerThenCopies;
-    if (copiesAfter && !r.printedFromViewer) {
-        const int n = copies();
-        PrintOrSavePdf(report, stem, n);
-        r.copies += n;
-    }
+    // The copies after the window go to paper; where the slip went to a PDF already, it is not written
+    // (nor told) again.
+    if (copiesAfter && !r.printedFromViewer && !pdfWritten) r.copies += output(copies());
     // A save the user asked to print never ends silently without paper.
     if (!r.printed() && !policy_.reprint)
         MsgBox(QStringLiteral("The charge slip ") + refNum.trimmed() + QStringLiteral(" was saved but no copy was printed."), vbInformation);

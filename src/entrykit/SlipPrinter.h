@@ -25,6 +25,7 @@ struct SlipPrintPolicy {
     bool oneCopy = false;                   // exactly one copy, whatever the setting
     bool zeroCopiesPrintsNothing = false;   // the copies dialog closed without OK cancels the print
     bool reprint = false;                   // a reprint the user declined is not told as an unprinted save
+    bool printFirstUnder28 = true;          // switch 28 prints one copy before the report window
     QString pdfPrefix = QStringLiteral("ChargeSlip_");  // the PDF's name without a printer: prefix + number
 };
 
@@ -35,8 +36,9 @@ struct SlipPrintResult {
     bool printed() const { return copies > 0 || printedFromViewer; }
 };
 
-// Prints one committed charge slip by its policy. With no printer installed a copy is written as a PDF
-// into the PDF folder and the user is told where; a print that produced nothing is told too.
+// Prints one committed charge slip by its policy. With no printer installed the slip is written once as
+// a PDF named by its number into the PDF folder and the user is told where, once; a print that produced
+// nothing is told too. A missing or unreadable report file is told by its name and prints nothing.
 //
 //   SlipPrinter(policy).print(args);   // args: the slip's header values (ChargeSlipArgs)
 //   SlipPrinter(policy).print(report, number);   // a report prepared by the caller

@@ -67,16 +67,17 @@ SlipPrintPolicy reprintPolicy(SlipPrintPolicy::Road road, const QString& pdfPref
 
 }  // namespace
 
-QString ReprintItemName(const QString& itemId) {
+QString ReprintItemName(const QString& itemId, ReprintNaming naming) {
     libDrug::DrugObject& d = drug();
     if (!d.SearchDrug(itemId, mdlMain.gLocationID)) {
         // A posted line stays on its document after its item left the master.
         const QString name = GetItemNameDesc(itemId).trimmed();
         return name.isEmpty() ? itemId.trimmed() : name;
     }
-    if (mdlMain.gClientCode == QLatin1String("KQV") || d.GenericName.trimmed().isEmpty())
-        return d.DrugName.trimmed() + u' ' + d.Description.trimmed();
-    return d.GenericName.trimmed() + u' ' + d.Description.trimmed() + QStringLiteral(" (") + d.DrugName.trimmed() + u')';
+    const QString drugName = d.DrugName.trimmed(), desc = d.Description.trimmed(), generic = d.GenericName.trimmed();
+    if (d.GenericName.isEmpty()) return drugName + u' ' + desc;
+    if (naming == ReprintNaming::DrugFirst) return drugName + QStringLiteral(" (") + desc + QStringLiteral(") ") + generic;
+    return generic + u' ' + desc + QStringLiteral(" (") + drugName + u')';
 }
 
 QString ReprintStationName(const QString& stationId, const QString& fallback) {
@@ -111,7 +112,8 @@ ReprintResult ReprintChargeSlip(ReprintFrom from, const ReprintSource& src) {
             ChargePrintLine line;
             line.OwnerKey = owner;
             line.RefNum = rs.text(QStringLiteral("refnum"));
-            line.Description = ReprintItemName(rs.text(QStringLiteral("ItemID")));
+            line.Description = ReprintItemName(rs.text(QStringLiteral("ItemID")),
+                                               in ? ReprintNaming::DrugFirst : ReprintNaming::GenericFirst);
             line.Quantity = rs.text(QStringLiteral("Quantity"));
             line.Amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
             line.IdNum = src.idNum;
@@ -182,7 +184,7 @@ ReprintResult ReprintCreditMemo(ReprintFrom from, const ReprintSource& src, int 
         db::Transaction t(c);
         EraseCreditMemo(owner, src.idNum, src.refNum);
         for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-            AppendCreditMemo(owner, src.refNum, ReprintItemName(rs.text(QStringLiteral("ItemID"))),
+            AppendCreditMemo(owner, src.refNum, ReprintItemName(rs.text(QStringLiteral("ItemID")), ReprintNaming::GenericFirst),
                              std::fabs(rs.number(QStringLiteral("Quantity"))),
                              Currency::fromVariant(rs.value(QStringLiteral("Amount"))), rs.text(QStringLiteral("refnum")), 0,
                              src.idNum);

@@ -29,10 +29,12 @@ struct ReprintResult {
     SlipPrintResult output;
 };
 
-// The name a reprinted charge slip or credit memo gives an item: its generic name, description and
-// drug name in parentheses (drug name and description when it has no generic name, and for client KQV);
-// an item no longer found keeps its item-master name, or its code.
-QString ReprintItemName(const QString& itemId);
+// How a reprint names an item that has a generic name: the in-patient charge slip puts the drug name
+// first ("Drug (Desc) Generic"); the credit memos and the out-patient slips put the generic name first
+// ("Generic Desc (Drug)"). Without a generic name both give "Drug Desc".
+enum class ReprintNaming { DrugFirst, GenericFirst };
+// The name of an item on a reprinted slip; an item no longer found keeps its item-master name, or its code.
+QString ReprintItemName(const QString& itemId, ReprintNaming naming);
 
 // The STATION value of a reprinted charge slip for a station id.
 QString ReprintStationName(const QString& stationId, const QString& fallback);

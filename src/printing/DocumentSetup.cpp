@@ -74,11 +74,12 @@ QVariantMap chargeSlipEntries(const ChargeSlipArgs& a, bool withSlipOnlyNames) {
     return d;
 }
 
-// The copies on paper, or one PDF where no printer is installed.
-void printGlobal(int times, const QString& stem) {
+// The copies on paper, or one PDF named by the document where no printer is installed.
+void printGlobal(int times, const QString& documentName) {
     if (mdlMain.gReport) {
         mdlMain.gReport->setKeepData(false);
-        PrintOrSavePdf(*mdlMain.gReport, stem, times);
+        mdlMain.gReport->DocumentName = documentName;
+        PrintOrSavePdf(*mdlMain.gReport, QString(), times);
     }
     mdlMain.gReport.reset();
 }
@@ -104,7 +105,7 @@ void SetChargeSlipReport(std::shared_ptr<ReportObject>& report, const QString& f
 
 void SetChargeSlipReportFile(const QString& fileName, const QString&, const ChargeSlipArgs& a) {
     OpenReportFileInventory(GetReportPath(fileName), chargeSlipEntries(a, false));
-    printGlobal(2, QStringLiteral("ChargeSlip_") + a.RefNum.trimmed());
+    printGlobal(2, DocumentPdfName(QStringLiteral("ChargeSlip"), a.RefNum));
 }
 
 void SetChargeSlipBarcodeReport(std::shared_ptr<ReportObject>& report, const QString& fileName,
@@ -137,7 +138,7 @@ void SetDocPrescriptionReport(const QString&, const QString& patientId, const QS
     d.insert(QStringLiteral("@DOCCODE"), doctorCode);
     d.insert(QStringLiteral("@REFNUM"), reference);
     OpenReportFileInventory(GetReportPath(QStringLiteral("DocPrescription.rpt")), d);
-    printGlobal(2, QStringLiteral("Prescription_") + patientId.trimmed());
+    printGlobal(2, DocumentPdfName(QStringLiteral("Prescription"), reference));
 }
 
 void SetItemLabelReport(const QString& fileName, const QString&, qint16 copies, const QString& patientId,
@@ -147,7 +148,8 @@ void SetItemLabelReport(const QString& fileName, const QString&, qint16 copies, 
     d.insert(QStringLiteral("@STRITEMID"), itemId);
     d.insert(QStringLiteral("@STRSWITCH"), labelSwitch);
     OpenReportFileInventory(GetReportPath(fileName), d);
-    printGlobal(copies < 1 ? 0 : copies, QStringLiteral("Label_") + itemId.trimmed());
+    printGlobal(copies < 1 ? 0 : copies,
+                DocumentPdfName(QStringLiteral("Label"), patientId.trimmed() + u'_' + itemId.trimmed()));
 }
 
 void PrintCashCMSlip(const QString& orNumber, const QString& adviceNo, const QString& remarks) {
@@ -160,6 +162,7 @@ void PrintCashCMSlip(const QString& orNumber, const QString& adviceNo, const QSt
         d.insert(QStringLiteral("REMARKS"), remarks);
         line = 102;
         OpenReportFile(GetReportPath(QStringLiteral("CashCM_Slip.rpt")), QStringLiteral("Inventory"), d);
+        if (mdlMain.gReport) mdlMain.gReport->DocumentName = DocumentPdfName(QStringLiteral("CashCreditAdvice"), adviceNo);
         line = 104;
         ShowReport(false, QString(), false, false);
     } catch (const std::exception& e) {

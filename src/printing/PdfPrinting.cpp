@@ -5,12 +5,14 @@
 #include "platform/PdfPrinter.h"
 #include "platform/Settings.h"
 #include "platform/Vb.h"
+#include "platform/report/ReportExpression.h"
 #include "platform/report/ReportObject.h"
 #include "printing/PrinterObject.h"
 #include "printing/ReportSetup.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
+#include <iterator>
 #include <unistd.h>
 
 namespace rv {
@@ -44,14 +46,90 @@ PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copie
         out.copies = copies;
         return out;
     }
-    QString name = stem;
-    name.replace(u'/', u'_').replace(u'\\', u'_');
-    out.pdfPath = QDir(PrivatePdfFolder()).filePath(name + QStringLiteral(".pdf"));
+    out.pdfPath = FreePdfPath(PrivatePdfFolder(), stem.trimmed().isEmpty() ? PdfStem(report) : stem);
     report.writePdf(out.pdfPath);
     MakeFilePrivate(out.pdfPath);
     MsgBox(QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(out.pdfPath),
            vbInformation);
     return out;
+}
+
+QString DocumentPdfName(const QString& kind, const QString& number) {
+    const QString k = kind.trimmed(), n = number.trimmed();
+    if (k.isEmpty()) return n;
+    if (n.isEmpty()) return k;
+    return k.endsWith(u'_') ? k + n : k + u'_' + n;
+}
+
+QString ReportPdfName(const QString& name, const QDate& from, const QDate& to) {
+    QString out = name.trimmed();
+    if (from.isValid()) out += u' ' + from.toString(Qt::ISODate);
+    if (to.isValid() && to != from) out += QStringLiteral(" to ") + to.toString(Qt::ISODate);
+    return out;
+}
+
+namespace {
+
+QDate parameterDate(const QVariant& v) {
+    QDateTime d = report::toDateTime(v);
+    if (d.isValid()) return d.date();
+    const QString t = report::toText(v).trimmed();
+    for (const char* f : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
+        const QDate day = QDate::fromString(t.left(10).trimmed(), QString::fromLatin1(f));
+        if (day.isValid()) return day;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString PdfStem(ReportObject& report) {
+    if (!report.DocumentName.trimmed().isEmpty()) return report.DocumentName.trimmed();
+    QString name = report.title().trimmed();
+    if (name.isEmpty()) name = QFileInfo(report.FilePath()).completeBaseName();
+    if (name.isEmpty()) name = QStringLiteral("Report");
+    // What the report is about (a patient, an item, a document) and its period come from the values this
+    // print was given, never from whatever a window last held.
+    static const QStringList subjects[] = {
+        {QStringLiteral("@STRIDNUM"), QStringLiteral("@IDNUM"), QStringLiteral("IDNUM")},
+        {QStringLiteral("@ITEMID"), QStringLiteral("ITEMID"), QStringLiteral("@STRITEMID")},
+        {QStringLiteral("@REFNUM"), QStringLiteral("REFNUM"), QStringLiteral("@CREDITMEMO")},
+    };
+    // Dates a document prints about itself, not a period.
+    static const QStringList documentDates = {QStringLiteral("TRANSDATE"), QStringLiteral("PROCESSDATE"),
+                                              QStringLiteral("POSTEDDATE"), QStringLiteral("REQUESTDATE"),
+                                              QStringLiteral("DATEREQUEST")};
+    QStringList about(std::size(subjects));
+    QDate from, to;
+    for (const auto& f : report.ParameterFields()) {
+        if (!f.HasCurrentValue()) continue;
+        const QString key = f.Name.trimmed().toUpper();
+        for (size_t i = 0; i < std::size(subjects); ++i)
+            if (about[i].isEmpty() && subjects[i].contains(key)) about[i] = report::toText(f.CurrentValue()).trimmed();
+        if (key.contains(QStringLiteral("DATE")) && !documentDates.contains(key)) {
+            const QDate d = parameterDate(f.CurrentValue());
+            if (!d.isValid()) continue;
+            if (!from.isValid()) from = d;
+            to = d;
+        }
+    }
+    for (const QString& part : about)
+        if (!part.isEmpty()) name += u' ' + part;
+    return ReportPdfName(name, from, to);
+}
+
+QString FreePdfPath(const QString& folder, const QString& stem) {
+    QString name = stem.trimmed();
+    for (QChar& c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' ||
+            c == u'|' || c.unicode() < 0x20)
+            c = u'_';
+    if (name.isEmpty() || name.startsWith(u'.')) name.prepend(QStringLiteral("Document"));
+    const QDir dir(folder);
+    QString path = dir.filePath(name + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(name).arg(n));
+    return path;
 }
 
 QPrinterInfo FindPrinter(const QString& deviceName) {
@@ -81,9 +159,10 @@ void PrintReportToPDF(const QString& fileName) {
         // Our own PDF output takes the place of the auto-saving PDF printer, whatever "PDFPrinter" names.
         SetPDFAutoSave(fileName);
         const QString folder = PrivatePdfFolder();
-        QString name = fileName;
-        if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".pdf");
-        const QString path = QDir(folder).filePath(name);
+        QString stem = fileName;
+        if (QFileInfo(stem).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) stem.chop(4);
+        const QString path = FreePdfPath(folder, stem);
+        const QString name = QFileInfo(path).fileName();
         report.setKeepData(false);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);

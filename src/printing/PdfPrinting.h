@@ -1,5 +1,6 @@
 #pragma once
 #include <QPrinterInfo>
+#include <QDate>
 #include <QString>
 
 namespace rv {
@@ -13,9 +14,22 @@ struct PrintOutcome {
 };
 
 // The one road of every printed document: the report's own or an installed printer gets the copies;
-// a workstation without a printer gets one PDF (stem + ".pdf") in the PDF folder, written once, and one
-// box that says where. Zero copies print nothing. prompt: the print dialog lets the user choose the printer.
-PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copies = 1, bool prompt = false);
+// a workstation without a printer gets one PDF in the PDF folder, written once under PdfStem's name (or
+// `stem` when given) and never over another print's file, and one box that says where. Zero copies print
+// nothing. prompt: the print dialog lets the user choose the printer.
+PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem = QString(), int copies = 1, bool prompt = false);
+
+// The names of the PDF files, made here only. A document is named by its kind and number
+// ("ChargeSlip_0000042"); a report by its name, the item it is about and its period
+// ("Stock Card 10005 2026-12-01 to 2026-12-31").
+QString DocumentPdfName(const QString& kind, const QString& number);
+QString ReportPdfName(const QString& name, const QDate& from, const QDate& to = QDate());
+// The name of the report's file: its DocumentName when the road that printed it set one, otherwise its
+// title with the item and the dates its parameters were given.
+QString PdfStem(ReportObject& report);
+// The path in `folder` for a PDF named `stem`: characters a file name cannot hold become "_", and a name
+// another print already took gets a counter (" (2)", " (3)", ...).
+QString FreePdfPath(const QString& folder, const QString& stem);
 
 // The PDF folder, made if missing and kept the owner's alone (0700), like the database folder: slips
 // carry patients' names. A folder owned by another account is refused (a Refusal that says so).

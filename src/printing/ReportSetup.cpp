@@ -3,7 +3,7 @@
 #include "common/Helpers.h"
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
-#include "platform/AppError.h"
+#include "platform/InstallationFault.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/report/ReportExpression.h"
@@ -41,8 +41,8 @@ std::optional<QVariant> convertForField(const QVariant& v, int valueType, bool i
 void openIntoGlobal(const QString& reportPath, const QString& database, const QVariantMap& values,
                     bool upperNames) {
     if (!FileExists(reportPath))
-        throw AppError(vbObjectError + 1, kProductTitle,
-                       QStringLiteral("File not found: %1. Contact EDP/IT/Helpdesk to install this file.")
+        throw InstallationFault(vbObjectError + 1, kProductTitle,
+                                QStringLiteral("File not found: %1. Contact EDP/IT/Helpdesk to install this file.")
                            .arg(QDir::toNativeSeparators(reportPath)));
     ReportApplication app;
     mdlMain.gReport = app.OpenReport(reportPath, 1);
@@ -77,9 +77,9 @@ QString GetReportPath(const QString& fileName) {
         app.filePath(fileName),
     };
     for (const QString& c : candidates)
-        if (FileExists(c)) return c;
-    throw AppError(vbObjectError + 1, QString(),
-                   QStringLiteral("File %1 does not exists.").arg(QDir::toNativeSeparators(candidates[2])));
+        if (FileExists(c)) return QDir::cleanPath(c);  // no "Reports//" in messages when the client code is empty
+    throw InstallationFault(vbObjectError + 1, QString(),
+                            QStringLiteral("File %1 does not exists.").arg(QDir::toNativeSeparators(candidates[2])));
 }
 
 void StampSessionValues(ReportObject& report) {
@@ -130,7 +130,7 @@ void ShowReport(bool showGroupTree, const QString& caption, bool printDirectly, 
         if (!mdlMain.gReport) return;
         if (printDirectly) {
             mdlMain.gReport->setKeepData(false);
-            PrintOrSavePdf(*mdlMain.gReport, caption.isEmpty() ? mdlMain.gReport->title() : caption);
+            PrintOrSavePdf(*mdlMain.gReport);
             mdlMain.gReport.reset();
             return;
         }

@@ -13,7 +13,7 @@ void ReportViewerWindow::Form_Load() {
     unloaded_ = false;
     viewer_->setReportSource(mdlMain.gReport);
     // Printed from the viewer as every other document: a workstation without a printer gets a PDF.
-    viewer_->setPrintRoad([](ReportObject& r) { PrintOrSavePdf(r, r.title().isEmpty() ? QStringLiteral("Report") : r.title()); });
+    viewer_->setPrintRoad([](ReportObject& r) { PrintOrSavePdf(r); });
     viewer_->setDisplayGroupTree(showGroupTree_);
     viewer_->setEnableGroupTree(showGroupTree_);
     if (directPrint_) viewer_->PrintReport();

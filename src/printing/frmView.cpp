@@ -66,12 +66,12 @@ frmView::frmView(QWidget* parent) : QDialog(parent), ui(new Ui::frmView) {
     ui->setupUi(this);
     ui->pctMore->hide();
     ui->CRViewer1->setToolbarIndent(ui->cmdMore->geometry().right() + 6);
-    // A workstation without a printer gets the shown report as a PDF, named by its file and patient.
+    // A workstation without a printer gets the shown report as a PDF named by what it holds. A print
+    // from the window's "&Print" or from the viewer's own "Print" counts as printed from the window, so
+    // the caller prints no stored copies on top; the panel's print leaves that as it was.
     ui->CRViewer1->setPrintRoad([this](ReportObject& report) {
-        QString stem = QFileInfo(report.FilePath()).completeBaseName();
-        if (stem.isEmpty()) stem = QStringLiteral("Report");
-        if (!AdmNum.trimmed().isEmpty()) stem += u'_' + AdmNum.trimmed();
-        PrintOrSavePdf(report, stem);
+        PrintOrSavePdf(report);
+        if (!panelPrinting_) clickedPrint = true;
     });
     ui->cmdPrint->raise();
     ui->cmdMore->raise();
@@ -113,13 +113,16 @@ void frmView::LoadReport(std::shared_ptr<ReportObject> report) {
 
 int frmView::Show(bool modal) {
     if (!modal && isVisible()) Form_Unload();
+    openFailed_ = false;
     Form_Load();
-    // A report that could not be produced is told in a box, never shown as an empty window.
+    // A report that could not be produced is told in a box, never shown as an empty window; an opener
+    // that failed has told why already (a missing report file names the file).
     if (!report_) {
         Form_Unload();
         if (isVisible()) hide();
-        MsgBox(QStringLiteral("The report cannot be produced: it is not available in this program."),
-               vbExclamation, kProductTitle);
+        if (!openFailed_)
+            MsgBox(QStringLiteral("The report cannot be produced: it is not available in this program."),
+                   vbExclamation, kProductTitle);
         return 0;
     }
     if (!modal) {
@@ -173,7 +176,7 @@ void frmView::Form_Unload() {
 }
 
 void frmView::OpenReport(bool& blnExport, QString& strFileName) {
-    guardEvent(kObject, QStringLiteral("OpenReport"), [&](int& line) {
+    const bool done = guardEvent(kObject, QStringLiteral("OpenReport"), [&](int& line) {
         line = 100;
         const int code = WhatReport;
         switch (code) {
@@ -194,15 +197,23 @@ void frmView::OpenReport(bool& blnExport, QString& strFileName) {
             QString noPath;
             bool& flag = entry.shape == OpenerShape::NoArguments ? noFlag : blnExport;
             QString& path = entry.shape == OpenerShape::ExportAndPath ? strFileName : noPath;
-            guardEvent(kObject, entry.name, [&](int& openerLine) {
-                openerLine = 100;
-                entry.opener(*this, flag, path);
-            });
+            if (!guardEvent(kObject, entry.name, [&](int& openerLine) {
+                    openerLine = 100;
+                    entry.opener(*this, flag, path);
+                })) {
+                openFailed_ = true;
+                report_.reset();
+            }
             return;
         }
         line = 104;
         report_ = handedOver_;
     });
+    if (!done) {
+        // Nothing half-opened is shown or printed.
+        openFailed_ = true;
+        report_.reset();
+    }
 }
 
 void frmView::SetLogOnInfo() {
@@ -286,7 +297,14 @@ void frmView::cmdMore_Click() {
 }
 
 void frmView::imgPrint_Click() {
-    guardEvent(kObject, QStringLiteral("imgPrint_Click"), [&] { printShownReport(); });
+    guardEvent(kObject, QStringLiteral("imgPrint_Click"), [&] {
+        panelPrinting_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{panelPrinting_};
+        printShownReport();
+    });
 }
 
 void frmView::panelExport(const QString& filter, const QString& suffix, int format) {
@@ -344,6 +362,7 @@ void frmView::closeEvent(QCloseEvent* e) {
 void frmView::RePrintPrescription(bool&, QString& strFileName) {
     setWindowTitle(QStringLiteral("Prescription"));
     strFileName = OpenReportFileNamed(QStringLiteral("DocPrescriptionReprint.rpt"));
+    report_->DocumentName = DocumentPdfName(QStringLiteral("PrescriptionReprint"), vlRefnum);
     const QString adm = AdmNum, doc = DocCode, ref = vlRefnum;
     const bool home = isHomeMeds;
     GiveParameters(*report_,
@@ -358,6 +377,7 @@ void frmView::PrintPrescription(bool& blnExport, QString& strFileName) {
     blnExport = mdlMain.gPharmaSwitches->IsBrantleHospital();
     setWindowTitle(QStringLiteral("Prescription"));
     strFileName = OpenReportFileNamed(QStringLiteral("DocPrescription.rpt"));
+    report_->DocumentName = DocumentPdfName(QStringLiteral("Prescription"), vlRefnum);
     const QString adm = AdmNum, doc = DocCode, ref = vlRefnum, hm = isHM;
     GiveParameters(*report_,
                    {{QStringLiteral("@STRIDNUM"), [adm] { return QVariant(adm); }},
@@ -371,6 +391,7 @@ void frmView::OpenBarQR(bool& blnExport, QString& strFileName) {
     blnExport = mdlMain.gPharmaSwitches->IsBrantleHospital();
     setWindowTitle(SwitchBarcode == u"B" ? QStringLiteral("Barcode") : QStringLiteral("QRCode"));
     strFileName = OpenReportFileNamed(QStringLiteral("rptBarQR.rpt"));
+    report_->DocumentName = DocumentPdfName(QStringLiteral("Label"), AdmNum.trimmed() + u'_' + ItemID.trimmed());
     const QString adm = AdmNum, item = ItemID, sw = SwitchBarcode;
     GiveParameters(*report_,
                    {{QStringLiteral("@STRIDNUM"), [adm] { return QVariant(adm); }},
@@ -383,6 +404,7 @@ void frmView::OpenListOfRefill(bool& blnExport, QString& strFileName) {
     blnExport = mdlMain.gPharmaSwitches->IsBrantleHospital();
     setWindowTitle(QStringLiteral("Refill List Report"));
     strFileName = OpenReportFileNamed(QStringLiteral("ListofRefill.rpt"));
+    report_->DocumentName = DocumentPdfName(QStringLiteral("RefillList"), AdmNum.trimmed() + u'_' + Status.trimmed());
     const QString adm = AdmNum, status = Status;
     // The current employee prints the list, also after another employee took the session over.
     const QString printedBy = mdlMain.gEmployeeName;
@@ -401,6 +423,7 @@ void frmView::OpenCashDailySalesRange() {
     setWindowTitle(QStringLiteral("Pharmacy Cash Sales Report"));
     OpenReportFileNamed(file);
     const QString start = RangeStart, end = RangeEnd;
+    report_->DocumentName = DocumentPdfName(report_->title(), start.trimmed() + QStringLiteral(" to ") + end.trimmed());
     GiveParameters(*report_,
                    {{QStringLiteral("HOSPITALNAME"), [] { return QVariant(mdlMain.gCompanyName); }},
                     {QStringLiteral("HOSPITALADDRESS"), [] { return QVariant(mdlMain.gCompanyAddress); }},

@@ -102,6 +102,8 @@ private:
     std::shared_ptr<ReportObject> report_;
     std::shared_ptr<ReportObject> handedOver_;
     bool loaded_ = false;
+    bool openFailed_ = false;     // this showing's opener failed and told why
+    bool panelPrinting_ = false;  // the panel's print runs: it does not count as printed from the window
 };
 
 }  // namespace rv

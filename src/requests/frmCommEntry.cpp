@@ -1165,7 +1165,8 @@ void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QS
 void frmCommEntry::PrintBarcodeReport(const QString& slip) {
     SetChargeSlipBarcodeReport(mdlMain.gReport, QStringLiteral("rptBarCode.rpt"), slip);
     if (!mdlMain.gReport || !IsPharmaSwitchOn(QStringLiteral("16"))) return;
-    if (IsPharmaSwitchOn(QStringLiteral("28"))) PrintOrSavePdf(*mdlMain.gReport, QStringLiteral("BarCode_") + slip);
+    mdlMain.gReport->DocumentName = DocumentPdfName(QStringLiteral("BarCode"), slip);
+    if (IsPharmaSwitchOn(QStringLiteral("28"))) PrintOrSavePdf(*mdlMain.gReport);
     frmView& view = frmView::Instance();
     view.LoadReport(mdlMain.gReport);
     view.Show(true);

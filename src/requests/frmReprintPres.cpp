@@ -161,7 +161,9 @@ void frmReprintingPresc::cmdPRINT_Click() {
     a.IsHomeMeds = false;
     SetChargeSlipReport(mdlMain.gReport, QStringLiteral("DocPrescriptionReprint.rpt"), a);
     if (!mdlMain.gReport) return;
-    const QString stem = QStringLiteral("Prescription_") + PatID.trimmed();
+    // Named by the prescriptions it reprints, on every road (the report window's print too).
+    const QString stem = DocumentPdfName(QStringLiteral("PrescriptionReprint"), RefNos);
+    mdlMain.gReport->DocumentName = stem;
     bool printedInViewer = false;
     PrintOutcome first;
     if (IsPharmaSwitchOn(QStringLiteral("16"))) {

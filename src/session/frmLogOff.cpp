@@ -93,14 +93,13 @@ bool frmLogOff::AllowEntry() {
         }
         db::Connection& c = SessionConnection();
         const db::Recordset rs = c.call(QStringLiteral("Pharma_GetPassword"), {emplNo, kPharmacy});
-        if (rs.empty() || !db::verifyPassword(c, emplNo, {kPharmacy}, password)) {
-            MsgBox(QStringLiteral("Invalid identification entry!"), vbExclamation, kMessage);
-            ui->txtPassword->setFocus();
+        if (rs.empty() || !db::logOn(c, emplNo, {kPharmacy}, password)) {
+            refuse();
             return false;
         }
         // The whole current-employee record changes hands: code, name, position, rights and flags.
         if (!mdlMain.gUser || !mdlMain.gUser->TakeOver(emplNo, kPharmacy)) {
-            MsgBox(QStringLiteral("Invalid identification entry!"), vbExclamation, kMessage);
+            refuse();
             return false;
         }
         SyncCurrentEmployee();
@@ -112,6 +111,14 @@ bool frmLogOff::AllowEntry() {
     } catch (const std::exception& e) {
         throw AppError(kReRaiseNumber, QStringLiteral("frmLogOff.AllowEntry"), describe(e));
     }
+}
+
+// A refused entry leaves the focus in an emptied password box, so that the next password is never typed
+// into the employee number, where it would show in clear.
+void frmLogOff::refuse() {
+    MsgBox(QStringLiteral("Invalid identification entry!"), vbExclamation, kMessage);
+    ui->txtPassword->clear();
+    ui->txtPassword->setFocus();
 }
 
 void frmLogOff::LogOn() {

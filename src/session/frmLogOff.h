@@ -54,6 +54,7 @@ private:
     void LogOn();
     void finish();
     void coverScreen();
+    void refuse();
 
     Ui::frmLogOff* ui;
     QString previousEmployee_;

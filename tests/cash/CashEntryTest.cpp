@@ -13,12 +13,15 @@
 #include "platform/MsgBox.h"
 #include "common/clsPharmaSwitches.h"
 #include "entrykit/EntryGrid.h"
+#include "entrykit/frmChargeslip.h"
+#include "session/frmShift.h"
 #include "platform/GridEditor.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QDir>
 #include <QFile>
@@ -47,6 +50,7 @@ protected:
         return w;
     }
 public:
+    db::Connection& hospitalDb() { return conn(); }
     static QLineEdit* box(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
     template <class T>
     static T* child(QWidget& w, const char* name) { return w.findChild<T*>(QString::fromLatin1(name)); }
@@ -118,7 +122,8 @@ TEST_F(CashEntryTest, WalkInSeniorAssessedSavedAndPrinted) {
     ASSERT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(rs.at(0, QStringLiteral("Name")).toString(), QStringLiteral("SANTOS, LOLITA"));
     EXPECT_EQ(rs.at(0, QStringLiteral("ItemID")).toString(), QStringLiteral("10001"));
-    EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Amount"))), Currency::fromDouble(4.64));
+    // The demo's inventory switch 106: the cashier's amount is the gross, beside its discount.
+    EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Amount"))), Currency::fromDouble(6.50));
     EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Discount"))), Currency::fromDouble(1.16));
     EXPECT_EQ(rs.at(0, QStringLiteral("DiscountType")).toString(), QStringLiteral("CF"));
     EXPECT_EQ(rs.at(0, QStringLiteral("SCNumber")).toString(), QStringLiteral("SC-0001949"));
@@ -274,6 +279,10 @@ TEST_F(CashEntryTest, ClearAllAndThePatientTicks) {
     EXPECT_TRUE(w->BlankRow(1));
     EXPECT_TRUE(box(*w, "txtPatName")->text().isEmpty());
     EXPECT_TRUE(box(*w, "txtIdNumber")->text().isEmpty());
+    messages->clear();
+    EXPECT_FALSE(type(*w, 1, frmCashEntry::colCode, QStringLiteral("10001")));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Please enter patient's ID number.")));
+    box(*w, "txtIdNumber")->setText(QStringLiteral("500030B"));
     messages->clear();
     EXPECT_FALSE(type(*w, 1, frmCashEntry::colCode, QStringLiteral("10001")));
     EXPECT_TRUE(messages->shown(QStringLiteral("Incomplete Data. Please search registered patient.")));
@@ -880,4 +889,326 @@ TEST_F(CashEntryTest, InPatientSlipCarriesTheRoom) {
     EXPECT_TRUE(slip.contains(QStringLiteral("DELA PAZ, ROSARIO M"))) << slip.toStdString();
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("\\b201\\b")))) << slip.toStdString();
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+7.00")))) << slip.toStdString();
+}
+
+namespace {
+
+// The switches that decide the cashier's amount: inventory switch 106 (also the VAT road, read at start-up)
+// and pharmacy switch 17.
+void setSwitches(db::Connection& c, bool s106, bool s17) {
+    c.execute(QStringLiteral("DELETE FROM tbInvSwitch WHERE IDKey = '106'"));
+    c.execute(QStringLiteral("INSERT INTO tbInvSwitch (IDKey, KeyValue) VALUES ('106', ?)"), {s106 ? 1 : 0});
+    c.execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '17'"));
+    c.execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('17', ?)"), {s17 ? 1 : 0});
+    mdlMain.gInvSwitch106 = s106;
+    mdlMain.gPharmaSwitches->Load(c);
+}
+
+// Answers the slip-number window, keeping the number it showed.
+void readSlipNumber(rvtest::ScriptedModals& modals, QString& shown) {
+    modals.nextAs<frmChargeslip>([&shown](frmChargeslip& d) {
+        shown = d.findChild<QLabel*>(QStringLiteral("lblChargeSlip"))->text();
+        return int(QDialog::Accepted);
+    });
+}
+
+}  // namespace
+
+// What the cashier reads: the gross (the Gross column) when inventory switch 106 or pharmacy switch 17 is on,
+// the net otherwise, beside the line's discount; the slip line is staged under the number with the same amount.
+// The worked example: 112.00 with VAT for a senior: 100.00 taxable, 12.00 VAT, 20.00 off, 80.00 net.
+TEST_F(CashEntryTest, AssessmentPostsTheCashiersAmountBesideItsDiscount) {
+    struct Case {
+        const char* name;
+        bool s106, s17, senior;
+        bool gross;                  // the posted amount is the Gross column, else the Amount column
+        const char *amount, *discount;  // the worked example's figures, where given
+    };
+    const Case cases[] = {
+        {"106 on, senior", true, false, true, true, "112", "20"},
+        {"17 on, senior", false, true, true, true, "112", nullptr},
+        {"both off, senior", false, false, true, false, nullptr, nullptr},
+        {"106 on, no discount", true, false, false, true, "112", "0"},
+        {"both off, no discount", false, false, false, false, "112", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(QStringLiteral("UPDATE tbInvent SET SellingPriceOut = 112 WHERE ItemID = '10001';"));
+        setSwitches(conn(), c.s106, c.s17);
+        auto w = window();
+        addRow(*w, 1, "10001", "1");
+        if (c.senior) choose(child<QRadioButton>(*w, "optSeniorCitizen"));
+        if (c.s106 && c.senior) EXPECT_EQ(row(*w, 1).mid(9), (QStringList{"112.00", "12.00", "100.00", "20.00", "80.00"}));
+        const Currency expected = Currency::fromString(w->cell(1, c.gross ? frmCashEntry::colGross : frmCashEntry::colAmount));
+        const Currency discount = Currency::fromString(w->cell(1, frmCashEntry::colDiscount));
+        QString shown;
+        readSlipNumber(*modals, shown);
+        w->cmdSave_Click();
+        const QString number = w->lastSlip();
+        ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+        const db::Recordset rs =
+            conn().query(QStringLiteral("SELECT Amount, Discount FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {number});
+        ASSERT_EQ(rs.RecordCount(), 1);
+        EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Amount"))), expected);
+        EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Discount"))), discount);
+        if (c.amount) EXPECT_EQ(expected, Currency::fromString(QString::fromLatin1(c.amount)));
+        if (c.discount) EXPECT_EQ(discount, Currency::fromString(QString::fromLatin1(c.discount)));
+        const db::Recordset staged = conn().query(
+            QStringLiteral("SELECT Amount, NetAmount FROM tbPharmaChargePrint WHERE RefNum = ? AND UserID = ? AND IdNum = 'CASH'"),
+            {number, mdlMain.gEmployeeCode});
+        ASSERT_EQ(staged.RecordCount(), 1);
+        EXPECT_EQ(Currency::fromVariant(staged.at(0, QStringLiteral("Amount"))), expected);
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// The slip line is staged on every save: Save adds it without clearing, Save & Print and Preview clear the
+// encoder's own earlier lines of the number first; another workstation user's lines are never touched.
+TEST_F(CashEntryTest, EverySaveStagesTheSlipLineOfItsOwner) {
+    struct Case {
+        const char* name;
+        int mode;  // 0 Save, 1 Save & Print, -1 Preview
+        const char* number;
+        int ownLines;  // the encoder's lines of the number afterwards
+    };
+    // The demo's next automatic number is PH000003.
+    const Case cases[] = {
+        {"Save", 0, "PH000003", 2},
+        {"Save & Print", 1, "PH000003", 1},
+        {"Preview", -1, "PREVIEW", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        for (const char* user : {"1001", "1002"})
+            conn().execute(QStringLiteral("INSERT INTO tbPharmaChargePrint (UserID, RefNum, IdNum, Description, Amount) "
+                                          "VALUES (?, ?, 'CASH', 'EARLIER LINE', 1)"),
+                           {QString::fromLatin1(user), QString::fromLatin1(c.number)});
+        auto w = window();
+        addRow(*w, 1, "10001", "2");
+        if (c.mode == 0) w->cmdSave_Click();
+        if (c.mode == 1) w->cmdPrintSave_Click();
+        if (c.mode == -1) w->cmdPrintPreview_Click();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = ? AND UserID = ?"),
+                        {QString::fromLatin1(c.number), mdlMain.gEmployeeCode}),
+                  c.ownLines)
+            << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = ? AND UserID = ? AND Description LIKE '10001 - %'"),
+                        {QString::fromLatin1(c.number), mdlMain.gEmployeeCode}),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE RefNum = ? AND UserID = '1002'"),
+                        {QString::fromLatin1(c.number)}),
+                  1);
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// The customer takes the number to the cashier: after every save the number window shows the number just
+// used; in pre-numbered and sales-invoice mode the box or the caption then shows the next one. A preview
+// draws no number and shows none.
+TEST_F(CashEntryTest, TheNumberWindowShowsTheNumberJustUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(CashEntryTest&)> mode;
+        bool preview;
+        const char* shown;  // nullptr: no number window
+        std::function<QString(frmCashEntry&)> next;
+        const char* nextText;
+    };
+    const Case cases[] = {
+        {"automatic", [](CashEntryTest&) {}, false, "PH000003", nullptr, nullptr},
+        {"pre-numbered",
+         [](CashEntryTest& t) {
+             mdlMain.gPreNumberAssessment = true;
+             t.hospitalDb().execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET PreNumberAssessment = 1234"));
+         },
+         false, "PH00001234", [](frmCashEntry& w) { return box(w, "txtRefNum")->text(); }, "PH00001235"},
+        {"sales invoice",
+         [](CashEntryTest& t) {
+             t.hospitalDb().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
+             t.hospitalDb().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
+             mdlMain.gPharmaSwitches->Load(t.hospitalDb());
+             frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+         },
+         false, "SI000123", [](frmCashEntry& w) { return w.windowTitle(); }, "Assessment Entry - SI000124"},
+        {"preview", [](CashEntryTest&) {}, true, nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        c.mode(*this);
+        auto w = window();
+        addRow(*w, 1, "10001", "2");
+        QString shown;
+        if (c.preview) {
+            w->cmdPrintPreview_Click();
+            EXPECT_FALSE(modals->shown().contains(QStringLiteral("frmChargeslip")));
+        } else {
+            readSlipNumber(*modals, shown);
+            w->cmdSave_Click();
+            EXPECT_EQ(shown, QString::fromLatin1(c.shown)) << messages->texts().join(u'|').toStdString();
+            EXPECT_EQ(w->lastSlip(), QString::fromLatin1(c.shown));
+        }
+        if (c.next) EXPECT_EQ(c.next(*w), QString::fromLatin1(c.nextText));
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// A sales invoice's stock card names the customer of the header: the out-patient's visit and hospital numbers,
+// the requesting doctor, the shift and the discount's code.
+TEST_F(CashEntryTest, SalesInvoiceStockCardNamesThePatient) {
+    start();
+    conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
+    mdlMain.gPharmaSwitches->Load(conn());
+    frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+    frmShift::setShift(3);
+    auto w = window();
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    box(*w, "txtIdNumber")->setText(QStringLiteral("500030B"));
+    bool cancel = false;
+    w->ValidateIDNum(cancel, 2);
+    ASSERT_EQ(box(*w, "txtHospNum")->text(), QStringLiteral("H0030"));
+    box(*w, "txtDoctorID")->setText(QStringLiteral("D001 "));
+    addRow(*w, 1, "10001", "2");
+    choose(child<QRadioButton>(*w, "optSeniorCitizen"));
+    w->cmdSave_Click();
+    ASSERT_EQ(w->lastSlip(), QStringLiteral("SI000123")) << messages->texts().join(u'|').toStdString();
+    const db::Recordset rs = conn().query(
+        QStringLiteral("SELECT IdNum, HospNum, RequestByID, Shift, Remarks FROM tbInvStockCard WHERE RefNum = 'SI000123'"));
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.at(0, QStringLiteral("IdNum")).toString(), QStringLiteral("500030B"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("HospNum")).toString(), QStringLiteral("H0030"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("RequestByID")).toString(), QStringLiteral("D001"));
+    EXPECT_EQ(rs.at(0, QStringLiteral("Shift")).toInt(), 3);
+    EXPECT_EQ(rs.at(0, QStringLiteral("Remarks")).toString(), QStringLiteral("CF"));
+}
+
+// The assessment's own words at item entry and at "Save && Print", each with its box and title; after an
+// unknown code the editor keeps it, with the focus, for correction.
+TEST_F(CashEntryTest, EntryMessagesInTheAssessmentsOwnWords) {
+    start(QStringLiteral("UPDATE tbInvMaster SET Status = 'I' WHERE ItemID = '10002';"));
+    auto w = window();
+    addRow(*w, 1, "10001", "2");
+    const QString inactive = conn().scalar(QStringLiteral("SELECT ItemName || ' ' || ItemDesc FROM tbInvMaster WHERE ItemID = '10002'")).toString();
+    struct Case {
+        const char* name;
+        int col;
+        const char* typed;
+        QString text, title;
+        int icon;
+    };
+    mdlMain.gAllowZeroOnHand = true;  // a quantity above the stock is refused
+    const Case cases[] = {
+        {"the same item again", frmCashEntry::colCode, "10001", QStringLiteral("The same item was already requested"), kProductTitle, vbExclamation},
+        {"an unknown code", frmCashEntry::colCode, "99999", QStringLiteral("Item code not found."), kProductTitle, vbInformation},
+        {"an inactive item", frmCashEntry::colCode, "10002", inactive + QStringLiteral(" was set to inactive."), kProductTitle, vbInformation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages->clear();
+        EXPECT_FALSE(type(*w, 2, c.col, QString::fromLatin1(c.typed)));
+        ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(messages->boxes()[0].text, c.text);
+        EXPECT_EQ(messages->boxes()[0].title, c.title);
+        EXPECT_EQ(messages->boxes()[0].style & 0x70, c.icon);
+        EXPECT_TRUE(w->BlankRow(2));
+    }
+    // The unknown code stays in the cell's editor, which has the focus.
+    messages->clear();
+    type(*w, 2, frmCashEntry::colCode, QStringLiteral("99999"));
+    EXPECT_TRUE(w->entry().editor().isOpen());
+    EXPECT_EQ(w->entry().editor().text(), QStringLiteral("99999"));
+    EXPECT_EQ(w->focusWidget(), w->entry().editor().textBox());
+
+    messages->clear();
+    EXPECT_FALSE(type(*w, 1, frmCashEntry::colQty, QStringLiteral("6000")));  // 5000 on hand
+    EXPECT_EQ(messages->texts(),
+              QStringList{QStringLiteral("Stock is not available to fill Prescription. Please enter quantity not greater than the stock on hand.")});
+
+    // Save & Print with an entered item that has no quantity: the critical "WARNING" box, nothing saved.
+    ASSERT_TRUE(type(*w, 2, frmCashEntry::colCode, QStringLiteral("10004")));
+    messages->clear();
+    w->cmdPrintSave_Click();
+    ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->boxes()[0].text,
+              QStringLiteral("Please check the quantity or amount of the assessed items. Some entries have zero value!"));
+    EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("WARNING"));
+    EXPECT_EQ(messages->boxes()[0].style & 0x70, int(vbCritical));
+    EXPECT_TRUE(w->lastSlip().isEmpty());
+}
+
+// Esc in a grid cell leaves the cell editor (its text dropped) and keeps the window and its lines; only Esc
+// outside the editor asks whether to close.
+TEST_F(CashEntryTest, EscLeavesTheCellBeforeTheWindow) {
+    start();
+    auto w = window();
+    addRow(*w, 1, "10001", "2");
+    FlexGrid& g = *w->grid();
+    g.setCurrentIndex(g.matrix()->index(1, frmCashEntry::colCode));
+    w->entry().openEditor();
+    ASSERT_TRUE(w->entry().editor().isOpen());
+    QTest::keyClicks(w->entry().editor().textBox(), QStringLiteral("100"));
+    messages->clear();
+    QTest::keyClick(w->entry().editor().textBox(), Qt::Key_Escape);
+    EXPECT_FALSE(w->entry().editor().isOpen());
+    EXPECT_TRUE(messages->boxes().empty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->BlankRow(2));
+    EXPECT_EQ(w->cell(1, frmCashEntry::colCode), QStringLiteral("10001"));
+
+    messages->answer(vbNo);
+    QTest::keyClick(&g, Qt::Key_Escape);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("You have unsaved entry.  Do you wish to exit?")});
+    EXPECT_TRUE(w->isVisible());
+}
+
+// The layouts' own parts: the "Menu" menu in pre-numbered mode only; the colour legend's caption, regular and
+// fixed price beside the options layout only; the check-box layout's frame titled by its tick alone.
+TEST_F(CashEntryTest, MenuAndLegendFollowTheModeAndLayout) {
+    struct Case {
+        const char* name;
+        bool preNumbered, optionLayout;
+    };
+    const Case cases[] = {{"pre-numbered, options", true, true}, {"automatic, check boxes", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({}, c.optionLayout);
+        mdlMain.gPreNumberAssessment = c.preNumbered;
+        auto w = window();
+        auto* menu = child<QMenu>(*w, "mnuMenu");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), QStringLiteral("Menu"));
+        EXPECT_EQ(menu->menuAction()->isVisible() && menu->parentWidget()->isVisible(), c.preNumbered);
+        for (const char* name : {"lblLegend", "Label3", "Label4"}) EXPECT_EQ(child<QLabel>(*w, name)->isVisible(), c.optionLayout) << name;
+        EXPECT_EQ(child<QLabel>(*w, "Label3")->text(), QStringLiteral("Regular Price"));
+        EXPECT_TRUE(child<QLabel>(*w, "Label5")->isVisible());
+        if (!c.optionLayout) {
+            EXPECT_TRUE(child<QGroupBox>(*w, "TypeA")->title().isEmpty());
+            auto* classes = child<QComboBox>(*w, "cboClass");
+            EXPECT_GE(classes->width(), classes->fontMetrics().horizontalAdvance(QStringLiteral("CF-SENIOR CITIZENS DISCOUNT")));
+        }
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
+// A large line's figures show whole: the Gross and Amount columns widen to the widest figure.
+TEST_F(CashEntryTest, LargeFiguresShowWhole) {
+    start(QStringLiteral("UPDATE tbInvent SET SellingPriceOut = 16139.25 WHERE ItemID = '10001';"));
+    auto w = window();
+    addRow(*w, 1, "10001", "10");
+    FlexGrid& g = *w->grid();
+    for (int c : {int(frmCashEntry::colGross), int(frmCashEntry::colAmount)}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(w->cell(1, c), QStringLiteral("161392.50"));
+        EXPECT_GT(g.columnWidth(c), g.fontMetrics().horizontalAdvance(w->cell(1, c)));
+    }
 }

@@ -91,9 +91,16 @@ protected:
         ASSERT_TRUE(type(w, row, frmReturnCash::colQty, qty)) << messages->texts().join(u'|').toStdString();
     }
     // Answers the next report viewer by printing: the slip goes to a PDF on this workstation.
+    // Prints from the next window, which must be the report window: another window fails the case (and
+    // is cancelled) instead of taking the whole test program down.
     void printFromViewer() {
         modals->next([](QDialog& d) {
-            d.findChild<ReportViewer*>()->PrintReport();
+            auto* viewer = d.findChild<ReportViewer*>();
+            if (!viewer) {
+                ADD_FAILURE() << "expected the report window, got " << d.objectName().toStdString();
+                return int(QDialog::Rejected);
+            }
+            viewer->PrintReport();
             return 0;
         });
     }
@@ -491,7 +498,7 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000001' AND PostOrReturn = 2 "
                                    "AND CreditMemoNum = '0CM' AND Quantity = 1 AND IdNum = 'CASH'")),
               1);
-    const QString pdf = rvtest::pdfPath(QStringLiteral("Cash Credit Advice"));
+    const QString pdf = rvtest::pdfPath(QStringLiteral("CashCreditAdvice_1PH"));
     QString text = rvtest::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("CASH CREDIT ADVICE"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Advice No.:\\s+1PH")))) << text.toStdString();

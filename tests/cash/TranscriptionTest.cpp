@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -124,7 +125,7 @@ TEST_F(TranscriptionTest, TranscriptionIsSoldOnce) {
     start();
     auto w = sale();
     EXPECT_EQ(label(*w, "lblPatInfo_0"), QStringLiteral("DELA PAZ, ROSARIO M"));
-    EXPECT_TRUE(box(*w, "txtRemarks")->text().startsWith(QStringLiteral("Paracetamol 500mg")));
+    EXPECT_TRUE(w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->toPlainText().startsWith(QStringLiteral("Paracetamol 500mg")));
     EXPECT_EQ(w->grid()->Rows(), 3);
     EXPECT_EQ(col(*w, frmEntryCash::colCode), (QStringList{"G001", "G002"}));
     EXPECT_EQ(col(*w, frmEntryCash::colDesc), (QStringList{"PARACETAMOL", "AMOXICILLIN"}));

@@ -131,7 +131,7 @@ TEST_F(CardInfo, SearchTakesExactMatchOrTheUsersPick) {
     // Card numbers load under the card type of the row chosen.
     clsCardNumber n;
     pickRow(2);
-    ASSERT_TRUE(n.SearchCardType(QStringLiteral("12")));
+    ASSERT_TRUE(n.SearchCardType(QStringLiteral("o")));
     EXPECT_EQ(n.Code, QStringLiteral("12-0002"));
     EXPECT_EQ(n.CardTypeID, QStringLiteral("2"));
     EXPECT_EQ(n.Description, QStringLiteral("OCAMPO, LIZA"));

@@ -1,6 +1,12 @@
 // The console's command table: what each client code shows, what rights gate, the unit-dose checks,
 // assessment revoke and reprint, and the two patient lists.
 #include "ConsoleFixture.h"
+#include "PdfWorkstation.h"
+#include "platform/report/ReportObject.h"
+#include "printing/PdfPrinting.h"
+#include "printing/PrinterObject.h"
+#include <QDir>
+#include <QPushButton>
 #include "console/frmPatientList.h"
 #include "console/frmPatlist.h"
 #include "platform/Modal.h"
@@ -268,6 +274,51 @@ TEST_F(ConsoleCommandTest, RevokingAnAssessmentAsksAndLogsOnlyARevoke) {
     console->RevokeAssessment(QString());
     EXPECT_TRUE(messages->boxes().empty());
     EXPECT_EQ(endRequests, 0);
+}
+
+// Reprint Assessment with the demo's switches 16 and 28: the slip is shown once and printed once after the
+// window (28's copy before the window belongs to the employee slip); printed from the window, nothing after.
+// Without a printer it is one PDF named by the assessment's number and one message.
+TEST_F(ConsoleCommandTest, ReprintAssessmentPrintsTheSlipOnce) {
+    QTemporaryDir program;
+    rvtest::beginPdfWorkstation(program.path());
+    open();
+    ASSERT_TRUE(mdlMain.gPharmaSwitches->Switch16() && mdlMain.gPharmaSwitches->Switch28());
+    struct Case {
+        const char* how;
+        bool printer, printInWindow;
+        int paper;
+        QStringList pdfs;
+    };
+    const Case cases[] = {
+        {"on paper, window closed", true, false, 1, {}},
+        {"on paper, printed from the window", true, true, 1, {}},
+        {"no printer", false, false, 0, {QStringLiteral("AssessSlipReprint_PH000001.pdf")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        QDir(PdfFolder()).removeRecursively();
+        int paper = 0;
+        setInstalledPrintersSource([&c] { return c.printer ? QStringList{QStringLiteral("Slip Printer")} : QStringList(); });
+        setPrintSink([&](ReportObject&, const QString&, int n) { paper += n; });
+        console->selectNode(QStringLiteral("_4.2.1"));
+        const int row = rowWith(0, QStringLiteral("PH000001"));
+        ASSERT_GT(row, 0);
+        grid().setRow(row);
+        const qsizetype before = modals->shown().size();
+        modals->next([&c](QDialog& d) {
+            if (c.printInWindow) d.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+            return int(QDialog::Rejected);
+        });
+        messages->clear();
+        console->mnuReprintAssess_Click();
+        EXPECT_EQ(modals->shown().mid(before), QStringList{QStringLiteral("frmView")});
+        EXPECT_EQ(paper, c.paper);
+        EXPECT_EQ(QDir(PdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files), c.pdfs);
+        EXPECT_EQ(messages->boxes().size(), static_cast<size_t>(c.pdfs.size()));
+    }
+    setPrintSink({});
+    rvtest::endPdfWorkstation();
 }
 
 // The picker's caption and list follow its kind; OK on an empty list returns no pick.

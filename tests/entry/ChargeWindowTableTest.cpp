@@ -17,6 +17,11 @@
 #include "entry/frmEntry.h"
 #include "entry/frmEntryMarkup.h"
 #include "entry/frmUDEntry.h"
+#include "session/frmLogOff.h"
+#include <QComboBox>
+#include <QRadioButton>
+#include <map>
+#include <optional>
 
 using namespace rv;
 
@@ -44,6 +49,10 @@ struct WindowRow {
     std::function<QString(ChargeWindow&)> number = {};
     // Answers what the print opens (a report window to print from).
     std::function<void(ChargeWindowTable&)> beforePrint = {};
+    // What the window says after the error's box when a save fails (none: the error's box is the last).
+    const char* failureTail = nullptr;
+    // The title of the box that tells the failure (a window may tell it in its own words).
+    const char* failureTitle = "Application Error";
 };
 
 void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
@@ -112,6 +121,23 @@ public:
         ASSERT_TRUE(type(w, row, frmReturnCash::colQty, QString::fromLatin1(qty))) << messages->texts().join(u'|').toStdString();
     }
 
+    // Another employee unlocks the lock screen with the demo's password and takes the session over.
+    static void takeOver(const char* employee) {
+        frmLogOff::setEntered(false);
+        frmLogOff f;
+        f.findChild<QLineEdit*>(QStringLiteral("txtEmplNo"))->setText(QString::fromLatin1(employee));
+        f.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
+        f.Image1_Click(0);
+        frmLogOff::setEntered(false);
+    }
+    // The rows of every table a document of these windows writes, and its user-log lines.
+    QList<int> written() {
+        QList<int> n;
+        for (const char* t : {"INVENTORY..tbInvStockCard", "BILLING..tbCashAssessment", "BILLING..tbCashCreditAdvise", "tbPharmaChargePrint",
+                              "tbPharmaCashPrint"})
+            n << count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t));
+        return n << count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Saved%'"));
+    }
     double onHand(const char* item) {
         return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)})
             .toDouble();
@@ -150,7 +176,7 @@ const WindowRow kWindows[] = {
          t.addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
          return w;
      },
-     "REYES", "EmployeeSlip_%1"},
+     "REYES", "EmployeeSlip_%1", "INVENTORY..tbInvStockCard", "RefNum", "", 2, 4, {}, {}, "Saving failed. Please try again"},
     {"CashSale", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
          auto w = t.opened<frmEntryCash>();
@@ -192,14 +218,20 @@ const WindowRow kWindows[] = {
          t.creditLine(*w, 2, "10002", "1");
          return w;
      },
-     "DELA CRUZ, JUAN", "Cash Credit Advice", "BILLING..tbCashCreditAdvise", "AdviseNo", kCreditedReceipt, 2, -4,
+     "DELA CRUZ, JUAN", "CashCreditAdvice_%1", "BILLING..tbCashCreditAdvise", "AdviseNo", kCreditedReceipt, 2, -4,
      [](ChargeWindow& w) { return dynamic_cast<frmReturnCash&>(w).lastAdvice(); },
      [](ChargeWindowTable& t) {
          t.modals->next([](QDialog& d) {
-             d.findChild<ReportViewer*>()->PrintReport();
+             auto* viewer = d.findChild<ReportViewer*>();
+             if (!viewer) {
+                 ADD_FAILURE() << "expected the report window, got " << d.objectName().toStdString();
+                 return int(QDialog::Rejected);
+             }
+             viewer->PrintReport();
              return 0;
          });
-     }},
+     },
+     nullptr, "Message"},
 };
 
 }  // namespace
@@ -222,13 +254,6 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     const bool stockCard = table == QLatin1String("tbInvStockCard");
     const QString key = stockCard ? QStringLiteral("SequenceNumber") : QStringLiteral("LineID");
     const int lastKey = count(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(key, QString::fromLatin1(row.table)));
-    auto written = [&] {
-        QList<int> n;
-        for (const char* t : {"INVENTORY..tbInvStockCard", "BILLING..tbCashAssessment", "BILLING..tbCashCreditAdvise", "tbPharmaChargePrint",
-                              "tbPharmaCashPrint"})
-            n << count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t));
-        return n << count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Saved%'"));
-    };
     auto numberOf = [&](ChargeWindow& w) { return row.number ? row.number(w) : w.lastSlip(); };
     const QList<int> before = written();
     const double onHand1 = onHand("10001"), onHand2 = onHand("10002");
@@ -238,11 +263,19 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     messages->clear();
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);
-    ASSERT_FALSE(messages->boxes().empty());
-    // The credit advice tells a failed save in the pharmacist's words; the other windows keep the error box.
-    const bool plainWords = QString::fromLatin1(row.name) == QLatin1String("CreditAdvice");
-    EXPECT_EQ(messages->boxes().back().title, plainWords ? QStringLiteral("Message") : QStringLiteral("Application Error"))
-        << messages->texts().join(u'|').toStdString();
+    std::vector<MsgBoxCall> boxes = messages->boxes();
+    if (row.failureTail) {
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, QString::fromLatin1(row.failureTail));
+        boxes.pop_back();
+    }
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().title, QString::fromLatin1(row.failureTitle)) << messages->texts().join(u'|').toStdString();
+    // A window that tells the failure in its own words shows neither the database's text nor a code location.
+    if (QLatin1String(row.failureTitle) != QLatin1String("Application Error")) {
+        EXPECT_FALSE(boxes.back().text.contains(QStringLiteral("prjRivanta")));
+        EXPECT_FALSE(boxes.back().text.contains(QStringLiteral("disk full")));
+    }
     EXPECT_TRUE(numberOf(*w).isEmpty());
     EXPECT_EQ(written(), before);
     EXPECT_EQ(onHand("10001"), onHand1);
@@ -286,6 +319,166 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     const QString text = rvtest::pdfText(rvtest::pdfPath(QString::fromLatin1(row.pdf).replace(QStringLiteral("%1"), number)));
     EXPECT_TRUE(text.contains(QString::fromLatin1(row.slipShows))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PARACETAMOL"))) << text.toStdString();
+}
+
+// The right each window's posting needs (none: the assessment, which only prices for the cashier).
+const std::map<std::string, std::optional<UserRights::Right>> kPostingRights = {
+    {"InPatient", UserRights::ManualPosting},   {"InPatientCompanyMedicines", UserRights::ManualPosting},
+    {"OutPatient", UserRights::ManualPosting},  {"OutPatientCompanyMedicines", UserRights::ManualPosting},
+    {"UnitDose", UserRights::UnitDose},         {"Employee", UserRights::ManualPosting},
+    {"CashSale", UserRights::ManualPosting},    {"CashAssessment", std::nullopt},
+    {"CashReplacement", UserRights::Returned},  {"CreditAdvice", UserRights::Returned},
+};
+
+// The window was opened and filled by the chief pharmacist; the aide, holding every right but the one
+// the window's posting needs, takes the session over at the lock screen and saves: refused, nothing
+// written, the lines kept. A window that needs no right posts for an aide holding none.
+TEST_P(ChargeWindowTable, ASaveAfterATakeOverNeedsTheNewEmployeesRight) {
+    const WindowRow& row = GetParam();
+    registerCashWindows();
+    registerCreditAdviceWindows();
+    start(QString::fromLatin1(row.client), QString::fromLatin1(row.fixture));
+    mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
+    mdlMain.gCanUnitDose = true;
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_GT(lineOf(*w, "10002"), 0) << messages->texts().join(u'|').toStdString();
+    const auto it = kPostingRights.find(row.name);
+    ASSERT_NE(it, kPostingRights.end()) << "each window names the right its posting needs";
+    const std::optional<UserRights::Right> right = it->second;
+    UserRights aide;
+    aide.found = true;
+    aide.common.fill(right.has_value());
+    if (right) aide.common[static_cast<size_t>(*right)] = false;
+    UserRights::save(conn(), QStringLiteral("1002"), aide, mdlMain.gClientCode);
+
+    takeOver("1002");
+    ASSERT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1002"));
+    const QList<int> before = written();
+    messages->clear();
+    w->cmdSave_Click();
+    if (right) {
+        EXPECT_TRUE(messages->shown(UserRights::refusalText(*right))) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(written(), before);
+        EXPECT_GT(lineOf(*w, "10002"), 0);
+    } else {
+        EXPECT_NE(written(), before) << messages->texts().join(u'|').toStdString();
+    }
+}
+
+// The windows that take units of a receipt back read what it still allows: once a credit advice took 4
+// of the 5 units of 10001, the next advice may take 1, not 2; once a receipt's items were replaced, a
+// second replacement of it is refused at the look-up.
+TEST_F(ChargeWindowTable, AReceiptGivesBackOnlyWhatItStillAllows) {
+    registerCashWindows();
+    registerCreditAdviceWindows();
+    start(QStringLiteral("SIRH"), QString::fromLatin1(kReceipt) + QString::fromLatin1(kCreditedReceipt));
+    auto advise = [this](int quantity) -> std::unique_ptr<frmReturnCash> {
+        auto w = opened<frmReturnCash>();
+        box(*w, "txtORNumber")->setText(QStringLiteral("PH00000101"));
+        w->cmdORNumber_Click();
+        modals->nextAs<frmPostedOR>([](frmPostedOR& p) {
+            FlexGrid& g = *p.grid();
+            for (int r = g.Rows() - 1; r >= 1; --r)
+                if (g.TextMatrix(r, frmPostedOR::colCode) == QLatin1String("10001") &&
+                    !g.TextMatrix(r, frmPostedOR::colRefnum).startsWith(QLatin1String("CM")))
+                    g.setRow(r);
+            p.cmdSelect_Click();
+            return int(QDialog::Accepted);
+        });
+        EXPECT_TRUE(type(*w, 1, frmReturnCash::colCode, QString())) << messages->texts().join(u'|').toStdString()
+                                                                   << modals->shown().join(u'|').toStdString();
+        messages->clear();
+        if (!type(*w, 1, frmReturnCash::colQty, QString::number(quantity))) return nullptr;
+        return w;
+    };
+    auto first = advise(4);
+    ASSERT_TRUE(first);
+    first->cmdSave_Click();
+    ASSERT_FALSE(first->lastAdvice().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_FALSE(advise(2));
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Qty returned should be less than or equal to 1")});
+    auto last = advise(1);
+    ASSERT_TRUE(last);
+    last->cmdSave_Click();
+    EXPECT_FALSE(last->lastAdvice().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT SUM(Quantity) FROM BILLING..tbCashCreditAdvise WHERE ORNumber = 'PH00000101' AND ItemID = '10001'")),
+              5);
+
+    auto replace = [this] {
+        auto w = opened<frmCashReplace>();
+        box(*w, "txtORNumber")->setText(QStringLiteral("PH00000007"));
+        Q_EMIT box(*w, "txtORNumber")->returnPressed();
+        return w;
+    };
+    auto once = replace();
+    addCashRow(*once, 1, "10001", "4");
+    once->cmdSave_Click();
+    ASSERT_TRUE(once->EntrySaved) << messages->texts().join(u'|').toStdString();
+    const int rows = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000007'"));
+    messages->clear();
+    auto twice = replace();
+    EXPECT_TRUE(messages->shown(QStringLiteral("The items of OR# PH00000007 were already replaced."))) << messages->texts().join(u'|').toStdString();
+    // Whatever is typed afterwards, nothing more leaves or comes back under the receipt.
+    if (type(*twice, 1, frmCashReplace::colCode, QStringLiteral("10001"))) type(*twice, 1, frmCashReplace::colQty, QStringLiteral("1"));
+    twice->cmdSave_Click();
+    EXPECT_FALSE(twice->EntrySaved);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000007'")), rows);
+}
+
+// A line on the grid's last row posts like any other: every window whose lines are typed takes a third
+// line there, and the save posts it under the document's number.
+TEST_P(ChargeWindowTable, TheGridsLastLinePosts) {
+    const WindowRow& row = GetParam();
+    const QString name = QString::fromLatin1(row.name);
+    if (name == QLatin1String("UnitDose") || name == QLatin1String("CreditAdvice") || name == QLatin1String("CashReplacement"))
+        GTEST_SKIP() << "its lines come from the orders or the receipt";
+    registerCashWindows();
+    registerCreditAdviceWindows();
+    start(QString::fromLatin1(row.client), QString::fromLatin1(row.fixture));
+    conn().execute(QStringLiteral("UPDATE tbInvMaster SET ListCost = 2 WHERE ItemID = '10006'"));  // company medicines price from it
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    const int last = w->entry().lineCount();
+    ASSERT_TRUE(type(*w, last, w->description().col.code, QStringLiteral("10006"))) << messages->texts().join(u'|').toStdString();
+    if (w->description().col.dosage >= 0) ASSERT_TRUE(type(*w, last, w->description().col.dosage, QStringLiteral("OD")));
+    ASSERT_TRUE(type(*w, last, w->description().col.qty, QStringLiteral("3"))) << messages->texts().join(u'|').toStdString();
+    if (row.beforePrint) row.beforePrint(*this);
+    messages->clear();
+    w->cmdPrintSave_Click();
+    const QString number = row.number ? row.number(*w) : w->lastSlip();
+    ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND ItemID = '10006'")
+                        .arg(QString::fromLatin1(row.table), QString::fromLatin1(row.numberColumn)),
+                    {number}),
+              1);
+}
+
+// The assessment under the cashier's regular VAT rule: 100.00 with a 10% cash discount is 89.28571
+// without its VAT of 10.71429, the discount 8.92857 of that, and 91.07143 to pay, which the assessment
+// stores at four places.
+TEST_F(ChargeWindowTable, TheAssessmentUnderTheVatRuleChargesTheAmountWithoutItsVat) {
+    registerCashWindows();
+    start(QStringLiteral("SIRH"), QStringLiteral("UPDATE BILLING.tbHospitalInfo SET ActivateCashierRegularVATDeduction = '1';\n"
+                                                 "UPDATE tbInvent SET SellingPriceOut = 100 WHERE ItemID = '10001' AND LocationID = '20';"));
+    mdlMain.gPharmaOptDiscountType = true;
+    mdlMain.gInvSwitch106 = true;  // VAT of 12%
+    auto w = opened<frmCashEntry>();
+    box(*w, "txtPatName")->setText(QStringLiteral("SANTOS, LOLITA"));
+    addCashRow(*w, 1, "10001", "1");
+    w->findChild<QRadioButton*>(QStringLiteral("optManual"))->click();
+    auto* others = w->findChild<QComboBox*>(QStringLiteral("cboOthers"));
+    others->setCurrentIndex(others->findText(QStringLiteral("CZ-CASH DISCOUNT")));
+    ASSERT_GT(others->currentIndex(), 0);
+    w->cboOthers_Click();
+    w->cmdComputeDisc_Click();
+    EXPECT_EQ((QStringList{w->cell(1, frmCashEntry::colVAT), w->cell(1, frmCashEntry::colTaxable), w->cell(1, frmCashEntry::colDiscount),
+                           w->cell(1, frmCashEntry::colAmount)}),
+              (QStringList{"10.71429", "89.28571", "8.92857", "91.07143"}));
+    w->cmdPrintSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {w->lastSlip()})),
+              Currency::fromString(QStringLiteral("91.0714")));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChargeWindow, ChargeWindowTable, ::testing::ValuesIn(kWindows),

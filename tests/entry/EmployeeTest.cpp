@@ -7,8 +7,13 @@
 #include "entry/frmEmployeeList.h"
 #include "entry/frmEmployeeReport.h"
 #include "platform/WindowRegistry.h"
+#include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
+#include "session/Configuration.h"
+#include "session/frmLogOff.h"
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QPointer>
 #include <QStyle>
 #include <QComboBox>
 #include <QDateEdit>
@@ -351,8 +356,9 @@ TEST_F(EmployeeWindow, ASaveFailingMidwayLeavesNothingThenTheSlipPrints) {
     messages->clear();
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);  // the program goes on
-    ASSERT_FALSE(messages->boxes().empty());
-    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error"));
+    ASSERT_GE(messages->boxes().size(), 2u);
+    EXPECT_EQ(messages->boxes().end()[-2].title, QStringLiteral("Application Error"));
+    EXPECT_EQ(messages->boxes().back().text, QStringLiteral("Saving failed. Please try again"));
     EXPECT_TRUE(w->lastSlip().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbBillingDiscount")), discounts);
@@ -387,4 +393,182 @@ TEST_F(EmployeeWindow, EveryLineNumberShowsWhole) {
             EXPECT_GT(g->columnWidth(0) - margins, g->fontMetrics().horizontalAdvance(shown)) << r << ' ' << g->columnWidth(0);
         }
     }
+}
+
+// The demo's options hold the credit limit: LIM (account E002, limit 300) is refused a charge of 420.75,
+// and nothing is written. The limit counts this year's charges only: REYES (E001, limit 5,000) with
+// 4,000.00 charged last year may take 1,000.00 more, with 4,000.00 charged this year she may not.
+TEST_F(EmployeeWindow, TheCreditLimitCountsThisYearsChargesAndTheDemoRefusesLimsLargeCharge) {
+    auto w = employee();
+    LoadHospitalOptions();
+    ASSERT_TRUE(mdlMain.gEmpCreditLimit);
+    w->ClearAll();
+    messages->answer(vbNo);
+    box(*w, "txtIDNum")->setText(QStringLiteral("500021B"));
+    w->cmdHospNum_Click();
+    ASSERT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E002"));
+    addRow(*w, 1, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("33"));  // 33 x 12.75 = 420.75
+    const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
+    messages->clear();
+    EXPECT_FALSE(w->Save(0));
+    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("exceeds the Total Credit Limit"))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
+    w->ClearAll();
+
+    const int year = conn().serverNow().date().year();
+    struct Case {
+        const char* when;
+        int year;
+        bool saves;
+    } cases[] = {{"last year", year - 1, true}, {"this year", year, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = 'E-OLD'"));
+        conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, "
+                                      "AcctNum, LocationID) VALUES ('PH', 'H0020', '500020B', '10001', ?, 'E-OLD', 1, 4000, 'E001', '20')"),
+                       {QStringLiteral("%1-06-15 09:00:00").arg(c.year)});
+        messages->answer(vbNo);
+        box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
+        w->cmdHospNum_Click();
+        addRow(*w, 1, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("80"));  // 1,020.00
+        messages->clear();
+        EXPECT_EQ(w->Save(0), c.saves) << messages->texts().join(u'|').toStdString();
+        w->ClearAll();
+    }
+}
+
+// The right to charge by hand is the employee's at the keyboard when Save runs: the aide, without it,
+// takes over the chief pharmacist's open window at the lock screen and is refused, and nothing is
+// written; the chief unlocks again and the same lines post under her code.
+TEST_F(EmployeeWindow, AnAideTakingOverTheOpenWindowAtTheLockScreenCannotPost) {
+    auto w = employee();
+    conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canManualPosting = 0 WHERE EmployeeID = '1002'"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
+    auto unlock = [](const char* employee) {
+        frmLogOff::setEntered(false);
+        frmLogOff f;
+        f.findChild<QLineEdit*>(QStringLiteral("txtEmplNo"))->setText(QString::fromLatin1(employee));
+        f.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
+        f.Image1_Click(0);
+        frmLogOff::setEntered(false);
+    };
+    unlock("1002");
+    ASSERT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1002"));
+    const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
+    messages->clear();
+    w->cmdSave_Click();
+    EXPECT_EQ(messages->texts(), (QStringList{UserRights::refusalText(UserRights::ManualPosting), QStringLiteral("Saving failed. Please try again")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
+    EXPECT_EQ(w->cell(1, frmEmployee::colCode), QStringLiteral("10001"));
+
+    unlock("1001");
+    ASSERT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1001"));
+    messages->clear();
+    w->cmdSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND UserID = '1001'"), {w->lastSlip()}), 1);
+}
+
+// Two workstations both show the same next slip; the second to save posts under the next free number and
+// shows that number while it says the save is done. A refused approver fails the save and says so.
+TEST_F(EmployeeWindow, TheSavedNumberShowsWithTheMessageAndARefusedApproverFailsTheSave) {
+    // What each box said and the slip number the window showed meanwhile (they outlive the windows).
+    QStringList seen;
+    QPointer<QLabel> slipLabel;
+    auto first = employee();
+    auto second = std::make_unique<frmEmployee>();
+    second->Form_Load();
+    second->show();
+    messages->answer(vbNo);
+    box(*second, "txtIDNum")->setText(QStringLiteral("500020B"));
+    second->cmdHospNum_Click();
+    const QGroupBox* priceBasis = first->findChild<QGroupBox*>(QStringLiteral("Frame5"));
+    ASSERT_NE(priceBasis, nullptr);
+    EXPECT_FALSE(priceBasis->isVisible());  // BEXTAL's alone
+    const QString shown = label(*first, "lblAccount_2").trimmed();
+    ASSERT_EQ(label(*second, "lblAccount_2").trimmed(), shown);
+    addRow(*first, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
+    addRow(*second, 1, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("1"));
+    first->cmdSave_Click();
+    ASSERT_EQ(first->lastSlip(), shown);
+
+    slipLabel = second->findChild<QLabel*>(QStringLiteral("lblAccount_2"));
+    setMsgBoxHandler([&seen, &slipLabel](const MsgBoxCall& call) {
+        seen << call.text + u'@' + (slipLabel ? slipLabel->text().trimmed() : QString());
+        return int(vbOK);
+    });
+    second->cmdSave_Click();
+    const QString posted = second->lastSlip();
+    ASSERT_FALSE(posted.isEmpty());
+    EXPECT_NE(posted, shown);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Saving completed successfully.@") + posted});
+
+    // With approval on, a refused supervisor password: "Invalid Password.", then the failure; nothing written.
+    mdlMain.gHasValidation = true;
+    box(*second, "txtIDNum")->setText(QStringLiteral("500020B"));
+    second->cmdHospNum_Click();
+    addRow(*second, 1, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("1"));
+    seen.clear();
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
+    second->cmdSave_Click();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Invalid Password.@") + label(*second, "lblAccount_2").trimmed(),
+                                 QStringLiteral("Saving failed. Please try again@") + label(*second, "lblAccount_2").trimmed()}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
+}
+
+// Client BEXTAL's price basis. At unit cost (selected when the window opens) a line charges the item's
+// average cost times the quantity, and its margin over the selling price is its discount: 10001 4 x 3.50
+// at a cost of 1.20 charges 4.80 with a margin of 9.20; 10002 2 x 12.75 at 5.40 charges 10.80 (14.70).
+// At the out-patient selling price the lines charge 14.00 and 25.50 and type A comes back. The stock
+// card carries the selling amounts and billing the 23.90 of margins.
+TEST_F(EmployeeWindow, BextalPricesByUnitCostOrSellingPrice) {
+    start(QStringLiteral("BEXTAL"));
+    auto w = std::make_unique<frmEmployee>();
+    w->Form_Load();
+    w->show();
+    auto* frame = w->findChild<QGroupBox*>(QStringLiteral("Frame5"));
+    auto* unitCost = w->findChild<QRadioButton*>(QStringLiteral("optUnitCost"));
+    auto* selling = w->findChild<QRadioButton*>(QStringLiteral("optIN"));
+    auto* typeA = w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"));
+    ASSERT_TRUE(frame && unitCost && selling && typeA);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->title(), QStringLiteral("Price Basis"));
+    EXPECT_TRUE(unitCost->isChecked());
+    EXPECT_FALSE(typeA->isVisible());
+    messages->answer(vbNo);
+    box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
+    w->cmdHospNum_Click();
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("4"));
+    addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
+    auto shows = [&](const QStringList& amounts, const QStringList& margins, const char* gross, const char* discount, const char* net) {
+        EXPECT_EQ((QStringList{w->cell(1, frmEmployee::Amount), w->cell(2, frmEmployee::Amount)}), amounts);
+        EXPECT_EQ((QStringList{w->cell(1, frmEmployee::MarkupIn), w->cell(2, frmEmployee::MarkupIn)}), margins);
+        EXPECT_EQ(label(*w, "lblGross").trimmed(), QString::fromLatin1(gross));
+        EXPECT_EQ(label(*w, "lblDiscount").trimmed(), QString::fromLatin1(discount));
+        EXPECT_EQ(label(*w, "lblNet").trimmed(), QString::fromLatin1(net));
+    };
+    {
+        SCOPED_TRACE("unit cost from the first line");
+        shows({"4.80", "10.80"}, {"9.2", "14.7"}, "39.50", "23.90", "15.60");
+    }
+    selling->click();
+    {
+        SCOPED_TRACE("out-patient selling price");
+        shows({"14.00", "25.50"}, {"0", "0"}, "39.50", "00.00", "39.50");
+        EXPECT_TRUE(typeA->isVisible());
+    }
+    unitCost->click();
+    {
+        SCOPED_TRACE("unit cost again");
+        shows({"4.80", "10.80"}, {"9.2", "14.7"}, "39.50", "23.90", "15.60");
+        EXPECT_FALSE(typeA->isVisible());
+    }
+    ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+    const QString slip = w->lastSlip();
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE RefNum = ?"), {slip})),
+              money(39.50));
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM BILLING..tbBillingDiscount WHERE RefNum = ?"), {slip})),
+              money(23.90));
+
 }

@@ -548,7 +548,9 @@ TEST_F(InPatientEntry, SlipCopiesMatrix) {
     const Case cases[] = {
         {"16: viewer closed, the setting's copies", "SIRH", true, false, false, 3, 0, 3, true},
         {"16: printed from the viewer, nothing more", "SIRH", true, false, true, 3, 0, 0, true},
-        {"16 and 28: one copy first", "SIRH", true, true, false, 1, 0, 2, true},
+        // Without a printer the copy printed first is the slip's one file: the copies after the viewer are not
+        // written (nor told) again.
+        {"16 and 28: one copy first, the slip's one PDF", "SIRH", true, true, false, 1, 0, 1, true},
         // The report file prints its own two copies; a workstation without a printer is told so.
         {"no 16: the file prints, no viewer", "SIRH", false, false, false, 3, 0, -1, false},
         {"ZOT: the copies asked, 0 means 1", "ZOT", true, false, false, 3, 0, 1, true},
@@ -589,7 +591,7 @@ TEST_F(InPatientEntry, SlipCopiesMatrix) {
 }
 
 // Company medicines: list cost plus the typed mark-up, unrounded; the amount at two decimals; the posted
-// line keeps its list cost and mark-up; the approver is the supervisor who let this patient's closed
+// line keeps its list cost and the mark-up in the box at Save; the approver is the supervisor who let this patient's closed
 // bill be charged in this window, and nobody for the next patient.
 TEST_F(InPatientEntry, CompanyMedicinesPostAtListCostPlusMarkup) {
     start();
@@ -619,6 +621,8 @@ TEST_F(InPatientEntry, CompanyMedicinesPostAtListCostPlusMarkup) {
     EXPECT_EQ(w->cell(2, frmEntryMarkup::colUnit), QStringLiteral("9.775"));
     EXPECT_EQ(w->cell(2, frmEntryMarkup::colAmount), QStringLiteral("24.44"));
 
+    // The record takes the mark-up the box holds at Save; the lines keep the prices they were entered at.
+    w->findChild<QLineEdit*>(QStringLiteral("txtMarkUp"))->setText(QStringLiteral("20"));
     w->cmdSave_Click();
     const QString slip = w->lastSlip();
     ASSERT_FALSE(slip.isEmpty());
@@ -635,7 +639,7 @@ TEST_F(InPatientEntry, CompanyMedicinesPostAtListCostPlusMarkup) {
     EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("UnitPrice")), 9.775);
     EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("Quantity")), 2.5);
     EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("Amount")), 24.44);
-    EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("MarkUp")), 15);
+    EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("MarkUp")), 20);
     EXPECT_DOUBLE_EQ(meds.number(QStringLiteral("ListCost")), 8.5);
     EXPECT_EQ(meds.text(QStringLiteral("HospNum")), QStringLiteral("H0001"));
     EXPECT_TRUE(w->patInfo(2).isEmpty());  // a save clears the window

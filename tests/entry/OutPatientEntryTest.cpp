@@ -106,6 +106,9 @@ TEST_F(OutPatientEntryTest, ItemPricesByTheOutPatientRules) {
         {"out-patient selling price", "500001B", "10002", "10", [] {}, "", "11.5", "115.00"},
         {"mark-up group", "500001B", "10002", "10", [] { mdlMain.gMarkUpGroup = true; },
          "UPDATE tbInvent SET RateA = 10 WHERE ItemID = '10002' AND LocationID = '20';", "13.00", "130.00"},
+        // 5 marked up by 10.05% is 5.5025: the price is rounded to 5.50 before the quantity (11.00, never 11.01).
+        {"mark-up group price rounded before the quantity", "500001B", "10002", "2", [] { mdlMain.gMarkUpGroup = true; },
+         "UPDATE tbInvent SET RateA = 5, MarkupIn = 10.05 WHERE ItemID = '10002' AND LocationID = '20';", "5.50", "11.00"},
         {"an out-price account comes before the mark-up group", "500004B", "10002", "10", [] { mdlMain.gMarkUpGroup = true; },
          "UPDATE tbInvent SET RateA = 10 WHERE ItemID = '10002' AND LocationID = '20';", "11.5", "115.00"},
         {"fixed charge", "500001B", "20002", "2", [] {}, "", "55", "90.00"},

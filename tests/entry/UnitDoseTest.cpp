@@ -458,3 +458,29 @@ TEST_F(UnitDoseTest, ThePreviousOrdersListFillsItsWidthOnceShown) {
         EXPECT_GT(sum, p.width() / 2) << "columns squeezed into " << sum << " of " << p.width();
     }
 }
+
+// The over-stock question's substitute that the drug component does not find, in the window's own words.
+TEST_F(UnitDoseTest, UnknownSubstituteInTheWindowsOwnWords) {
+    start();
+    // A picker that answers a code no location stocks.
+    struct UnknownCodePicker : clsPicker {
+        UnknownCodePicker() : clsPicker(QStringLiteral("test.UnknownCodePicker")) {}
+        QString ShowList(const QString&) override { return QStringLiteral("99999"); }
+        PickListQuery query() const override { return {}; }
+    };
+    auto w = window();
+    const int row = rowOf(*w, "10001");
+    ASSERT_GT(row, 0);
+    const QString stock = w->grid()->TextMatrix(row, frmUDEntry::colStock);
+    mdlMain.gDrugList = std::make_shared<UnknownCodePicker>();
+    modals->nextAs<frmOverStock>([](frmOverStock& d) {
+        d.imgFind_Click();
+        return d.result();
+    });
+    messages->clear();
+    type(*w, row, frmUDEntry::colQty, QString::number(vb::Val(stock) + 1, 'g', 15));
+    ASSERT_EQ(messages->boxes().size(), 1u);
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("Drug not found!"));
+    EXPECT_EQ(messages->boxes()[0].style & 0x70, int(vbInformation));
+    EXPECT_EQ(w->grid()->TextMatrix(row, frmUDEntry::colCode), QStringLiteral("10001")) << "the line keeps its item";
+}

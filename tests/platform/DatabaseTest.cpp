@@ -355,7 +355,8 @@ TEST(Passwords, HashesVerifyExactlyAndLegacyEntriesAreRewritten) {
     EXPECT_FALSE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("oldpass")));
     EXPECT_TRUE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("OLDPASS")));
     const QString stored = h.conn().scalar(QStringLiteral("SELECT Password FROM PASSWORD..tbpasswordmain WHERE EmployeeId = 'E2'")).toString();
-    EXPECT_TRUE(db::isPasswordHash(stored));
+    // Rewritten as a hash: the embedded database's own, or the server's.
+    EXPECT_TRUE(stored.startsWith(QLatin1String(rvtest::onServer() ? "$2a$" : "$argon2id$"))) << stored.toStdString();
     EXPECT_TRUE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("OLDPASS")));
 
     // A deactivated employee is refused everywhere a password is checked.

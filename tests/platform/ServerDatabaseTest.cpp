@@ -2,7 +2,9 @@
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/PasswordVerifier.h"
 #include "platform/db/Postgres.h"
+#include "platform/modEncryption.h"
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace rv;
 using rvtest::SessionTest;
@@ -232,19 +235,34 @@ TEST(ServerSession, AnIdleTransactionIsEndedByTheServerWithinItsBound) {
     other->close();
 }
 
+namespace {
+
+// A log-in role that is a member of the workstation role, as a pharmacy's workstations log on; dropped at
+// the end.
+struct WorkstationLogin {
+    TempHospital& h;
+    QString role = QStringLiteral("rivanta_ws_%1").arg(QCoreApplication::applicationPid());
+    QString cs;
+    explicit WorkstationLogin(TempHospital& hospital) : h(hospital) {
+        h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        h.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE rivanta_workstation").arg(role));
+        cs = h.connectionString();
+        cs.replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + role);
+    }
+    ~WorkstationLogin() { h.exec(QStringLiteral("DROP ROLE %1").arg(role)); }
+};
+
+}  // namespace
+
 // The workstation role reads and writes rows and runs the server functions, but cannot change, drop or
 // truncate a table or create one.
 TEST(ServerRoles, TheWorkstationRoleHasRowRightsOnly) {
     if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
     TempHospital h(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('1', 'A');\n"));
-    const QString login = QStringLiteral("rivanta_ws_%1").arg(QCoreApplication::applicationPid());
-    h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
-    h.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE rivanta_workstation").arg(login));
-    QString cs = h.connectionString();
-    cs.replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + login);
-    ASSERT_TRUE(cs.contains(login));
+    WorkstationLogin login(h);
+    ASSERT_TRUE(login.cs.contains(login.role));
     {
-        auto ws = db::Connection::open(cs);
+        auto ws = db::Connection::open(login.cs);
         EXPECT_EQ(ws->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 1);
         EXPECT_NO_THROW(ws->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('2', 'B')")));
         EXPECT_NO_THROW(ws->execute(QStringLiteral("UPDATE tbInvLocation SET Location = 'C' WHERE LocationID = '2'")));
@@ -257,5 +275,123 @@ TEST(ServerRoles, TheWorkstationRoleHasRowRightsOnly) {
         ws->close();
     }
     EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 2);
-    h.exec(QStringLiteral("DROP ROLE %1").arg(login));
+}
+
+// As the workstation role the password hashes are out of reach and neither the password table nor the
+// rights table can be written; the log-on, a password change and a change of rights go through the
+// server's functions. Entries of an earlier version (an Argon2id hash made on a workstation, the old
+// cipher form) are taken at a good log-on and rewritten as the server's own hash.
+TEST(ServerRoles, PasswordsAndRightsAreReachedThroughTheServersFunctionsOnly) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    const QString insert = QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Name, Password, "
+                                          "CheckUserSettings) VALUES (?, '15', ?, ?, ?)");
+    h.conn().execute(insert, {QStringLiteral("1001"), QStringLiteral("ANNA"), db::hashPassword(QStringLiteral("Apple7")), 1});
+    h.conn().execute(insert, {QStringLiteral("1002"), QStringLiteral("BEN"),
+                              modEncryption::EncryptDecrypt(QStringLiteral("E"), modEncryption::PasswordKey(), QStringLiteral("Banana8")),
+                              0});
+    h.conn().execute(insert, {QStringLiteral("1003"), QStringLiteral("CORA"), QString(), 0});
+    db::storePassword(h.conn(), QStringLiteral("1003"), QStringLiteral("15"), QStringLiteral("Cherry9"));
+    WorkstationLogin login(h);
+    auto ws = db::Connection::open(login.cs);
+
+    for (const char* refused :
+         {"SELECT Password FROM PASSWORD..tbpasswordmain", "SELECT * FROM PASSWORD..tbpasswordmain",
+          "UPDATE PASSWORD..tbpasswordmain SET Rights = 'S', CheckUserSettings = 1 WHERE EmployeeId = '1002'",
+          "INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Password) VALUES ('7', '15', 'x')",
+          "DELETE FROM PASSWORD..tbpasswordmain WHERE EmployeeId = '1003'",
+          "UPDATE tbPharmaUserSettings SET canManualPosting = 1",
+          "INSERT INTO tbPharmaUserSettings (EmployeeID, canManualPosting) VALUES ('1002', 1)",
+          "SELECT COUNT(*) FROM rivanta_private.logon_session", "SELECT rivanta_private.hash_password('x')",
+          "SELECT rivanta_private.matching_department('1001', '15', 'Apple7', '', '')"})
+        EXPECT_THROW(ws->execute(QString::fromLatin1(refused)), AppError) << refused;
+    EXPECT_EQ(ws->scalar(QStringLiteral("SELECT Name FROM PASSWORD..tbpasswordmain WHERE EmployeeId = '1002'")).toString(),
+              QStringLiteral("BEN"));
+
+    const struct {
+        const char* employee;
+        const char* typed;
+        bool accepted;
+    } checks[] = {{"1001", "apple7", false}, {"1001", "Apple7", true},   {"1002", "BANANA8", false}, {"1002", "Banana8", true},
+                  {"1003", "Cherry", false}, {"1003", "Cherry9", true},  {"1004", "Cherry9", false}, {"1001", "", false}};
+    for (int round = 0; round < 2; ++round)  // the second time on the entries rewritten by the first
+        for (const auto& c : checks)
+            EXPECT_EQ(db::verifyPassword(*ws, QString::fromLatin1(c.employee), {QStringLiteral("15")}, QString::fromLatin1(c.typed)),
+                      c.accepted)
+                << c.employee << " / " << c.typed << " round " << round;
+    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbpasswordmain WHERE substr(Password, 1, 4) = '$2a$'")).toInt(), 3);
+
+    // A password change needs the one the employee has, and changes that employee's alone.
+    const QString before = h.conn().scalar(QStringLiteral("SELECT Password FROM PASSWORD..tbpasswordmain WHERE EmployeeId = '1002'")).toString();
+    EXPECT_FALSE(db::changePassword(*ws, QStringLiteral("1001"), QStringLiteral("15"), QStringLiteral("Banana8"), QStringLiteral("Plum1")));
+    EXPECT_TRUE(db::changePassword(*ws, QStringLiteral("1001"), QStringLiteral("15"), QStringLiteral("Apple7"), QStringLiteral("Plum1")));
+    EXPECT_TRUE(db::verifyPassword(*ws, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("Plum1")));
+    EXPECT_FALSE(db::verifyPassword(*ws, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("Apple7")));
+    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT Password FROM PASSWORD..tbpasswordmain WHERE EmployeeId = '1002'")).toString(), before);
+
+    // Rights are changed by a logged-on employee who may change them, never by a forged key.
+    const std::array<int, 9> rights{1, 0, 1, 0, 1, 0, 1, 0, 1};
+    const QString row = QStringLiteral("SELECT '' || canManualPosting || canProcessRequest || canUnitDose || canReturned || canCorrection || "
+                                       "canViewPostedMeds || canDrugInquiry || canVerification || canViewReport || "
+                                       "canViewIncomeReport FROM tbPharmaUserSettings WHERE EmployeeID = '1003'");
+    EXPECT_THROW(db::saveRightsOnServer(*ws, QStringLiteral("1003"), rights, 1, std::nullopt), AppError);  // nobody logged on
+    ASSERT_TRUE(db::logOn(*ws, QStringLiteral("1002"), {QStringLiteral("15")}, QStringLiteral("Banana8")));
+    EXPECT_THROW(db::saveRightsOnServer(*ws, QStringLiteral("1003"), rights, 1, std::nullopt), AppError);  // may not
+    ws->setLogonKey(QString(64, u'0'));
+    EXPECT_THROW(db::saveRightsOnServer(*ws, QStringLiteral("1003"), rights, 1, std::nullopt), AppError);
+    EXPECT_TRUE(h.conn().query(row).empty());
+    ASSERT_TRUE(db::logOn(*ws, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("Plum1")));
+    EXPECT_NO_THROW(db::saveRightsOnServer(*ws, QStringLiteral("1003"), rights, 1, std::nullopt));
+    EXPECT_EQ(h.conn().scalar(row).toString(), QStringLiteral("1010101011"));
+    ws->close();
+}
+
+// `rivanta-createdb --demo` builds the hospital of the program's first start: every table of every named
+// database holds as many rows, and the rows the README's walk-through starts from are there.
+TEST(ServerDemo, TheServerDemoIsTheFirstStartsHospital) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("db"));
+    auto embedded = db::Connection::open(database::ensureDemoHospital(folder));
+    const QString cs = qEnvironmentVariable("RIVANTA_TEST_PG_SERVER") +
+                       QStringLiteral(";Database=rivanta_demo_%1").arg(QCoreApplication::applicationPid());
+    db::pg::dropDatabase(cs);
+    ASSERT_TRUE(database::createServerHospital(cs, true));
+    auto server = db::Connection::open(cs);
+    QStringList differ;
+    int tables = 0;
+    for (const QString& name : db::namedDatabases()) {
+        const db::Recordset rs = embedded->query(
+            QStringLiteral("SELECT name FROM %1..sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'").arg(name));
+        for (const QVariantList& r : rs.rows()) {
+            const QString table = r.at(0).toString();
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM %1..%2").arg(name, table);
+            const int here = embedded->scalar(count).toInt(), there = server->scalar(count).toInt();
+            ++tables;
+            if (here != there) differ << QStringLiteral("%1..%2 %3/%4").arg(name, table).arg(here).arg(there);
+        }
+    }
+    EXPECT_GT(tables, 50);
+    EXPECT_EQ(differ.join(QStringLiteral(", ")).toStdString(), "") << "embedded/server rows";
+    const char* keyRows[] = {
+        "SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'SI000001'",
+        "SELECT COUNT(*) FROM tbPharmaCommunication WHERE CreditMemo = 'RQ-0101' AND isPosted = 0",
+        "SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'PH000001'",
+        "SELECT SUM(OnHand) FROM tbInvent",
+        "SELECT COUNT(*) FROM STATION..tbNurseCommOpenLines",
+    };
+    for (const char* sql : keyRows) {
+        const double here = embedded->scalar(QString::fromLatin1(sql)).toDouble();
+        EXPECT_GT(here, 0) << sql;
+        EXPECT_EQ(server->scalar(QString::fromLatin1(sql)).toDouble(), here) << sql;
+    }
+    for (const auto& [employee, department, password] : {std::tuple{"1001", "15", "rivanta"}, {"1002", "15", "rivanta"},
+                                                          {"9001", "00", "supervisor"}})
+        EXPECT_TRUE(db::verifyPassword(*server, QString::fromLatin1(employee), {QString::fromLatin1(department)},
+                                       QString::fromLatin1(password)))
+            << employee;
+    server->close();
+    embedded->close();
+    db::pg::dropDatabase(cs);
 }

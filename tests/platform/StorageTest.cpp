@@ -70,6 +70,23 @@ TEST(StartupFileChecks, AFaultyFileIsRefusedByNameAndNothingIsCreated) {
         {"damaged", "PATIENT_DATA",
          // The page that lists the tables, past the file header, turned to noise.
          [](const QString&, const QString& f) { overwrite(f, 100, QByteArray(2000, '\x5a')); return nullptr; }, "is damaged"},
+        {"pages overwritten", "STATION",
+         // A table's page turned to noise: the header and the table list are whole.
+         [](const QString&, const QString& f) {
+             int root = 0, pageSize = 0;
+             {
+                 RawConnection raw(f);
+                 QSqlQuery q(raw.db);
+                 EXPECT_TRUE(q.exec(QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                                                   "sqlite_master WHERE name = 'tbNurseCommunicationFile'")) && q.next());
+                 root = q.value(0).toInt();
+                 pageSize = q.value(1).toInt();
+             }
+             EXPECT_GT(root, 1);
+             overwrite(f, qint64(root - 1) * pageSize, QByteArray(pageSize, '\x33'));
+             return nullptr;
+         },
+         "is damaged"},
         {"not a database", "RADIOLOGY",
          [](const QString&, const QString& f) {
              QFile::remove(f);
@@ -440,9 +457,14 @@ TEST(DamagedFiles, AMalformedFileFoundLaterIsToldAndNeverWrittenAgain) {
         c->close();
     }
     ASSERT_GT(root, 1);
-    overwrite(dbFile(folder, "STATION"), qint64(root - 1) * pageSize, QByteArray(pageSize, '\x33'));
 
-    auto c = db::Connection::open(cs);  // the file's header and table list are whole
+    auto c = db::Connection::open(cs);  // whole when opened
+    overwrite(dbFile(folder, "STATION"), qint64(root - 1) * pageSize, QByteArray(pageSize, '\x33'));
+    {
+        // Another program writes to the file, so that its pages are read again from the disk.
+        RawConnection other(dbFile(folder, "STATION"));
+        other.exec(QStringLiteral("INSERT INTO tbNurseSetup (FIELD, Value) VALUES ('ELSEWHERE', '1')"));
+    }
     QString error;
     try {
         c->query(QStringLiteral("SELECT COUNT(*), MAX(Remarks) FROM STATION..tbNurseCommunicationFile"));

@@ -99,6 +99,20 @@ protected:
         }
         return out;
     }
+    // The figures of slip lines (quantities, prices, amounts, the total), each line's in order.
+    static QStringList figures(const QStringList& lines) {
+        QStringList out;
+        for (const QString& line : lines) {
+            QStringList numbers;
+            for (const QString& token : line.split(u' ', Qt::SkipEmptyParts)) {
+                bool ok = false;
+                QString(token).remove(u',').toDouble(&ok);
+                if (ok) numbers << token;
+            }
+            out << numbers.join(u' ');
+        }
+        return out;
+    }
 };
 
 }  // namespace
@@ -265,8 +279,9 @@ TEST_F(PostedListTest, EscClosesTheListFromAnyControl) {
     }
 }
 
-// The reprinted charge slip of a slip posted by the request window prints the same lines and the same
-// total as the slip printed at posting, staged once under this workstation, however often it is reprinted.
+// The reprinted charge slip of a slip posted by the request window prints the same figures and the same
+// total as the slip printed at posting (its names in the reprint's own order), staged once under this
+// workstation, however often it is reprinted.
 TEST_F(PostedListTest, ReprintedChargeSlipEqualsTheSlipPrintedAtPosting) {
     start();
     auto entry = std::make_unique<frmCommEntry>();
@@ -288,7 +303,7 @@ TEST_F(PostedListTest, ReprintedChargeSlipEqualsTheSlipPrintedAtPosting) {
         QFile::remove(pdfPath(QStringLiteral("ChargeSlipReprint_") + slip));
         w->cmdPrint_Click();
         const QString reprint = pdfText(pdfPath(QStringLiteral("ChargeSlipReprint_") + slip));
-        EXPECT_EQ(slipLines(reprint), slipLines(original));
+        EXPECT_EQ(figures(slipLines(reprint)), figures(slipLines(original)));
         EXPECT_TRUE(reprint.contains(QStringLiteral("Reprint")));
     }
     const int lines = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND SummaryCode = 'PH'"), {slip});
@@ -393,6 +408,39 @@ TEST_F(PostedListTest, CreditMemoAndAdjustmentSlipReprints) {
               QStringLiteral("PARACETAMOL PARACETAMOL 500MG TABLET (PARACETAMOL 500MG TAB)"));
 }
 
+// Each reprint names items as its own document does: the in-patient charge slip drug name first, the
+// out-patient charge slip and the credit memo generic name first.
+TEST_F(PostedListTest, ReprintsNameItemsInTheirOwnOrder) {
+    start();
+    setSwitch("28", true);
+    const QString drugFirst = QStringLiteral("PARACETAMOL 500MG TAB (PARACETAMOL 500MG TABLET) PARACETAMOL");
+    const QString genericFirst = QStringLiteral("PARACETAMOL PARACETAMOL 500MG TABLET (PARACETAMOL 500MG TAB)");
+    const char* const kChargeLine =
+        "SELECT Description FROM tbPharmaChargePrint WHERE UserID = 'WS-TEST' AND RefNum = ? AND ItemID = '10001'";
+    struct Case {
+        const char* what;
+        bool outPatient;
+        const char* ref;
+        const char* staged;  // the line of item 10001 staged for the print
+        QString name;
+    };
+    const Case cases[] = {
+        {"in-patient charge slip", false, "T-SLIP1", kChargeLine, drugFirst},
+        {"out-patient charge slip", true, "T-SLIP2", kChargeLine, genericFirst},
+        {"in-patient credit memo", false, "T-CM1", "SELECT Description FROM tbPharmaCMPrint WHERE UserID = 'WS-TEST' AND RefNum = ?",
+         genericFirst},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<PostedList> w;
+        if (c.outPatient) w = list<frmListPostedOP>(QStringLiteral("900001B"));
+        else w = list<frmListPosted>(QStringLiteral("2026009001"));
+        w->grid()->setRow(rowOf(*w, QString::fromLatin1(c.ref)));
+        w->cmdPrint_Click();
+        EXPECT_EQ(conn().scalar(QString::fromLatin1(c.staged), {QString::fromLatin1(c.ref)}).toString(), c.name);
+    }
+}
+
 // Nothing to reprint is told and not logged; a line that is not exactly an issue, return or adjustment
 // reprints nothing.
 TEST_F(PostedListTest, NothingToReprintIsToldAndNotLogged) {
@@ -457,7 +505,7 @@ TEST_F(PostedListTest, ConsoleMenuOpensTheListAndPrintListPrintsIt) {
         });
         messages->clear();
         w.cdmPrintPosted_Click();
-        const QString pdf = pdfPath(QStringLiteral("PostedByIndividual_2026009001"));
+        const QString pdf = pdfPath(QStringLiteral("List of Posted Medicines (In-Patient) 2026009001"));
         EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("No printer is installed. The document was saved as ") +
                                                  QDir::toNativeSeparators(pdf)});
         EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("REYES")));

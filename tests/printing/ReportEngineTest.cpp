@@ -432,10 +432,10 @@ TEST_F(ReportTest, WithoutAPrinterEachRoadWritesOnePrivatePdfAndSaysSoOnce) {
     const Road roads[] = {
         {"item label, three copies", [] { SetItemLabelReport(QStringLiteral("rptBarQR.rpt"), QString(), 3, QStringLiteral("1001"),
                                                              QStringLiteral("14004"), QStringLiteral("B")); },
-         "Label_14004.pdf"},
+         "Label_1001_14004.pdf"},
         {"prescription", [] { SetDocPrescriptionReport(QString(), QStringLiteral("1001"), QStringLiteral("0"), QStringLiteral("D1"),
                                                        QStringLiteral("R1")); },
-         "Prescription_1001.pdf"},
+         "Prescription_R1.pdf"},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
@@ -458,12 +458,12 @@ TEST_F(ReportTest, WithoutAPrinterEachRoadWritesOnePrivatePdfAndSaysSoOnce) {
         EXPECT_THROW(PrivatePdfFolder(), Refusal);
         messages->clear();
         EXPECT_FALSE(guardEvent(QStringLiteral("frmTest"), QStringLiteral("Print"), [] {
-            SetDocPrescriptionReport(QString(), QStringLiteral("1002"), QStringLiteral("0"), QStringLiteral("D1"), QStringLiteral("R1"));
+            SetDocPrescriptionReport(QString(), QStringLiteral("1002"), QStringLiteral("0"), QStringLiteral("D1"), QStringLiteral("R2"));
         }));
         EXPECT_EQ(endRequests, 0);
         ASSERT_EQ(messages->boxes().size(), 1u);
         EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral("belongs to another account")));
-        EXPECT_FALSE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("Prescription_1002.pdf"))));
+        EXPECT_FALSE(QFile::exists(QDir(PdfFolder()).filePath(QStringLiteral("Prescription_R2.pdf"))));
     }
     setInstalledPrintersSource([] { return QStringList{QStringLiteral("Test Printer")}; });
 }

@@ -52,7 +52,8 @@ TEST_F(ReportWindowTest, PrintButtonSetsClickedPrintAndEnterDoesNot) {
         bool clicked;
         size_t prints;
     };
-    const Case cases[] = {{"print", true, 1}, {"enter", false, 0}, {"panel print", false, 1}};
+    // Either "Print" (the window's, or the viewer's own on its toolbar) counts as printed from the window.
+    const Case cases[] = {{"print", true, 1}, {"viewer's print", true, 1}, {"enter", false, 0}, {"panel print", false, 1}};
     for (const Case& c : cases) {
         prints.clear();
         frmView& v = frmView::Instance();
@@ -60,6 +61,7 @@ TEST_F(ReportWindowTest, PrintButtonSetsClickedPrintAndEnterDoesNot) {
         modals->next([&](QDialog& d) {
             const std::string how = c.how;
             if (how == "print") d.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+            else if (how == "viewer's print") d.findChild<QToolButton*>(QStringLiteral("viewerPrint"))->click();
             else if (how == "enter") QTest::keyClick(d.findChild<QWidget*>(QStringLiteral("CRViewer1")), Qt::Key_Return);
             else {
                 d.findChild<QPushButton*>(QStringLiteral("cmdMore"))->click();
@@ -163,15 +165,44 @@ TEST_F(ReportWindowTest, ExportOnLoadWritesTheTimeStampedWorkbook) {
     EXPECT_EQ(messages->boxes()[1].icon(), vbExclamation);
 }
 
-TEST_F(ReportWindowTest, MissingReportFileEndsInTheDispatchersErrorBox) {
+// A missing or unreadable report definition is an installation fault: its message names the file,
+// nothing is shown or printed, the program goes on and the window works again once the file is there.
+TEST_F(ReportWindowTest, MissingOrUnreadableReportFileIsToldByNameAndTheProgramGoesOn) {
     openHospital();
-    frmView& v = frmView::Instance();
-    v.WhatReport = 102;
-    EXPECT_TRUE(rvtest::endsProgram([&] { v.Show(); }));
-    ASSERT_FALSE(messages->boxes().empty());
-    EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("Application Error"));
-    EXPECT_TRUE(messages->boxes()[0].text.startsWith(QStringLiteral("File ")));
-    EXPECT_TRUE(messages->boxes()[0].text.contains(QStringLiteral("DocPrescription.rpt does not exists.\r\nin prjRivanta.frmView.OpenReport at line")));
+    const QString file = QDir(programDir.path()).filePath(QStringLiteral("Reports/DocPrescription.rpt"));
+    struct Case {
+        const char* what;
+        QByteArray content;  // empty: no file
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing", {},
+         QStringLiteral("File ") + QDir::toNativeSeparators(QDir(programDir.path()).filePath(QStringLiteral("DocPrescription.rpt"))) +
+             QStringLiteral(" does not exists.")},
+        {"unreadable", "{\"title\": \"Prescription\", \"bands\": ",
+         QStringLiteral("The report file ") + QDir::toNativeSeparators(file) + QStringLiteral(" cannot be read: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        if (!c.content.isEmpty()) writeReport(QStringLiteral("Reports/DocPrescription.rpt"), c.content);
+        messages->clear();
+        frmView& v = frmView::Instance();
+        v.WhatReport = 102;
+        EXPECT_FALSE(rvtest::endsProgram([&] { v.Show(); }));
+        ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+        EXPECT_NE(messages->boxes()[0].title, QStringLiteral("Application Error"));
+        EXPECT_TRUE(messages->boxes()[0].text.startsWith(c.message)) << messages->boxes()[0].text.toStdString();
+        EXPECT_TRUE(modals->shown().isEmpty());
+        EXPECT_TRUE(prints.empty());
+    }
+    // Installed, the same request shows the prescription.
+    writeParamReport(QStringLiteral("Reports/DocPrescription.rpt"), {"@REFNUM"});
+    messages->clear();
+    modals->next([](QDialog& d) { return d.result(); });
+    frmView::Instance().Show();
+    EXPECT_EQ(modals->shown().size(), 1);
+    EXPECT_TRUE(messages->boxes().empty());
 }
 
 TEST_F(ReportWindowTest, OwnOpenersCaptionAndFillTheirFields) {

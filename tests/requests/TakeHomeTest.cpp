@@ -512,9 +512,9 @@ TEST_F(TakeHomeTest, ReprintListsTheDaysPatientsAndPrintsTheirPrescription) {
     // Switches 16 and 28 are on in the demo: one copy, the report window, then two copies when it printed nothing.
     modals->next([](QDialog&) { return int(QDialog::Rejected); });
     items.cmdPRINT_Click();
-    ASSERT_TRUE(QFile::exists(rvtest::pdfPath(QStringLiteral("Prescription_500001B"))));
+    ASSERT_TRUE(QFile::exists(rvtest::pdfPath(QStringLiteral("PrescriptionReprint_RF0001"))));
     // Every line the pick list shows is on the reprint, the one the pharmacy closed (status X) too.
-    const QString printed = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("Prescription_500001B")));
+    const QString printed = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("PrescriptionReprint_RF0001")));
     for (const char* name : {"AMOXICILLIN 500MG CAP", "ALLOPURINOL 100MG TAB", "PARACETAMOL 500MG TAB"})
         EXPECT_TRUE(printed.contains(QLatin1String(name))) << name;
 }

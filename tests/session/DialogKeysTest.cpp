@@ -22,6 +22,8 @@ protected:
     void SetUp() override {
         SessionTest::SetUp();
         openHospital({}, true, QStringLiteral("1001"), QStringLiteral("ANNA REYES"));
+        // Logged on as the program does, so that the server takes her changes of rights.
+        ASSERT_TRUE(db::logOn(conn(), QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
         frmShift::setShift(0);
         mdlMain.gFirstActivate = true;
         auto d = std::make_shared<libDispensers::Dispensers>();

@@ -71,7 +71,9 @@ TEST_F(LockScreenTest, RefusesIncompleteOrWrongEntries) {
         EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("MESSAGE"));
         EXPECT_NE(f.result(), int(QDialog::Accepted));
         EXPECT_FALSE(frmLogOff::Entered());
-        EXPECT_EQ(child<QLineEdit>(f, "txtPassword")->text(), QString::fromLatin1(c.password));  // the typed text stays
+        // A refusal empties the password box; an incomplete entry keeps what was typed.
+        const bool refused = std::string(c.message) == "Invalid identification entry!";
+        EXPECT_EQ(child<QLineEdit>(f, "txtPassword")->text(), refused ? QString() : QString::fromLatin1(c.password));
     }
     EXPECT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1001"));
     EXPECT_EQ(mdlMain.gEmployeeName, QStringLiteral("ANNA REYES"));

@@ -22,9 +22,13 @@ INSERT INTO tbPharmaCardType (CardTypeID, CardTypeName, Status) VALUES (7, '500 
 INSERT INTO tbPharmaCardMaster (CardNum, LastName, FirstName, MiddleName, CardTypeID) VALUES ('12-0001', 'O''BRIEN', 'PAT', 'J', 1);
 INSERT INTO tbPharmaCardMaster (CardNum, LastName, FirstName, MiddleName, CardTypeID) VALUES ('12-0002', 'OCAMPO', 'LIZA', '', 2);
 INSERT INTO tbPharmaCardMaster (CardNum, LastName, FirstName, MiddleName, CardTypeID) VALUES ('34-0001', 'SANTOS', 'JO', 'M', 2);
+INSERT INTO tbPharmaCardMaster (CardNum, LastName, FirstName, MiddleName, CardTypeID) VALUES ('12ABX', 'TAN', 'ELY', '', 1);
+INSERT INTO tbPharmaCardMaster (CardNum, LastName, FirstName, MiddleName, CardTypeID) VALUES ('12AB', 'UY', 'RON', '', 2);
 INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES ('01', 'DRUGSTORE', 1);
 INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES ('02', 'DRY GOODS', 0);
 INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES ('03', 'DRUG DISTRIBUTOR', 1);
+INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES ('12AB', 'HOSPITAL SUPPLY', 0);
+INSERT INTO BUILD_FILE.tbCoBusinessClass (Code, Description, isMedicine) VALUES ('12ABX', 'CLINIC SUPPLY', 1);
 )";
 
 class LookupTest : public rvtest::LookupWindowTest {
@@ -56,10 +60,14 @@ TEST_F(LookupTest, SearchesEachKindByCodeOrName) {
         {1, "3", {}, "Card Type"},                       // an inactive id is not offered
         {1, "a_", {"4"}, "Card Type"},                   // "_" is no wildcard
         {1, "50%", {"6"}, "Card Type"},                  // nor is "%"
-        {2, "12", {"12-0001", "12-0002"}, "Card Number"},  // first two characters numeric: card number
+        {2, "12ab", {"12AB"}, "Card Number"},            // first two characters numeric: that card number exactly
+        {2, " 12-0002 ", {"12-0002"}, "Card Number"},
+        {2, "12", {}, "Card Number"},                    // no card number begins a list
         {2, "o'b", {"12-0001"}, "Card Number"},          // otherwise the holder's last name
         {2, "o", {"12-0001", "12-0002"}, "Card Number"},
-        {3, "0", {"01", "02", "03"}, "Business Class"},  // one digit is still numeric: by code
+        {3, "12ab", {"12AB"}, "Business Class"},         // digit-led: that class code exactly, medicine or not
+        {3, "02", {"02"}, "Business Class"},
+        {3, "0", {}, "Business Class"},                  // one digit is still a code
         {3, "dr", {"03", "01"}, "Business Class"},       // by description, medicine classes only
     };
     for (const Case& c : cases) {
@@ -75,7 +83,7 @@ TEST_F(LookupTest, SearchesEachKindByCodeOrName) {
 
 TEST_F(LookupTest, ExactMatchReplacesTheSearchTextWithTheCode) {
     mdlMain.gLookupResult = QStringLiteral("stale");
-    frmLookup& f = load(2, QStringLiteral("34"));
+    frmLookup& f = load(2, QStringLiteral("34-0001"));
     EXPECT_TRUE(f.blnExactMatch);
     EXPECT_EQ(f.SearchString(), QStringLiteral("34-0001"));
     EXPECT_FALSE(mdlMain.gLookupResult.isValid());  // loading empties the shared result
@@ -83,13 +91,13 @@ TEST_F(LookupTest, ExactMatchReplacesTheSearchTextWithTheCode) {
     f.Unload();
 
     // A later load without a single match keeps the search text and clears the flag.
-    frmLookup& g = load(2, QStringLiteral("12"));
+    frmLookup& g = load(2, QStringLiteral("o"));
     EXPECT_FALSE(g.blnExactMatch);
-    EXPECT_EQ(g.SearchString(), QStringLiteral("12"));
+    EXPECT_EQ(g.SearchString(), QStringLiteral("o"));
 }
 
 TEST_F(LookupTest, SelectStoresTheChosenCodeAndCardType) {
-    frmLookup& f = load(2, QStringLiteral("12"));
+    frmLookup& f = load(2, QStringLiteral("o"));
     modals->next([](QDialog& d) {
         auto& dlg = static_cast<frmLookup&>(d);
         dlg.grid()->setRow(2);
@@ -103,9 +111,9 @@ TEST_F(LookupTest, SelectStoresTheChosenCodeAndCardType) {
     EXPECT_EQ(f.grid()->Rows(), 1);  // unloading releases the rows
 
     // The card type stays with the instance across an exact match and a cancelled showing.
-    load(2, QStringLiteral("34")).Unload();
+    load(2, QStringLiteral("34-0001")).Unload();
     EXPECT_EQ(frmLookup::Default().CardTypeID(), QStringLiteral("2"));
-    frmLookup& g = load(2, QStringLiteral("12"));
+    frmLookup& g = load(2, QStringLiteral("o"));
     modals->next([](QDialog& d) {
         static_cast<frmLookup&>(d).cmdCancel_Click();
         return int(QDialog::Rejected);

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -285,32 +286,60 @@ TEST_F(StartupTest, HospitalLoadersAndTheirNulls) {
     EXPECT_EQ(mdlMain.gCompanyName, QStringLiteral("kept"));
 }
 
-// A demo folder that lost one file: the log-on tells which file, and the start creates nothing.
-TEST_F(StartupTest, ADemoFolderWithAFileDeletedIsRefusedByNameAndNothingIsCreated) {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("database"));
-    db::setEmbeddedHospitalMaker([](const QString& f) { return database::ensureDemoHospital(f); });
-    qputenv("RIVANTA_DATABASE", folder.toLocal8Bit());
-    database::ensureDemoHospital(folder);
-    if (auto c = db::Connection::find(db::Connection::sqliteConnectionString(folder))) c->close();
-    const QString station = QDir(folder).filePath(QStringLiteral("STATION.db"));
-    ASSERT_TRUE(QFile::remove(station));
-    const QStringList before = QDir(folder).entryList(QDir::Files);
+// A demo folder that lost one file, or one whose file has a page overwritten: the log-on tells which
+// file and what is wrong with it, and the start creates nothing.
+TEST_F(StartupTest, ADemoFolderWithAFaultyFileIsRefusedByNameAndNothingIsCreated) {
+    const struct {
+        const char* fault;
+        std::function<void(const QString&)> apply;
+        const char* told;
+    } cases[] = {
+        {"deleted", [](const QString& station) { ASSERT_TRUE(QFile::remove(station)); }, "is missing"},
+        {"a page overwritten",
+         [](const QString& station) {
+             int root = 0, pageSize = 0;
+             {
+                 rvtest::RawConnection raw(station);
+                 QSqlQuery q(raw.db);
+                 ASSERT_TRUE(q.exec(QStringLiteral("SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                                                   "sqlite_master WHERE name = 'tbNurseCommunicationFile'")) && q.next());
+                 root = q.value(0).toInt();
+                 pageSize = q.value(1).toInt();
+             }
+             QFile f(station);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(qint64(root - 1) * pageSize));
+             ASSERT_EQ(f.write(QByteArray(pageSize, '\x5a')), pageSize);
+         },
+         "is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("database"));
+        db::setEmbeddedHospitalMaker([](const QString& f) { return database::ensureDemoHospital(f); });
+        qputenv("RIVANTA_DATABASE", folder.toLocal8Bit());
+        database::ensureDemoHospital(folder);
+        if (auto conn = db::Connection::find(db::Connection::sqliteConnectionString(folder))) conn->close();
+        const QString station = QDir(folder).filePath(QStringLiteral("STATION.db"));
+        c.apply(station);
+        const QStringList before = QDir(folder).entryList(QDir::Files);
 
-    QString told;
-    modals->next([&](QDialog& dlg) {
-        dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("1001"));
-        dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
-        dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        told = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
-        return int(QDialog::Rejected);
-    });
-    EXPECT_FALSE(Main());
-    qunsetenv("RIVANTA_DATABASE");
-    db::setEmbeddedHospitalMaker({});
-    EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" is missing").arg(QDir::toNativeSeparators(station)))) << told.toStdString();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("database")});
+        QString told;
+        modals->next([&](QDialog& dlg) {
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("1001"));
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
+            dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            told = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+            return int(QDialog::Rejected);
+        });
+        EXPECT_FALSE(Main());
+        qunsetenv("RIVANTA_DATABASE");
+        db::setEmbeddedHospitalMaker({});
+        EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" %2").arg(QDir::toNativeSeparators(station), QString::fromLatin1(c.told))))
+            << told.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("database")});
+    }
 }
 
 // Another workstation holds the password file past the time-out: the log-on window says it waits while

@@ -25,6 +25,9 @@ protected:
         addEmployee(conn(), QStringLiteral("1001"), QStringLiteral("15"), QStringLiteral("ANNA REYES"), QStringLiteral("x"));
         addEmployee(conn(), QStringLiteral("1002"), QStringLiteral("15"), QStringLiteral("BEN O'HARA"), QStringLiteral("x"));
         addEmployee(conn(), QStringLiteral("9001"), QStringLiteral("00"), QStringLiteral("CORA LIM"), QStringLiteral("x"));
+        // Rights are changed by an employee who may change them, logged on at this workstation.
+        conn().execute(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET CheckUserSettings = 1 WHERE EmployeeId = '1001'"));
+        ASSERT_TRUE(rv::db::logOn(conn(), QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("x")));
     }
     static QString boxes(frmUserSetting& f) {
         QString out;

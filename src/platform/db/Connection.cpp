@@ -645,6 +645,14 @@ void Connection::checkTables() {
         }
         if (!ours)
             throw openError(file, QStringLiteral("does not hold the %1 tables of this program: it is another program's file.").arg(name));
+        // Pages overwritten inside a file leave its header and table list whole: every page is read once
+        // (without the slower checks of the rows against their indexes) before anything is written to it.
+        const bool whole = q.exec(QStringLiteral("PRAGMA %1.quick_check(1)").arg(schemaOf(name))) && q.next() &&
+                           q.value(0).toString() == QStringLiteral("ok");
+        const QSqlError error = q.lastError();
+        q.finish();
+        if (const int code = whole ? 0 : sqliteCode(error); code == SQLITE_BUSY || code == SQLITE_LOCKED) fail(error);
+        if (!whole) throw openError(file, QStringLiteral("is damaged."));
     }
     q.finish();
     endWait();

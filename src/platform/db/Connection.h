@@ -119,6 +119,11 @@ public:
     bool damaged() const { return !damagedText_.isEmpty(); }
     const QString& damagedText() const { return damagedText_; }
 
+    // On the server: the key of the employee's log-on through this connection, held in memory only (the
+    // password functions take it to know who changes rights); empty on the embedded database.
+    const QString& logonKey() const { return logonKey_; }
+    void setLogonKey(const QString& key) { logonKey_ = key; }
+
 private:
     Connection() = default;
     void openSqlite(const QString& folder);
@@ -196,6 +201,7 @@ private:
     qint64 lastInsertId_ = 0;
     QString folder_;
     QString damagedText_;
+    QString logonKey_;
     qint64 waitStartedMs_ = 0;
     bool waitShown_ = false;
     // The writer lock: a file beside the databases that a transaction holds reserved from start to end.

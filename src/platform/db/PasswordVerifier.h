@@ -1,22 +1,49 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <optional>
 
 namespace rv::db {
 
 class Connection;
 
-// Passwords of PASSWORD..tbpasswordmain are salted Argon2id hashes. This is the one place that reads the
-// stored column: it answers yes or no and never hands the stored value out. An entry still in the old
-// cipher form is checked by enciphering the typed text, and rewritten as a hash when it matches. An
-// inactive entry (Status other than 'A') never verifies.
+// Passwords of PASSWORD..tbpasswordmain. This is the one place that checks or sets them: it answers yes
+// or no and never hands a stored value out. An inactive entry (Status other than 'A') never verifies.
+//
+// Embedded database: salted Argon2id hashes checked here; an entry still in the old cipher form is
+// checked by enciphering the typed text, and rewritten as a hash when it matches.
+// Server: the workstation never reads the stored column; the server's password functions check it (a
+// salted hash of the server's own) and rewrite an entry of an earlier version (Argon2id, old cipher) at
+// its first good check, from what this side computed of the typed text.
 bool verifyPassword(Connection& c, const QString& employeeId, const QStringList& departments, const QString& typed);
 
-// The stored form of a new password.
+// verifyPassword for the employee who takes the session: on the server the connection then acts for this
+// employee in the functions that change rights.
+bool logOn(Connection& c, const QString& employeeId, const QStringList& departments, const QString& typed);
+
+// An employee's own new password, given the one he has; false (and nothing changed) when that is wrong.
+bool changePassword(Connection& c, const QString& employeeId, const QString& department, const QString& typed,
+                    const QString& newPassword);
+
+// Sets the stored password of an employee's entry as the hospital's administrator does (the demo hospital).
+void storePassword(Connection& c, const QString& employeeId, const QString& department, const QString& plain);
+
+// Server only: the rights of the pharmacy's functions saved through the server's function, in the name of
+// the employee logged on through this connection (who must be allowed to change rights); `income` and
+// `corrected` are left as they are when not given.
+void saveRightsOnServer(Connection& c, const QString& employeeId, const std::array<int, 9>& rights,
+                        std::optional<int> income, std::optional<int> corrected);
+
+// The stored form of a new password on the embedded database.
 QString hashPassword(const QString& plain);
 bool isPasswordHash(const QString& stored);
 
-// Tests use libsodium's smallest work factors so that hashing takes microseconds.
+// An Argon2id entry computed from its settings ("$argon2id$v=19$m=...,t=...,p=1$<salt>") and a typed
+// password; empty when the settings are not such.
+QString argon2idEntry(const QString& settings, const QString& typed);
+
+// Tests use the smallest work factors so that hashing takes microseconds.
 void setFastPasswordHashing(bool fast);
 
 }  // namespace rv::db

@@ -245,6 +245,151 @@ void ensureRole(QSqlQuery& q, const QString& role) {
     execOrThrow(q, QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quotedIdentifier(role)));
 }
 
+
+// The employees' passwords are out of the workstation role's reach: it reads every column of the password
+// table but the password, writes neither that table nor the rights table, and checks, changes and grants
+// through these functions, which run as the owner. A password is stored as a salted bcrypt hash that the
+// server verifies; an entry of an earlier version (an Argon2id hash made on a workstation, or the old
+// cipher form) is matched against what the workstation computed from the typed text and rewritten as a
+// server hash at that good log-on. A log-on answers a session key (kept only in the workstation's memory,
+// stored here as its digest) by which a later change of rights names the employee who makes it.
+QStringList passwordGuardStatements(const QString& crypto) {
+    QStringList out{
+        QStringLiteral("CREATE SCHEMA IF NOT EXISTS rivanta_private"),
+        QStringLiteral("REVOKE ALL ON SCHEMA rivanta_private FROM PUBLIC"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS rivanta_private.logon_session (token_hash bytea PRIMARY KEY, "
+                       "employeeid text NOT NULL, departmentid text NOT NULL, started timestamptz NOT NULL DEFAULT now())"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION rivanta_private.hash_password(p_plain text, p_cost integer DEFAULT 10) "
+                       "RETURNS text LANGUAGE sql VOLATILE SET search_path = pg_catalog, pg_temp AS "
+                       "$$ SELECT @.crypt(p_plain, @.gen_salt('bf', least(greatest(coalesce(p_cost, 10), 4), 15))) $$"),
+        // The department of the employee's active row whose password the typed text matches; NULL for none.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION rivanta_private.matching_department(p_employee text, p_departments text,
+    p_typed text, p_cipher text, p_argon text) RETURNS text LANGUAGE plpgsql VOLATILE
+    SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  r record;
+  ok boolean;
+BEGIN
+  IF btrim(coalesce(p_employee, '')) = '' OR coalesce(p_typed, '') = '' THEN RETURN NULL; END IF;
+  FOR r IN SELECT m.employeeid, m.departmentid, m.password FROM password.tbpasswordmain m
+      WHERE m.employeeid = btrim(p_employee)::public.hosptext
+        AND m.departmentid::text COLLATE "C" = ANY (string_to_array(coalesce(p_departments, ''), ','))
+        AND coalesce(m.status, 'A') = 'A'
+      ORDER BY m.departmentid::text COLLATE "C"
+  LOOP
+    CONTINUE WHEN coalesce(r.password, '') = '';
+    IF left(r.password, 2) = '$2' THEN
+      ok := @.crypt(p_typed, r.password) = r.password;
+    ELSIF left(r.password, 10) = '$argon2id$' THEN
+      ok := r.password = ANY (string_to_array(coalesce(p_argon, ''), E'\n'));
+    ELSE
+      ok := p_cipher IS NOT NULL AND r.password = p_cipher;
+    END IF;
+    IF ok THEN
+      IF left(r.password, 2) <> '$2' THEN
+        UPDATE password.tbpasswordmain SET password = rivanta_private.hash_password(p_typed)
+          WHERE employeeid = r.employeeid AND departmentid = r.departmentid AND password = r.password;
+      END IF;
+      RETURN r.departmentid::text;
+    END IF;
+  END LOOP;
+  RETURN NULL;
+END $$)"),
+        // The settings (algorithm, work factors, salt) of the employee's Argon2id entries, without their hash:
+        // what a workstation needs to compute the entry from a typed password.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.password_settings(p_employee text, p_departments text)
+    RETURNS SETOF text LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT regexp_replace(m.password, '[$][^$]*$', '') FROM password.tbpasswordmain m
+   WHERE m.employeeid = btrim(p_employee)::public.hosptext
+     AND m.departmentid::text COLLATE "C" = ANY (string_to_array(coalesce(p_departments, ''), ','))
+     AND left(m.password, 10) = '$argon2id$' AND coalesce(m.status, 'A') = 'A' $$)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.check_password(p_employee text, p_departments text, p_typed text,
+    p_cipher text, p_argon text) RETURNS boolean LANGUAGE sql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp AS $$
+  SELECT rivanta_private.matching_department(p_employee, p_departments, p_typed, p_cipher, p_argon) IS NOT NULL $$)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.log_on(p_employee text, p_departments text, p_typed text,
+    p_cipher text, p_argon text) RETURNS text LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  d text;
+  t text;
+BEGIN
+  d := rivanta_private.matching_department(p_employee, p_departments, p_typed, p_cipher, p_argon);
+  IF d IS NULL THEN RETURN NULL; END IF;
+  t := encode(@.gen_random_bytes(32), 'hex');
+  DELETE FROM rivanta_private.logon_session WHERE started < now() - interval '30 days';
+  INSERT INTO rivanta_private.logon_session (token_hash, employeeid, departmentid)
+    VALUES (@.digest(t, 'sha256'), btrim(p_employee), d);
+  RETURN t;
+END $$)"),
+        // An employee changes his own password, with the one he has.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.change_password(p_employee text, p_department text, p_typed text,
+    p_cipher text, p_argon text, p_new text) RETURNS boolean LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  d text;
+BEGIN
+  IF coalesce(p_new, '') = '' OR strpos(coalesce(p_department, ''), ',') > 0 THEN RETURN false; END IF;
+  d := rivanta_private.matching_department(p_employee, p_department, p_typed, p_cipher, p_argon);
+  IF d IS NULL THEN RETURN false; END IF;
+  UPDATE password.tbpasswordmain SET password = rivanta_private.hash_password(p_new)
+   WHERE employeeid = btrim(p_employee)::public.hosptext AND departmentid::text COLLATE "C" = d;
+  RETURN true;
+END $$)"),
+        // The rights of the pharmacy's functions, saved by a logged-on employee who may grant them.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.save_user_rights(p_token text, p_employee text, p_rights text,
+    p_income integer, p_corrected integer) RETURNS boolean LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  s record;
+  v integer[];
+  e text := btrim(coalesce(p_employee, ''));
+BEGIN
+  SELECT l.employeeid, l.departmentid INTO s FROM rivanta_private.logon_session l
+   WHERE l.token_hash = @.digest(coalesce(p_token, ''), 'sha256');
+  IF NOT FOUND OR NOT EXISTS (SELECT 1 FROM password.tbpasswordmain m
+      WHERE m.employeeid = s.employeeid::public.hosptext AND m.departmentid::text COLLATE "C" = s.departmentid
+        AND coalesce(m.status, 'A') = 'A' AND coalesce(m.checkusersettings, 0) <> 0) THEN
+    RAISE EXCEPTION 'The employee logged on at this workstation may not change rights.' USING ERRCODE = '42501';
+  END IF;
+  IF e = '' THEN RETURN false; END IF;
+  v := string_to_array(p_rights, ',')::integer[];
+  IF coalesce(array_length(v, 1), 0) <> 9 THEN RAISE EXCEPTION 'Nine rights are expected.'; END IF;
+  INSERT INTO inventory.tbpharmausersettings (employeeid, canmanualposting, canprocessrequest, canunitdose, canreturned,
+      cancorrection, canviewpostedmeds, candruginquiry, canverification, canviewreport)
+    VALUES (e, sign(abs(v[1])), sign(abs(v[2])), sign(abs(v[3])), sign(abs(v[4])), sign(abs(v[5])), sign(abs(v[6])),
+      sign(abs(v[7])), sign(abs(v[8])), sign(abs(v[9])))
+    ON CONFLICT (employeeid) DO UPDATE SET canmanualposting = excluded.canmanualposting,
+      canprocessrequest = excluded.canprocessrequest, canunitdose = excluded.canunitdose,
+      canreturned = excluded.canreturned, cancorrection = excluded.cancorrection,
+      canviewpostedmeds = excluded.canviewpostedmeds, candruginquiry = excluded.candruginquiry,
+      canverification = excluded.canverification, canviewreport = excluded.canviewreport;
+  IF p_income IS NOT NULL THEN
+    UPDATE inventory.tbpharmausersettings SET canviewincomereport = p_income WHERE employeeid = e::public.hosptext;
+  END IF;
+  IF p_corrected IS NOT NULL THEN
+    UPDATE inventory.tbpharmausersettings SET canviewlistofcorectedreports = p_corrected WHERE employeeid = e::public.hosptext;
+  END IF;
+  RETURN true;
+END $$)"),
+    };
+    for (QString& stmt : out) stmt.replace(QStringLiteral("@."), crypto + u'.');
+    return out;
+}
+
+// pgcrypto (made by the administrator where missing), then the password functions made as the owner.
+void installPasswordGuard(QSqlQuery& q, const HospitalRoles& roles) {
+    execOrThrow(q, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public"));
+    execOrThrow(q, QStringLiteral("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+                                  "WHERE e.extname = 'pgcrypto'"));
+    if (!q.next()) throw AppError(QStringLiteral("The server's pgcrypto extension could not be made."));
+    const QString crypto = quotedIdentifier(q.value(0).toString());
+    q.finish();
+    execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(quotedIdentifier(roles.owner)));
+    for (const QString& stmt : passwordGuardStatements(crypto)) execOrThrow(q, stmt);
+    execOrThrow(q, QStringLiteral("RESET ROLE"));
+}
+
 void grantRights(QSqlQuery& q, const QString& database, const HospitalRoles& roles) {
     const QString ws = quotedIdentifier(roles.workstation);
     execOrThrow(q, QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(quotedIdentifier(database), ws));
@@ -256,6 +401,20 @@ void grantRights(QSqlQuery& q, const QString& database, const HospitalRoles& rol
         execOrThrow(q, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, ws));
         execOrThrow(q, QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, ws));
     }
+    // Every column of the password table but the password, for reading only; the rights table for reading.
+    execOrThrow(q, QStringLiteral("REVOKE ALL ON password.tbpasswordmain FROM %1").arg(ws));
+    execOrThrow(q, QStringLiteral("SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM "
+                                  "information_schema.columns WHERE table_schema = 'password' AND table_name = "
+                                  "'tbpasswordmain' AND column_name <> 'password'"));
+    const QString readable = q.next() ? q.value(0).toString() : QString();
+    q.finish();
+    if (!readable.isEmpty())
+        execOrThrow(q, QStringLiteral("GRANT SELECT (%1) ON password.tbpasswordmain TO %2").arg(readable, ws));
+    execOrThrow(q, QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON inventory.tbpharmausersettings FROM %1").arg(ws));
+    execOrThrow(q, QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA password FROM PUBLIC"));
+    execOrThrow(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA password TO %1").arg(ws));
+    execOrThrow(q, QStringLiteral("REVOKE ALL ON SCHEMA rivanta_private FROM PUBLIC"));
+    execOrThrow(q, QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA rivanta_private FROM PUBLIC"));
 }
 
 }  // namespace
@@ -266,6 +425,7 @@ void grantWorkstationRights(const QString& cs, const HospitalRoles& roles) {
         QSqlQuery q(db);
         execOrThrow(q, QStringLiteral("BEGIN"));
         ensureRole(q, roles.workstation);
+        installPasswordGuard(q, roles);
         grantRights(q, a.database, roles);
         execOrThrow(q, QStringLiteral("COMMIT"));
         return 0;
@@ -309,6 +469,7 @@ void createHospital(const QString& cs, const std::function<QString(const QString
         }
         execOrThrow(q, QStringLiteral("SET LOCAL search_path = public"));
         execOrThrow(q, QStringLiteral("RESET ROLE"));
+        installPasswordGuard(q, roles);
         grantRights(q, a.database, roles);
         execOrThrow(q, QStringLiteral("COMMIT"));
         return 0;

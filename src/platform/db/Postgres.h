@@ -64,7 +64,9 @@ struct HospitalRoles {
 void createHospital(const QString& connectionString, const std::function<QString(const QString&)>& script,
                     const HospitalRoles& roles = {});
 // Gives the workstation role its rights on every schema, table and function of the hospital (again:
-// tables added since included).
+// tables added since included), after making or renewing the password functions (and the server's
+// pgcrypto extension where missing): the password table's hashes and the password and rights tables'
+// changes stay out of the workstation role's reach.
 void grantWorkstationRights(const QString& connectionString, const HospitalRoles& roles = {});
 // True when the database already holds the hospital's schemas.
 bool hospitalExists(const QString& connectionString);

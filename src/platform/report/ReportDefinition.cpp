@@ -1,5 +1,5 @@
 #include "platform/report/ReportDefinition.h"
-#include "platform/AppError.h"
+#include "platform/InstallationFault.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -12,7 +12,7 @@ namespace rv::report {
 namespace {
 
 [[noreturn]] void bad(const QString& path, const QString& why) {
-    throw AppError(vbObjectError + 2, QStringLiteral("Report"),
+    throw InstallationFault(vbObjectError + 2, QStringLiteral("Report"),
                    QStringLiteral("The report file %1 cannot be read: %2").arg(QDir::toNativeSeparators(path), why));
 }
 

@@ -88,6 +88,9 @@ public:
 
     // The two header texts: the hospital's name and address.
     QString HospitalName, HospitalAddress;
+    // What the document holds, for the name of its file (a document's kind and number); empty for a
+    // report, whose file is named by its title and period.
+    QString DocumentName;
 
     // False makes the next output read its data again (set before every print).
     void setKeepData(bool keep);

@@ -1,0 +1,66 @@
+// Every report of the catalogue printed from the report window on a workstation without a printer: each
+// print is its own file, and no print overwrites another's.
+#include "PdfWorkstation.h"
+#include "common/mdlMain.h"
+#include "printing/PdfPrinting.h"
+#include "printing/frmView.h"
+#include "reports/ReportCatalogue.h"
+#include <QDir>
+#include <QSet>
+#include <QToolButton>
+
+using namespace rv;
+
+namespace {
+
+class CataloguePdfFiles : public rvtest::PdfWorkstationTest<rvtest::SessionTest> {
+protected:
+    void SetUp() override {
+        PdfWorkstationTest::SetUp();
+        frmView::ResetInstance();
+        registerReportCatalogue();
+        openHospital(QString(), true);
+        mdlMain.gLocationID = QStringLiteral("20");
+    }
+    void TearDown() override {
+        frmView::ResetInstance();
+        PdfWorkstationTest::TearDown();
+    }
+};
+
+TEST_F(CataloguePdfFiles, NoTwoPrintsShareAFile) {
+    const QVariantMap request{
+        {"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"ReportDate", QDate(2026, 12, 12)},
+        {"AdmNum", "2026000101"},    {"PatientName", "DELA PAZ, ROSARIO"}, {"HospNum", "H0001"},
+        {"CreditMemo", "CM0120"},    {"Chargeslip", "PKG0001"},           {"vlRefnum", "VR0001"},
+        {"Station", "01"},           {"CommunicationType", 3},            {"CommunicationTitle", "All credit memos"},
+        {"IN_OR_OUT", 1},            {"PatientType", "ALL"},              {"ItemClassificationID", "%"},
+        {"LocationID", "20"},        {"Status", "R"},                     {"RangeStart", "SI000001"},
+        {"RangeEnd", "SI000024"},    {"DocCode", "D001"},                 {"isHM", "0"}};
+    const QString saved = QStringLiteral("No printer is installed. The document was saved as ");
+    int printed = 0;
+    // Two rounds: the second prints every report again, as a pharmacist printing a second copy.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& e : reportCatalogue()) {
+            modals->next([&](QDialog& d) {
+                if (auto* print = d.findChild<QToolButton*>(QStringLiteral("viewerPrint"))) {
+                    print->click();
+                    ++printed;
+                }
+                return int(QDialog::Rejected);
+            });
+            openReport(e.code, request);
+        }
+    QStringList paths;
+    for (const QString& text : messages->texts())
+        if (text.startsWith(saved)) paths << text.mid(saved.size());
+    ASSERT_GT(printed, 2 * 90) << "nearly every report printed";
+    EXPECT_EQ(paths.size(), printed);
+    EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()).size(), paths.size()) << "a file named twice";
+    EXPECT_EQ(QDir(PdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), printed);
+    // The daily income report is named by its day, not by the patient the window last held.
+    const QString income = QDir(PdfFolder()).filePath(QStringLiteral("Daily Income Report (In-Patient) 2026-12-12.pdf"));
+    EXPECT_TRUE(paths.contains(QDir::toNativeSeparators(income))) << paths.join(u'\n').toStdString();
+}
+
+}  // namespace
