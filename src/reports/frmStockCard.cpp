@@ -65,7 +65,19 @@ const QVariantList* StockCardModel::row(int r) const {
     const int page = r / kPage;
     auto it = pages_.find(page);
     if (it == pages_.end()) {
+        // A long read lets the window repaint (the server's wait): the rows it asks for then come after it.
+        if (reading_) {
+            QMetaObject::invokeMethod(const_cast<StockCardModel*>(this), [m = const_cast<StockCardModel*>(this)] {
+                if (m->rows_ > 0) emit m->dataChanged(m->index(0, 0), m->index(m->rows_ - 1, m->columnCount() - 1));
+            }, Qt::QueuedConnection);
+            return nullptr;
+        }
         if (pages_.size() >= kMaxPages) pages_.clear();
+        struct Reading {
+            bool& flag;
+            ~Reading() { flag = false; }
+        } reading{reading_};
+        reading_ = true;
         const db::Recordset rs = StockCardPage(ascending_, location_, item_, start_, end_, page * kPage, kPage);
         ++pagesRead_;
         if (columns_.isEmpty()) columns_ = rs.columns();

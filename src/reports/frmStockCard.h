@@ -36,6 +36,7 @@ private:
     mutable QStringList columns_;
     mutable QHash<int, std::vector<QVariantList>> pages_;
     mutable int pagesRead_ = 0;
+    mutable bool reading_ = false;  // a page is being read: a repaint meanwhile gets no rows
 };
 
 // The stock card inquiry: location, item, period and order; the item's header and movements; printing.
