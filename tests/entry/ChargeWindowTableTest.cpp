@@ -17,6 +17,7 @@
 #include "entry/frmEntry.h"
 #include "entry/frmEntryMarkup.h"
 #include "entry/frmUDEntry.h"
+#include "platform/db/PasswordVerifier.h"
 #include "session/frmLogOff.h"
 #include <QComboBox>
 #include <QRadioButton>
@@ -350,6 +351,8 @@ TEST_P(ChargeWindowTable, ASaveAfterATakeOverNeedsTheNewEmployeesRight) {
     aide.found = true;
     aide.common.fill(right.has_value());
     if (right) aide.common[static_cast<size_t>(*right)] = false;
+    // Rights are changed by an employee who may change them, logged on at this workstation (the server checks).
+    ASSERT_TRUE(db::logOn(conn(), QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
     UserRights::save(conn(), QStringLiteral("1002"), aide, mdlMain.gClientCode);
 
     takeOver("1002");
