@@ -137,14 +137,7 @@ protected:
             out << r[0].toString() + u'|' + vb::plain(r[1].toDouble()) + u'|' + Currency::fromVariant(r[2]).toString();
         return out;
     }
-    bool typeIn(frmCashReplace& w, int row, int col, const QString& text) {
-        FlexGrid& g = *w.grid();
-        g.setCurrentIndex(g.matrix()->index(row - 1, col));
-        w.entry().openEditor();
-        if (!w.entry().editor().isOpen()) return false;
-        w.entry().editor().setText(text);
-        return w.entry().commit();
-    }
+    bool typeIn(frmCashReplace& w, int row, int col, const QString& text) { return typeIntoCell(w, row, col, text); }
     std::unique_ptr<frmCashReplace> replacement(const QString& receipt) {
         auto w = std::make_unique<frmCashReplace>();
         w->Form_Load();

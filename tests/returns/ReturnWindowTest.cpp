@@ -65,14 +65,7 @@ protected:
         box(w, "txtFind")->setText(id);
         w.cmdFind_Click();
     }
-    bool type(frmReturn& w, int row, int col, const QString& text) {
-        FlexGrid& g = *w.grid();
-        g.setCurrentIndex(g.matrix()->index(row - 1, col));
-        w.entry().openEditor();
-        if (!w.entry().editor().isOpen()) return false;
-        w.entry().editor().setText(text);
-        return w.entry().commit();
-    }
+    bool type(frmReturn& w, int row, int col, const QString& text) { return typeIntoCell(w, row, col, text); }
     double onHand(const char* item) {
         return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)})
             .toDouble();

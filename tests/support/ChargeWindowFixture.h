@@ -9,12 +9,23 @@
 #include "components/libDosageList.h"
 #include "components/libDrug.h"
 #include "components/libListDrugs.h"
+#include "entrykit/ChargeWindow.h"
 #include "platform/FlexGrid.h"
 #include <QPushButton>
 #include <memory>
 
 class ChargeWindowTest : public rvtest::PdfWorkstationTest<ConsoleTest> {
 protected:
+    // Types into a grid cell through the window's cell editor, as the pharmacist does; false when the cell
+    // opens no editor or the window refuses the text.
+    static bool typeIntoCell(rv::ChargeWindow& w, int row, int col, const QString& text) {
+        rv::FlexGrid& g = *w.grid();
+        g.setCurrentIndex(g.matrix()->index(row - 1, col));
+        w.entry().openEditor();
+        if (!w.entry().editor().isOpen()) return false;
+        w.entry().editor().setText(text);
+        return w.entry().commit();
+    }
     // A component connected to the test's hospital.
     template <class T>
     std::shared_ptr<T> component() {
