@@ -73,6 +73,14 @@ const char* const kCreditedReceipt =
 
 class ChargeWindowTable : public OutPatientFixture, public ::testing::WithParamInterface<WindowRow> {
 public:
+    // The row's hospital, with every window the table opens registered.
+    void startRow(const WindowRow& row) {
+        registerCashWindows();
+        registerCreditAdviceWindows();
+        start(QString::fromLatin1(row.client), QString::fromLatin1(row.fixture));
+        mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
+        mdlMain.gCanUnitDose = true;
+    }
     using OutPatientFixture::addRow;
     using OutPatientFixture::box;
     using OutPatientFixture::messages;
@@ -239,11 +247,7 @@ const WindowRow kWindows[] = {
 
 TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByTheProfileAndPrintsTheSlip) {
     const WindowRow& row = GetParam();
-    registerCashWindows();
-    registerCreditAdviceWindows();
-    start(QString::fromLatin1(row.client), QString::fromLatin1(row.fixture));
-    mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
-    mdlMain.gCanUnitDose = true;
+    startRow(row);
     messages->clear();
     std::unique_ptr<ChargeWindow> w = row.open(*this);
     ASSERT_TRUE(w);
@@ -336,11 +340,7 @@ const std::map<std::string, std::optional<UserRights::Right>> kPostingRights = {
 // written, the lines kept. A window that needs no right posts for an aide holding none.
 TEST_P(ChargeWindowTable, ASaveAfterATakeOverNeedsTheNewEmployeesRight) {
     const WindowRow& row = GetParam();
-    registerCashWindows();
-    registerCreditAdviceWindows();
-    start(QString::fromLatin1(row.client), QString::fromLatin1(row.fixture));
-    mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
-    mdlMain.gCanUnitDose = true;
+    startRow(row);
     std::unique_ptr<ChargeWindow> w = row.open(*this);
     ASSERT_TRUE(w);
     ASSERT_GT(lineOf(*w, "10002"), 0) << messages->texts().join(u'|').toStdString();
