@@ -385,6 +385,17 @@ void registerProcedures() {
         db::registerNameSpellings(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)));
 }
 
+namespace {
+// The functions a server hospital runs for the workstations (the charge slip's number drawn and stamped
+// in the exchange that commits it).
+void installServerFunctions(const QString& connectionString, const db::pg::HospitalRoles& roles) {
+    db::pg::installFunctions(connectionString,
+                             {readResource(QStringLiteral(":/database/server/issue_charge_slip.sql")),
+                              readResource(QStringLiteral(":/database/server/confirm_charge_slip.sql"))},
+                             roles);
+}
+}  // namespace
+
 bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles) {
     registerProcedures();
     db::pg::createDatabase(connectionString);
@@ -392,6 +403,7 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
     // lacks (the open-line counts) is added, and the workstation role's rights are brought up to date.
     if (db::pg::hospitalExists(connectionString)) {
         db::Connection::open(connectionString);
+        installServerFunctions(connectionString, roles);
         db::pg::grantWorkstationRights(connectionString, roles);
         return false;
     }
@@ -405,6 +417,7 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
         options.reportPostings = true;
         if (withDemo) fillDemo(*c, options);
     }
+    installServerFunctions(connectionString, roles);
     db::pg::grantWorkstationRights(connectionString, roles);
     return true;
 }

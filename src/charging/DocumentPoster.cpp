@@ -1,6 +1,7 @@
 #include "charging/DocumentPoster.h"
 #include "charging/Counters.h"
 #include "charging/QuantityCheck.h"
+#include "common/ChargeSlipNumbers.h"
 #include "common/OutPatientCharges.h"
 #include "common/PostingLog.h"
 #include "common/StockCard.h"
@@ -69,12 +70,63 @@ QString provisionalMark() {
     return u'~' + QString::number(QRandomGenerator::system()->generate64() % kSpace, 36).rightJustified(9, u'0');
 }
 
+// The server function that issues a charge slip's number and stamps it over the mark.
+const QString kServerIssue =
+    QStringLiteral("public.issue_charge_slip(text, text, text, text[], text[], integer, text[], text, text, integer, integer)");
+
+// A list as the server reads a text array; every element quoted, so that any text stays one element.
+QString serverTextArray(const QStringList& items) {
+    QStringList quoted;
+    for (QString item : items)
+        quoted << u'"' + item.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\"")) + u'"';
+    return u'{' + quoted.join(u',') + u'}';
+}
+
 // The staging row's owner and patient as the Staging step writes them.
 QString stagingOwner(const PostingLine& line, const PostingDocument& doc) {
     return line.print.OwnerKey.isEmpty() ? doc.stagingOwner : line.print.OwnerKey;
 }
 
 }  // namespace
+
+bool DocumentPoster::issuesOnServer() const {
+    return (policy_.series == PostingPolicy::Series::ChargeSlip || policy_.series == PostingPolicy::Series::DispensingSlip) &&
+           SlipsFromDispensingSeries() && conn().hasServerFunction(kServerIssue);
+}
+
+QVariantList DocumentPoster::serverIssueParams(const QString& mark, const PostingDocument& doc, bool last, bool confirmLater) const {
+    const QString key = policy_.series == PostingPolicy::Series::ChargeSlip ? DispensingSeriesKey(doc.seriesKey) : QString();
+    QVariant owners, ownerPatients, requestPatients;
+    if (hasStep(PostingPolicy::Step::Staging)) {
+        std::set<std::pair<QString, QString>> keys;
+        for (const PostingLine& line : doc.lines)
+            keys.emplace(stagingOwner(line, doc), line.print.IdNum.isEmpty() ? line.card.IdNum : line.print.IdNum);
+        QStringList o, p;
+        for (const auto& [owner, idNum] : keys) {
+            o << owner;
+            p << idNum;
+        }
+        owners = serverTextArray(o);
+        ownerPatients = serverTextArray(p);
+    }
+    if (hasStep(PostingPolicy::Step::RequestStamp)) {
+        QSet<QString> patients;
+        for (const PostingLine& line : doc.lines) patients.insert(line.card.IdNum);
+        requestPatients = serverTextArray(QStringList(patients.begin(), patients.end()));
+    }
+    const bool log = last && doc.logText;
+    return {key,
+            mdlMain.gEmployeeCode,
+            mark,
+            owners,
+            ownerPatients,
+            int(doc.lines.size()),
+            requestPatients,
+            log ? QVariant(mdlMain.gEmployeeCode) : QVariant(),
+            log ? QVariant(doc.logText(mark)) : QVariant(),
+            kMaxNumberDraws,
+            last && confirmLater ? 1 : 0};
+}
 
 bool DocumentPoster::hasStep(PostingPolicy::Step step) const {
     return std::find(policy_.lineSteps.begin(), policy_.lineSteps.end(), step) != policy_.lineSteps.end();
@@ -91,6 +143,7 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
     if (doc.session.employeeCode.trimmed().isEmpty())
         throw AppError(vbObjectError + 100, QStringLiteral("DocumentPoster"),
                        QStringLiteral("The document names no employee posting it; nothing was posted."));
+    const bool outermost = !conn().inTransaction();
     db::Transaction t(conn());
     const std::optional<UserRights::Right> right =
         policy_.right ? policy_.right
@@ -115,6 +168,7 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         if (c.Sequence.isEmpty()) c.Sequence = doc.session.hostId;
     };
     QString number;
+    bool committed = false;
     if (policy_.series == PostingPolicy::Series::CashSlip) {
         // A new receipt every slipLines lines (or where a line opens one), each drawn as it opens.
         int onSlip = 0;
@@ -136,15 +190,33 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
             for (const PostingPolicy::Step step : policy_.lineSteps)
                 if (step != PostingPolicy::Step::Custom) writeStep(step, line, doc, mark);
         }
-        number = counters::IssueDocumentNumber(policy_.series, doc.seriesKey, doc.preferredNumber);
+        const bool custom = hasStep(PostingPolicy::Step::Custom) && policy_.custom;
+        if (issuesOnServer()) {
+            const QString call = QStringLiteral("SELECT public.issue_charge_slip(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            if (!custom && !doc.epilogue) {
+                // The series' row is let go at the commit, before the disk write; the confirmation after it
+                // waits for the disk (only for a transaction of its own: an outer one commits later).
+                number = t.commitAfter(call, serverIssueParams(mark, doc, true, outermost),
+                                       outermost ? QStringLiteral("SELECT public.confirm_charge_slip()") : QString())
+                             .toString();
+                committed = true;
+            } else {
+                number = conn().scalar(call, serverIssueParams(mark, doc, false, false)).toString();
+            }
+            for (PostingLine& line : doc.lines) line.card.RefNum = number;
+        } else {
+            number = counters::IssueDocumentNumber(policy_.series, doc.seriesKey, doc.preferredNumber);
+            stampNumber(mark, number, doc.lines, doc);
+        }
         result.numbers.push_back(number);
-        stampNumber(mark, number, doc.lines, doc);
-        if (hasStep(PostingPolicy::Step::Custom))
+        if (custom)
             for (PostingLine& line : doc.lines) writeStep(PostingPolicy::Step::Custom, line, doc, number);
     }
-    if (doc.epilogue) doc.epilogue(number);
-    if (doc.logText) SaveUserLog(doc.logText(number));
-    t.commit();
+    if (!committed) {
+        if (doc.epilogue) doc.epilogue(number);
+        if (doc.logText) SaveUserLog(doc.logText(number));
+        t.commit();
+    }
     result.posted = true;
     result.number = result.numbers.front();
     return result;

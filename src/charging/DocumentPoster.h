@@ -82,7 +82,9 @@ struct PostingResult {
 // provisional mark, then issues the document's number from its series as the last step and stamps it
 // over the mark, runs the lines' Custom steps, the epilogue and the user-log line under the number, and
 // commits. So the series' counter is held only from the issue to the commit, and a number is consumed
-// only with the document that carries it. (The cash sale draws its receipts as its slips open: its line
+// only with the document that carries it. On a server a charge slip's or unit-dose slip's number is
+// drawn and stamped by one server function; when nothing is left to write under the number (no Custom
+// step, no epilogue) that statement travels with the commit, so the series waits for no round trip. (The cash sale draws its receipts as its slips open: its line
 // sequence holds the same counter row from the first line anyway.)
 // On any failure everything is rolled back and the error re-raised; nothing of the document stays.
 // An employee without the policy's right gets a Refusal and nothing is written.
@@ -99,6 +101,11 @@ private:
     void writeStep(PostingPolicy::Step step, PostingLine& line, const PostingDocument& doc, const QString& number) const;
     void stampNumber(const QString& mark, const QString& number, std::vector<PostingLine>& lines, const PostingDocument& doc) const;
     bool hasStep(PostingPolicy::Step step) const;
+    bool issuesOnServer() const;
+    // The server function's call for this document: issue and stamp over `mark`.
+    // `last`: the call goes with the commit; it then also writes the document's user-log line, and with
+    // `confirmLater` lets the commit go without waiting for the disk (the confirmation waits after it).
+    QVariantList serverIssueParams(const QString& mark, const PostingDocument& doc, bool last, bool confirmLater) const;
     PostingPolicy policy_;
 };
 

@@ -99,6 +99,10 @@ bool IsCreditMemoUsed(const QString& creditMemo) {
                 .empty();
 }
 
+bool SlipsFromDispensingSeries() { return !isKqv(); }
+
+QString DispensingSeriesKey(const QString& patientId) { return seriesKey(patientId); }
+
 QString IssueChargeSlipNumber(const QString& patientId) {
     if (!isKqv()) {
         const QString key = seriesKey(patientId);

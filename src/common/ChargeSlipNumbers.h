@@ -32,6 +32,12 @@ enum class ReturnDocument { CreditMemo, AdjustmentSlip };
 // series still moves on once, as after any saved document.
 QString IssueReturnNumber(ReturnDocument kind, const QString& preferred = QString());
 
+// Whether charge slips and unit-dose slips come from the drug component's dispensing series and are
+// checked against the stock card alone (every client but KQV); and the series' key for a patient's
+// charge slip ("" is the hospital's series).
+bool SlipsFromDispensingSeries();
+QString DispensingSeriesKey(const QString& patientId);
+
 constexpr int kMaxNumberDraws = 1000;
 
 }  // namespace rv

@@ -28,6 +28,7 @@ protected:
     void fillHeader(const AdmittedPatient& p) override;
     void showTotals(TotalsStep step) override;
     void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) override;
+    bool recordsLines() const override { return true; }
     void postLineRecord(const ChargeLine& l, const PostingLine& line, const QString& number) override;
     void printSlip() override;
     void clearHeader() override;

@@ -56,6 +56,7 @@ protected:
     bool priceByWindow(int row, PriceStage stage) override;
     bool cellCommitAllowed(int row, int col) override;
     void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) override;
+    bool recordsLines() const override { return true; }
     void postLineRecord(const ChargeLine& l, const PostingLine& row, const QString& number) override;
 
 private:

@@ -599,12 +599,19 @@ bool ChargeWindow::Save(int mode) {
         // Each posted row's own record beside it, found by its item (an item is on one line only).
         std::map<QString, int> rowOfItem;
         for (int r : rows) rowOfItem[entry_->line(r).itemId.trimmed()] = r;
-        policy.custom = [this, own = policy.custom, rowOfItem](const PostingLine& row, const QString& number) {
-            if (description_.logOverStock) logOverStockChoice(row);
-            if (own) own(row, number);
-            const auto it = rowOfItem.find(row.card.ItemID.trimmed());
-            if (it != rowOfItem.end()) postLineRecord(entry_->line(it->second), row, number);
-        };
+        // The over-stock answer needs no number: it is logged with the line, so that after the number
+        // only what needs it is written (on a server the number then goes with the commit).
+        if (description_.logOverStock)
+            policy.prepareLine = [own = policy.prepareLine](PostingLine& row) {
+                if (own) own(row);
+                logOverStockChoice(row);
+            };
+        if (policy.custom || recordsLines())
+            policy.custom = [this, own = policy.custom, rowOfItem](const PostingLine& row, const QString& number) {
+                if (own) own(row, number);
+                const auto it = rowOfItem.find(row.card.ItemID.trimmed());
+                if (it != rowOfItem.end()) postLineRecord(entry_->line(it->second), row, number);
+            };
         // The header as preparePosting read it.
         const ChargeDocument posting = document();
         for (int r : rows) doc.lines.push_back(posting.postingLine(entry_->line(r), description_.stockCard, doc.session));

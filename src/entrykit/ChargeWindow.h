@@ -214,7 +214,9 @@ protected:
         Q_UNUSED(col);
         return false;
     }
-    // The window's own record beside a posted line, by the posting's Custom step (the company-medicine record).
+    // The window's own record beside a posted line, by the posting's Custom step (the company-medicine record);
+    // a window that keeps one says so, so that the posting runs a Custom step only where there is one.
+    virtual bool recordsLines() const { return false; }
     virtual void postLineRecord(const ChargeLine& l, const PostingLine& row, const QString& number) {
         Q_UNUSED(l);
         Q_UNUSED(row);

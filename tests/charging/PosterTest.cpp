@@ -363,3 +363,66 @@ TEST_F(Poster, AnUnpostableQuantityRefusesTheDocument) {
         EXPECT_EQ(onHand("B1"), 40);
     }
 }
+
+// The slip series as a posted document draws it (on a server by the server's own function): numbers a
+// stock-card row or the register already holds are skipped, the digits widen past the series' width, and a
+// per-patient series counts on its own.
+TEST_F(Poster, ThePostedSlipSkipsUsedNumbersAndWidensPastItsDigits) {
+    const struct {
+        const char* name;
+        PostingPolicy::Series series;
+        bool perPatient;
+        const char* counterSeries;
+        int counter;
+        const char* usedOnCard;   // a stock-card row's RefNum
+        const char* registered;   // a number the register holds without a document
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"hospital-wide", PostingPolicy::Series::ChargeSlip, false, "CS", 9999998, "9999998", "9999999", "10000000", "10000001"},
+        {"per patient", PostingPolicy::Series::ChargeSlip, true, "CS/1001", 9998, "1001-9998", "1001-9999", "1001-10000", "1001-10001"},
+        {"unit dose under switch 22", PostingPolicy::Series::DispensingSlip, true, "CS", 4, "0000004", "0000005", "0000006", "0000007"},
+    };
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaUserSettings (EmployeeID, canUnitDose) VALUES ('1001', 1)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '22'"));
+        conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('22', ?)"), {c.perPatient ? 1 : 0});
+        conn().execute(QStringLiteral("INSERT INTO tbPharmaDocumentCounter (Series, Counter) VALUES (?, ?)"),
+                       {QString::fromLatin1(c.counterSeries), c.counter});
+        conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (ItemID, LocationID, RefNum, Quantity) VALUES ('A1', '99', ?, 0)"),
+                       {QString::fromLatin1(c.usedOnCard)});
+        conn().execute(QStringLiteral("INSERT INTO tbPharmaIssuedNumber (Series, Number) VALUES ('CS', ?)"), {QString::fromLatin1(c.registered)});
+        PostingPolicy policy;
+        policy.series = c.series;
+        for (const char* expected : {c.first, c.second}) {
+            PostingDocument d = document();
+            d.lines = {line(QStringLiteral("A1"), 1, 12.5)};
+            const PostingResult r = DocumentPoster(policy).post(d);
+            EXPECT_EQ(r.number, QString::fromLatin1(expected));
+            EXPECT_EQ(count("tbInvStockCard", QStringLiteral("RefNum = '%1' AND LocationID = '20'").arg(QString::fromLatin1(expected))), 1);
+            EXPECT_EQ(count("tbPharmaChargePrint", QStringLiteral("RefNum = '%1'").arg(QString::fromLatin1(expected))), 1);
+            EXPECT_EQ(count("tbPharmaIssuedNumber", QStringLiteral("Series = 'CS' AND Number = '%1'").arg(QString::fromLatin1(expected))), 1);
+            EXPECT_EQ(count("tbInvUserLog", QStringLiteral("LogText LIKE '%ChargeSlip# : %1'").arg(QString::fromLatin1(expected))), 1);
+        }
+        for (const char* table : {"tbInvStockCard", "tbPharmaChargePrint", "tbPharmaIssuedNumber", "tbPharmaDocumentCounter", "tbInvUserLog"})
+            conn().execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    }
+}
+
+// A series with no free number left refuses the document whole, and the session goes on posting.
+TEST_F(Poster, ASeriesWithoutAFreeNumberRefusesTheDocumentWhole) {
+    conn().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1001) "
+                                  "INSERT INTO tbPharmaIssuedNumber (Series, Number) SELECT 'CS', substr('0000000' || i, length('0000000' || i) - 6, 7) FROM n"));
+    PostingDocument d = document();
+    try {
+        DocumentPoster(PostingPolicy()).post(d);
+        ADD_FAILURE() << "posted without a free number";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("No free charge slip number was found after 1000 tries."))) << qPrintable(e.Description);
+    }
+    for (const char* table : {"tbInvStockCard", "tbPharmaChargePrint", "tbPharmaDocumentCounter", "tbInvUserLog"}) EXPECT_EQ(count(table), 0) << table;
+    EXPECT_EQ(onHand("A1"), 100);
+    conn().execute(QStringLiteral("DELETE FROM tbPharmaIssuedNumber WHERE Number < '0000010'"));
+    EXPECT_EQ(DocumentPoster(PostingPolicy()).post(document()).number, QStringLiteral("0000001"));
+}

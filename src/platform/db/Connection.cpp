@@ -160,6 +160,20 @@ struct ClientLibrary {
     decltype(&::PQfreeCancel) freeCancel = nullptr;
     decltype(&::PQcancel) cancel = nullptr;
     bool ready = false;
+    // Pipelining (libpq 14 and later): several statements sent before the first answer is read.
+    decltype(&::PQenterPipelineMode) enterPipelineMode = nullptr;
+    decltype(&::PQexitPipelineMode) exitPipelineMode = nullptr;
+    decltype(&::PQpipelineSync) pipelineSync = nullptr;
+    decltype(&::PQsendQueryParams) sendQueryParams = nullptr;
+    decltype(&::PQgetResult) getResult = nullptr;
+    decltype(&::PQresultStatus) resultStatus = nullptr;
+    decltype(&::PQntuples) ntuples = nullptr;
+    decltype(&::PQgetisnull) getisnull = nullptr;
+    decltype(&::PQgetvalue) getvalue = nullptr;
+    decltype(&::PQcmdStatus) cmdStatus = nullptr;
+    decltype(&::PQclear) clear = nullptr;
+    decltype(&::PQerrorMessage) errorMessage = nullptr;
+    bool pipeline = false;
 };
 
 const ClientLibrary& clientLibrary() {
@@ -177,6 +191,21 @@ const ClientLibrary& clientLibrary() {
         l.cancel = reinterpret_cast<decltype(l.cancel)>(::dlsym(h, "PQcancel"));
         l.ready = l.status && l.socket && l.consumeInput && l.setNoticeReceiver && l.resultErrorField && l.getCancel &&
                   l.freeCancel && l.cancel;
+        l.enterPipelineMode = reinterpret_cast<decltype(l.enterPipelineMode)>(::dlsym(h, "PQenterPipelineMode"));
+        l.exitPipelineMode = reinterpret_cast<decltype(l.exitPipelineMode)>(::dlsym(h, "PQexitPipelineMode"));
+        l.pipelineSync = reinterpret_cast<decltype(l.pipelineSync)>(::dlsym(h, "PQpipelineSync"));
+        l.sendQueryParams = reinterpret_cast<decltype(l.sendQueryParams)>(::dlsym(h, "PQsendQueryParams"));
+        l.getResult = reinterpret_cast<decltype(l.getResult)>(::dlsym(h, "PQgetResult"));
+        l.resultStatus = reinterpret_cast<decltype(l.resultStatus)>(::dlsym(h, "PQresultStatus"));
+        l.ntuples = reinterpret_cast<decltype(l.ntuples)>(::dlsym(h, "PQntuples"));
+        l.getisnull = reinterpret_cast<decltype(l.getisnull)>(::dlsym(h, "PQgetisnull"));
+        l.getvalue = reinterpret_cast<decltype(l.getvalue)>(::dlsym(h, "PQgetvalue"));
+        l.cmdStatus = reinterpret_cast<decltype(l.cmdStatus)>(::dlsym(h, "PQcmdStatus"));
+        l.clear = reinterpret_cast<decltype(l.clear)>(::dlsym(h, "PQclear"));
+        l.errorMessage = reinterpret_cast<decltype(l.errorMessage)>(::dlsym(h, "PQerrorMessage"));
+        l.pipeline = l.ready && l.enterPipelineMode && l.exitPipelineMode && l.pipelineSync && l.sendQueryParams &&
+                     l.getResult && l.resultStatus && l.ntuples && l.getisnull && l.getvalue && l.cmdStatus && l.clear &&
+                     l.errorMessage;
         return l;
     }();
     return lib;
@@ -1704,6 +1733,149 @@ void Connection::CommitTrans() {
     if (sqlite3* h = handleOf(db_); h && sqlite3_total_changes64(h) - changesAtBegin_ >= 10000) refreshStatistics(true);
 }
 
+namespace {
+// A value as the server's text protocol takes it, converted as the prepared statements bind it.
+std::optional<QByteArray> serverText(const QVariant& p) {
+    if (!p.isValid() || p.isNull()) return std::nullopt;
+    if (p.metaType() == QMetaType::fromType<Currency>()) return QByteArray::number(p.value<Currency>().toDouble(), 'g', 17);
+    switch (p.metaType().id()) {
+    case QMetaType::QDateTime: return vb::toIso(p.toDateTime()).toUtf8();
+    case QMetaType::Bool: return QByteArray(p.toBool() ? "1" : "0");
+    case QMetaType::Double: return QByteArray::number(p.toDouble(), 'g', 17);
+    default: return p.toString().toUtf8();
+    }
+}
+}  // namespace
+
+QVariant Connection::commitAfter(const QString& sql, const QVariantList& params, const QString& confirm) {
+    const ClientLibrary& pq = clientLibrary();
+    PGconn* handle = backend_ == Backend::PostgreSQL && depth_ == 1 && !aborted_ && !lost_ && pq.pipeline ? serverHandle(db_) : nullptr;
+    // Whatever happens, this transaction level ends here: committed, or rolled back when anything fails.
+    const auto ordinary = [&] {
+        QVariant value;
+        try {
+            value = scalar(sql, params);
+        } catch (...) {
+            RollbackTrans();
+            throw;
+        }
+        CommitTrans();
+        if (!confirm.isEmpty()) execute(confirm);
+        return value;
+    };
+    if (!handle || pg::placeholderCount(sql) != params.size() || pq.status(handle) != CONNECTION_OK) return ordinary();
+    if (pg::readsSessionValues(sql)) {
+        try {
+            sendSessionValues();
+        } catch (...) {
+            RollbackTrans();
+            throw;
+        }
+    }
+    const QByteArray text = pg::numberedPlaceholders(mapNames(backend_, sql)).toUtf8();
+    const QByteArray confirmText = mapNames(backend_, confirm).toUtf8();
+    std::vector<std::optional<QByteArray>> texts;
+    for (const QVariant& p : params) texts.push_back(serverText(p));
+    std::vector<const char*> values;
+    for (const auto& t : texts) values.push_back(t ? t->constData() : nullptr);
+
+    struct Outcome {
+        bool sent = false, answered = false, committed = false, lost = false;
+        QVariant value;
+        QString state, message;
+    } out;
+    QSqlQuery unused(db_);
+    std::exception_ptr waitError;
+    try {
+    execOnServer(unused, [&](QSqlQuery&) {
+        // The driver reads the end of a statement's answer only before its next statement: read it here.
+        while (PGresult* rest = pq.getResult(handle)) pq.clear(rest);
+        // A connection still busy with an earlier answer takes no pipeline: nothing is sent then.
+        if (!pq.enterPipelineMode(handle)) return true;
+        out.sent = pq.sendQueryParams(handle, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0) &&
+                   pq.sendQueryParams(handle, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                   (confirmText.isEmpty() ||
+                    pq.sendQueryParams(handle, confirmText.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) &&
+                   pq.pipelineSync(handle);
+        // The answers come statement by statement, each ended by an empty one, then the pipeline's end.
+        int statement = 0;
+        for (int idle = 0; out.sent && idle < 3;) {
+            PGresult* r = pq.getResult(handle);
+            if (!r) {
+                // More empty answers in a row than statements mean the session is gone.
+                if (pq.status(handle) == CONNECTION_BAD) break;
+                ++statement;
+                ++idle;
+                continue;
+            }
+            idle = 0;
+            const ExecStatusType st = pq.resultStatus(r);
+            if (st == PGRES_PIPELINE_SYNC) {
+                pq.clear(r);
+                break;
+            }
+            if (statement == 2) {
+                // The commit stands; the server writes it to disk by itself a moment later.
+                if (st == PGRES_FATAL_ERROR)
+                    qWarning("The confirmation after a commit failed: %s", pq.resultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+            } else if (st == PGRES_FATAL_ERROR && out.state.isEmpty()) {
+                const char* code = pq.resultErrorField(r, PG_DIAG_SQLSTATE);
+                const char* primary = pq.resultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+                out.state = QString::fromUtf8(code ? code : "");
+                out.message = QString::fromUtf8(primary ? primary : pq.errorMessage(handle));
+            } else if (statement == 0 && (st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE)) {
+                if (!out.answered && pq.ntuples(r) > 0) {
+                    out.answered = true;
+                    if (!pq.getisnull(r, 0, 0)) out.value = QString::fromUtf8(pq.getvalue(r, 0, 0));
+                }
+            } else if (statement == 1 && st == PGRES_COMMAND_OK) {
+                out.committed = qstrcmp(pq.cmdStatus(r), "COMMIT") == 0;
+            }
+            pq.clear(r);
+        }
+        out.lost = pq.status(handle) == CONNECTION_BAD;
+        if (!out.lost) pq.exitPipelineMode(handle);
+        return true;
+    });
+    } catch (...) {
+        // The wait was given up; what the server did is read below all the same.
+        waitError = std::current_exception();
+    }
+    endWait();
+    // Nothing went out: the ordinary road.
+    if (!out.sent && !out.lost && !waitError) return ordinary();
+    // Committed, and (when asked) confirmed on disk or by a server that answered after the commit.
+    if (out.committed && (confirm.isEmpty() || !out.lost)) {
+        --depth_;
+        releaseWriterLock();
+        return out.value;
+    }
+    if (out.committed) {
+        --depth_;
+        lost_ = true;
+        sessionValuesSent_ = false;
+        throw AppError(kServerConnectionLost, QStringLiteral("Connection"),
+                       QStringLiteral("The connection to the server was lost while saving; look in the posted "
+                                      "list whether it was saved before saving again."));
+    }
+    if (out.lost) {
+        --depth_;
+        lost_ = true;
+        sessionValuesSent_ = false;
+        aborted_ = lostInTransaction_ = false;
+        // Whether the server committed before the session went is not known.
+        throw AppError(kServerConnectionLost, QStringLiteral("Connection"),
+                       QStringLiteral("The connection to the server was lost while saving; look in the posted "
+                                      "list whether it was saved before saving again."));
+    }
+    // The statement failed (or the wait was given up): the server skipped the commit; the transaction is
+    // rolled back here.
+    RollbackTrans();
+    if (waitError) std::rethrow_exception(waitError);
+    if (out.state.isEmpty()) throw AppError(QStringLiteral("The transaction was rolled back."));
+    failOnServer(QSqlError(QString(), out.message, QSqlError::StatementError, out.state));
+}
+
 void Connection::RollbackTrans() {
     if (depth_ == 0) return;
     if (!aborted_) {
@@ -1723,6 +1895,20 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     done_ = true;
     c_.CommitTrans();
+}
+
+QVariant Transaction::commitAfter(const QString& sql, const QVariantList& params, const QString& confirm) {
+    done_ = true;
+    return c_.commitAfter(sql, params, confirm);
+}
+
+bool Connection::hasServerFunction(const QString& signature) {
+    if (backend_ != Backend::PostgreSQL) return false;
+    const auto it = serverFunctions_.constFind(signature);
+    if (it != serverFunctions_.constEnd()) return *it;
+    const bool has = scalar(QStringLiteral("SELECT to_regprocedure(?) IS NOT NULL"), {signature}).toBool();
+    serverFunctions_.insert(signature, has);
+    return has;
 }
 
 // ---- procedures registry

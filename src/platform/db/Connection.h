@@ -78,6 +78,9 @@ public:
     // Whether the database offers the procedure, and its declared parameters (empty when it has none or
     // is not there), as a server answers when asked to refresh a command's parameters.
     bool hasProcedure(const QString& procedure) const;
+    // Whether the server offers the function `signature` ("public.f(text, integer)"), asked once per
+    // session; false on the embedded files.
+    bool hasServerFunction(const QString& signature);
     std::vector<ParamDef> procedureParams(const QString& procedure) const;
 
     // On the embedded files a transaction first takes the folder's writer lock, so that two writers wait
@@ -88,6 +91,13 @@ public:
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
+    // Runs `sql` (one value answered) and then commits the outermost transaction, on a server in one
+    // exchange: rows the statement locks are held for the commit alone, not for one more round trip.
+    // `confirm` (no values), when given, runs after the commit in a transaction of its own whose commit
+    // waits for the disk: for a `sql` that let its transaction commit without waiting, so that its locks
+    // go before the disk write; the answer comes once both are on disk. Elsewhere (the embedded files, an
+    // inner transaction) the statement runs, CommitTrans follows, then `confirm`.
+    QVariant commitAfter(const QString& sql, const QVariantList& params = {}, const QString& confirm = {});
     bool inTransaction() const { return depth_ > 0; }
     // Locks, until the transaction ends, the rows `select` (a SELECT of one table) finds, in its ORDER BY:
     // writers that take the same rows in the same order queue instead of deadlocking. Nothing to do on the
@@ -189,6 +199,7 @@ private:
     QString sentClock_, sentHostId_;
     bool sessionValuesSent_ = false;
     QHash<QString, QStringList> serverColumns_;
+    QHash<QString, bool> serverFunctions_;
     QString qtName_;
     QSqlDatabase db_;
     int commandTimeout_ = 30;
@@ -220,6 +231,8 @@ public:
     explicit Transaction(Connection& c) : c_(c) { c_.BeginTrans(); }
     ~Transaction();
     void commit();
+    // Connection::commitAfter for this transaction: the statement's answer, once committed.
+    QVariant commitAfter(const QString& sql, const QVariantList& params = {}, const QString& confirm = {});
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 

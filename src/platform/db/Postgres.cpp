@@ -199,8 +199,19 @@ int placeholderCount(const QString& sql) {
     return n;
 }
 
+QString numberedPlaceholders(const QString& sql) {
+    int n = 0;
+    return outsideQuotes(sql, [&n](const QString& part) {
+        QString out;
+        for (const QChar c : part) out += c == u'?' ? QStringLiteral("$%1").arg(++n) : QString(c);
+        return out;
+    });
+}
+
 bool readsSessionValues(const QString& sql) {
+    // issue_charge_slip enters the number with the session's clock.
     return sql.contains(QStringLiteral("GETDATE"), Qt::CaseInsensitive) ||
+           sql.contains(QStringLiteral("ISSUE_CHARGE_SLIP"), Qt::CaseInsensitive) ||
            sql.contains(QStringLiteral("HOST_ID"), Qt::CaseInsensitive);
 }
 
@@ -427,6 +438,19 @@ void grantWorkstationRights(const QString& cs, const HospitalRoles& roles) {
         ensureRole(q, roles.workstation);
         installPasswordGuard(q, roles);
         grantRights(q, a.database, roles);
+        execOrThrow(q, QStringLiteral("COMMIT"));
+        return 0;
+    });
+}
+
+void installFunctions(const QString& cs, const QStringList& statements, const HospitalRoles& roles) {
+    const ServerAddress a = parseAddress(cs);
+    withDriver(a, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        execOrThrow(q, QStringLiteral("BEGIN"));
+        ensureRole(q, roles.owner);
+        execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(quotedIdentifier(roles.owner)));
+        for (const QString& stmt : statements) execOrThrow(q, stmt);
         execOrThrow(q, QStringLiteral("COMMIT"));
         return 0;
     });

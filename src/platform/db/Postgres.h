@@ -41,6 +41,8 @@ QString mapNames(const QString& sql);
 bool isPreparable(const QString& sql);
 // '?' placeholders outside quoted text.
 int placeholderCount(const QString& sql);
+// The statement with its '?' placeholders numbered as the server's protocol writes them ($1, $2 ...).
+QString numberedPlaceholders(const QString& sql);
 
 // The server's form of a schema statement written in the embedded dialect.
 QString schemaScript(const QString& sqliteScript);
@@ -68,6 +70,9 @@ void createHospital(const QString& connectionString, const std::function<QString
 // pgcrypto extension where missing): the password table's hashes and the password and rights tables'
 // changes stay out of the workstation role's reach.
 void grantWorkstationRights(const QString& connectionString, const HospitalRoles& roles = {});
+// Makes or renews server functions of the hospital (each statement one CREATE OR REPLACE), as the owner
+// role, in one transaction; grantWorkstationRights then lets the workstation role run them.
+void installFunctions(const QString& connectionString, const QStringList& statements, const HospitalRoles& roles = {});
 // True when the database already holds the hospital's schemas.
 bool hospitalExists(const QString& connectionString);
 // Creates the database the string names (from `templateName` when given) through the server's
