@@ -15,7 +15,7 @@ CREATE OR REPLACE FUNCTION public.issue_charge_slip(
     p_owners text[],         -- staging rows: owner ...
     p_owner_patients text[], -- ... and patient of each owner's rows
     p_lines integer,         -- staging rows expected; fewer found by owner are looked for by the mark alone
-    p_request_patients text[], -- patients whose served request lines carry the mark; NULL: none
+    p_request_patients text[], -- patients whose served request lines carry the mark (ChargeSlip, ReferenceNum); NULL: none
     p_log_user text,         -- the user-log line (its text under the mark); NULL: none
     p_log text,
     p_max_draws integer,
@@ -66,7 +66,9 @@ BEGIN
         END IF;
     END IF;
     IF p_request_patients IS NOT NULL THEN
-        UPDATE station.tbNurseCommunicationFile SET ChargeSlip = v_number::text
+        UPDATE station.tbNurseCommunicationFile
+            SET ChargeSlip = v_number::text,
+                ReferenceNum = CASE WHEN ReferenceNum = v_mark THEN v_number ELSE ReferenceNum END
             WHERE IDNum = ANY (p_request_patients::hosptext[]) AND ChargeSlip = p_mark;
     END IF;
     IF p_log IS NOT NULL THEN

@@ -188,9 +188,9 @@ PostingResult DocumentPoster::post(PostingDocument doc) const {
         for (PostingLine& line : doc.lines) {
             fillLine(line, mark);
             for (const PostingPolicy::Step step : policy_.lineSteps)
-                if (step != PostingPolicy::Step::Custom) writeStep(step, line, doc, mark);
+                if (step != PostingPolicy::Step::Custom || policy_.customUnderMark) writeStep(step, line, doc, mark);
         }
-        const bool custom = hasStep(PostingPolicy::Step::Custom) && policy_.custom;
+        const bool custom = hasStep(PostingPolicy::Step::Custom) && policy_.custom && !policy_.customUnderMark;
         if (issuesOnServer()) {
             const QString call = QStringLiteral("SELECT public.issue_charge_slip(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             if (!custom && !doc.epilogue) {
@@ -299,9 +299,12 @@ void DocumentPoster::stampNumber(const QString& mark, const QString& number, std
     if (hasStep(PostingPolicy::Step::RequestStamp)) {
         QSet<QString> patients;
         for (const PostingLine& line : lines) patients.insert(line.card.IdNum);
+        // A reference a Custom step wrote under the mark takes the number too.
         for (const QString& idNum : patients)
-            conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = ? WHERE IDNum = ? AND ChargeSlip = ?"),
-                           {number, idNum, mark});
+            conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = ?, "
+                                          "ReferenceNum = CASE WHEN ReferenceNum = ? THEN ? ELSE ReferenceNum END "
+                                          "WHERE IDNum = ? AND ChargeSlip = ?"),
+                           {number, mark, number, idNum, mark});
     }
     for (PostingLine& line : lines) {
         if (ret) line.card.CreditMemoNum = number;

@@ -67,6 +67,10 @@ struct PostingPolicy {
     std::optional<UserRights::Right> right;
     std::vector<Step> lineSteps{Step::StockCard, Step::Staging};
     std::function<void(const PostingLine& line, const QString& number)> custom;
+    // The Custom step runs in its place among the lines' steps, under the provisional mark, for a window
+    // whose own write needs no number or puts it only where the number is stamped afterwards (the served
+    // request line's ReferenceNum): after the number nothing is left to write.
+    bool customUnderMark = false;
     int slipLines = 7;  // CashSlip: the most lines one receipt carries
     // Runs in the transaction before a line's steps (the cash sale draws the line's sequence here).
     std::function<void(PostingLine& line)> prepareLine = {};

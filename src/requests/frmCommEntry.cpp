@@ -1029,6 +1029,8 @@ bool frmCommEntry::saveRows(QString& slip) {
     policy.right = UserRights::ProcessRequest;
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::RequestStamp, Step::Custom, Step::VerifyId};
+    // Under the mark: the reference is stamped with the slip's number, so nothing waits for the number.
+    policy.customUnderMark = true;
     policy.custom = [brantle](const PostingLine& line, const QString& number) {
         logOverStockChoice(line);
         SetRequestReference(line.card.IdNum, line.requestItemId, number, brantle);
