@@ -339,6 +339,7 @@ QString frmRefill::SaveRefill(bool print) {
     PostingPolicy policy;
     using Step = PostingPolicy::Step;
     policy.lineSteps = {Step::StockCard, Step::Custom};
+    policy.customUnderMark = true;  // the refill's own rows carry no slip number
     policy.custom = [opd, name](const PostingLine& line, const QString&) {
         PostRefillLine(opd, line.card.RequestNumber, line.card.ItemID, line.card.Quantity);
         SaveUserLog(QStringLiteral("Saved Refill Request Under Patient : ") + name + QStringLiteral(" |  IdNumber : ") + opd);
