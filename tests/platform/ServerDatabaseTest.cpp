@@ -205,6 +205,45 @@ TEST(ServerSession, ALostTransactionSavesNothingAndTheNextOneSaves) {
     admin->close();
 }
 
+// A statement sent with its transaction's commit in one exchange: its answer once committed; a failure
+// rolls the transaction back whole and leaves the session working; a session lost in the exchange is told
+// as a save whose outcome is unknown, and the next statement opens it again.
+TEST(ServerSession, AStatementSentWithTheCommitAnswersFailsOrIsLostWhole) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    auto& c = h.conn();
+    auto admin = db::Connection::open(h.connectionString() + u';');
+    const auto location = [&](const char* id, const QString& sql) {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES (?, 'X')"), {QString::fromLatin1(id)});
+        return t.commitAfter(sql, {QString::fromLatin1(id)});
+    };
+    const auto saved = [&](const char* id) {
+        return admin->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation WHERE LocationID = ?"), {QString::fromLatin1(id)}).toInt();
+    };
+    EXPECT_EQ(location("1", QStringLiteral("SELECT Location || ? FROM tbInvLocation WHERE LocationID = '1'")).toString(), QStringLiteral("X1"));
+    EXPECT_EQ(saved("1"), 1);
+    EXPECT_FALSE(c.inTransaction());
+
+    EXPECT_EQ(errorNumber([&] { location("2", QStringLiteral("SELECT CAST(? AS integer) / 0")); }), -2147217900);
+    EXPECT_EQ(saved("2"), 0);
+    EXPECT_FALSE(c.inTransaction());
+
+    QString told;
+    try {
+        location("3", QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid()) AND CAST(? AS text) IS NOT NULL"));
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.Number, kServerConnectionLost);
+        told = e.Description;
+    }
+    EXPECT_TRUE(told.contains(QStringLiteral("look in the posted list"))) << told.toStdString();
+    EXPECT_EQ(saved("3"), 0);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(location("4", QStringLiteral("SELECT ?")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(saved("4"), 1);
+    admin->close();
+}
+
 // Every session bounds how long the server keeps a silent transaction's locks, and a transaction left
 // idle past it is ended by the server: another writer of the same row then goes on.
 TEST(ServerSession, AnIdleTransactionIsEndedByTheServerWithinItsBound) {

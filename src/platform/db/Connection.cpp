@@ -1784,10 +1784,7 @@ QVariant Connection::commitAfter(const QString& sql, const QVariantList& params,
         QVariant value;
         QString state, message;
     } out;
-    QSqlQuery unused(db_);
-    std::exception_ptr waitError;
-    try {
-    execOnServer(unused, [&](QSqlQuery&) {
+    const auto exchange = [&](QSqlQuery&) {
         // The driver reads the end of a statement's answer only before its next statement: read it here.
         while (PGresult* rest = pq.getResult(handle)) pq.clear(rest);
         // A connection still busy with an earlier answer takes no pipeline: nothing is sent then.
@@ -1836,7 +1833,11 @@ QVariant Connection::commitAfter(const QString& sql, const QVariantList& params,
         out.lost = pq.status(handle) == CONNECTION_BAD;
         if (!out.lost) pq.exitPipelineMode(handle);
         return true;
-    });
+    };
+    QSqlQuery unused(db_);
+    std::exception_ptr waitError;
+    try {
+        execOnServer(unused, exchange);
     } catch (...) {
         // The wait was given up; what the server did is read below all the same.
         waitError = std::current_exception();
@@ -1850,20 +1851,12 @@ QVariant Connection::commitAfter(const QString& sql, const QVariantList& params,
         releaseWriterLock();
         return out.value;
     }
-    if (out.committed) {
-        --depth_;
-        lost_ = true;
-        sessionValuesSent_ = false;
-        throw AppError(kServerConnectionLost, QStringLiteral("Connection"),
-                       QStringLiteral("The connection to the server was lost while saving; look in the posted "
-                                      "list whether it was saved before saving again."));
-    }
     if (out.lost) {
         --depth_;
         lost_ = true;
         sessionValuesSent_ = false;
         aborted_ = lostInTransaction_ = false;
-        // Whether the server committed before the session went is not known.
+        // Whether the server committed (or, committed, wrote it to disk) before the session went is not known.
         throw AppError(kServerConnectionLost, QStringLiteral("Connection"),
                        QStringLiteral("The connection to the server was lost while saving; look in the posted "
                                       "list whether it was saved before saving again."));
