@@ -18,7 +18,6 @@
 #include "entry/frmEntryMarkup.h"
 #include "entry/frmUDEntry.h"
 #include "platform/db/PasswordVerifier.h"
-#include "session/frmLogOff.h"
 #include <QComboBox>
 #include <QRadioButton>
 #include <map>
@@ -130,15 +129,6 @@ public:
         ASSERT_TRUE(type(w, row, frmReturnCash::colQty, QString::fromLatin1(qty))) << messages->texts().join(u'|').toStdString();
     }
 
-    // Another employee unlocks the lock screen with the demo's password and takes the session over.
-    static void takeOver(const char* employee) {
-        frmLogOff::setEntered(false);
-        frmLogOff f;
-        f.findChild<QLineEdit*>(QStringLiteral("txtEmplNo"))->setText(QString::fromLatin1(employee));
-        f.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
-        f.Image1_Click(0);
-        frmLogOff::setEntered(false);
-    }
     // The rows of every table a document of these windows writes, and its user-log lines.
     QList<int> written() {
         QList<int> n;
@@ -355,7 +345,7 @@ TEST_P(ChargeWindowTable, ASaveAfterATakeOverNeedsTheNewEmployeesRight) {
     ASSERT_TRUE(db::logOn(conn(), QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
     UserRights::save(conn(), QStringLiteral("1002"), aide, mdlMain.gClientCode);
 
-    takeOver("1002");
+    rvtest::takeOverAtLockScreen("1002");
     ASSERT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1002"));
     const QList<int> before = written();
     messages->clear();

@@ -10,7 +10,6 @@
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
 #include "session/Configuration.h"
-#include "session/frmLogOff.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPointer>
@@ -444,15 +443,7 @@ TEST_F(EmployeeWindow, AnAideTakingOverTheOpenWindowAtTheLockScreenCannotPost) {
     auto w = employee();
     conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canManualPosting = 0 WHERE EmployeeID = '1002'"));
     addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
-    auto unlock = [](const char* employee) {
-        frmLogOff::setEntered(false);
-        frmLogOff f;
-        f.findChild<QLineEdit*>(QStringLiteral("txtEmplNo"))->setText(QString::fromLatin1(employee));
-        f.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
-        f.Image1_Click(0);
-        frmLogOff::setEntered(false);
-    };
-    unlock("1002");
+    rvtest::takeOverAtLockScreen("1002");
     ASSERT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1002"));
     const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
     messages->clear();
@@ -461,7 +452,7 @@ TEST_F(EmployeeWindow, AnAideTakingOverTheOpenWindowAtTheLockScreenCannotPost) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
     EXPECT_EQ(w->cell(1, frmEmployee::colCode), QStringLiteral("10001"));
 
-    unlock("1001");
+    rvtest::takeOverAtLockScreen("1001");
     ASSERT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1001"));
     messages->clear();
     w->cmdSave_Click();

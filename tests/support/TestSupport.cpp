@@ -9,6 +9,7 @@
 #include "platform/Modal.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
+#include "session/frmLogOff.h"
 #include <QDir>
 #include "platform/db/PasswordVerifier.h"
 #include "platform/db/Postgres.h"
@@ -199,6 +200,15 @@ bool endsProgram(const std::function<void()>& body) {
         return true;
     }
     return false;
+}
+
+void takeOverAtLockScreen(const char* employee) {
+    rv::frmLogOff::setEntered(false);
+    rv::frmLogOff f;
+    f.findChild<QLineEdit*>(QStringLiteral("txtEmplNo"))->setText(QString::fromLatin1(employee));
+    f.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
+    f.Image1_Click(0);
+    rv::frmLogOff::setEntered(false);
 }
 
 QString sourcePath(const QString& relative) {

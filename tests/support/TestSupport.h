@@ -129,6 +129,9 @@ QString sourcePath(const QString& relative);
 // Runs the body, expecting it to end the program (the end handler throws ProgramEnded).
 bool endsProgram(const std::function<void()>& body);
 
+// An employee unlocks the lock screen with the demo's password and takes the session over.
+void takeOverAtLockScreen(const char* employee);
+
 }  // namespace rvtest
 
 // Readable QString values in failure messages.
