@@ -10,7 +10,6 @@
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
 #include <QRandomGenerator>
-#include <QSet>
 #include <algorithm>
 #include <set>
 
@@ -87,6 +86,22 @@ QString stagingOwner(const PostingLine& line, const PostingDocument& doc) {
     return line.print.OwnerKey.isEmpty() ? doc.stagingOwner : line.print.OwnerKey;
 }
 
+// The staging table's keys (owner, patient) the document's rows went under, each once.
+std::set<std::pair<QString, QString>> stagingKeys(const std::vector<PostingLine>& lines, const PostingDocument& doc) {
+    std::set<std::pair<QString, QString>> keys;
+    for (const PostingLine& line : lines)
+        keys.emplace(stagingOwner(line, doc), line.print.IdNum.isEmpty() ? line.card.IdNum : line.print.IdNum);
+    return keys;
+}
+
+// The patients whose request lines the document serves, each once.
+QStringList requestPatients(const std::vector<PostingLine>& lines) {
+    QStringList patients;
+    for (const PostingLine& line : lines)
+        if (!patients.contains(line.card.IdNum)) patients << line.card.IdNum;
+    return patients;
+}
+
 }  // namespace
 
 bool DocumentPoster::issuesOnServer() const {
@@ -96,13 +111,10 @@ bool DocumentPoster::issuesOnServer() const {
 
 QVariantList DocumentPoster::serverIssueParams(const QString& mark, const PostingDocument& doc, bool last, bool confirmLater) const {
     const QString key = policy_.series == PostingPolicy::Series::ChargeSlip ? DispensingSeriesKey(doc.seriesKey) : QString();
-    QVariant owners, ownerPatients, requestPatients;
+    QVariant owners, ownerPatients, patients;
     if (hasStep(PostingPolicy::Step::Staging)) {
-        std::set<std::pair<QString, QString>> keys;
-        for (const PostingLine& line : doc.lines)
-            keys.emplace(stagingOwner(line, doc), line.print.IdNum.isEmpty() ? line.card.IdNum : line.print.IdNum);
         QStringList o, p;
-        for (const auto& [owner, idNum] : keys) {
+        for (const auto& [owner, idNum] : stagingKeys(doc.lines, doc)) {
             o << owner;
             p << idNum;
         }
@@ -110,9 +122,7 @@ QVariantList DocumentPoster::serverIssueParams(const QString& mark, const Postin
         ownerPatients = serverTextArray(p);
     }
     if (hasStep(PostingPolicy::Step::RequestStamp)) {
-        QSet<QString> patients;
-        for (const PostingLine& line : doc.lines) patients.insert(line.card.IdNum);
-        requestPatients = serverTextArray(QStringList(patients.begin(), patients.end()));
+        patients = serverTextArray(requestPatients(doc.lines));
     }
     const bool log = last && doc.logText;
     return {key,
@@ -121,7 +131,7 @@ QVariantList DocumentPoster::serverIssueParams(const QString& mark, const Postin
             owners,
             ownerPatients,
             int(doc.lines.size()),
-            requestPatients,
+            patients,
             log ? QVariant(mdlMain.gEmployeeCode) : QVariant(),
             log ? QVariant(doc.logText(mark)) : QVariant(),
             kMaxNumberDraws,
@@ -285,11 +295,8 @@ void DocumentPoster::stampNumber(const QString& mark, const QString& number, std
     if (hasStep(PostingPolicy::Step::Staging)) {
         const QString table = ret ? QStringLiteral("tbPharmaCMPrint") : QStringLiteral("tbPharmaChargePrint");
         // By the staging table's whole key (owner, patient, number): an owner's rows may be many.
-        std::set<std::pair<QString, QString>> keys;
-        for (const PostingLine& line : lines)
-            keys.emplace(stagingOwner(line, doc), line.print.IdNum.isEmpty() ? line.card.IdNum : line.print.IdNum);
         int stamped = 0;
-        for (const auto& [owner, idNum] : keys)
+        for (const auto& [owner, idNum] : stagingKeys(lines, doc))
             stamped += conn().execute(QStringLiteral("UPDATE %1 SET RefNum = ? WHERE UserID = ? AND IdNum = ? AND RefNum = ?").arg(table),
                                       {number, owner, idNum, mark});
         // A key the staging procedure cut short: the rows are found by the mark alone.
@@ -297,10 +304,8 @@ void DocumentPoster::stampNumber(const QString& mark, const QString& number, std
             conn().execute(QStringLiteral("UPDATE %1 SET RefNum = ? WHERE RefNum = ?").arg(table), {number, mark});
     }
     if (hasStep(PostingPolicy::Step::RequestStamp)) {
-        QSet<QString> patients;
-        for (const PostingLine& line : lines) patients.insert(line.card.IdNum);
         // A reference a Custom step wrote under the mark takes the number too.
-        for (const QString& idNum : patients)
+        for (const QString& idNum : requestPatients(lines))
             conn().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ChargeSlip = ?, "
                                           "ReferenceNum = CASE WHEN ReferenceNum = ? THEN ? ELSE ReferenceNum END "
                                           "WHERE IDNum = ? AND ChargeSlip = ?"),

@@ -29,6 +29,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <fcntl.h>
 #include <map>
 #include <optional>
@@ -181,31 +182,34 @@ const ClientLibrary& clientLibrary() {
         ClientLibrary l;
         void* h = ::dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
         if (!h) return l;
-        l.status = reinterpret_cast<decltype(l.status)>(::dlsym(h, "PQstatus"));
-        l.socket = reinterpret_cast<decltype(l.socket)>(::dlsym(h, "PQsocket"));
-        l.consumeInput = reinterpret_cast<decltype(l.consumeInput)>(::dlsym(h, "PQconsumeInput"));
-        l.setNoticeReceiver = reinterpret_cast<decltype(l.setNoticeReceiver)>(::dlsym(h, "PQsetNoticeReceiver"));
-        l.resultErrorField = reinterpret_cast<decltype(l.resultErrorField)>(::dlsym(h, "PQresultErrorField"));
-        l.getCancel = reinterpret_cast<decltype(l.getCancel)>(::dlsym(h, "PQgetCancel"));
-        l.freeCancel = reinterpret_cast<decltype(l.freeCancel)>(::dlsym(h, "PQfreeCancel"));
-        l.cancel = reinterpret_cast<decltype(l.cancel)>(::dlsym(h, "PQcancel"));
-        l.ready = l.status && l.socket && l.consumeInput && l.setNoticeReceiver && l.resultErrorField && l.getCancel &&
-                  l.freeCancel && l.cancel;
-        l.enterPipelineMode = reinterpret_cast<decltype(l.enterPipelineMode)>(::dlsym(h, "PQenterPipelineMode"));
-        l.exitPipelineMode = reinterpret_cast<decltype(l.exitPipelineMode)>(::dlsym(h, "PQexitPipelineMode"));
-        l.pipelineSync = reinterpret_cast<decltype(l.pipelineSync)>(::dlsym(h, "PQpipelineSync"));
-        l.sendQueryParams = reinterpret_cast<decltype(l.sendQueryParams)>(::dlsym(h, "PQsendQueryParams"));
-        l.getResult = reinterpret_cast<decltype(l.getResult)>(::dlsym(h, "PQgetResult"));
-        l.resultStatus = reinterpret_cast<decltype(l.resultStatus)>(::dlsym(h, "PQresultStatus"));
-        l.ntuples = reinterpret_cast<decltype(l.ntuples)>(::dlsym(h, "PQntuples"));
-        l.getisnull = reinterpret_cast<decltype(l.getisnull)>(::dlsym(h, "PQgetisnull"));
-        l.getvalue = reinterpret_cast<decltype(l.getvalue)>(::dlsym(h, "PQgetvalue"));
-        l.cmdStatus = reinterpret_cast<decltype(l.cmdStatus)>(::dlsym(h, "PQcmdStatus"));
-        l.clear = reinterpret_cast<decltype(l.clear)>(::dlsym(h, "PQclear"));
-        l.errorMessage = reinterpret_cast<decltype(l.errorMessage)>(::dlsym(h, "PQerrorMessage"));
-        l.pipeline = l.ready && l.enterPipelineMode && l.exitPipelineMode && l.pipelineSync && l.sendQueryParams &&
-                     l.getResult && l.resultStatus && l.ntuples && l.getisnull && l.getvalue && l.cmdStatus && l.clear &&
-                     l.errorMessage;
+        // Each function looked up; `found` says whether every one so far is there.
+        bool found = true;
+        const auto load = [h, &found](auto& f, const char* name) {
+            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(::dlsym(h, name));
+            found = found && f;
+        };
+        load(l.status, "PQstatus");
+        load(l.socket, "PQsocket");
+        load(l.consumeInput, "PQconsumeInput");
+        load(l.setNoticeReceiver, "PQsetNoticeReceiver");
+        load(l.resultErrorField, "PQresultErrorField");
+        load(l.getCancel, "PQgetCancel");
+        load(l.freeCancel, "PQfreeCancel");
+        load(l.cancel, "PQcancel");
+        l.ready = found;
+        load(l.enterPipelineMode, "PQenterPipelineMode");
+        load(l.exitPipelineMode, "PQexitPipelineMode");
+        load(l.pipelineSync, "PQpipelineSync");
+        load(l.sendQueryParams, "PQsendQueryParams");
+        load(l.getResult, "PQgetResult");
+        load(l.resultStatus, "PQresultStatus");
+        load(l.ntuples, "PQntuples");
+        load(l.getisnull, "PQgetisnull");
+        load(l.getvalue, "PQgetvalue");
+        load(l.cmdStatus, "PQcmdStatus");
+        load(l.clear, "PQclear");
+        load(l.errorMessage, "PQerrorMessage");
+        l.pipeline = l.ready && found;
         return l;
     }();
     return lib;
@@ -1698,6 +1702,15 @@ void Connection::BeginTrans() {
     ++depth_;
 }
 
+namespace {
+// The session went while its commit was under way: whether the server committed is not known.
+AppError lostWhileSavingError() {
+    return AppError(kServerConnectionLost, QStringLiteral("Connection"),
+                    QStringLiteral("The connection to the server was lost while saving; look in the posted "
+                                   "list whether it was saved before saving again."));
+}
+}  // namespace
+
 void Connection::CommitTrans() {
     if (depth_ == 0) throw AppError(QStringLiteral("No transaction is active."));
     --depth_;
@@ -1719,9 +1732,7 @@ void Connection::CommitTrans() {
             // Ended for sitting idle in the transaction: the commit never arrived. Otherwise whether the
             // server committed before the session went is not known.
             if (err.nativeErrorCode() == QStringLiteral("25P03")) throw lostServerError(true);
-            throw AppError(kServerConnectionLost, QStringLiteral("Connection"),
-                           QStringLiteral("The connection to the server was lost while saving; look in the posted "
-                                          "list whether it was saved before saving again."));
+            throw lostWhileSavingError();
         }
         q.exec(QStringLiteral("ROLLBACK"));
         releaseWriterLock();
@@ -1857,9 +1868,7 @@ QVariant Connection::commitAfter(const QString& sql, const QVariantList& params,
         sessionValuesSent_ = false;
         aborted_ = lostInTransaction_ = false;
         // Whether the server committed (or, committed, wrote it to disk) before the session went is not known.
-        throw AppError(kServerConnectionLost, QStringLiteral("Connection"),
-                       QStringLiteral("The connection to the server was lost while saving; look in the posted "
-                                      "list whether it was saved before saving again."));
+        throw lostWhileSavingError();
     }
     // The statement failed (or the wait was given up): the server skipped the commit; the transaction is
     // rolled back here.
