@@ -40,6 +40,21 @@ const char* const kReceipt =
 
 class CreditAdviceTest : public ChargeWindowTest {
 protected:
+    // An advice of one line: `quantity` of an item of a receipt at `unitPrice` each.
+    static advice::AdviceInput oneLineAdvice(const char* orNumber, const char* item, double quantity, const char* unitPrice) {
+        advice::AdviceInput in;
+        in.session = currentSession();
+        in.locationId = QStringLiteral("20");
+        advice::AdviceLine l;
+        l.orNumber = QString::fromLatin1(orNumber);
+        l.itemId = QString::fromLatin1(item);
+        l.quantity = quantity;
+        l.unitPrice = Currency::fromString(QString::fromLatin1(unitPrice));
+        l.amount = l.unitPrice * quantity;
+        l.lineNumber = 1;
+        in.lines = {l};
+        return in;
+    }
     void start(const QString& fixture = QString::fromLatin1(kReceipt)) {
         registerCashWindows();
         registerCreditAdviceWindows();
@@ -305,18 +320,8 @@ TEST_F(CreditAdviceTest, QuantityIsCheckedAgainstWhatTheReceiptStillAllows) {
 // writes nothing and draws no number.
 TEST_F(CreditAdviceTest, SaveRefusesALineCreditedMeanwhileAndAnEmployeeWithoutTheRight) {
     start();
-    advice::AdviceInput in;
-    in.session = currentSession();
+    advice::AdviceInput in = oneLineAdvice("PH00000101", "10001", 3, "3.25");
     in.payee = QStringLiteral("DELA CRUZ, JUAN");
-    in.locationId = QStringLiteral("20");
-    advice::AdviceLine l;
-    l.orNumber = QStringLiteral("PH00000101");
-    l.itemId = QStringLiteral("10001");
-    l.quantity = 3;
-    l.unitPrice = Currency::fromString(QStringLiteral("3.25"));
-    l.amount = Currency::fromString(QStringLiteral("9.75"));
-    l.lineNumber = 1;
-    in.lines = {l};
     advice(QStringLiteral("7PH"), QStringLiteral("10001"), 3);  // saved at another workstation after the pick
     const int onHand = count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'"));
     try {
@@ -572,16 +577,7 @@ TEST_F(CreditAdviceTest, AdviceThenReplacementTakesBackOnlyWhatTheAdviceLeft) {
     EXPECT_TRUE(receipt::Ledger::read(QStringLiteral("PH00000101")).exhausted());
 
     // A receipt whose every unit was credited: the replacement says why it offers nothing.
-    advice::AdviceInput in;
-    in.session = currentSession();
-    in.locationId = QStringLiteral("20");
-    advice::AdviceLine l;
-    l.orNumber = QStringLiteral("PH00000102");
-    l.itemId = QStringLiteral("10003");
-    l.quantity = 1;
-    l.unitPrice = l.amount = Currency::fromString(QStringLiteral("170"));
-    l.lineNumber = 1;
-    in.lines = {l};
+    const advice::AdviceInput in = oneLineAdvice("PH00000102", "10003", 1, "170");
     advice::SaveCreditAdvice(in);
     messages->clear();
     auto none = replacement(QStringLiteral("PH00000102"));
@@ -615,16 +611,7 @@ TEST_F(CreditAdviceTest, ReplacementThenAdviceIsRefusedForTheReversedUnits) {
     EXPECT_EQ(messages->texts(), QStringList{"All quantities have been returned!"});
     EXPECT_TRUE(p.ItemID.isEmpty());
 
-    advice::AdviceInput in;
-    in.session = currentSession();
-    in.locationId = QStringLiteral("20");
-    advice::AdviceLine l;
-    l.orNumber = QStringLiteral("PH00000101");
-    l.itemId = QStringLiteral("10002");
-    l.quantity = 1;
-    l.unitPrice = l.amount = Currency::fromString(QStringLiteral("11.50"));
-    l.lineNumber = 1;
-    in.lines = {l};
+    const advice::AdviceInput in = oneLineAdvice("PH00000101", "10002", 1, "11.50");
     try {
         advice::SaveCreditAdvice(in);
         ADD_FAILURE() << "saved";
