@@ -1,12 +1,7 @@
 // Every report of the catalogue opened through the report window on the demo hospital (with its report
 // postings) for the demo period, and its PDF written: the write timed, over several rounds. Prints each
 // code's median and ends with "slowest report median: T ms (code C)". Run with QT_QPA_PLATFORM=offscreen.
-#include "common/mdlMain.h"
-#include "components/clsCurrentUser.h"
-#include "database/HospitalDatabase.h"
-#include "platform/Modal.h"
-#include "platform/MsgBox.h"
-#include "platform/db/Connection.h"
+#include "BenchSession.h"
 #include "platform/report/ReportObject.h"
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
@@ -25,21 +20,12 @@ using namespace rv;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    setMsgBoxHandler([](const MsgBoxCall& call) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(call.text));
-        return int(vbOK);
-    });
+    rvbench::unattended();
     QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/db");
-    database::createHospital(folder, false);
-    auto conn = db::Connection::open(db::Connection::sqliteConnectionString(folder));
+    auto conn = rvbench::logOnToEmptyHospital(dir);
     database::DemoOptions demo;
     demo.reportPostings = true;
     database::fillDemo(*conn, demo);
-    auto user = std::make_shared<Volmar_User::clsCurrentUser>();
-    user->setSession(conn, QStringLiteral("1001"), QStringLiteral("BENCH"), QStringLiteral("Pharmacist"), false);
-    mdlMain.gUser = user;
-    mdlMain.gEmployeeCode = QStringLiteral("1001");
     mdlMain.gEmployeeName = QStringLiteral("ANNA REYES");
     mdlMain.gCompanyName = QStringLiteral("SAN ISIDRO RIVERSIDE HOSPITAL");
     mdlMain.gCompanyAddress = QStringLiteral("14 Mabini Street, Riverside");

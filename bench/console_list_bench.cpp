@@ -2,16 +2,11 @@
 // each step (all in-patients, one station, FIFO, out-patients, back to all, a name search) switched to and
 // painted, round after round. Prints each step's median and ends with "slowest step median: T ms".
 // Run with QT_QPA_PLATFORM=offscreen.
+#include "BenchSession.h"
 #include "common/clsPharmaSwitches.h"
-#include "common/mdlMain.h"
-#include "components/clsCurrentUser.h"
 #include "components/libPatient.h"
 #include "console/ConsoleWindows.h"
 #include "console/frmPharma.h"
-#include "database/HospitalDatabase.h"
-#include "platform/Modal.h"
-#include "platform/MsgBox.h"
-#include "platform/db/Connection.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -25,22 +20,11 @@ using namespace rv;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
-    // No one answers: a box or a window the console opens is told and passed.
-    setMsgBoxHandler([](const MsgBoxCall& call) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(call.text));
-        return int(vbOK);
-    });
-    setModalHandler([](QDialog&) { return 0; });
+    rvbench::unattended();
     QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/db");
-    database::createHospital(folder, false);
-    const QString cs = db::Connection::sqliteConnectionString(folder);
-    auto conn = db::Connection::open(cs);
+    auto conn = rvbench::logOnToEmptyHospital(dir);
+    const QString cs = conn->ConnectionString();
     database::fillDemo(*conn, {2000, 20000});
-    auto user = std::make_shared<Volmar_User::clsCurrentUser>();
-    user->setSession(conn, QStringLiteral("1001"), QStringLiteral("BENCH"), QStringLiteral("Pharmacist"), false);
-    mdlMain.gUser = user;
-    mdlMain.gEmployeeCode = QStringLiteral("1001");
     mdlMain.gClientCode = QStringLiteral("SIRH");
     mdlMain.gPharmaSwitches->Load(*conn);
     auto patient = std::make_shared<libPatient::Patient>();

@@ -1,12 +1,7 @@
 // The stock card of an item with 100,000 movements: the window's OK (the movements counted, the rows on
 // the screen read) and the grid painted, again and again on the same window. Prints the first open beside
 // the others and ends with "stock card open median: T ms". Run with QT_QPA_PLATFORM=offscreen.
-#include "common/mdlMain.h"
-#include "components/clsCurrentUser.h"
-#include "database/HospitalDatabase.h"
-#include "platform/Modal.h"
-#include "platform/MsgBox.h"
-#include "platform/db/Connection.h"
+#include "BenchSession.h"
 #include "reports/frmStockCard.h"
 #include <QApplication>
 #include <QDateEdit>
@@ -23,15 +18,9 @@ using namespace rv;
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int opens = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
-    setMsgBoxHandler([](const MsgBoxCall& call) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(call.text));
-        return int(vbOK);
-    });
-    setModalHandler([](QDialog&) { return 0; });
+    rvbench::unattended();
     QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/db");
-    database::createHospital(folder, false);
-    auto conn = db::Connection::open(db::Connection::sqliteConnectionString(folder));
+    auto conn = rvbench::logOnToEmptyHospital(dir);
     conn->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('21', 'CENTRAL SUPPLY')"));
     conn->execute(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, ListCost) VALUES ('10002', 'AMOXICILLIN', '500MG CAP', 0)"));
     conn->execute(QStringLiteral("INSERT INTO tbInvent (ItemID, LocationID, OnHand, AverageCost) VALUES ('10002', '21', 0, 1)"));
@@ -39,10 +28,6 @@ int main(int argc, char** argv) {
         "INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, TransDate, RefNum, Quantity, UserID, LocationID, Balance) "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
         "SELECT 'PH', 'A-9', '10002', '2024-03-06 08:00:00', 'CS-9', 1, '1001', '21', 100000 - i FROM n"));
-    auto user = std::make_shared<Volmar_User::clsCurrentUser>();
-    user->setSession(conn, QStringLiteral("1001"), QStringLiteral("BENCH"), QStringLiteral("Pharmacist"), false);
-    mdlMain.gUser = user;
-    mdlMain.gEmployeeCode = QStringLiteral("1001");
     mdlMain.gStockCardLocationID = QStringLiteral("21");
     mdlMain.gAllowedLocations = QStringLiteral("A");
     std::vector<double> ms;
