@@ -90,14 +90,21 @@ int main(int argc, char** argv) {
         }
         std::printf("%s, large demo: 2000 admitted patients, 20000 pending lines; %d ticks each\n",
                     server.isEmpty() ? "SQLite" : "PostgreSQL", ticks);
-        // Where a tick's time goes: each count the checks are answered by, read again.
-        for (const char* procedure : {"PharmaCsr_Check_Communication_In_Count", "PharmaCsr_Check_Communication_Out_Count",
-                                      "PharmaCsr_Check_Communication_Out_Count_ER"}) {
+        // Where a tick's time goes: each poll the console runs, read again (a poll that scans without its
+        // index takes seconds here).
+        for (const char* procedure : {"PharmaCsr_Check_Communication_In", "PharmaCsr_Check_Communication_In_Count",
+                                      "PharmaCsr_Check_Communication_Out", "PharmaCsr_Check_Communication_Out_Count",
+                                      "PharmaCsr_Check_Communication_Out_ER", "PharmaCsr_Check_Communication_Out_Count_ER",
+                                      "Pharma_LoadDischargeNoticeCount", "Pharma_ConfirmReturnMeds"}) {
+            const QString name = QString::fromLatin1(procedure);
             std::vector<double> times;
             for (int i = 0; i < ticks; ++i) {
                 QElapsedTimer t;
                 t.start();
-                conn->call(QString::fromLatin1(procedure), {QStringLiteral("PH")});
+                if (name == QLatin1String("Pharma_ConfirmReturnMeds"))
+                    conn->call(name);
+                else
+                    conn->call(name, {QStringLiteral("PH")});
                 times.push_back(t.nsecsElapsed() / 1e6);
             }
             std::printf("  %s median: %.3f ms\n", procedure, median(times));

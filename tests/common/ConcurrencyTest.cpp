@@ -10,7 +10,6 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QSet>
-#include <QElapsedTimer>
 #include <csignal>
 #include <cstdio>
 #include <tuple>
@@ -257,7 +256,12 @@ TEST(Concurrency, PostersKilledAtRandomMomentsLeaveEveryDocumentWholeInEveryFile
     const int posters = 4;
     QSet<QString> acknowledged;
     int kills = 0, rounds = 0;
-    for (; rounds < 3 || QDateTime::currentMSecsSinceEpoch() < until; ++rounds) {
+    // A loaded machine may kill every poster of the first rounds before its first commit: more rounds
+    // then, until one was acknowledged (within a guard far beyond any load).
+    QElapsedTimer guard;
+    guard.start();
+    for (; rounds < 3 || QDateTime::currentMSecsSinceEpoch() < until || (acknowledged.isEmpty() && guard.elapsed() < 300000);
+         ++rounds) {
         std::vector<std::unique_ptr<QProcess>> children;
         std::vector<qint64> killAt;
         std::vector<QByteArray> output(posters);
@@ -380,6 +384,14 @@ bool waitForLine(QProcess& p, const QByteArray& line, int ms) {
     return false;
 }
 
+// Sessions of the hospital's database that hold a transaction open with no statement running: a
+// suspended poster's, until the server ends it.
+int heldTransactions(db::Connection& c) {
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                   "state = 'idle in transaction'"))
+        .toInt();
+}
+
 const char* kMoreItems = "INSERT INTO tbInvent (ItemID, LocationID, OnHand) VALUES ('D1', '20', 1000), ('E1', '20', 1000), ('F1', '20', 1000);\n";
 
 }  // namespace
@@ -391,24 +403,24 @@ TEST(Concurrency, ASuspendedPosterHoldsOnlyItsRowsAndOnlyUntilTheServerEndsIt) {
     if (!rvtest::onServer()) GTEST_SKIP() << "the embedded files take one writer at a time";
     rvtest::TempHospital h(QString::fromUtf8(kItems) + QString::fromLatin1(kMoreItems));
     const QString cs = h.connectionString();
-    const int idle = 6;
+    const int idle = 30;
     auto holder = startChild(cs, 0, 1, QStringLiteral("HOLD"), false,
                              {{QStringLiteral("RIVANTA_CHILD_HOLD"), QStringLiteral("stop")},
                               {QStringLiteral("RIVANTA_CHILD_IDLE"), QString::number(idle)}});
-    ASSERT_TRUE(waitForLine(*holder, "HELD", 30000));
-    QElapsedTimer since;
-    since.start();
+    ASSERT_TRUE(waitForLine(*holder, "HELD", 120000));
+    auto& c = h.conn();
     auto other = startChild(cs, 2, 2, QStringLiteral("OTHER"), false, {{QStringLiteral("RIVANTA_CHILD_ITEMS"), QStringLiteral("D1,E1,F1")}});
-    ASSERT_TRUE(other->waitForFinished(30000));
+    ASSERT_TRUE(other->waitForFinished(120000));
     EXPECT_EQ(other->exitCode(), 0) << other->readAll().right(2000).toStdString();
-    EXPECT_LT(since.elapsed(), idle * 1000) << "a poster of other rows waited for the suspended one";
+    EXPECT_EQ(heldTransactions(c), 1) << "a poster of other rows waited for the suspended one";
+    // The same rows: it waits until the server ends the suspended session (or its own lock time-out of
+    // two minutes, which fails it).
     auto same = startChild(cs, 0, 1, QStringLiteral("SAME"));
-    ASSERT_TRUE(same->waitForFinished(60000));
+    ASSERT_TRUE(same->waitForFinished(180000));
     EXPECT_EQ(same->exitCode(), 0) << same->readAll().right(2000).toStdString();
-    EXPECT_LT(since.elapsed(), 30000);
+    EXPECT_EQ(heldTransactions(c), 0);
     ::kill(static_cast<pid_t>(holder->processId()), SIGKILL);
     holder->waitForFinished(10000);
-    auto& c = h.conn();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE Remarks LIKE 'HOLD%'")).toInt(), 0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT RefNum) FROM tbInvStockCard WHERE Remarks LIKE 'CS|SAME%'")).toInt(), 1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT CreditMemoNum) FROM tbInvStockCard WHERE Remarks LIKE 'CM|OTHER%'")).toInt(), 2);
@@ -426,10 +438,10 @@ TEST(Concurrency, TwoProcessesServingOneRequestPostItOnce) {
                                                {QStringLiteral("RIVANTA_CHILD_REQUEST"), QStringLiteral("R-77")},
                                                {QStringLiteral("RIVANTA_CHILD_ITEMS"), QStringLiteral("A1")}};
     auto first = startChild(cs, 0, 1, QStringLiteral("ONE"), false, serve);
-    ASSERT_TRUE(waitForLine(*first, "HELD", 30000));
+    ASSERT_TRUE(waitForLine(*first, "HELD", 120000));
     auto second = startChild(cs, 0, 1, QStringLiteral("TWO"), false, serve);
-    ASSERT_TRUE(first->waitForFinished(60000));
-    ASSERT_TRUE(second->waitForFinished(60000));
+    ASSERT_TRUE(first->waitForFinished(180000));
+    ASSERT_TRUE(second->waitForFinished(180000));
     const QByteArray a = first->readAll(), b = second->readAll();
     EXPECT_TRUE(a.contains("SERVED")) << a.right(2000).toStdString();
     EXPECT_TRUE(b.contains("REFUSED") && b.contains("no longer pending")) << b.right(2000).toStdString();
@@ -456,9 +468,16 @@ TEST(Concurrency, TheFirstStockRowOfAnItemWrittenTwiceAtOnce) {
                                          QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
                                          QStringLiteral("BEGIN; INSERT INTO inventory.tbinvent (itemid, locationid, onhand) VALUES ('NEW1', '77', 3); "
                                                         "SELECT pg_sleep(1.5); COMMIT;")});
-    ASSERT_TRUE(other.waitForStarted(10000));
-    QThread::msleep(700);
+    ASSERT_TRUE(other.waitForStarted(120000));
     auto& c = h.conn();
+    // psql has made the row once it sleeps in the transaction that holds it.
+    ASSERT_TRUE(rvtest::waitUntil([&] {
+        return other.state() == QProcess::NotRunning ||
+               c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                       "wait_event = 'PgSleep'"))
+                       .toInt() > 0;
+    }));
+    ASSERT_EQ(other.state(), QProcess::Running) << other.readAllStandardError().toStdString();
     EXPECT_NO_THROW(c.callNamed(QStringLiteral("Drug_AddStockCard"),
                                 {{QStringLiteral("@strSummaryCode"), QStringLiteral("PC")}, {QStringLiteral("@strItemID"), QStringLiteral("NEW1")},
                                  {QStringLiteral("@strLocationID"), QStringLiteral("77")}, {QStringLiteral("@fltQuantity"), 3},
@@ -506,20 +525,18 @@ TEST(Concurrency, APosterSuspendedWhileWritingItsLinesHoldsNoNumber) {
     if (!rvtest::onServer()) GTEST_SKIP() << "the embedded files take one writer at a time";
     rvtest::TempHospital h(QString::fromUtf8(kItems) + QString::fromLatin1(kMoreItems));
     const QString cs = h.connectionString();
-    const int idle = 6;
+    const int idle = 120;
     auto holder = startChild(cs, 0, 1, QStringLiteral("HOLD"), false,
                              {{QStringLiteral("RIVANTA_CHILD_HOLD"), QStringLiteral("lines")},
                               {QStringLiteral("RIVANTA_CHILD_IDLE"), QString::number(idle)}});
-    ASSERT_TRUE(waitForLine(*holder, "HELD", 30000));
-    QElapsedTimer since;
-    since.start();
+    ASSERT_TRUE(waitForLine(*holder, "HELD", 120000));
+    auto& c = h.conn();
     auto other = startChild(cs, 0, 2, QStringLiteral("OTHER"), false, {{QStringLiteral("RIVANTA_CHILD_ITEMS"), QStringLiteral("D1,E1,F1")}});
-    ASSERT_TRUE(other->waitForFinished(30000));
+    ASSERT_TRUE(other->waitForFinished(120000));
     EXPECT_EQ(other->exitCode(), 0) << other->readAll().right(2000).toStdString();
-    EXPECT_LT(since.elapsed(), idle * 1000) << "a poster of the same series waited for one still writing its lines";
+    EXPECT_EQ(heldTransactions(c), 1) << "a poster of the same series waited for one still writing its lines";
     ::kill(static_cast<pid_t>(holder->processId()), SIGKILL);
     holder->waitForFinished(10000);
-    auto& c = h.conn();
     const db::Recordset slips = c.query(QStringLiteral("SELECT DISTINCT RefNum FROM tbInvStockCard ORDER BY RefNum"));
     ASSERT_EQ(slips.RecordCount(), 2);
     EXPECT_EQ(slips.at(0, QStringLiteral("RefNum")).toString(), QStringLiteral("0000001"));

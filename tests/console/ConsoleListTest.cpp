@@ -1,8 +1,7 @@
-// The console's lists: layouts per category, loaders, search, opening a row, refresh, speed.
+// The console's lists: layouts per category, loaders, search, opening a row, refresh.
 #include <QLabel>
 #include "ConsoleFixture.h"
 #include "database/HospitalDatabase.h"
-#include <QElapsedTimer>
 
 using namespace rv;
 
@@ -277,7 +276,8 @@ TEST_F(ConsoleListTest, RefillButtonWithoutPendingRefillsSaysSo) {
     EXPECT_EQ(console->selectedKey(), QStringLiteral("_6.1"));
 }
 
-TEST_F(ConsoleListTest, LargeHospitalListsSwitchAndSearchWellUnderASecond) {
+// The lists of the large hospital (bench_console_list times these steps).
+TEST_F(ConsoleListTest, LargeHospitalListsSwitchAndSearch) {
     openHospital(QString(), false);
     database::DemoOptions large;
     large.extraAdmittedPatients = 2000;
@@ -292,25 +292,15 @@ TEST_F(ConsoleListTest, LargeHospitalListsSwitchAndSearchWellUnderASecond) {
     console->resize(1200, 700);
     console->show();
 
-    QElapsedTimer t;
-    auto timed = [&](const char* what, const std::function<void()>& step) {
-        t.start();
-        step();
-        const qint64 ms = t.elapsed();
-        std::cout << "[ timing ] " << what << ": " << ms << " ms" << std::endl;
-        // Generous for a loaded test machine; the figures printed above are what to watch.
-        EXPECT_LT(ms, 1500) << what;
-    };
-    timed("all in-patients", [&] { console->selectNode(QStringLiteral("_1.1")); });
+    console->selectNode(QStringLiteral("_1.1"));
     EXPECT_EQ(grid().Rows() - 1, 2003);
-    timed("one station", [&] { console->selectNode(QStringLiteral("@02")); });
-    timed("FIFO", [&] { console->mnuFIFO_Click(); });
-    timed("out-patients", [&] { console->selectNode(QStringLiteral("_2.1")); });
-    timed("back to all", [&] { console->selectNode(QStringLiteral("_1.1")); });
-    timed("search", [&] {
-        console->selectNode(QStringLiteral("_2.1"));
-        console->LoadPatientSearch(QStringLiteral("PATIENT12"));
-    });
+    console->selectNode(QStringLiteral("@02"));
+    console->mnuFIFO_Click();
+    console->selectNode(QStringLiteral("_2.1"));
+    console->selectNode(QStringLiteral("_1.1"));
+    EXPECT_EQ(grid().Rows() - 1, 2003);
+    console->selectNode(QStringLiteral("_2.1"));
+    console->LoadPatientSearch(QStringLiteral("PATIENT12"));
 }
 
 TEST_F(ConsoleListTest, TheEmptyRowOfAnEmptyListOpensNothing) {

@@ -260,7 +260,8 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheWindowThatWaits) {
     console->show();
     QApplication::processEvents();
     auto& c = conn();
-    c.setCommandTimeout(1);
+    // The wait runs into its time-out; what the windows show meanwhile is read once the notice shows.
+    c.setCommandTimeout(3);
     for (const bool overConsole : {false, true}) {
         SCOPED_TRACE(overConsole ? "a window over the console" : "the console alone");
         std::unique_ptr<QDialog> saving;
@@ -297,7 +298,8 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheWindowThatWaits) {
         QString during;
         QStringList onWindow;
         QImage painted;
-        QTimer::singleShot(600, console.get(), [&] {
+        QObject scope;  // ends what this round left waiting
+        rvtest::onceReady(&scope, [&] { return console->StatusMessage()->text() == db::lockWaitText(); }, [&] {
             during = console->StatusMessage()->isVisible() ? console->StatusMessage()->text() : QString();
             onWindow = notices();
             painted = console->grab().toImage();

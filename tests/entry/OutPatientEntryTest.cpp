@@ -109,6 +109,9 @@ TEST_F(OutPatientEntryTest, ItemPricesByTheOutPatientRules) {
         // 5 marked up by 10.05% is 5.5025: the price is rounded to 5.50 before the quantity (11.00, never 11.01).
         {"mark-up group price rounded before the quantity", "500001B", "10002", "2", [] { mdlMain.gMarkUpGroup = true; },
          "UPDATE tbInvent SET RateA = 5, MarkupIn = 10.05 WHERE ItemID = '10002' AND LocationID = '20';", "5.50", "11.00"},
+        // 10 marked up by 10.07% is 11.007: rounded to two decimals it is 11.01, neither cut nor rounded coarser.
+        {"mark-up group price rounded to the cent", "500001B", "10002", "2", [] { mdlMain.gMarkUpGroup = true; },
+         "UPDATE tbInvent SET RateA = 10, MarkupIn = 10.07 WHERE ItemID = '10002' AND LocationID = '20';", "11.01", "22.02"},
         {"an out-price account comes before the mark-up group", "500004B", "10002", "10", [] { mdlMain.gMarkUpGroup = true; },
          "UPDATE tbInvent SET RateA = 10 WHERE ItemID = '10002' AND LocationID = '20';", "11.5", "115.00"},
         {"fixed charge", "500001B", "20002", "2", [] {}, "", "55", "90.00"},
@@ -321,6 +324,23 @@ TEST_F(OutPatientEntryTest, TheManualSlipGoesToThePrinterOrOnePrivatePdf) {
         // The manual road knows no clinic: the slip prints no empty "Clinic:" box.
         EXPECT_FALSE(text.contains(QStringLiteral("Clinic:"))) << text.toStdString();
     }
+}
+
+// The grid's last line is posted like the others when the grid is full to its end.
+TEST_F(OutPatientEntryTest, TheGridsLastLineIsPosted) {
+    start();
+    auto w = window();
+    lookUp(*w, QStringLiteral("500001B"));
+    const QString shown = label(*w, "lblChargeSlip");
+    const int last = w->grid()->Rows() - 1;
+    ASSERT_GT(last, 1);
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("4"));
+    addRow(*w, last, QStringLiteral("10002"), QStringLiteral("TID"), QStringLiteral("6"));
+    w->cmdSave_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = '500001B'"), {shown}), 2)
+        << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Quantity FROM tbInvStockCard WHERE RefNum = ? AND ItemID = '10002'"), {shown}).toDouble(),
+              6.0);
 }
 
 // A failure on the second row leaves nothing: no stock-card row, no log line, the series where it was;

@@ -9,8 +9,6 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -133,8 +131,8 @@ namespace {
 // Ends a session from the server's side, as a restart or an administrator does, and waits until it is gone.
 void endServerSession(db::Connection& admin, qint64 pid) {
     admin.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-    for (int i = 0; i < 200 && admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0; ++i)
-        QThread::msleep(10);
+    EXPECT_TRUE(rvtest::waitUntil(
+        [&] { return admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() == 0; }));
 }
 
 qint32 errorNumber(const std::function<void()>& f) {
@@ -256,17 +254,16 @@ TEST(ServerSession, AnIdleTransactionIsEndedByTheServerWithinItsBound) {
     auto frozen = db::Connection::open(h.connectionString() + u';');
     auto other = db::Connection::open(h.connectionString() + QStringLiteral(";;"));
     db::setIdleTransactionTimeout(before);
-    other->setCommandTimeout(20);
+    EXPECT_EQ(frozen->scalar(QStringLiteral("SHOW idle_in_transaction_session_timeout")).toString(), QStringLiteral("1s"));
+    // Far beyond the frozen session's bound: only the server's end of that session lets this one through.
+    other->setCommandTimeout(120);
     auto t = std::make_unique<db::Transaction>(*frozen);
     frozen->execute(QStringLiteral("UPDATE tbInvent SET OnHand = OnHand - 1 WHERE ItemID = 'A1'"));
-    QElapsedTimer waited;
-    waited.start();
     {
         db::Transaction t2(*other);
         other->execute(QStringLiteral("UPDATE tbInvent SET OnHand = OnHand - 2 WHERE ItemID = 'A1'"));
         t2.commit();
     }
-    EXPECT_LT(waited.elapsed(), 15000);
     EXPECT_EQ(errorNumber([&] { t->commit(); }), kServerConnectionLost);
     t.reset();
     EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = 'A1'")).toDouble(), 8);

@@ -345,7 +345,6 @@ struct SetupHolder {
 TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
     rvtest::TempHospital h;
     auto& c = h.conn();
-    c.setCommandTimeout(1);
     struct Painted : QWidget {
         int paints = 0;
         void paintEvent(QPaintEvent*) override { ++paints; }
@@ -360,11 +359,15 @@ TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
 
     for (const bool letGo : {false, true}) {
         SCOPED_TRACE(letGo ? "let go in time" : "held past the time-out");
+        // Let go only once the wait shows and the window painted meanwhile, within a time-out far beyond
+        // any load; held, the wait runs into a short one.
+        c.setCommandTimeout(letGo ? 120 : 3);
         told.clear();
         SetupHolder other(h);
         const int paintsBefore = window.paints;
         bool refusedMeanwhile = false;
-        QTimer::singleShot(500, &window, [&] {
+        QObject scope;  // ends what this round left waiting
+        rvtest::onceReady(&scope, [&] { return !told.empty(); }, [&] {
             window.update();
             // The close button is not taken while the statement waits.
             EXPECT_FALSE(window.close());
@@ -374,7 +377,7 @@ TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
             } catch (const AppError&) {
                 refusedMeanwhile = true;
             }
-            if (letGo) other.letGo();
+            if (letGo) rvtest::onceReady(&scope, [&] { return window.paints > paintsBefore; }, [&] { other.letGo(); });
         });
         QString error;
         try {
@@ -408,7 +411,8 @@ TEST(LockWaits, AnErrorDuringAServerWaitLeavesTheConnectionUsable) {
     if (!rvtest::onServer()) GTEST_SKIP() << "server sessions only";
     rvtest::TempHospital h;
     auto& c = h.conn();
-    c.setCommandTimeout(30);
+    // Far beyond any load, and far beyond the bound below: without the cancel the statement waits it out.
+    c.setCommandTimeout(300);
     std::vector<bool> told;
     db::setLockWaitNotifier([&](bool waiting) {
         told.push_back(waiting);
@@ -428,7 +432,7 @@ TEST(LockWaits, AnErrorDuringAServerWaitLeavesTheConnectionUsable) {
         error = e.Description;
     }
     EXPECT_EQ(error, QStringLiteral("status bar gone"));
-    EXPECT_LT(clock.elapsed(), 10000);  // the lock is still held: only the cancel ends the statement
+    EXPECT_LT(clock.elapsed(), 120000);  // the lock is still held: only the cancel ends the statement
     EXPECT_EQ(told, (std::vector<bool>{true, false}));
     EXPECT_FALSE(db::waitingForLock());
     other.letGo();

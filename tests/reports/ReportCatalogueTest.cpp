@@ -11,7 +11,6 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <set>
 
@@ -362,7 +361,7 @@ protected:
 }  // namespace
 
 // Every report of the catalogue opens on the demo hospital for the demo period, shows rows, and writes
-// its PDF in under a second.
+// its PDF (bench_catalogue times them).
 TEST_F(DemoReportsTest, EveryReportRendersTheDemoPeriod) {
     // Documents of one staged slip or one window's own lines: the demo holds none of them.
     const std::set<int> noDemoRows{10, 15, 74, 75, 76, 79, 94, 100, 101, 102, 103};
@@ -377,11 +376,8 @@ TEST_F(DemoReportsTest, EveryReportRendersTheDemoPeriod) {
             if (!noDemoRows.count(e.code)) {
                 EXPECT_GT(rows, 0) << e.code << ' ' << r.FilePath().toStdString();
             }
-            QElapsedTimer t;
-            t.start();
             const QString pdf = out.filePath(QString::number(e.code) + QStringLiteral(".pdf"));
             EXPECT_NO_THROW(r.writePdf(pdf)) << e.code;
-            EXPECT_LT(t.elapsed(), 1000) << e.code;
             EXPECT_GT(QFileInfo(pdf).size(), 0) << e.code;
         });
     }

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -215,7 +214,8 @@ TEST_F(StockCardTest, PrintsBothFormsWithTheirValuesByPosition) {
     setProgramFolder(QString());
 }
 
-TEST_F(StockCardTest, AnItemWithAHundredThousandMovementsOpensAtOnce) {
+// Only what shows is read (bench_stockcard times the same card).
+TEST_F(StockCardTest, AnItemWithAHundredThousandMovementsReadsOnlyWhatShows) {
     conn().execute(QStringLiteral(
         "INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, TransDate, RefNum, Quantity, UserID, LocationID, Balance) "
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
@@ -226,12 +226,9 @@ TEST_F(StockCardTest, AnItemWithAHundredThousandMovementsOpensAtOnce) {
     w.show();
     child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10002"));
     child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 6));
-    QElapsedTimer t;
-    t.start();
     w.cmdOk_Click();
     QCoreApplication::processEvents();
     child<QTableView>(w, "grdStock")->viewport()->repaint();
-    EXPECT_LT(t.elapsed(), 1000);
     EXPECT_EQ(w.rows().rowCount(), 100000);
     EXPECT_LE(w.rows().pagesRead(), 2);  // only what is on the screen was read
     EXPECT_EQ(w.rows().text(99999, 11), QStringLiteral("99999"));  // the far end is read when reached

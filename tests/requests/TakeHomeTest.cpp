@@ -541,7 +541,8 @@ TEST_F(TakeHomeTest, ClickOnIssuedCellOpensTheEditorThere) {
     start();
     auto w = takeHome(QStringLiteral("2026000101"));
     w->show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QCoreApplication::processEvents();  // the grid laid out before its cell is clicked
     FlexGrid* g = w->grid();
     const QRect rect = g->visualRect(g->matrix()->index(1, frmCommEntryPres::colIssued));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());

@@ -347,7 +347,8 @@ TEST_F(StartupTest, ADemoFolderWithAFaultyFileIsRefusedByNameAndNothingIsCreated
 TEST_F(StartupTest, ALogOnThatWaitsForAnotherWorkstationSaysSoAndFailsClearly) {
     SKIP_ON_SERVER();  // holds an embedded file's lock; the server's driver waits inside its own call
     prepare();
-    conn().setCommandTimeout(1);
+    // The wait runs into its time-out; what the window says meanwhile is read once it shows.
+    conn().setCommandTimeout(3);
     {
         rvtest::RawConnection other(QDir(hospital->folder()).filePath(QStringLiteral("PASSWORD.db")));
         ASSERT_TRUE(other.db.isOpen());
@@ -359,7 +360,7 @@ TEST_F(StartupTest, ALogOnThatWaitsForAnotherWorkstationSaysSoAndFailsClearly) {
         dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Pa55'word"));
         dlg.show();
         QString during;
-        QTimer::singleShot(600, &dlg, [&] { during = message->text(); });
+        rvtest::onceReady(&dlg, [&] { return !message->text().isEmpty(); }, [&] { during = message->text(); });
         dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         EXPECT_EQ(during, db::lockWaitText());
         EXPECT_TRUE(message->text().contains(QStringLiteral("Another workstation"))) << message->text().toStdString();

@@ -14,6 +14,9 @@
 #include "platform/db/PasswordVerifier.h"
 #include "platform/db/Postgres.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -209,6 +212,28 @@ void takeOverAtLockScreen(const char* employee) {
     f.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
     f.Image1_Click(0);
     rv::frmLogOff::setEntered(false);
+}
+
+bool waitUntil(const std::function<bool()>& ready, int deadlineMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!ready()) {
+        if (t.elapsed() > deadlineMs) return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+void onceReady(QObject* context, std::function<bool()> ready, std::function<void()> act) {
+    auto* poll = new QTimer(context);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready), act = std::move(act)] {
+        if (!ready()) return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+    });
+    poll->start();
 }
 
 QString sourcePath(const QString& relative) {

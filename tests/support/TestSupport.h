@@ -132,6 +132,14 @@ bool endsProgram(const std::function<void()>& body);
 // An employee unlocks the lock screen with the demo's password and takes the session over.
 void takeOverAtLockScreen(const char* employee);
 
+// A test that waits for another process or thread waits for a state it can see, never for a time: polls
+// `ready` until it holds or `deadlineMs` (far beyond any load) passes; true when it held.
+bool waitUntil(const std::function<bool()>& ready, int deadlineMs = 120000);
+
+// Runs `act` once from the event loop as soon as `ready` holds (checked at each pass while `context`
+// lives): what a test does while code waits happens when the wait shows, not after a time.
+void onceReady(QObject* context, std::function<bool()> ready, std::function<void()> act);
+
 }  // namespace rvtest
 
 // Readable QString values in failure messages.
