@@ -8,7 +8,7 @@ VALUES ('MC-0001', 'REYES', 'CARMEN', 'LIM', 4, 'A', '2027-12-31');
 
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
-VALUES ('30001', 'METFORMIN 500MG TAB', 'METFORMIN HCL 500MG TABLET', 'GLUCOMIN', '4800001030001', 'G301', 'TAB', 'PH', 0, 1, 1, '1', 1, 'S01');
+VALUES ('30001', 'METFORMIN 500MG TAB', 'METFORMIN HCL 500MG TABLET', 'GLUCOMIN', '4800001030001', 'G301', 'TAB', 'PH', 0, 1, 1, 'A', 1, 'S01');
 INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost, MarkupIn, RateA, RateB)
 VALUES ('30001', '20', 200, 6.5000, 6.0000, 2.5000, 30, 0, 0);
 

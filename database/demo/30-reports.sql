@@ -139,7 +139,7 @@ INSERT INTO tbPharmaCardPurchase (CardNum, CardTypeID, ItemID, Quantity, RefNum,
 INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, UserID, TransDate) VALUES ('VR0001', 'JUAN CRUZ', '10001', 'PH', 10, 35.00, '1001', '2026-12-03 10:00:00');
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID, isMDRP,
     isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
-VALUES ('10007', 'VITAMIN B COMPLEX TAB', 'VITAMIN B COMPLEX TABLET', 'BEVITA', '4800001000097', NULL, 'TAB', 'PH', 0, 1, 0, '1', 0, 'S01');
+VALUES ('10007', 'VITAMIN B COMPLEX TAB', 'VITAMIN B COMPLEX TABLET', 'BEVITA', '4800001000097', NULL, 'TAB', 'PH', 0, 1, 0, 'A', 0, 'S01');
 INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost, MarkupIn, RateA, RateB)
 VALUES ('10007', '20', 400, 2.5000, 2.2500, 0.8000, 30, 0, 0);
 INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RevenueID, RefNum, Quantity, Amount, UserID, ClinicID,

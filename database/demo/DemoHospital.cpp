@@ -85,10 +85,10 @@ void addLargeDemo(db::Connection& c, const DemoOptions& options) {
         const char* unit;
         double price;
         const char* classId;  // the item class (the cash sale sells an item by its class)
-    } kWardExtra[] = {{"10011", "OMEPRAZOLE 40MG VIAL", "OMEPRAZOLE 40MG VIAL", "PC", 95.0, "1"},
-                      {"10012", "METRONIDAZOLE 500MG/100ML", "METRONIDAZOLE 500MG/100ML IV BOTTLE", "BOT", 65.0, "2"},
-                      {"10013", "METFORMIN 500MG TAB", "METFORMIN 500MG TABLET", "TAB", 2.75, "1"},
-                      {"10014", "SIMVASTATIN 20MG TAB", "SIMVASTATIN 20MG TABLET", "TAB", 6.5, "1"},
+    } kWardExtra[] = {{"10011", "OMEPRAZOLE 40MG VIAL", "OMEPRAZOLE 40MG VIAL", "PC", 95.0, "A"},
+                      {"10012", "METRONIDAZOLE 500MG/100ML", "METRONIDAZOLE 500MG/100ML IV BOTTLE", "BOT", 65.0, "B"},
+                      {"10013", "METFORMIN 500MG TAB", "METFORMIN 500MG TABLET", "TAB", 2.75, "A"},
+                      {"10014", "SIMVASTATIN 20MG TAB", "SIMVASTATIN 20MG TABLET", "TAB", 6.5, "A"},
                       {"20011", "GAUZE PAD 4X4", "STERILE GAUZE PAD 4X4 IN", "PC", 8.0, "4"}};
     if (options.extraPendingRequestLines > 0)
         for (const auto& x : kWardExtra) {
@@ -123,7 +123,7 @@ void addLargeDemo(db::Connection& c, const DemoOptions& options) {
     for (int i = 0; i < options.extraItems; ++i) {
         const QString item = QStringLiteral("3%1").arg(i, 6, 10, QChar(u'0'));
         // Medicines and supplies by turns, each with its class, so the cash sale sells them.
-        static const char* const classes[] = {"1", "2", "4"};
+        static const char* const classes[] = {"A", "B", "4"};
         c.execute(QStringLiteral("INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, UnitOfMeasureID, RevenueID, Barcode, "
                                  "ItemClassificationID) VALUES (?, ?, 'DEMO ITEM', 'PC', 'PH', ?, ?)"),
                   {item, QStringLiteral("DEMO ITEM %1").arg(i, 6, 10, QChar(u'0')), QStringLiteral("48009%1").arg(i, 8, 10, QChar(u'0')),

@@ -37,9 +37,9 @@ INSERT INTO tbInvUnitOfMeasure (UnitOfMeasureID, UnitOfMeasure) VALUES ('AMP', '
 INSERT INTO tbInvUnitOfMeasure (UnitOfMeasureID, UnitOfMeasure) VALUES ('BOT', 'BOTTLE');
 INSERT INTO tbInvUnitOfMeasure (UnitOfMeasureID, UnitOfMeasure) VALUES ('PC', 'PIECE');
 
-INSERT INTO tbInvClassification (ItemClassificationID, ItemClassificationName) VALUES ('1', 'ANALGESICS');
-INSERT INTO tbInvClassification (ItemClassificationID, ItemClassificationName) VALUES ('2', 'ANTIBIOTICS');
-INSERT INTO tbInvClassification (ItemClassificationID, ItemClassificationName) VALUES ('3', 'Dangerous Drug');
+INSERT INTO tbInvClassification (ItemClassificationID, ItemClassificationName) VALUES ('A', 'ANALGESICS');
+INSERT INTO tbInvClassification (ItemClassificationID, ItemClassificationName) VALUES ('B', 'ANTIBIOTICS');
+INSERT INTO tbInvClassification (ItemClassificationID, ItemClassificationName) VALUES ('C', 'Dangerous Drug');
 INSERT INTO tbInvClassification (ItemClassificationID, ItemClassificationName) VALUES ('4', 'MEDICAL SUPPLIES');
 
 INSERT INTO tbForGeneric (GenericID, GenericName) VALUES ('G001', 'PARACETAMOL');
@@ -53,19 +53,19 @@ INSERT INTO tbInvSupplier (SupplierID, SupplierName) VALUES ('S02', 'BLUE HARBOR
 
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
-VALUES ('10001', 'PARACETAMOL 500MG TAB', 'PARACETAMOL 500MG TABLET', 'FEVRAL', '4800001000011', 'G001', 'TAB', 'PH', 0, 1, 0, '1', 1, 'S01');
+VALUES ('10001', 'PARACETAMOL 500MG TAB', 'PARACETAMOL 500MG TABLET', 'FEVRAL', '4800001000011', 'G001', 'TAB', 'PH', 0, 1, 0, 'A', 1, 'S01');
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
-VALUES ('10002', 'AMOXICILLIN 500MG CAP', 'AMOXICILLIN 500MG CAPSULE', 'AMOXIRA', '4800001000028', 'G002', 'CAP', 'PH', 0, 1, 0, '2', 1, 'S02');
+VALUES ('10002', 'AMOXICILLIN 500MG CAP', 'AMOXICILLIN 500MG CAPSULE', 'AMOXIRA', '4800001000028', 'G002', 'CAP', 'PH', 0, 1, 0, 'B', 1, 'S02');
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
-VALUES ('10003', 'MORPHINE 10MG/ML AMP', 'MORPHINE SULFATE 10MG/ML AMPULE', 'MORPHEX', '4800001000035', 'G003', 'AMP', 'PH', 0, 0, 0, '3', 1, 'S02');
+VALUES ('10003', 'MORPHINE 10MG/ML AMP', 'MORPHINE SULFATE 10MG/ML AMPULE', 'MORPHEX', '4800001000035', 'G003', 'AMP', 'PH', 0, 0, 0, 'C', 1, 'S02');
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
 VALUES ('10004', 'SODIUM CHLORIDE 0.9% 1L', 'PLAIN NSS 1 LITER BOTTLE', 'SALINA', '4800001000042', 'G004', 'BOT', 'PH', 0, 0, 1, '4', 1, 'S01');
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
-VALUES ('10005', 'CEFUROXIME 750MG VIAL', 'CEFUROXIME 750MG VIAL', 'CEFURA', '4800001000059', 'G005', 'PC', 'PH', 0, 1, 0, '2', 0, 'S02');
+VALUES ('10005', 'CEFUROXIME 750MG VIAL', 'CEFUROXIME 750MG VIAL', 'CEFURA', '4800001000059', 'G005', 'PC', 'PH', 0, 1, 0, 'B', 0, 'S02');
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
 VALUES ('20001', 'SYRINGE 3CC', 'DISPOSABLE SYRINGE 3CC WITH NEEDLE', 'SURESHOT', '4800001000066', NULL, 'PC', 'PH', 0, 0, 0, '4', 0, 'S01');
@@ -89,7 +89,7 @@ VALUES ('10002', '186', 400, 12.7500, 11.5000, 5.4000, 30, 0, 0);
 
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, MDRPDrugPrice, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
-VALUES ('10006', 'ALLOPURINOL 100MG TAB', 'ALLOPURINOL 100MG TABLET', 'URINOL', '4800001000073', NULL, 'TAB', 'PH', 1, 2.1000, 1, 0, '1', 1, 'S01');
+VALUES ('10006', 'ALLOPURINOL 100MG TAB', 'ALLOPURINOL 100MG TABLET', 'URINOL', '4800001000073', NULL, 'TAB', 'PH', 1, 2.1000, 1, 0, 'A', 1, 'S01');
 INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, BrandName, Barcode, GenericID, UnitOfMeasureID, RevenueID,
     isMDRP, isSeniorDiscounted, isVATExempt, ItemClassificationID, PNF, SupplierID)
 VALUES ('20002', 'IV SET MACRO', 'MACRODRIP IV ADMINISTRATION SET', 'FLOWLINE', '4800001000080', NULL, 'PC', 'PH', 0, 0, 0, '4', 0, 'S01');

@@ -20,6 +20,8 @@ QVariantMap AssessSlipParameters(const AssessSlipArgs& a) {
         {QStringLiteral("HOSPITALADDRESS"), mdlMain.gCompanyAddress},
         {QStringLiteral("DOCTOR"), a.doctor.trimmed()},
         {QStringLiteral("DISCOUNTNAME"), a.discountName},
+        // ADMNUM keys the staged lines; the slip prints the patient's own number.
+        {QStringLiteral("IDNUM"), a.idNum.trimmed()},
     };
     if (!a.inPatient) {
         v.insert(QStringLiteral("POSITION"), mdlMain.gPosition);

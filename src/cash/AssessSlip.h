@@ -11,6 +11,7 @@ struct AssessSlipArgs {
     QString name;             // the slip name (with " / Torvena" when the customer is on the plan)
     QString seniorMarker;     // "CF" on a senior-citizen discount
     QString room, doctor, discountName;
+    QString idNum;            // the patient's number printed as the ID ("CASH" for a walk-in)
 };
 
 // The report's parameters, by name, as the slip prints them.

@@ -1192,8 +1192,9 @@ void frmCashEntry::computeAll() {
     setVatColumns();
     fitFigures();
     const bool none = layout_ == DiscountLayout::Options && applied_.option == DiscountOption::None;
-    txtTotal_->setText(totalOf(amounts).plain());
-    txtDiscount_->setText(none ? QStringLiteral("0") : totalOf(discounts).plain());
+    // The totals show two decimals, as the slip and the reports print them.
+    txtTotal_->setText(totalOf(amounts).fixed(2));
+    txtDiscount_->setText(none ? Amount().fixed(2) : totalOf(discounts).fixed(2));
 }
 
 // ---- Discounts.
@@ -1303,10 +1304,20 @@ void frmCashEntry::chkTypeA_Click() {
 void frmCashEntry::cboClass_Click() {
     cmbA_->setEditText(QString());
     if (const std::optional<DiscountRate> r = discountRateOf(cboClass_->currentText().left(2))) cmbA_->setEditText(r->rate.toString());
+    showSeniorRate();
+}
+
+// A senior-citizen / PWD class takes the senior rate whatever its rates row says: the percent box shows it.
+void frmCashEntry::showSeniorRate() {
+    AssessmentDiscount d = chosenDiscount();
+    d.typeATicked = true;
+    if (layout_ == DiscountLayout::CheckBoxes && !noDiscountFrames_ && d.isSenior())
+        cmbA_->setEditText(vb::Format(assessmentRates().senior.value, QStringLiteral("0.00")));
 }
 
 void frmCashEntry::cmdApplyA_Click() {
     if (!validateQuantity()) return;
+    showSeniorRate();
     applied_ = chosenDiscount();
     computeAll();
 }
@@ -1494,6 +1505,7 @@ std::optional<QString> frmCashEntry::postRows(const std::vector<int>& rows, int 
                       ? QStringLiteral("CF")
                       : QString();
     slipInPatient_ = chkInPatient_->isChecked();
+    slipIdNum_ = patientTicked() ? a.header.idNum : QString();
     slipRoom_ = patientRoomID_;
     return saved.number;
 }
@@ -1536,6 +1548,7 @@ void frmCashEntry::printSlip() {
     a.doctor = slipDoctor_;
     a.discountName = slipDiscount_;
     a.room = slipRoom_;
+    a.idNum = slipIdNum_;
     PrintAssessSlip(a);
 }
 

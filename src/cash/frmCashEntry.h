@@ -123,6 +123,7 @@ private:
     void clearInfo();
     void startLinesAgain();
     cash::AssessmentDiscount chosenDiscount() const;
+    void showSeniorRate();
     cash::CashRounding rounding() const;
     bool patientTicked() const;
     // ValidateQuantity: every entered item has a quantity.
@@ -140,7 +141,7 @@ private:
     bool noDiscountFrames_ = false;
     bool preNumbered_ = false;
     bool chargeAtCost_ = false;
-    QString slipName_, slipDoctor_, slipDiscount_, slipMarker_, slipRoom_;
+    QString slipName_, slipDoctor_, slipDiscount_, slipMarker_, slipRoom_, slipIdNum_;
     bool slipInPatient_ = false;
     bool salesInvoice_ = false;
     bool lookingUp_ = false;

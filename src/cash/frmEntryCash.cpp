@@ -1,6 +1,7 @@
 #include "cash/frmEntryCash.h"
 #include "ui_frmEntryCash.h"
 #include "charging/Counters.h"
+#include "charging/PriceContext.h"
 #include "common/Helpers.h"
 #include "common/clsDrugInfo.h"
 #include "common/mdlMain.h"
@@ -87,6 +88,7 @@ frmEntryCash::frmEntryCash(QWidget* parent) : ChargeWindow(cashDescription(), pa
     body()->insertWidget(2, ui->lowerFrames);
     grid()->setObjectName(QStringLiteral("flexMSEntry"));
     cmdPrintSave_->setText(QStringLiteral("&Print"));
+    cmdClose_->setText(QStringLiteral("&E&xit"));
     // A cash sale is always paid and receipted: no save without the receipt, no posted list, no row clearing.
     cmdSave_->hide();
     cmdPosted_->hide();
@@ -276,9 +278,11 @@ void frmEntryCash::setRowLabel(int row) {
     grid()->setTextMatrix(row, colNo, u' ' + QString::number(row) + (marked ? QStringLiteral("*") : QString()));
 }
 
+// A product is looked up at the main pharmacy ("20"). A drug (class A, B or C) leaves from there; any
+// other item leaves from the workstation's location, whose stock its quantity is checked against.
 bool frmEntryCash::findItem(const QString& code, ChargeLine& l) {
     clsDrugInfo d;
-    if (!d.Search(code.trimmed(), mdlMain.gLocationID)) return false;
+    if (!d.Search(code.trimmed(), kPriceListLocation)) return false;
     const QString name = d.DrugName.trimmed() + u' ' + d.Description.trimmed();
     Product p;
     p.name = name;
@@ -290,13 +294,18 @@ bool frmEntryCash::findItem(const QString& code, ChargeLine& l) {
     }
     l.itemId = code.trimmed();
     l.description = name.trimmed();
+    const bool drug = cash::isDrugClass(d.Classification);
+    l.locationId = drug ? kPriceListLocation : mdlMain.gLocationID;
     l.stockOnHand = d.StockOnHand;
-    l.locationId = mdlMain.gLocationID;
+    if (l.locationId.trimmed() != kPriceListLocation) {
+        clsDrugInfo here;
+        l.stockOnHand = here.Search(l.itemId, l.locationId) ? here.StockOnHand : 0;
+    }
     p.prices.priceIn = Currency::fromDouble(d.SellingPriceIn);
     p.prices.priceOut = Currency::fromDouble(d.SellingPriceOut);
     p.prices.unitCost = Currency::fromDouble(d.UnitCost);
     p.prices.discountable = d.Discounted;
-    p.drug = cash::isDrugClass(d.Classification);
+    p.drug = drug;
     p.classId = d.Classification.trimmed();
     items_.insert(l.itemId, p);
     // The quantity's checks read the regular price until the line is priced.
@@ -335,6 +344,12 @@ bool frmEntryCash::enterItem(int row) {
     }
     found.generic = false;
     l = found;
+    // The transcribed quantity passes the checks a typed one passes; refused, the line waits for one typed.
+    if (!commitQuantity(row, l.quantityText)) {
+        l.quantityText.clear();
+        l.quantity = 0;
+        entry().redraw(row);
+    }
     showTotals(TotalsStep::Item);
     return true;
 }
@@ -804,8 +819,10 @@ void frmEntryCash::arrangePosting(PostingDocument& doc) {
         c.ReportDate = mdlMain.gCashReportDate;
         c.Senior = senior && p.drug && s.seniorApplied ? 1 : 0;
         c.DispenserCode = s.seniorApplied || s.otherApplied ? 1 : 0;
-        if (s.seniorApplied) c.CreditMemoNum = rates_.senior.value.toString();
+        // Every line of a senior sale carries the senior rate; a typed rate only the lines it discounted.
+        if (senior) c.CreditMemoNum = rates_.senior.value.toString();
         else if (s.otherApplied) c.CreditMemoNum = typedRate().value.toString();
+        if (row) c.LocationID = entry().line(row).locationId;
         c.AcctNum = s.typeApplied ? vb::Format(s.typeDiscount, QStringLiteral("#########0.00")) : QString();
         if (row) {
             const ChargeLine& source = entry().line(row);

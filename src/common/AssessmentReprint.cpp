@@ -15,6 +15,25 @@ int AssessSlipKind(const QString& refNum) {
     return !id.isNull() && vb::IsNumeric(id.toString()) ? 1 : 2;
 }
 
+// The slip prints a line's amount before its discount and VAT, and the net as its total. A line whose amount
+// and discount make its unit price times its quantity carries the net; otherwise it carries the gross, and
+// the discount and, on the senior road, the VAT its unit price left out come off.
+void StageReprintNet(ChargePrintLine& line) {
+    const double q = vb::Val(line.Quantity);
+    const Currency priced = Currency::fromDouble(line.UnitPrice.toDouble() * q).roundedHalfEven(2);
+    const Currency tolerance = Currency::fromDouble(0.01);
+    const Currency gap = line.Amount + line.Discount - priced;
+    if (q <= 0 || (gap <= tolerance && gap >= Currency() - tolerance)) {
+        line.NetAmount = line.Amount;
+        return;
+    }
+    const QString type = line.DiscountType.left(2).toUpper();
+    Currency vat;
+    if ((type == u"CF" || type == u"PW" || type == u"YD") && priced < line.Amount) vat = line.Amount - priced;
+    line.VATAmount = vat;
+    line.NetAmount = line.Amount - line.Discount - vat;
+}
+
 AssessReprintStaging StageAssessmentReprint(const QString& refNum) {
     AssessReprintStaging out;
     db::Connection& c = SessionConnection();
@@ -45,7 +64,7 @@ AssessReprintStaging StageAssessmentReprint(const QString& refNum) {
         line.TaxableAmount = Currency::fromVariant(rs.valueOr(QStringLiteral("TaxableAmount"), amount));
         line.VATAmount = Currency::fromVariant(rs.valueOr(QStringLiteral("VatAmount"), 0));
         line.OrigUnitPrice = Currency::fromVariant(rs.valueOr(QStringLiteral("UnitPrice"), amount));
-        line.NetAmount = Currency();
+        StageReprintNet(line);
         PostChargeLine(line);
     }
     t.commit();

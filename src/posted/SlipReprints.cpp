@@ -1,4 +1,5 @@
 #include "posted/SlipReprints.h"
+#include "common/AssessmentReprint.h"
 #include "common/ItemLookups.h"
 #include "common/PatientChecks.h"
 #include "common/Staging.h"
@@ -247,6 +248,7 @@ ReprintResult ReprintAssessSlip(const ReprintSource& src) {
             line.UnitPrice = Currency::fromVariant(rs.valueOr(QStringLiteral("UnitPrice"), 0));
             line.Discount = Currency::fromVariant(rs.valueOr(QStringLiteral("Discount"), 0));
             line.DiscountType = rs.text(QStringLiteral("DiscountType"));
+            StageReprintNet(line);
             PostChargeLine(line);
         }
         t.commit();

@@ -28,7 +28,8 @@ AssessmentLine line(const QString& item, const QString& name, const char* qty, c
     return l;
 }
 
-// A walk-in senior's slip: each line, the discount under its name, the VAT taken off, the total.
+// A walk-in senior's slip foots: each line's unit price times its quantity is its amount before the VAT and
+// the discount come off; the amounts less the discount and the VAT removed are the total.
 TEST_F(AssessSlipPrinting, TheSavedSeniorSlipReadsBackLinesVatDiscountAndTotal) {
     openHospital();
     AssessmentHeader h;
@@ -55,9 +56,11 @@ TEST_F(AssessSlipPrinting, TheSavedSeniorSlipReadsBackLinesVatDiscountAndTotal) 
     const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + s.number));
     EXPECT_TRUE(text.contains(s.number)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("SANTOS, LOLITA")));
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PARACETAMOL 500MG TAB\\s+2\\s+50.00\\s+20.00\\s+80.00"))))
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PARACETAMOL 500MG TAB\\s+2\\s+56.00\\s+20.00\\s+112.00"))))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("INSULIN 100IU VIAL\\s+1\\s+30.00\\s+6.00\\s+24.00"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("INSULIN 100IU VIAL\\s+1\\s+30.00\\s+6.00\\s+30.00"))));
+    // A walk-in is "CASH" on the slip.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("ID No.:\\s+CASH")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Less: Senior Citizen\\s+26.00"))));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("VAT removed\\s+12.00"))));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+104.00"))));

@@ -102,7 +102,7 @@ TEST_F(CashEntryTest, WalkInSeniorAssessedSavedAndPrinted) {
     box(*w, "txtPatName")->setText(QStringLiteral("SANTOS, LOLITA  "));
     addRow(*w, 1, "10001", "2");
     addRow(*w, 2, "10004", "1");
-    EXPECT_EQ(box(*w, "txtTotal")->text(), QStringLiteral("94.5"));
+    EXPECT_EQ(box(*w, "txtTotal")->text(), QStringLiteral("94.50"));
     choose(child<QRadioButton>(*w, "optSeniorCitizen"));
     // 6.50 with VAT: 5.80 taxable, 0.70 VAT, 20% of 5.80 off; the VAT-exempt 88.00 takes no senior discount here.
     EXPECT_EQ(row(*w, 1).mid(9), (QStringList{"6.50", "0.70", "5.80", "1.16", "4.64"}));
@@ -160,12 +160,12 @@ TEST_F(CashEntryTest, DiscountChoicesOfTheOptionsLayout) {
         const char* discount, *amount, *total, *totalDiscount;
     };
     const Case cases[] = {
-        {"none", "optNone", nullptr, false, "", "", "6.50", "6.5", "0"},
-        {"senior citizen", "optSeniorCitizen", nullptr, false, "", "1.30", "5.20", "5.2", "1.3"},
+        {"none", "optNone", nullptr, false, "", "", "6.50", "6.50", "0.00"},
+        {"senior citizen", "optSeniorCitizen", nullptr, false, "", "1.30", "5.20", "5.20", "1.30"},
         {"cash discount applied", "optManual", "CZ-CASH DISCOUNT", true, "10", "0.65", "5.85", "5.85", "0.65"},
-        {"chosen, not applied", "optManual", "CZ-CASH DISCOUNT", false, "10", "", "6.50", "6.5", "0"},
-        {"at cost", "optManual", "AC-EMPLOYEE AT COST", true, "At Cost", "4.10", "2.40", "2.4", "4.1"},
-        {"PWD: the senior road", "optManual", "PW-PWD DISCOUNT", true, "20", "1.30", "5.20", "5.2", "1.3"},
+        {"chosen, not applied", "optManual", "CZ-CASH DISCOUNT", false, "10", "", "6.50", "6.50", "0.00"},
+        {"at cost", "optManual", "AC-EMPLOYEE AT COST", true, "At Cost", "4.10", "2.40", "2.40", "4.10"},
+        {"PWD: the senior road", "optManual", "PW-PWD DISCOUNT", true, "20", "1.30", "5.20", "5.20", "1.30"},
     };
     start();
     auto w = window();
@@ -220,6 +220,71 @@ TEST_F(CashEntryTest, CheckBoxLayoutAppliesTheClassRate) {
     EXPECT_FALSE(child<QCheckBox>(*w, "chkTypeA")->isChecked());
     addRow(*w, 1, "10001", "2");
     EXPECT_EQ(w->cell(1, frmCashEntry::colAmount), QStringLiteral("6.50"));
+}
+
+// An out-patient senior in the check-box layout: the percent box shows the 20 taken (not the class's 10),
+// the look-up does not widen the window, and the printed slip names the patient's number and foots:
+// 10 x 3.25 = 32.50, less 5.80 and the 3.48 VAT, 23.22.
+TEST_F(CashEntryTest, OutPatientSeniorSlipFootsAndShowsTheRateTaken) {
+    start({}, false);
+    mdlMain.gInvSwitch106 = true;
+    auto w = window();
+    const int width = w->width();
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    box(*w, "txtIdNumber")->setText(QStringLiteral("500030B"));
+    bool cancel = false;
+    w->ValidateIDNum(cancel, 1);
+    ASSERT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("SANTOS, LOLITA M"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->width(), width);
+    addRow(*w, 1, "10001", "10");
+    EXPECT_EQ(box(*w, "txtTotal")->text(), QStringLiteral("32.50"));
+    child<QCheckBox>(*w, "chkTypeA")->click();
+    auto* classes = child<QComboBox>(*w, "cboClass");
+    classes->setCurrentIndex(classes->findText(QStringLiteral("CF-SENIOR CITIZENS DISCOUNT")));
+    w->cboClass_Click();
+    EXPECT_EQ(child<QComboBox>(*w, "cmbA")->currentText(), QStringLiteral("20.00"));
+    w->cmdApplyA_Click();
+    EXPECT_EQ(child<QComboBox>(*w, "cmbA")->currentText(), QStringLiteral("20.00"));
+    EXPECT_EQ(row(*w, 1).mid(10), (QStringList{"3.48", "29.02", "5.80", "23.22"}));
+    EXPECT_EQ(box(*w, "txtTotal")->text(), QStringLiteral("23.22"));
+    EXPECT_EQ(box(*w, "txtDiscount")->text(), QStringLiteral("5.80"));
+    w->cmdPrintSave_Click();
+    const QString number = w->lastSlip();
+    ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = ? AND DiscountRate = '20'"), {number}), 1);
+    const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + number));
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("ID No.:\\s+500030B")))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("10\\s+3.25\\s+5.80\\s+32.50")))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Less: CF-SENIOR CITIZENS DISCOUNT\\s+5.80"))));
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("VAT removed\\s+3.48"))));
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+23.22"))));
+}
+
+// A walk-in's other discount on the plain road: 10 x 3.25 = 32.50 less 3.25 is 29.25, on the window and the
+// slip alike, whether the cashier's line carries the net or the gross.
+TEST_F(CashEntryTest, WalkInSlipFootsUnderEitherPostedAmount) {
+    start();
+    for (int posted : {0, 1}) {
+        SCOPED_TRACE(posted);
+        conn().execute(QStringLiteral("DELETE FROM tbInvSwitch WHERE IDKey = '106'"));
+        conn().execute(QStringLiteral("INSERT INTO tbInvSwitch (IDKey, KeyValue) VALUES ('106', ?)"), {posted});
+        auto w = window();
+        addRow(*w, 1, "10001", "10");
+        choose(child<QRadioButton>(*w, "optManual"));
+        auto* list = child<QComboBox>(*w, "cboOthers");
+        list->setCurrentIndex(list->findText(QStringLiteral("CZ-CASH DISCOUNT")));
+        w->cboOthers_Click();
+        w->cmdComputeDisc_Click();
+        EXPECT_EQ(box(*w, "txtTotal")->text(), QStringLiteral("29.25"));
+        w->cmdPrintSave_Click();
+        ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+        const QString slip = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("AssessSlip_") + w->lastSlip()));
+        EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("10\\s+3.25\\s+3.25\\s+32.50")))) << slip.toStdString();
+        EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Less: CZ-CASH DISCOUNT\\s+3.25"))));
+        EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+29.25"))));
+        EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("ID No.:\\s+CASH"))));
+    }
 }
 
 // What a save refuses, word for word, and that a refused save draws no number and writes nothing.
@@ -639,7 +704,7 @@ TEST_F(CashEntryTest, SalesInvoiceModeSavesUnderTheCashiersNumber) {
     box(*w, "txtRefund")->setText(QStringLiteral("7"));
     messages->clear();
     EXPECT_FALSE(w->txtRefund_Validate());
-    EXPECT_TRUE(messages->shown(QStringLiteral("Refund must be less than or equal to the current net amount (6.5).")));
+    EXPECT_TRUE(messages->shown(QStringLiteral("Refund must be less than or equal to the current net amount (6.50).")));
     box(*w, "txtRefund")->setText(QStringLiteral("1.5"));
     EXPECT_TRUE(w->txtRefund_Validate());
     EXPECT_EQ(box(*w, "txtAmountNetRefund")->text(), QLocale().toString(5.0, 'f', 2));

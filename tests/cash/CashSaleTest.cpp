@@ -110,11 +110,11 @@ TEST_F(CashSaleTest, SeniorSaleIsPostedAndItsReceiptPrinted) {
                             rs.text(QStringLiteral("DispenserCode")), rs.text(QStringLiteral("PostOrReturn")),
                             rs.text(QStringLiteral("InOut")), rs.text(QStringLiteral("Sequence"))}
                     .join(u'|');
-    EXPECT_EQ(rows, (QStringList{"10001|CASH|PH00000001|10|28|4.5|CASH|1|1|O|SC1",
-                                 "10002|CASH|PH00000001|2|20.4|2.6|CASH|1|1|O|SC1",
-                                 "10003|CASH|PH00000001|1|170|0|CASH|0|1|O|SC1"}));
-    // One receipt advanced the other-line counter once.
-    EXPECT_EQ(count(QStringLiteral("SELECT NonDrugNumber FROM tbPharmaCashNumbers")), 2);
+    EXPECT_EQ(rows, (QStringList{"10001|CASH|PH00000001|10|28|4.5|CASH|1|1|O|PH1",
+                                 "10002|CASH|PH00000001|2|20.4|2.6|CASH|1|1|O|PH1",
+                                 "10003|CASH|PH00000001|1|170|0|CASH|0|1|O|PH1"}));
+    // The demo's medicines are drugs: one receipt advanced the drug-line counter once.
+    EXPECT_EQ(count(QStringLiteral("SELECT DrugNumber FROM tbPharmaCashNumbers")), 2);
     // The stock left the pharmacy.
     EXPECT_EQ(count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = '10001' AND LocationID = '20'")), 4990);
 
@@ -130,6 +130,65 @@ TEST_F(CashSaleTest, SeniorSaleIsPostedAndItsReceiptPrinted) {
     // The window is ready for the next customer.
     EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral(" PH00000002"));
     EXPECT_EQ(label(*w, "lblPatInfo_0"), QStringLiteral("CASH"));
+}
+
+// A workstation at location 186: a drug (class A) is looked up, checked and taken at the main pharmacy
+// ("20"); an item of another class is checked against and taken from the workstation's own stock.
+TEST_F(CashSaleTest, DrugLinesLeaveTheMainPharmacyOtherLinesTheWorkstation) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, UnitOfMeasureID, RevenueID, isSeniorDiscounted, ItemClassificationID) "
+        "VALUES ('92000', 'LOSARTAN', '50MG TAB', 'TAB', 'PH', 1, 'A');\n"
+        "INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost) VALUES "
+        "('92000', '20', 100, 10, 12, 5), ('92000', '186', 7, 10, 12, 5), ('20001', '186', 40, 15, 14, 4.5);\n"));
+    mdlMain.gLocationID = QStringLiteral("186");
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("92000"), QStringLiteral("10"));  // above the 7 at 186: no over-stock question
+    addRow(*w, 2, QStringLiteral("20001"), QStringLiteral("2"));
+    EXPECT_EQ(col(*w, frmEntryCash::colStock).mid(0, 2), (QStringList{"100", "40"}));
+    box(*w, "txtCash")->setText(QStringLiteral("500"));
+    printAndSave(*w);
+    ASSERT_FALSE(w->receipts().empty()) << messages->texts().join(u'|').toStdString();
+    db::Recordset rs = conn().query(QStringLiteral("SELECT ItemID, LocationID FROM tbInvStockCard WHERE HospNum = 'CASH' ORDER BY ItemID"));
+    QStringList rows;
+    for (; !rs.EOF_(); rs.MoveNext()) rows << rs.text(QStringLiteral("ItemID")) + u'|' + rs.text(QStringLiteral("LocationID"));
+    EXPECT_EQ(rows, (QStringList{"20001|186", "92000|20"}));
+    auto onHand = [this](const char* item, const char* location) {
+        return count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = ?"),
+                     {QString::fromLatin1(item), QString::fromLatin1(location)});
+    };
+    EXPECT_EQ(onHand("92000", "20"), 90);
+    EXPECT_EQ(onHand("92000", "186"), 7);
+    EXPECT_EQ(onHand("20001", "186"), 38);
+    EXPECT_EQ(onHand("20001", "20"), 1500);
+}
+
+// The demo's medicines are drugs to the sale: a senior sale of a medicine takes the senior road (senior
+// bit, drug sequence), and every line of it, the supply's too, carries the senior rate. The receipt names
+// the cashier, not the cashier's role.
+TEST_F(CashSaleTest, DemoSeniorSaleTakesTheSeniorRoad) {
+    start();
+    mdlMain.gPosition = QStringLiteral("Chief Pharmacist");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvMaster WHERE ItemID IN ('10001', '10002', '10003', '10005') "
+                                   "AND ItemClassificationID IN ('A', 'B', 'C')")),
+              4);
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("10"));
+    addRow(*w, 2, QStringLiteral("20001"), QStringLiteral("1"));
+    check(*w, "chkSenior")->setChecked(true);
+    box(*w, "txtCash")->setText(QStringLiteral("500"));
+    printAndSave(*w);
+    ASSERT_FALSE(w->receipts().empty()) << messages->texts().join(u'|').toStdString();
+    db::Recordset rs = conn().query(QStringLiteral("SELECT ItemID, Senior, CreditMemoNum, SUBSTR(Sequence, 1, 2) AS S FROM tbInvStockCard "
+                                                   "WHERE HospNum = 'CASH' ORDER BY ItemID"));
+    QStringList rows;
+    for (; !rs.EOF_(); rs.MoveNext())
+        rows << QStringList{rs.text(QStringLiteral("ItemID")), rs.text(QStringLiteral("Senior")), rs.text(QStringLiteral("CreditMemoNum")),
+                            rs.text(QStringLiteral("S"))}
+                    .join(u'|');
+    EXPECT_EQ(rows, (QStringList{"10001|1|20|PH", "20001|0|20|SC"}));
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("ORPrint_") + w->receipts().front()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Cashier: ANNA REYES"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Chief Pharmacist")));
 }
 
 // The window as it opens: its frames, captions, grid columns and buttons, the shift in the title, the
@@ -177,7 +236,7 @@ TEST_F(CashSaleTest, WindowOpensWithItsFramesCaptionsAndRates) {
     EXPECT_FALSE(button(*w, "cmdApplyA")->isEnabled());
     EXPECT_FALSE(w->findChild<QGroupBox*>(QStringLiteral("TypeB"))->isEnabled());
     EXPECT_EQ(button(*w, "cmdPrintSave")->text(), QStringLiteral("&Print"));
-    EXPECT_EQ(button(*w, "cmdClose")->text(), QStringLiteral("E&xit"));
+    EXPECT_EQ(button(*w, "cmdClose")->text(), QStringLiteral("&E&xit"));
     EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("cmbB1"))->currentText(), QStringLiteral("5%"));
     FlexGrid& g = *w->findChild<FlexGrid*>(QStringLiteral("flexMSEntry"));
     ASSERT_EQ(g.Cols(), 26);

@@ -183,6 +183,46 @@ TEST_F(TranscriptionTest, ProductOnlyThroughTheLinesPicker) {
     EXPECT_EQ(w->cell(2, frmEntryCash::colMark), QStringLiteral("*"));
 }
 
+// A transcribed quantity passes the checks a typed one passes, in the same words: 1.5 of a whole-unit item
+// and 1e9 are refused when the line takes its product, the line waits for a quantity typed, and Print
+// stops at the incomplete lines before the cash is looked at.
+TEST_F(TranscriptionTest, TranscribedQuantitiesPassTheTypedChecks) {
+    start(QStringLiteral("UPDATE tbInvPrescription SET Quantity = 1.5 WHERE RequestNum = 'TR-0001';\n"
+                         "UPDATE tbInvPrescription SET Quantity = 1000000000 WHERE RequestNum = 'TR-0002';\n"));
+    auto w = sale();
+    EXPECT_EQ(col(*w, frmEntryCash::colQty), (QStringList{"1.5", "1000000000"}));
+    // 1.5 typed into a walk-in's line (the cell takes five characters, so 1e9 cannot be typed whole).
+    {
+        auto other = std::make_unique<frmEntryCash>();
+        other->Form_Load();
+        other->show();
+        ASSERT_TRUE(type(*other, 1, frmEntryCash::colCode, QStringLiteral("10001")));
+        messages->clear();
+        EXPECT_FALSE(type(*other, 1, frmEntryCash::colQty, QStringLiteral("1.5")));
+    }
+    const QStringList typed{messages->texts().join(u'|'), QStringLiteral("Quantity is invalid.")};
+    EXPECT_EQ(typed.front(), QStringLiteral("Invalid quantity because of the decimal."));
+
+    QStringList transcribed;
+    for (int row : {1, 2}) {
+        messages->clear();
+        pick(*w, row, row == 1 ? "10001" : "10002");
+        transcribed << messages->texts().join(u'|');
+        EXPECT_EQ(w->cell(row, frmEntryCash::colMark), QString());
+        EXPECT_EQ(w->cell(row, frmEntryCash::colQty), QString());
+    }
+    EXPECT_EQ(transcribed, typed);
+    messages->clear();
+    box(*w, "txtCash")->setText(QStringLiteral("1"));
+    EXPECT_FALSE(button(*w, "cmdPrintSave")->isEnabled());
+    w->cmdPrintSave_Click();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("You have incomplete entry in line #  1,  2")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE HospNum = 'CASH'")), 0);
+    // Typed again, the line is sold at the quantity typed.
+    ASSERT_TRUE(type(*w, 1, frmEntryCash::colQty, QStringLiteral("2")));
+    EXPECT_EQ(w->cell(1, frmEntryCash::colAmount), QStringLiteral("6.50"));
+}
+
 // A line another workstation sold while this window had it open stops the whole sale: nothing posts,
 // no line is marked, and the receipt number is not used.
 TEST_F(TranscriptionTest, LineSoldMeanwhileStopsTheSale) {

@@ -6,6 +6,7 @@
 #include "printing/PdfPrinting.h"
 #include "printing/PrinterObject.h"
 #include <QDir>
+#include <QRegularExpression>
 #include <QPushButton>
 #include "console/frmPatientList.h"
 #include "console/frmPatlist.h"
@@ -317,6 +318,11 @@ TEST_F(ConsoleCommandTest, ReprintAssessmentPrintsTheSlipOnce) {
         EXPECT_EQ(QDir(PdfFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files), c.pdfs);
         EXPECT_EQ(messages->boxes().size(), static_cast<size_t>(c.pdfs.size()));
     }
+    // The slip foots: 10 x 3.25 = 32.50, less the 6.50 discount, 26.00.
+    const QString slip = rvtest::pdfText(QDir(PdfFolder()).filePath(QStringLiteral("AssessSlipReprint_PH000001.pdf")));
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("10\\s+3.25\\s+6.50\\s+32.50")))) << slip.toStdString();
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Less: [^\\n]*\\s+6.50"))));
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+26.00"))));
     setPrintSink({});
     rvtest::endPdfWorkstation();
 }

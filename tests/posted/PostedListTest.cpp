@@ -11,6 +11,7 @@
 #include "posted/PostedList.h"
 #include "posted/PostedWindows.h"
 #include "posted/SlipReprints.h"
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -484,7 +485,9 @@ TEST_F(PostedListTest, CashReprintPrintsTheAssessmentSlip) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint WHERE UserID = 'WS-TEST' AND IdNum = 'CASH' AND RefNum = 'T-PH1'")), 2);
     const QString text = pdfText(pdfPath(QStringLiteral("AssessSlipReprint_T-PH1")));
     EXPECT_TRUE(text.contains(QStringLiteral("REYES, TOMAS B")));
-    EXPECT_TRUE(text.contains(QStringLiteral("1050.00")) || text.contains(QStringLiteral("1,050.00"))) << text.toStdString();
+    // The lines' 1,050.00 less the 200.00 discount: the slip foots.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Less: Discount\\s+200.00")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+850.00")))) << text.toStdString();
 }
 
 // The console's menu opens the lists; Print List hands the totals to the printed list.
