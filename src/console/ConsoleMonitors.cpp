@@ -30,12 +30,14 @@ const QString kObject = QStringLiteral("frmPharma");
 const QString kPH = QStringLiteral("PH");
 
 QString styleFor(quint32 winColor, const QString& previous) {
-    // Keep the text colour of the design; replace only the background.
+    // Keep the text colour and the border of the design; replace only the background.
     // The text colour is the "color:" that is not part of "background-color:".
     static const QRegularExpression foreRule(QStringLiteral("(?:^|[^-])(color:[^;]*;)"));
+    static const QRegularExpression borderRule(QStringLiteral("(?:^|[^-])(border:[^;]*;)"));
     const QRegularExpressionMatch m = foreRule.match(previous);
-    const QString fore = m.hasMatch() ? m.captured(1) : QString();
-    if (winColor == wincolor::kButtonFace) return fore;
+    const QRegularExpressionMatch b = borderRule.match(previous);
+    const QString fore = (m.hasMatch() ? m.captured(1) : QString()) + (b.hasMatch() ? u' ' + b.captured(1) : QString());
+    if (winColor == wincolor::kButtonFace) return fore.trimmed();
     const QColor c = fromWinColor(winColor);
     return QStringLiteral("background-color: %1; %2").arg(c.name(), fore);
 }
@@ -143,14 +145,19 @@ ConsoleMonitors::ConsoleMonitors(QWidget* root, ConsoleHooks hooks, QObject* par
             setBackColor(w, 255);
         }
     }
-    for (const char* name : {"lblCountOutReqER", "lblRCount"}) {
-        if (QWidget* w = control(QString::fromLatin1(name))) {
-            w->setStyleSheet(QStringLiteral("color: #ffff80; font-weight: bold;"));
-            setBackColor(w, 255);
-        }
+    if (QWidget* w = control(QStringLiteral("lblCountOutReqER"))) {
+        w->setStyleSheet(QStringLiteral("color: #ffff80; font-weight: bold;"));
+        setBackColor(w, 255);
+    }
+    // The refill box: yellow on dark red, its count yellow on red. A flat button paints the background
+    // of its style sheet only without a border.
+    setBackColor(control(QStringLiteral("pctRefill")), wincolor::kDarkRed);
+    if (QWidget* w = control(QStringLiteral("lblRCount"))) {
+        w->setStyleSheet(QStringLiteral("color: #ffff00; font-weight: bold;"));
+        setBackColor(w, 255);
     }
     if (QWidget* w = control(QStringLiteral("cmdRefill"))) {
-        w->setStyleSheet(QStringLiteral("color: #ffff80;"));
+        w->setStyleSheet(QStringLiteral("color: #ffff00; border: none;"));
         setBackColor(w, wincolor::kDarkRed);
     }
     if (QWidget* w = control(QStringLiteral("cmdCommunication"))) {

@@ -98,9 +98,7 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     setup.escLeavesEditor = description_.escLeavesEditor;
     entry_ = std::make_unique<EntryGrid>(grid, setup);
     connect(entry_.get(), &EntryGrid::currentLineChanged, this, [this](int row) {
-        const bool can = canSave();
-        cmdSave_->setEnabled(can);
-        cmdPrintSave_->setEnabled(can);
+        showSaveButtons();
         cmdClearRow_->setEnabled(row >= 1 && !BlankRow(row));
     });
     connect(grid, &QAbstractItemView::doubleClicked, this,
@@ -139,9 +137,32 @@ void ChargeWindow::Form_Load() {
     if (previous) setTabOrder(previous, grid());
     if (first) first->setFocus();
     // A list loaded with the window may be saved as it is.
-    cmdPrintSave_->setEnabled(canSave());
-    cmdSave_->setEnabled(canSave());
+    showSaveButtons();
     cmdClearRow_->setEnabled(false);
+}
+
+void ChargeWindow::showSaveButtons() {
+    const bool can = canSave();
+    cmdSave_->setEnabled(can);
+    cmdPrintSave_->setEnabled(can);
+    const QString why = can ? QString() : incompleteLineText();
+    cmdSave_->setToolTip(why.isEmpty() ? QStringLiteral("Save Entry") : why);
+    cmdPrintSave_->setToolTip(why.isEmpty() ? QStringLiteral("Print/Save Entry") : why);
+}
+
+QString ChargeWindow::incompleteLineText() const {
+    for (int r = 1; r <= entry_->lineCount(); ++r) {
+        const ChargeLine& l = entry_->line(r);
+        if (BlankRow(r) || !l.isOpen() || l.posted || entry_->canSaveRow(r)) continue;
+        QStringList missing;
+        if (l.itemId.trimmed().isEmpty()) missing << QStringLiteral("Code");
+        if (l.dosageId.trimmed().isEmpty()) missing << QStringLiteral("Dosage Frq.");
+        if (vb::Val(l.quantityText) <= 0) missing << QStringLiteral("Quantity");
+        if (l.amount <= Currency()) missing << QStringLiteral("Amount");
+        if (missing.isEmpty()) continue;
+        return QStringLiteral("Line %1 has no %2: it cannot be saved yet.").arg(r).arg(missing.join(QStringLiteral(", ")));
+    }
+    return QString();
 }
 
 FlexGrid* ChargeWindow::grid() const { return &entry_->grid(); }

@@ -271,6 +271,10 @@ protected:
     virtual bool lineEditable(int row) const { Q_UNUSED(row); return true; }
 
 private:
+    // Enables the save buttons when a line can be saved; while they stay grey their tip names the typed
+    // line that holds them back and what it lacks.
+    void showSaveButtons();
+    QString incompleteLineText() const;
     bool enterDosage(int row);
     bool substitute(int row, bool& ok);
     int rowOf(const ChargeLine& line) const;

@@ -248,7 +248,10 @@ void frmView::ExportReport(QString& strFileName) {
                                   vb::FormatDate(ServerNow(), QStringLiteral("yyyy.MM.dd.hh.mm.ss")) +
                                   QStringLiteral(".xlsx"));
         line = 104;
-        if (MsgBox(QStringLiteral("Do you want to export the file?"), vbYesNo | vbInformation) != vbYes) return;
+        // The question names the workbook, so the user knows what a Yes writes and where.
+        if (MsgBox(QStringLiteral("Do you want to export the file?\n") + QDir::toNativeSeparators(target),
+                   vbYesNo | vbInformation) != vbYes)
+            return;
         line = 106;
         if (strFileName.size() < 5) {
             MsgBox(QStringLiteral("File name is too short to remove the extension."), vbExclamation);

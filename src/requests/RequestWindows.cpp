@@ -15,7 +15,10 @@
 
 namespace rv::requestwin {
 
-QString plainTotal(double v) { return v >= 0 ? u' ' + vb::plain(v) : vb::plain(v); }
+QString totalText(const Currency& v) {
+    const QString text = vb::Format(v, QStringLiteral("###0.00"));
+    return v >= Currency() ? u' ' + text : text;
+}
 
 bool antibioticClassesShown() { return mdlMain.gShowColorAntibioticClass; }
 

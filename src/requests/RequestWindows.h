@@ -40,9 +40,9 @@ inline const QString kXXX = QStringLiteral("XXX");
 inline const QColor kPink = fromWinColor(0xFF80FF);
 inline const QColor kNonMedicare = fromWinColor(0xC0E0FF);
 
-// A number as plain text (no fixed decimals, no grouping), with one leading blank before a value of zero or
-// more: the total label's form.
-QString plainTotal(double v);
+// The total label's form: the amount with two decimals, as the slip prints it, and one leading blank
+// before a value of zero or more.
+QString totalText(const Currency& v);
 
 // A button's click runs the window's handler under the window's error guard, named as the event.
 template <class W>

@@ -342,7 +342,7 @@ void frmCommEntry::loadPendingRequests(db::Recordset& rs) {
         g.setRow(1);
         g.setCol(1);
     }
-    setPatInfo(6, plainTotal(lines_->sum().toDouble()));
+    setPatInfo(6, totalText(lines_->sum()));
     LoadListProfile(patInfo(7), hasLine(g.Row()) ? line(g.Row()).itemId : QString(), g.Row());
 }
 
@@ -476,7 +476,7 @@ bool frmCommEntry::canSave() const {
 
 QString frmCommEntry::TotalCharges() const { return lines_->sumText(); }
 
-void frmCommEntry::refreshTotal() { setPatInfo(6, plainTotal(lines_->sum().toDouble())); }
+void frmCommEntry::refreshTotal() { setPatInfo(6, totalText(lines_->sum())); }
 
 void frmCommEntry::grdItemList_EnterCell() {
     if (loading_) return;

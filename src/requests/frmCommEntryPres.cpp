@@ -302,7 +302,7 @@ int frmCommEntryPres::InactiveDrugs() {
 
 QString frmCommEntryPres::TotalCharges() const { return lines_->sumText(); }
 
-void frmCommEntryPres::refreshTotal() { setPatInfo(6, plainTotal(lines_->sum().toDouble())); }
+void frmCommEntryPres::refreshTotal() { setPatInfo(6, totalText(lines_->sum())); }
 
 void frmCommEntryPres::updateSaveButtons() {
     const FlexGrid& g = *grid();

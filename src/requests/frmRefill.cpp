@@ -150,7 +150,8 @@ void frmRefill::ComputeRefillAmounts() {
     lines_->redrawAll();
 }
 
-void frmRefill::ComputeRefillTotal() { ui->txtTotalAmt->setText(vb::moneyText(lines_->total())); }
+// Two decimals, as the slip prints the total.
+void frmRefill::ComputeRefillTotal() { ui->txtTotalAmt->setText(vb::Format(lines_->total(), QStringLiteral("###0.00"))); }
 
 void frmRefill::NumberRefillRows() {
     FlexGrid& g = *grid();

@@ -1,5 +1,7 @@
 // The console's lists: layouts per category, loaders, search, opening a row, refresh.
+#include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include "ConsoleFixture.h"
 #include "database/HospitalDatabase.h"
 
@@ -274,6 +276,27 @@ TEST_F(ConsoleListTest, RefillButtonWithoutPendingRefillsSaysSo) {
     console->findChild<QLabel*>(QStringLiteral("lblRCount"))->setText(QStringLiteral("2"));
     console->cmdRefill_Click();
     EXPECT_EQ(console->selectedKey(), QStringLiteral("_6.1"));
+}
+
+// The refill button reads yellow on dark red (or navy while it blinks), never pale text on the grey face.
+TEST_F(ConsoleListTest, TheRefillButtonIsYellowOnItsOwnColour) {
+    open(QStringLiteral("SIRH"), QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 1;"));
+    auto* button = console->findChild<QPushButton*>(QStringLiteral("cmdRefill"));
+    ASSERT_TRUE(button);
+    button->resize(button->sizeHint());
+    const QImage image = button->grab().toImage();
+    int grey = 0, dark = 0, yellow = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && qAbs(c.red() - c.green()) < 20 && qAbs(c.green() - c.blue()) < 20) ++grey;
+            else if (c.red() < 140 && c.green() < 40 && (c.blue() < 40 || c.red() < 40)) ++dark;
+            else if (c.red() > 200 && c.green() > 200 && c.blue() < 60) ++yellow;
+        }
+    const int all = image.width() * image.height();
+    EXPECT_GT(dark, all / 2) << "dark " << dark << " grey " << grey << " of " << all;
+    EXPECT_LT(grey, all / 10);
+    EXPECT_GT(yellow, 0);
 }
 
 // The lists of the large hospital (bench_console_list times these steps).

@@ -195,6 +195,20 @@ TEST_F(EmployeeTest, EmployeeListHandsBackOnlyTheVisitItRegistered) {
     EXPECT_EQ(d.focusWidget(), d.list());
     QTest::keyClick(d.list(), Qt::Key_PageUp);
     EXPECT_EQ(d.focusWidget(), search);
+
+    // Esc closes the dialog wherever the focus is, registering nobody.
+    for (const bool inList : {false, true}) {
+        SCOPED_TRACE(inList ? "Esc in the list" : "Esc in the search box");
+        d.Load();
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QWidget* at = inList ? static_cast<QWidget*>(d.list()) : search;
+        at->setFocus();
+        QTest::keyClick(at, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_TRUE(d.registeredId().isEmpty());
+    }
 }
 
 // The report options: the company or business class chosen, the patient type and the dates reach the

@@ -5,6 +5,8 @@
 #include "platform/Settings.h"
 #include "platform/report/ReportObject.h"
 #include "printing/frmView.h"
+#include <QApplication>
+#include <QRegularExpression>
 
 using namespace rv;
 
@@ -87,6 +89,28 @@ TEST_F(OutPatientEntryTest, HeaderShowsDoctorAccountAndTheOutPriceNotice) {
     box(*w, "txtDocCode")->setText(QStringLiteral("D002"));
     w->cmdDocCode_Click();
     EXPECT_EQ(label(*w, "lblDoctor"), QStringLiteral(" DR. O'CONNELL, GRACE L"));
+}
+
+// A line without its Dosage Frq. keeps the save buttons grey, and their tip says which line lacks what.
+// Picking the dosage afterwards makes its frequency the line's quantity, as the window computes it.
+TEST_F(OutPatientEntryTest, ALineWithoutDosageSaysWhyNothingCanBeSaved) {
+    start(QStringLiteral("SIRH"));
+    auto w = window();
+    lookUp(*w, QStringLiteral("500003B"));
+    ASSERT_TRUE(type(*w, 1, frmEntryOP::colCode, QStringLiteral("10002")));
+    ASSERT_TRUE(type(*w, 1, frmEntryOP::colQty, QStringLiteral("10")));
+    w->grid()->setCurrentIndex(w->grid()->matrix()->index(1, frmEntryOP::colCode));  // on to line 2
+    EXPECT_FALSE(button(*w, "cmdSave")->isEnabled());
+    EXPECT_FALSE(button(*w, "cmdPrintSave")->isEnabled());
+    EXPECT_EQ(button(*w, "cmdSave")->toolTip(), QStringLiteral("Line 1 has no Dosage Frq.: it cannot be saved yet."));
+    EXPECT_EQ(button(*w, "cmdPrintSave")->toolTip(), button(*w, "cmdSave")->toolTip());
+
+    ASSERT_TRUE(type(*w, 1, frmEntryOP::colDosage, QStringLiteral("BID")));
+    EXPECT_EQ(w->grid()->TextMatrix(1, frmEntryOP::colQty), QStringLiteral("2"));
+    w->grid()->setCurrentIndex(w->grid()->matrix()->index(1, frmEntryOP::colCode));
+    EXPECT_TRUE(button(*w, "cmdSave")->isEnabled());
+    EXPECT_EQ(button(*w, "cmdSave")->toolTip(), QStringLiteral("Save Entry"));
+    EXPECT_EQ(button(*w, "cmdPrintSave")->toolTip(), QStringLiteral("Print/Save Entry"));
 }
 
 // The window's price table: the unit price an item gets when it is entered and the amount its quantity
@@ -236,6 +260,24 @@ TEST_F(OutPatientEntryTest, ChargingFromTheMenuPostsAndPrintsTheSlip) {
     EXPECT_TRUE(text.contains(QStringLiteral("(C001)RIVERSIDE HEALTH COOP"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("AMOXICILLIN"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("115.00"))) << text.toStdString();
+    // A charge by hand comes from no station: the clinic is the out-patient department it was posted under.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Clinic:\\s+OPD")))) << text.toStdString();
+}
+
+// A patient who pays for himself has no account: the slip leaves the account blank, never "()".
+TEST_F(OutPatientEntryTest, ASelfPayingPatientsSlipPrintsNoEmptyAccount) {
+    start(QStringLiteral("SIRH"));
+    auto w = window();
+    lookUp(*w, QStringLiteral("500030B"));
+    ASSERT_EQ(w->patInfo(0), QStringLiteral("SANTOS, LOLITA M"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("OD"), QStringLiteral("2"));
+    w->cmdPrintSave_Click();
+    const QString slip = w->lastSlip();
+    ASSERT_FALSE(slip.isEmpty());
+    const QString text = rvtest::slipText(slip);
+    EXPECT_TRUE(text.contains(QStringLiteral("SANTOS, LOLITA M"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("()"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Clinic:\\s+OPD")))) << text.toStdString();
 }
 
 // A patient record without a visit is charged as "NEWOPD"; its slip still prints its lines.

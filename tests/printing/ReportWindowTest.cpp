@@ -150,7 +150,8 @@ TEST_F(ReportWindowTest, ExportOnLoadWritesTheTimeStampedWorkbook) {
     frmView::Instance().Show();
     ASSERT_TRUE(QFile::exists(target)) << target.toStdString();
     ASSERT_EQ(messages->boxes().size(), 2u);
-    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("Do you want to export the file?"));
+    // The question names the workbook it would write.
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("Do you want to export the file?\n") + QDir::toNativeSeparators(target));
     EXPECT_EQ(messages->boxes()[1].text,
               QStringLiteral("Report was successfully exported to ") + QDir::toNativeSeparators(target));
     EXPECT_EQ(messages->boxes()[1].title, QStringLiteral("Information"));

@@ -117,6 +117,8 @@ TEST_F(OutPatientRequestTest, ServingFromTheConsolePostsTheLinesAndPrintsTheSlip
     EXPECT_TRUE(text.contains(slip)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("241.50"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d [AP]M")))) << text.toStdString();
+    // The clinic that sent the request, by name.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Clinic:\\s+OUT-PATIENT CLINIC")))) << text.toStdString();
     const QString saved = QStringLiteral("Saved and Print Request Under Patient : DELA CRUZ, MARIA P |  ChargeSlip# : ") + slip;
     EXPECT_TRUE(messages->shown(saved));
     EXPECT_EQ(logLines(saved), 1);
@@ -161,7 +163,7 @@ TEST_F(OutPatientRequestTest, LoadingFillsTheHeaderAndTheLines) {
     EXPECT_EQ(col(*w, W::colSellPriceIn), (QStringList{"", "3.5", "60"}));
     EXPECT_EQ(col(*w, W::colAmount), (QStringList{"", "32.50", "45.00"}));
     EXPECT_EQ(col(*w, W::colGenericMark), (QStringList{"*", "", ""}));
-    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 77.5"));
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 77.50"));
     // The fixed-charge line is red; a senior out-patient's lines stay editable.
     EXPECT_EQ(g.matrix()->cellForeColor(3, W::colCode), QColor(255, 0, 0));
     EXPECT_TRUE(g.isEnabled());
@@ -371,7 +373,7 @@ TEST_F(OutPatientRequestTest, CancelledLinesCloseAndDelayedLinesStayPending) {
     messages->answer(vbYes);
     w->cmdDelay_Click();
     EXPECT_EQ(logLines(QStringLiteral("Delayed Request ItemID# : 10001 | Under Patient : DELA CRUZ, MARIA P")), 1);
-    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 241.5"));
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 241.50"));
 
     w->cmdSave_Click();
     EXPECT_FALSE(w->CancelledForm);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QSet>
 #include <iostream>
@@ -99,6 +100,9 @@ TEST_F(RequestTest, ServingFromTheConsolePostsStampsStagesAndPrints) {
                     {slip}),
               2);
     EXPECT_TRUE(QFile::exists(rvtest::slipPdf(slip)));
+    // The slip names the station the request came from.
+    const QString text = rvtest::slipText(slip);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Station:\\s+3RD FLOOR PEDIA")))) << text.toStdString();
     EXPECT_TRUE(messages->shown(QStringLiteral("Saved and Print Request Under Patient : SANTOS, LEAH C |  ChargeSlip# : ") + slip));
     EXPECT_EQ(logLines(QStringLiteral("Saved and Print Request Under Patient : SANTOS, LEAH C |  ChargeSlip# : ") + slip), 1);
     EXPECT_EQ(logLines(QStringLiteral("Cancelled Request ItemID# : G001 | Under Patient : SANTOS, LEAH C")), 1);
@@ -462,7 +466,7 @@ TEST_F(RequestTest, CancelAndDelayMarkLinesAndSavingActsOnTheMarks) {
     w->cmdDelay_Click();
     EXPECT_EQ(g.TextMatrix(2, frmCommEntry::colDosage), QStringLiteral("DELAYED"));
     EXPECT_EQ(logLines(QStringLiteral("Delayed Request ItemID# : 10002 | Under Patient : DELA PAZ, ROSARIO M")), 1);
-    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 96"));
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 96.00"));
 
     messages->clear();
     w->cmdSave_Click();

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QDateEdit>
 #include <QTest>
 
@@ -118,7 +119,7 @@ TEST_F(TakeHomeTest, LoadsThePendingLinesPricedWithTheClientsCaptions) {
     EXPECT_EQ(col(g, frmCommEntryPres::colDosage), (QStringList{"Q6H", "OD", "OD"}));
     EXPECT_EQ(col(g, frmCommEntryPres::colAmount), (QStringList{"70.00", "127.50", "90.00"}));  // 20002: fixed charge 45 x 2
     EXPECT_EQ(col(g, frmCommEntryPres::colRequestNumber), (QStringList{"HM0001", "HM0001", "HM0001"}));
-    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 287.5"));
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 287.50"));
     EXPECT_EQ(g.matrix()->text(0, frmCommEntryPres::colRequested), QStringLiteral("Requested"));
     EXPECT_GT(g.ColWidth(frmCommEntryPres::colSCDiscount), 0);  // a senior citizen
     EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isEnabled());
@@ -144,7 +145,7 @@ TEST_F(TakeHomeTest, SeniorDiscountTogglesOnTheLineAndPostsItsAmount) {
     EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colAmount), QStringLiteral("56"));
     EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colOldAmount), QStringLiteral("70.00"));
     EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colMark), QStringLiteral("*"));
-    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 273.5"));
+    EXPECT_EQ(w->patInfo(6), QStringLiteral(" 273.50"));
     w->flexMSEntry_DblClick(frmCommEntryPres::colSCDiscount);
     EXPECT_EQ(g.TextMatrix(1, frmCommEntryPres::colAmount), QStringLiteral("70.00"));
     EXPECT_TRUE(g.TextMatrix(1, frmCommEntryPres::colMark).isEmpty());
@@ -362,6 +363,9 @@ TEST_F(TakeHomeTest, ServedFromTheConsoleToThePostedRowsAndSlip) {
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT RecordStatus FROM STATION.tbNurseHomeMeds WHERE RequestNum = 'HM0002'")).toString(),
               QStringLiteral("P"));
     EXPECT_TRUE(QFile::exists(rvtest::slipPdf(slips[0])));
+    // The slip names the station that listed the take-home medicines.
+    const QString text = rvtest::slipText(slips[0]);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Station:\\s+2ND FLOOR WEST WING")))) << text.toStdString();
 }
 
 // ---- Refills.
@@ -412,7 +416,7 @@ TEST_F(TakeHomeTest, RefillWindowListsOpenLinesAndValidatesTheRefill) {
     w->editor()->setText(QStringLiteral("10"));
     emit w->editor()->commitRequested();
     EXPECT_EQ(col(g, frmRefill::colAmount), (QStringList{"115", "234"}));
-    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtTotalAmt"))->text(), QStringLiteral("349"));
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtTotalAmt"))->text(), QStringLiteral("349.00"));
     EXPECT_EQ(w->grid()->Row(), 2);
 
     // A complete request opens read-only, priced by what was issued.
