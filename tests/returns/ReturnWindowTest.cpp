@@ -100,7 +100,17 @@ TEST_F(ReturnWindow, InPatientReturnFromLookUpToPrintedCreditMemo) {
                                    "AND Remarks = 'PATIENT''S REQUEST'"),
                     {memo, kPatient, slip}),
               1);
-    EXPECT_TRUE(pdfText(pdfPath(QStringLiteral("CreditMemo_") + memo)).contains(QStringLiteral("CREDIT MEMO")));
+    // The remarks are on every print line of the memo, and the memo prints them in a column of their own.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCMPrint WHERE RefNum = ? AND Remarks = 'PATIENT''S REQUEST'"), {memo}), 1);
+    const QStringList printed = pdfText(pdfPath(QStringLiteral("CreditMemo_") + memo)).split(u'\n');
+    EXPECT_TRUE(printed.join(u'\n').contains(QStringLiteral("CREDIT MEMO")));
+    bool heading = false, line = false;
+    for (const QString& l : printed) {
+        heading = heading || (l.contains(QStringLiteral("Charge Slip")) && l.contains(QStringLiteral("Remarks")));
+        line = line || (l.contains(slip) && l.contains(QStringLiteral("PATIENT'S REQUEST")));
+    }
+    EXPECT_TRUE(heading) << printed.join(u'\n').toStdString();
+    EXPECT_TRUE(line) << printed.join(u'\n').toStdString();
     // The window is empty again and the same two units cannot come back twice.
     EXPECT_FALSE(w->grid()->isEnabled());
     lookUp(*w, kPatient);
