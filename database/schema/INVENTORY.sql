@@ -238,6 +238,8 @@ ALTER TABLE tbInvent ADD COLUMN MacMonthlyLimit REAL;
 ALTER TABLE tbHospitalInfo ADD COLUMN GSISDependent REAL;
 ALTER TABLE tbHospitalInfo ADD COLUMN GSISMember REAL;
 ALTER TABLE tbInvMaster ADD COLUMN AntibioticClassID TEXT;
+-- The reason or remarks of a credit memo or adjustment slip, on each of its print lines.
+ALTER TABLE tbPharmaCMPrint ADD COLUMN Remarks TEXT;
 
 -- Station return requests: one row per returned item of a credit-memo request; RecordStatus '' or Null
 -- = waiting for the pharmacy's confirmation, 'C' = confirmed.

@@ -80,6 +80,14 @@ IssuedLine checkedLine(const QString& patientId, const ReturnLine& line, Taken& 
     return *l;
 }
 
+// The document's remarks on its print lines, which the slip prints beside each line; the owner's rows, or
+// by the number alone when the staging cut the owner's key short (the number is this document's own).
+void stageRemarks(const QString& owner, const QString& number, const QString& remarks) {
+    if (remarks.isEmpty()) return;
+    if (conn().execute(QStringLiteral("UPDATE tbPharmaCMPrint SET Remarks = ? WHERE RefNum = ? AND UserID = ?"), {remarks, number, owner}) == 0)
+        conn().execute(QStringLiteral("UPDATE tbPharmaCMPrint SET Remarks = ? WHERE RefNum = ?"), {remarks, number});
+}
+
 }  // namespace
 
 Currency IssuedLine::unitAmount() const { return issued > 0 ? charged / issued : Currency(); }
@@ -176,6 +184,8 @@ ReturnPostResult PostReturnDocument(const ReturnDocumentInput& in) {
         conn().execute(QStringLiteral("UPDATE tbInvStockCard SET VerifyID = ? WHERE RefNum = ? AND ItemID = ? AND CreditMemoNum = ?"),
                        {approver, line.card.RefNum, line.card.ItemID, number});
     };
+    const QString owner = doc.stagingOwner;
+    doc.epilogue = [&](const QString& number) { stageRemarks(owner, number, in.remarks); };
     const PostingResult r = DocumentPoster(policy).post(std::move(doc));
     result.posted = r.posted;
     result.number = r.number;
@@ -323,6 +333,8 @@ RequestPostResult PostReturnRequest(const RequestPostingInput& in) {
             refuse(QStringLiteral("The return of item %1 on charge slip %2 is no longer pending; nothing was posted.")
                        .arg(line.card.ItemID, line.card.RefNum));
     };
+    const QString owner = doc.stagingOwner;
+    doc.epilogue = [&](const QString& number) { stageRemarks(owner, number, in.remarks); };
     const PostingResult r = DocumentPoster(policy).post(std::move(doc));
     result.posted = r.posted;
     result.number = r.number;

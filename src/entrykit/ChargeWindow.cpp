@@ -81,6 +81,7 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
 
     EntryGrid::Setup setup;
     setup.columns = description_.columns;
+    setup.numbered = description_.numbered;
     setup.lines = description_.lines;
     setup.lastEntryColumn = description_.lastEntryColumn ? description_.lastEntryColumn : description_.col.qty;
     setup.render = [this](const ChargeLine& l) { return renderLine(l); };
@@ -227,7 +228,7 @@ void ChargeWindow::setGrid() {
 // the cell's margins (the style's focus margin and one pixel each side, and the grid line).
 void ChargeWindow::fitNumberColumn() {
     FlexGrid* g = grid();
-    if (g->isColumnHidden(0)) return;
+    if (!description_.numbered || g->isColumnHidden(0)) return;
     const QFontMetrics fm = g->fontMetrics();
     int text = fm.horizontalAdvance(QStringLiteral("99"));
     for (int r = 1; r < g->Rows(); ++r) text = std::max(text, fm.horizontalAdvance(g->TextMatrix(r, 0)));
@@ -295,6 +296,9 @@ bool ChargeWindow::cmdEntry_Click() {
         accepted = enterItem(row);
     } else if (col == description_.col.dosage) {
         accepted = enterDosage(row);
+    } else if (col == description_.col.slip) {
+        if (!partyReady()) return false;
+        accepted = enterSlip(row);
     }
     if (accepted && !ed.text().isEmpty()) return true;
     if (ed.isOpen()) ed.textBox()->setFocus();

@@ -27,8 +27,11 @@ struct ChargeWindowDescription {
     ChargeParty::Kind party = ChargeParty::Kind::InPatient;
     // Column 0 holds the line number; the frame draws the other cells with renderLine().
     std::vector<EntryColumn> columns;
+    // false: no line-number column; renderLine() draws column 0 too.
+    bool numbered = true;
     struct Columns {
         int code = 1, desc = 2, dosage = 5, qty = 6, stock = 7, amount = 8, remarks = 9;
+        int slip = -1;  // a charge-slip column chosen through enterSlip()
     } col;
     int lines = 30;
     // The price rules of an item entered, of a quantity committed and of a substitute taken.
@@ -207,6 +210,8 @@ protected:
     virtual void gridReset() {}  // after the grid's lines were emptied (column widths, totals labels)
     // The code column's entry and the quantity's commit; a return window chooses from issued lines instead.
     virtual bool enterItem(int row);
+    // The charge-slip column's entry (a return window); false: nothing chosen.
+    virtual bool enterSlip(int row) { Q_UNUSED(row); return false; }
     virtual bool commitQuantity(int row, const QString& text);
     // Where the editor goes after a cell took its text; false: the grid's End (the next entry column).
     virtual bool moveOn(int row, int col) {

@@ -85,7 +85,7 @@ void EntryGrid::clearLine(int row) { setLine(row, ChargeLine()); }
 
 QStringList EntryGrid::cells(int row) const {
     QStringList c = setup_.render ? setup_.render(line(row)) : QStringList();
-    c.prepend(u' ' + QString::number(row));
+    if (setup_.numbered) c.prepend(u' ' + QString::number(row));
     while (c.size() < static_cast<int>(setup_.columns.size())) c << QString();
     return c;
 }
@@ -97,7 +97,7 @@ void EntryGrid::redraw(int row) {
 }
 
 bool EntryGrid::isReadOnly(int col) const {
-    if (col <= 0 || col >= static_cast<int>(setup_.columns.size())) return true;
+    if (col < 0 || (col == 0 && setup_.numbered) || col >= static_cast<int>(setup_.columns.size())) return true;
     return !setup_.columns[static_cast<size_t>(col)].editable;
 }
 

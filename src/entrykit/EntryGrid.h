@@ -36,11 +36,14 @@ class EntryGrid : public QObject {
     Q_OBJECT
 public:
     struct Setup {
-        std::vector<EntryColumn> columns;  // column 0 holds the line number and is never editable
+        std::vector<EntryColumn> columns;  // column 0 holds the line number and is never editable (numbered)
+        // false: no line-number column; column 0 is the line's own first cell (editable if its column says
+        // so), which the keyboard moves never reach and which alone does not make a line non-blank.
+        bool numbered = true;
         int lines = 30;
         int lastEntryColumn = 6;           // End moves right up to this column, then to column 1 of the next line
         enum class SaveRule { AnyLine, EveryLine } saveRule = SaveRule::AnyLine;
-        // The texts of columns 1 to the last of a line.
+        // The texts of columns 1 (numbered; else 0) to the last of a line.
         std::function<QStringList(const ChargeLine&)> render;
         // Whether a non-blank line may be saved.
         std::function<bool(const ChargeLine&)> saveable;

@@ -29,9 +29,14 @@ public:
 protected:
     explicit ReportViewerWindow(QWidget* parent) : QDialog(parent) {}
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     ReportViewer* viewer_ = nullptr;
 
 private:
+    // A page wider than the window widens it as far as the screen allows; what is still too wide is shown
+    // at the largest zoom that fits, so that no page opens cut at its right edge.
+    void fitPageWidth();
+    bool fitted_ = false;
     bool showGroupTree_ = false;
     bool directPrint_ = false;
     bool unloaded_ = false;

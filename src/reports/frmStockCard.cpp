@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 
 namespace rv {
 
@@ -254,13 +255,18 @@ void frmStockCard::Form_Activate() {
 void frmStockCard::setColumnLayout() {
     static const QHash<int, int> widths{{0, 130}, {1, 60}, {2, 70}, {3, 70}, {4, 190}, {5, 110}, {6, 150},
                                         {7, 60},  {8, 60}, {14, 140}, {15, 90}, {16, 130}};
-    // No column cuts its heading, and the date columns show a whole date and time, in the font shown.
-    const QFontMetrics cells(ui->grdStock->font()), heads(ui->grdStock->horizontalHeader()->font());
+    // No column cuts its heading, and the date columns show a whole date and time, in the font shown. The
+    // headings keep their trailing blanks: they stand at the left and the column takes them whole, margins
+    // included, so neither end of a heading is cut.
+    QHeaderView* header = ui->grdStock->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QFontMetrics cells(ui->grdStock->font()), heads(header->font());
+    const int headMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 8;
     const int date = cells.horizontalAdvance(QStringLiteral("00/00/0000 00:00 AM")) + 16;
     const int number = cells.horizontalAdvance(QStringLiteral("0000000000")) + 16;  // admission and document numbers
     for (int c = 0; c < model_->columnCount(); ++c) {
         int w = std::max(widths.value(c, ui->grdStock->columnWidth(c)),
-                         heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed()) + 24);
+                         heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + headMargins);
         if (c == 0 || c == 16) w = std::max(w, date);
         if (c == 3 || c == 5) w = std::max(w, number);
         ui->grdStock->setColumnWidth(c, w);

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace rv {
@@ -44,22 +45,22 @@ ChargeWindowDescription returnDescription(bool outPatient) {
     ChargeWindowDescription s;
     s.objectName = outPatient ? QStringLiteral("frmReturnOP") : QStringLiteral("frmReturn");
     s.party = outPatient ? ChargeParty::Kind::OutPatient : ChargeParty::Kind::InPatient;
-    const std::vector<std::pair<const char*, int>> heads = {
-        {"#", 400}, {"<Code", 1000}, {"<Product Description", 3200}, {"<Brand Name", 0}, {"<Charge Slip", 1300},
-        {">Qty. Issued", 900}, {">Quantity", 900}, {">Stock", 800}, {">Amount", 1100}, {">Orig Amount", 1100}};
-    for (int c = 0; c < frmReturn::kCols; ++c) {
-        EntryColumn col;
-        col.header = QString::fromLatin1(heads[c].first);
-        col.twips = heads[c].second;
-        col.editable = c == frmReturn::colCode || c == frmReturn::colQty;
-        col.companion = c == frmReturn::colCode ? GridEditor::Companion::Button
-                        : c == frmReturn::colQty ? GridEditor::Companion::Spinner
-                                                 : GridEditor::Companion::None;
-        col.numeric = c == frmReturn::colQty;
-        col.maxLength = c == frmReturn::colQty ? 5 : 0;
-        s.columns.push_back(col);
-    }
+    using C = GridEditor::Companion;
+    s.numbered = false;
+    s.columns = entryColumns(outPatient ? QStringLiteral("<Charge Slip |<Code |<Product Description |<Brand Name|<Qty. Issued |<Quantity |"
+                                                         "<Stock |<Amount |<Remarks|<Orig Amount")
+                                        : QStringLiteral("<Charge Slip |<Code |<Product Description |<Brand Name|<Qty. Issued |<Quantity |"
+                                                         "<Stock |<Amount |<Remarks|<Orig. Amount"),
+                             frmReturn::kCols, {{frmReturn::colSlip, C::Button}, {frmReturn::colCode, C::Button}, {frmReturn::colQty, C::Spinner}},
+                             frmReturn::colQty);
+    s.columns[frmReturn::colOrig].header = QStringLiteral("Orig Amount");
+    const std::vector<int> twips = outPatient ? std::vector<int>{1272, 1032, 3180, 0, 1272, 1272, 1272, 1272, 0, 0, 0, 0, 0, 1428}
+                                              : std::vector<int>{1728, 1056, 4320, 0, 1728, 1728, 1728, 1728, 0, 0, 0, 0, 0, 1452};
+    for (int c = 0; c < frmReturn::kCols; ++c) s.columns[static_cast<size_t>(c)].twips = twips[static_cast<size_t>(c)];
+    s.columns[frmReturn::colQty].maxLength = 5;
+    if (outPatient) s.columns[frmReturn::colCode].maxLength = 5;
     s.columns[frmReturn::colBrand].twips = frmReturn::BrandNameColWidth(outPatient);
+    s.col.slip = frmReturn::colSlip;
     s.col.code = frmReturn::colCode;
     s.col.desc = frmReturn::colDesc;
     s.col.dosage = -1;
@@ -73,26 +74,20 @@ ChargeWindowDescription returnDescription(bool outPatient) {
     return s;
 }
 
-// The issued-medicines picker: the patient's lines that may still come back; "" slip when cancelled.
-const IssuedLine* pickIssued(const std::vector<IssuedLine>& lines, QWidget* parent) {
+// A modal pick list of rows under their headings; the chosen row's index, -1 when cancelled.
+int pickRow(QWidget* parent, const QString& name, const QString& title, const QStringList& heads,
+            const std::vector<QStringList>& rows) {
     QDialog d(parent);
-    d.setObjectName(QStringLiteral("frmIssuedMeds"));
-    d.setWindowTitle(QStringLiteral("Issued Medicines"));
+    d.setObjectName(name);
+    d.setWindowTitle(title);
     auto* layout = new QVBoxLayout(&d);
     auto* list = new FlexGrid(&d);
     list->setObjectName(QStringLiteral("grdList"));
-    list->setCols(4);
-    list->setRows(static_cast<int>(lines.size()) + 1);
-    const QStringList heads = {QStringLiteral("Charge Slip"), QStringLiteral("Code"), QStringLiteral("Description"),
-                               QStringLiteral("Returnable")};
-    for (int c = 0; c < 4; ++c) list->setTextMatrix(0, c, heads[c]);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int r = static_cast<int>(i) + 1;
-        list->setTextMatrix(r, 0, lines[i].chargeSlip);
-        list->setTextMatrix(r, 1, lines[i].itemId);
-        list->setTextMatrix(r, 2, lines[i].description);
-        list->setTextMatrix(r, 3, plainNumber(lines[i].returnable()));
-    }
+    list->setCols(static_cast<int>(heads.size()));
+    list->setRows(static_cast<int>(rows.size()) + 1);
+    for (int c = 0; c < heads.size(); ++c) list->setTextMatrix(0, c, heads[c]);
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < heads.size() && c < rows[i].size(); ++c) list->setTextMatrix(static_cast<int>(i) + 1, c, rows[i][c]);
     if (list->Rows() > 1) list->setRow(1);
     layout->addWidget(list);
     auto* ok = new QPushButton(QStringLiteral("OK"), &d);
@@ -100,10 +95,19 @@ const IssuedLine* pickIssued(const std::vector<IssuedLine>& lines, QWidget* pare
     layout->addWidget(ok);
     QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
     QObject::connect(list, &QAbstractItemView::doubleClicked, &d, &QDialog::accept);
-    if (ShowModal(d) != QDialog::Accepted) return nullptr;
+    if (ShowModal(d) != QDialog::Accepted) return -1;
     const int r = list->Row();
-    if (r < 1 || r > static_cast<int>(lines.size())) return nullptr;
-    return &lines[static_cast<size_t>(r - 1)];
+    return r >= 1 && r <= static_cast<int>(rows.size()) ? r - 1 : -1;
+}
+
+// The issued-medicines picker: the patient's lines that may still come back; none when cancelled.
+const IssuedLine* pickIssued(const std::vector<IssuedLine>& lines, QWidget* parent) {
+    std::vector<QStringList> rows;
+    for (const IssuedLine& l : lines) rows.push_back({l.chargeSlip, l.itemId, l.description, plainNumber(l.returnable())});
+    const int i = pickRow(parent, QStringLiteral("frmIssuedMeds"), QStringLiteral("Issued Medicines"),
+                          {QStringLiteral("Charge Slip"), QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Returnable")},
+                          rows);
+    return i < 0 ? nullptr : &lines[static_cast<size_t>(i)];
 }
 
 }  // namespace
@@ -188,14 +192,20 @@ void frmReturn::showEvent(QShowEvent* e) {
 
 QStringList frmReturn::renderLine(const ChargeLine& l) const {
     const bool item = !l.itemId.isEmpty();
-    return {l.itemId,
+    const QString money = QStringLiteral("####.00");
+    return {l.chargeSlip,
+            l.itemId,
             l.description,
             l.brandName,
-            l.chargeSlip,
             item ? plainNumber(l.issued) : QString(),
             l.quantityText,
             item ? plainNumber(l.stockOnHand) : QString(),
             l.amountText,
+            QString(),
+            item ? vb::moneyText(l.referencePrice, money) : QString(),
+            QString(),
+            item ? vb::moneyText(l.unitPrice, money) : QString(),
+            QString(),
             l.amountText};
 }
 
@@ -324,11 +334,31 @@ void frmReturn::cmdDocCode_Click() {
 
 // ---- The lines.
 
+// The charge slip first: the slips the patient may still return items of. The item chosen before on the
+// line goes, whatever the picker answers.
+bool frmReturn::enterSlip(int row) {
+    std::vector<QString> slips;
+    for (const IssuedLine& l : IssuedLines(party_.idNum))
+        if (l.returnable() > 0 && std::find(slips.begin(), slips.end(), l.chargeSlip) == slips.end()) slips.push_back(l.chargeSlip);
+    std::vector<QStringList> rows;
+    for (const QString& slip : slips) rows.push_back({slip});
+    const int i = pickRow(this, QStringLiteral("frmChargeSlipList"), QStringLiteral("Charge Slips"), {QStringLiteral("Charge Slip")}, rows);
+    ChargeLine l;
+    if (i >= 0) l.chargeSlip = slips[static_cast<size_t>(i)];
+    entry().line(row) = l;
+    entry().editor().setText(l.chargeSlip);
+    entry().redraw(row);
+    showTotals(TotalsStep::Item);
+    return !l.chargeSlip.isEmpty();
+}
+
 bool frmReturn::enterItem(int row) {
     GridEditor& ed = entry().editor();
     const QString typed = ed.text().trimmed();
+    // A line that names its slip takes an item of that slip.
+    const QString slip = entry().line(row).chargeSlip.trimmed();
     std::vector<IssuedLine> open;
-    for (IssuedLine& l : IssuedLines(party_.idNum))
+    for (IssuedLine& l : IssuedLines(party_.idNum, slip))
         if (l.returnable() > 0 && (typed.isEmpty() || l.itemId.compare(typed, Qt::CaseInsensitive) == 0)) open.push_back(l);
     if (open.empty()) {
         MsgBox(QStringLiteral("That medicine was not posted to the patient."), vbInformation);
@@ -366,7 +396,10 @@ bool frmReturn::enterItem(int row) {
     l.issued = chosen->returnable();
     l.locationId = mdlMain.gLocationID;
     libDrug::DrugObject& d = component(mdlMain.gDrug, objectName()).Drug();
-    if (d.SearchDrug(l.itemId, mdlMain.gLocationID)) l.stockOnHand = d.Invent().StockOnHand;
+    if (d.SearchDrug(l.itemId, mdlMain.gLocationID)) {
+        l.stockOnHand = d.Invent().StockOnHand;
+        l.referencePrice = d.Invent().SellingPriceIn;
+    }
     // The whole returnable quantity is proposed, priced at what the slip charged per unit.
     l.unitPrice = chosen->unitAmount();
     l.quantity = l.issued;
@@ -405,7 +438,37 @@ bool frmReturn::CanSaveRow(int row) const {
 
 // ---- The save.
 
-bool frmReturn::checkSave() {
+bool frmReturn::InvalidRow() const {
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        const ChargeLine& l = entry().line(r);
+        if (!l.itemId.trimmed().isEmpty() && !l.chargeSlip.trimmed().isEmpty() && vb::Val(l.quantityText) == 0 &&
+            vb::Val(l.amountText) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool frmReturn::checkSave(int mode) {
+    auto doctor = [this] {
+        if (!txtDocCode_->text().trimmed().isEmpty()) return true;
+        MsgBox(QStringLiteral("pls add requesting doctor.."), vbInformation, QStringLiteral("Message"));
+        txtDocCode_->setFocus();
+        return false;
+    };
+    auto zeroValue = [this] {
+        for (int r = 1; r <= entry().lineCount(); ++r) {
+            const ChargeLine& l = entry().line(r);
+            if (l.itemId.isEmpty() || l.posted) continue;
+            if (l.quantity <= 0 || l.amount.isZero()) {
+                MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"), vbCritical,
+                       QStringLiteral("WARNING"));
+                return false;
+            }
+        }
+        return true;
+    };
+    // Print & Save asks for the doctor and refuses zero values before the save's own checks.
+    if (mode == 1 && (!doctor() || !zeroValue())) return false;
     saveApprover_.clear();
     if (mdlMain.gHasValidation) {
         // Only an approval given for this save is recorded with it.
@@ -421,29 +484,18 @@ bool frmReturn::checkSave() {
         txtRemarks_->setFocus();
         return false;
     };
-    auto doctor = [this] {
-        if (!txtDocCode_->text().trimmed().isEmpty()) return true;
-        MsgBox(QStringLiteral("pls add requesting doctor.."), vbInformation, QStringLiteral("Message"));
-        txtDocCode_->setFocus();
-        return false;
-    };
     const bool remarksRequired = outPatient_ || mdlMain.gClientCode != QLatin1String("XEB");
     if (outPatient_ ? !doctor() || !remarks() : (remarksRequired && !remarks()) || !doctor()) return false;
-    for (int r = 1; r <= entry().lineCount(); ++r) {
-        const ChargeLine& l = entry().line(r);
-        if (l.itemId.isEmpty() || l.posted) continue;
-        if (l.quantity <= 0 || l.amount.isZero()) {
-            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"), vbCritical,
-                   QStringLiteral("WARNING"));
-            return false;
-        }
+    if (!outPatient_ && InvalidRow()) {
+        MsgBox(QStringLiteral("Pls. correct the invalid row."), vbInformation, QStringLiteral("Message"));
+        return false;
     }
-    return true;
+    return zeroValue();
 }
 
-bool frmReturn::Save(int) {
+bool frmReturn::Save(int saveMode) {
     lastDocument_.clear();
-    if (!party_.found() || !canSave() || !checkSave()) return false;
+    if (!party_.found() || !canSave() || !checkSave(saveMode)) return false;
     cmdSave_->setEnabled(false);
     ReturnDocumentInput doc;
     doc.mode = mode();

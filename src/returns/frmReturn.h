@@ -18,8 +18,9 @@ public:
     explicit frmReturn(QWidget* parent = nullptr) : frmReturn(false, parent) {}
     ~frmReturn() override;
 
-    enum Col { colNo = 0, colCode = 1, colDesc = 2, colBrand = 3, colSlip = 4, colIssued = 5, colQty = 6, colStock = 7,
-               colAmount = 8, colOrig = 9, kCols = 10 };
+    // Columns 8 to 12 are hidden: 9 holds the selling price, 11 the amount charged per unit.
+    enum Col { colSlip = 0, colCode = 1, colDesc = 2, colBrand = 3, colIssued = 4, colQty = 5, colStock = 6, colAmount = 7,
+               colRemarks = 8, colPrice = 9, colUnit = 11, colOrig = 13, kCols = 14 };
 
     qint16 ReturnOrAdjustment = 1;  // 1 return (credit memo), 2 adjustment
 
@@ -36,6 +37,7 @@ protected:
     void loadWindow() override;
     QStringList renderLine(const ChargeLine& l) const override;
     void showTotals(TotalsStep step) override;
+    bool enterSlip(int row) override;
     bool enterItem(int row) override;
     bool commitQuantity(int row, const QString& text) override;
     bool CanSaveRow(int row) const override;
@@ -51,7 +53,9 @@ private:
     void dropPatient();
     void showDocumentNumber();
     void AdjustFormForBrandName();
-    bool checkSave();
+    bool checkSave(int mode);
+    // A line with a slip and an item but neither a quantity nor an amount (in-patient only).
+    bool InvalidRow() const;
 
     bool outPatient_;
     int pendingWidening_ = 0;  // twips the window grows by at its first show

@@ -17,6 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+// The headings and the viewer of the printed card.
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 
 using namespace rv;
 
@@ -392,4 +397,53 @@ TEST_F(StockCardTest, GridColumnsAreWideEnoughForTheirHeadingsAndDates) {
         EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(head)) << head.toStdString();
     }
     for (int c : {0, 16}) EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(w.rows().text(0, c))) << c;
+}
+
+// Each heading shows whole on the screen: it stands at the left of its column, and the column holds the
+// heading with its trailing blanks in the header's own font and margins (a centred heading wider than its
+// column lost its first letter, "Emp.#" showing as ":mp.#", and "Clerk" its end).
+TEST_F(StockCardTest, EachHeadingShowsWholeInTheHeadersFont) {
+    frmStockCard w;
+    w.Load();
+    child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10001"));
+    child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 4));
+    w.cmdOk_Click();
+    auto* grid = child<QTableView>(w, "grdStock");
+    QHeaderView* header = grid->horizontalHeader();
+    EXPECT_TRUE(header->defaultAlignment() & Qt::AlignLeft);
+    const QFontMetrics fm(header->font());
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < w.rows().columnCount(); ++c) {
+        const QString head = w.rows().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_GE(header->sectionSize(c), fm.horizontalAdvance(head) + margins) << head.toStdString();
+    }
+}
+
+// The printed stock card (a landscape page) opens whole in its viewer: the window widens as far as the
+// screen allows and zooms out for the rest, so the page is never cut at its right edge.
+TEST_F(StockCardTest, ThePrintedPageOpensWholeInItsViewer) {
+    setProgramFolder(rvtest::sourcePath(QString()));
+    frmStockCard w;
+    w.Load();
+    child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10001"));
+    w.txtProdCode_Validate();
+    child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 4));
+    for (const bool tabular : {true, false}) {
+        SCOPED_TRACE(tabular ? "tabular" : "card");
+        child<QCheckBox>(w, "chkTabular")->setChecked(tabular);
+        modals->next([&](QDialog& viewer) {
+            viewer.show();
+            QCoreApplication::processEvents();
+            auto* area = viewer.findChild<QScrollArea*>();
+            EXPECT_NE(area, nullptr);
+            if (area) {
+                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << viewer.width();
+            }
+            viewer.hide();
+            return 0;
+        });
+        w.cmdPRINT_Click();
+    }
+    EXPECT_EQ(modals->shown().size(), 2);
+    setProgramFolder(QString());
 }

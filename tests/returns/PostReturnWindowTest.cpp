@@ -166,6 +166,8 @@ TEST_F(PostReturnWindow, RequestPostedAsACreditMemoAndPrinted) {
                     {kRequest, slip_}),
               1);
     EXPECT_DOUBLE_EQ(onHand("10002"), before + 3);
+    // The memo's print line carries the remarks, which the memo prints beside the line.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCMPrint WHERE RefNum = ? AND Remarks = 'PATIENT''S REQUEST'"), {kRequest}), 1);
     EXPECT_TRUE(pdfText(pdfPath(QStringLiteral("CreditMemo_") + kRequest)).contains(QStringLiteral("38.25")));
     EXPECT_FALSE(w->isVisible());
 }

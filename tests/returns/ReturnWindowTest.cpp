@@ -100,7 +100,17 @@ TEST_F(ReturnWindow, InPatientReturnFromLookUpToPrintedCreditMemo) {
                                    "AND Remarks = 'PATIENT''S REQUEST'"),
                     {memo, kPatient, slip}),
               1);
-    EXPECT_TRUE(pdfText(pdfPath(QStringLiteral("CreditMemo_") + memo)).contains(QStringLiteral("CREDIT MEMO")));
+    // The remarks are on every print line of the memo, and the memo prints them in a column of their own.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCMPrint WHERE RefNum = ? AND Remarks = 'PATIENT''S REQUEST'"), {memo}), 1);
+    const QStringList printed = pdfText(pdfPath(QStringLiteral("CreditMemo_") + memo)).split(u'\n');
+    EXPECT_TRUE(printed.join(u'\n').contains(QStringLiteral("CREDIT MEMO")));
+    bool heading = false, line = false;
+    for (const QString& l : printed) {
+        heading = heading || (l.contains(QStringLiteral("Charge Slip")) && l.contains(QStringLiteral("Remarks")));
+        line = line || (l.contains(slip) && l.contains(QStringLiteral("PATIENT'S REQUEST")));
+    }
+    EXPECT_TRUE(heading) << printed.join(u'\n').toStdString();
+    EXPECT_TRUE(line) << printed.join(u'\n').toStdString();
     // The window is empty again and the same two units cannot come back twice.
     EXPECT_FALSE(w->grid()->isEnabled());
     lookUp(*w, kPatient);
@@ -248,4 +258,114 @@ TEST_F(ReturnWindow, TheBrandNameColumnTakesItsWidthWhereBrandNamesAreShown) {
     EXPECT_EQ(brandOut->width() - plainOut->width(), twipsToPixels(2000));
     conn().execute(QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 0"));
     mdlMain.gPharmaSwitches->Load(conn());
+}
+
+// The grid's columns in each window: the charge slip first, no line-number column, the hidden Remarks and
+// price columns, and the widths each window gives.
+TEST_F(ReturnWindow, TheGridStartsWithTheChargeSlipAndKeepsItsHiddenColumns) {
+    struct Case {
+        bool outPatient;
+        std::vector<const char*> heads;
+        std::vector<int> twips;
+    };
+    const Case cases[] = {
+        {false,
+         {"Charge Slip", "Code", "Product Description", "Brand Name", "Qty. Issued", "Quantity", "Stock", "Amount", "Remarks", "Orig. Amount", "",
+          "", "", "Orig Amount"},
+         {1728, 1056, 4320, 0, 1728, 1728, 1728, 1728, 0, 0, 0, 0, 0, 1452}},
+        {true,
+         {"Charge Slip", "Code", "Product Description", "Brand Name", "Qty. Issued", "Quantity", "Stock", "Amount", "Remarks", "Orig Amount", "",
+          "", "", "Orig Amount"},
+         {1272, 1032, 3180, 0, 1272, 1272, 1272, 1272, 0, 0, 0, 0, 0, 1428}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outPatient ? "out-patient" : "in-patient");
+        std::unique_ptr<frmReturn> w;
+        if (c.outPatient) w = window<frmReturnOP>(1);
+        else w = window<frmReturn>(1);
+        const FlexGrid& g = *w->grid();
+        ASSERT_EQ(g.Cols(), 14);
+        for (int col = 0; col < 14; ++col) {
+            EXPECT_EQ(g.TextMatrix(0, col).trimmed(), QString::fromLatin1(c.heads[static_cast<size_t>(col)])) << col;
+            // The grid widens a column that its heading would not fit (the narrower out-patient slip column).
+            const int twips = c.twips[static_cast<size_t>(col)];
+            EXPECT_EQ(g.isColumnHidden(col), twips == 0) << col;
+            if (twips > 0) {
+                EXPECT_EQ(g.columnWidth(col), std::max(twipsToPixels(twips), g.minColumnWidth(col))) << col;
+            }
+        }
+        for (int r = 1; r < g.Rows(); ++r) EXPECT_TRUE(g.TextMatrix(r, 0).isEmpty()) << r;
+    }
+}
+
+// A line starts from its charge slip: "..." in the Charge Slip column lists the patient's slips, the chosen
+// slip fills the cell, and the item is then chosen among that slip's lines only.
+TEST_F(ReturnWindow, ALineIsChosenFromItsChargeSlipFirst) {
+    const QString first = charge(kPatient, "10002", 5, 12.75);
+    const QString second = charge(kPatient, "10002", 3, 12.75);
+    auto w = window<frmReturn>(1);
+    lookUp(*w, kPatient);
+    ASSERT_TRUE(w->grid()->isEnabled());
+    const QByteArray firstText = first.toLatin1(), secondText = second.toLatin1();  // alive until the pickers answer
+    pickItem(secondText.constData());
+    ASSERT_TRUE(type(*w, 1, frmReturn::colSlip, QString()));
+    EXPECT_EQ(w->cell(1, frmReturn::colSlip), second);
+    EXPECT_EQ(w->grid()->Col(), frmReturn::colCode);
+    EXPECT_TRUE(w->BlankRow(1));  // a slip alone is no line yet
+    ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
+    EXPECT_EQ(w->cell(1, frmReturn::colSlip), second);
+    EXPECT_EQ(w->cell(1, frmReturn::colIssued), QStringLiteral("3"));
+    // Choosing another slip drops the item chosen before; a cancelled picker leaves the line empty.
+    pickItem(firstText.constData());
+    ASSERT_TRUE(type(*w, 1, frmReturn::colSlip, QString()));
+    EXPECT_EQ(w->cell(1, frmReturn::colSlip), first);
+    EXPECT_TRUE(w->cell(1, frmReturn::colCode).isEmpty());
+    modals->next([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(type(*w, 1, frmReturn::colSlip, QString()));
+    EXPECT_TRUE(w->cell(1, frmReturn::colSlip).isEmpty());
+}
+
+// A line with its slip and item but no quantity and no amount: the in-patient Save asks for it to be
+// corrected; Print & Save and the out-patient window refuse it as a zero value first. Nothing is posted.
+TEST_F(ReturnWindow, ALineWithoutQuantityOrAmountIsRefusedInEachWindowsWords) {
+    struct Case {
+        bool outPatient;
+        int mode;  // 0 Save, 1 Print & Save
+        const char* message;
+        const char* title;
+    };
+    const Case cases[] = {
+        {false, 0, "Pls. correct the invalid row.", "Message"},
+        {false, 1, "Please check the quantity or amount of the entered items. Some entries have zero value!", "WARNING"},
+        {true, 0, "Please check the quantity or amount of the entered items. Some entries have zero value!", "WARNING"},
+    };
+    const QString inSlip = charge(kPatient, "10002", 5, 12.75), outSlip = charge(QStringLiteral("500003B"), "10002", 5, 12.75, "OPD");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString id = c.outPatient ? QStringLiteral("500003B") : kPatient;
+        const QString slip = c.outPatient ? outSlip : inSlip;
+        std::unique_ptr<frmReturn> w;
+        if (c.outPatient) w = window<frmReturnOP>(1);
+        else w = window<frmReturn>(1);
+        lookUp(*w, id);
+        ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
+        ASSERT_TRUE(type(*w, 1, frmReturn::colQty, QStringLiteral("1")));
+        ChargeLine empty;
+        empty.chargeSlip = slip;
+        empty.itemId = QStringLiteral("10001");
+        empty.description = QStringLiteral("ISSUED NONE");
+        w->entry().setLine(2, empty);
+        box(*w, "txtDocCode")->setText(QStringLiteral("D001"));
+        w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("RETURNED"));
+        messages->clear();
+        if (c.mode == 1) w->cmdPrintSave_Click();
+        else w->cmdSave_Click();
+        ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(messages->boxes()[0].text, QString::fromLatin1(c.message));
+        EXPECT_EQ(messages->boxes()[0].title, QString::fromLatin1(c.title));
+        EXPECT_TRUE(w->lastDocument().isEmpty());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ? AND CreditMemoNum IS NOT NULL AND CreditMemoNum <> ''"),
+                        {id}),
+                  0);
+    }
 }
