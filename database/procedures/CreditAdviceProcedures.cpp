@@ -1,7 +1,7 @@
 // Our procedures of the cash credit advice: the official receipt's look-up and lines, and the billing
 // side's advice line. An official receipt is a pharmacy cash sale: its posted stock-card rows (revenue
-// and summary "PH", marked "*") under the receipt number; a replacement's new items under the same
-// number are not its lines.
+// and summary "PH") under the receipt number, the cash sale's (marked "*") and the items a replacement
+// issued under the same number.
 #include "database/procedures/PostingHelpers.h"
 #include "platform/Currency.h"
 
@@ -19,7 +19,7 @@ const char* const kSaleLines =
     "COALESCE(v.OnHand, 0) AS OnHand "
     "FROM tbInvStockCard s LEFT JOIN tbInvMaster m ON m.ItemID = s.ItemID "
     "LEFT JOIN tbInvent v ON v.ItemID = s.ItemID AND v.LocationID = s.LocationID "
-    "WHERE s.RefNum = ? AND s.SummaryCode = 'PH' AND s.ClinicID = '*' AND s.PostOrReturn = 1 AND s.RevenueID = ? AND s.Quantity > 0 "
+    "WHERE s.RefNum = ? AND s.SummaryCode = 'PH' AND s.PostOrReturn = 1 AND s.RevenueID = ? AND s.Quantity > 0 "
     "ORDER BY s.SequenceNumber";
 
 // What a sale line's columns read as.

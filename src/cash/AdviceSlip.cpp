@@ -4,7 +4,9 @@
 #include "common/mdlMain.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
+#include "entrykit/SlipPrinter.h"
 #include "printing/DocumentSetup.h"
+#include "printing/ReportSetup.h"
 
 namespace rv {
 
@@ -15,13 +17,38 @@ QString AskAdviceRemarks() {
     return remarks;
 }
 
+namespace {
+
+bool adviceOnFile(const QString& receipt, const QString& advice) {
+    if (!receipt.isEmpty() && !advice.isEmpty() && isSaveInStockcard(receipt, advice)) return true;
+    MsgBox(QStringLiteral("Not successfully saved. pls check the encoded data."), vbCritical + vbInformation, QStringLiteral("Message"));
+    return false;
+}
+
+}  // namespace
+
 bool ShowAdviceSlip(const QString& orNumber, const QString& adviceNo, const QString& remarks) {
     const QString receipt = vb::Trim(orNumber), advice = vb::Trim(adviceNo);
-    if (receipt.isEmpty() || advice.isEmpty() || !isSaveInStockcard(receipt, advice)) {
-        MsgBox(QStringLiteral("Not successfully saved. pls check the encoded data."), vbCritical + vbInformation, QStringLiteral("Message"));
-        return false;
-    }
+    if (!adviceOnFile(receipt, advice)) return false;
     PrintCashCMSlip(receipt, advice, remarks);
+    return true;
+}
+
+bool PrintSavedAdviceSlip(const QString& orNumber, const QString& adviceNo, const QString& remarks) {
+    const QString receipt = vb::Trim(orNumber), advice = vb::Trim(adviceNo);
+    if (!adviceOnFile(receipt, advice)) return false;
+    const QString file = QStringLiteral("CashCM_Slip.rpt");
+    const std::shared_ptr<ReportObject> report = OpenDocument(file, {{QStringLiteral("@ORNUMBER"), receipt},
+                                                                     {QStringLiteral("@ADVISENO"), advice},
+                                                                     {QStringLiteral("HOSPNAME"), mdlMain.gCompanyName},
+                                                                     {QStringLiteral("REMARKS"), remarks}});
+    SlipPrintPolicy policy;
+    policy.reportFile = file;
+    policy.road = SlipPrintPolicy::Road::ViewerThenCopies;
+    policy.oneCopy = true;
+    policy.printFirstUnder28 = false;
+    policy.pdfPrefix = QStringLiteral("CashCreditAdvice");
+    SlipPrinter(policy).print(report, advice);
     return true;
 }
 

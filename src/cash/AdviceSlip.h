@@ -10,5 +10,9 @@ QString AskAdviceRemarks();
 // Shows the slip of the advice in the report viewer when the billing database holds it for that receipt;
 // otherwise says it was not saved. Answers whether the slip was shown.
 bool ShowAdviceSlip(const QString& orNumber, const QString& adviceNo, const QString& remarks);
+// Prints the slip of an advice just saved, as the other saves print theirs: the report window under
+// switch 16, then one copy unless printed there; without a printer one PDF named by the advice's number,
+// told once. Says it was not saved when the billing database does not hold it.
+bool PrintSavedAdviceSlip(const QString& orNumber, const QString& adviceNo, const QString& remarks);
 
 }  // namespace rv

@@ -428,9 +428,13 @@ std::optional<QString> frmCashReplace::postRows(const std::vector<int>& rows, in
     in.issue = description().stockCard;
     for (int r : rows) {
         const ChargeLine& l = entry().line(r);
-        in.lines.push_back({l.itemId, l.locationId, l.quantity, l.amount, l.overStockChoice, l.stockOnHand});
+        in.lines.push_back({l.itemId, l.locationId, l.quantity, l.amount, l.overStockChoice, l.stockOnHand, l.discount});
     }
-    cash::PostReplacement(in);
+    try {
+        cash::PostReplacement(in);
+    } catch (const std::exception& e) {
+        raiseSaveFailure(QStringLiteral("The replacement of OR# %1").arg(receipt_), e);
+    }
     printed_ = receipt_;
     return receipt_;
 }

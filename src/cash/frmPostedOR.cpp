@@ -74,6 +74,8 @@ void frmPostedOR::LoadORList(const QString& orNumber) {
         g.setRow(1);
         line = 102;
         const std::vector<advice::ReceiptLine> lines = advice::ReceiptLines(vb::Trim(orNumber));
+        holds_ = advice::ReceiptHolds(lines).toDouble();
+        left_.clear();
         int k = 0;
         for (const advice::ReceiptLine& l : lines) {
             ++k;
@@ -83,6 +85,7 @@ void frmPostedOR::LoadORList(const QString& orNumber) {
                                        l.discount.toString(), l.vat.toString(), l.vatExempt ? QStringLiteral("Y") : QString(),
                                        plainNumber(l.discountRate)};
             for (int c = 0; c < kCols; ++c) g.setTextMatrix(k, c, cells[c]);
+            left_.push_back(l.left.toDouble());
         }
         ui->cmdSelect->setEnabled(true);
         ui->lblTotal->setText(TotalCharges() + u' ');
@@ -91,27 +94,20 @@ void frmPostedOR::LoadORList(const QString& orNumber) {
     }
 }
 
+// What the receipt still holds: its units credited or replaced are no longer charges of it.
 QString frmPostedOR::TotalCharges() {
     FlexGrid& g = *grid();
-    double total = 0;
-    for (int r = 1; r < g.Rows(); ++r) {
-        const double amount = vb::Val(g.TextMatrix(r, colAmount));
-        g.setTextMatrix(r, colAmount, vb::Format(amount, QStringLiteral("0.00")));
-        total += amount;
-    }
-    return vb::Format(total, QStringLiteral("###0.00"));
+    for (int r = 1; r < g.Rows(); ++r) g.setTextMatrix(r, colAmount, vb::Format(vb::Val(g.TextMatrix(r, colAmount)), QStringLiteral("0.00")));
+    return vb::Format(holds_, QStringLiteral("###0.00"));
 }
 
-double frmPostedOR::CheckReturnedQty(const QString& itemId) {
-    ReturnedQuantity = QStringLiteral("0");
-    try {
-        // Units credited on advices and units a replacement reversed alike: the receipt gives each unit back once.
-        const double advised = advice::ReturnedQuantity(vb::Trim(grid()->TextMatrix(grid()->Row(), colRefnum)), itemId);
-        ReturnedQuantity = plainNumber(advised);
-        return advised;
-    } catch (const std::exception& e) {
-        reRaise(kObject, QStringLiteral("CheckReturnedQty"), 100, e);
-    }
+double frmPostedOR::CheckReturnedQty(const QString&) {
+    // Units credited on advices and units a replacement reversed alike, of this line: the receipt's ledger
+    // gives them off its lines in order, so a replacement's issued line keeps its own units.
+    const int r = grid()->Row();
+    const double returned = std::max(0.0, vb::Val(grid()->TextMatrix(r, colQty)) - vb::Val(grid()->TextMatrix(r, colBalance)));
+    ReturnedQuantity = plainNumber(returned);
+    return returned;
 }
 
 bool frmPostedOR::CheckPendingCreditAdvise() {
@@ -162,6 +158,7 @@ void frmPostedOR::cmdSelect_Click() {
         VatAmount = vb::Val(g.TextMatrix(r, colVat));
         VatExempt = g.TextMatrix(r, colVatExempt) == QLatin1String("Y");
         DiscountRate = vb::Val(g.TextMatrix(r, colRate));
+        Left = r - 1 < static_cast<int>(left_.size()) ? left_[static_cast<size_t>(r - 1)] : Amount;
         CancelledForm = false;
         Unload();
         return;
@@ -177,7 +174,7 @@ void frmPostedOR::cmdCancel_Click() {
     Description.clear();
     Balance.clear();
     DiscountType.clear();
-    UnitPrice = Amount = DiscountAmount = VatAmount = DiscountRate = 0;
+    UnitPrice = Amount = DiscountAmount = VatAmount = DiscountRate = Left = 0;
     Quantity = 0;
     ReturnedQuantity = QStringLiteral("0");
     VatExempt = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/FormDialog.h"
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class frmPostedOR;
@@ -28,6 +29,7 @@ public:
     QString ItemID, Description, TransDate, Balance, DiscountType;
     QString ReturnedQuantity = QStringLiteral("0");
     double UnitPrice = 0, Amount = 0, DiscountAmount = 0, VatAmount = 0, DiscountRate = 0;
+    double Left = 0;  // what was paid for the chosen line's units not yet taken back
     qint16 Quantity = 0;
     bool VatExempt = false;
 
@@ -49,6 +51,8 @@ private:
     void showAdvices(const QString& orNumber, const QString& itemId);
 
     std::unique_ptr<Ui::frmPostedOR> ui;
+    std::vector<double> left_;  // per grid row from 1: what was paid for its units not yet taken back
+    double holds_ = 0;          // what the receipt still holds
 };
 
 }  // namespace rv

@@ -4,6 +4,7 @@
 #include "charging/CreditAdvice.h"
 #include "common/Helpers.h"
 #include "common/mdlMain.h"
+#include "entrykit/ChargeHeader.h"
 #include "platform/FlexGrid.h"
 #include "platform/GridEditor.h"
 #include "platform/Modal.h"
@@ -149,7 +150,13 @@ QStringList frmReturnCash::renderLine(const ChargeLine& l) const {
             c.unitVat.toString()};
 }
 
-void frmReturnCash::showTotals(TotalsStep) { lblTotal_->setText(u' ' + TotalCharges()); }
+// What the advice gives back: each line's amount less its share of the sale's discount.
+void frmReturnCash::showTotals(TotalsStep) {
+    Currency refunded;
+    for (int r = 1; r <= entry().lineCount(); ++r)
+        if (!entry().line(r).quantityText.isEmpty()) refunded += entry().line(r).amount - credit(r).discount;
+    lblTotal_->setText(u' ' + vb::moneyText(refunded, QStringLiteral("###0.00")));
+}
 
 // ---- The receipt.
 
@@ -236,6 +243,7 @@ bool frmReturnCash::enterItem(int row) {
     c = Credit();
     c.returned = vb::Val(picker.ReturnedQuantity);
     c.balance = picker.Balance;
+    c.left = Currency::fromDouble(picker.Left);
     c.discountType = picker.DiscountType;
     // A receipt line of no quantity has no share per unit.
     if (picker.Quantity != 0) {
@@ -281,6 +289,11 @@ bool frmReturnCash::commitQuantity(int row, const QString& text) {
     l.amountText = amountText(l.amount);
     c.discount = cents(c.unitDiscount * q);
     c.vat = cents(c.unitVat * q);
+    // The line's last units give back what is left of what was paid for it, as the save settles it.
+    if (q == available) {
+        l.amount = c.left + c.discount;
+        l.amountText = amountText(l.amount);
+    }
     entry().redraw(row);
     showTotals(TotalsStep::Quantity);
     return true;
@@ -378,13 +391,9 @@ bool frmReturnCash::Save(int mode) {
     advice::AdviceSaved saved;
     try {
         saved = advice::SaveCreditAdvice(in);
-    } catch (const Refusal&) {
-        throw;
     } catch (const std::exception& e) {
-        if (isServerConnectionLost(e)) throw;
         // Rolled back whole; the pharmacist is told what failed, IT finds the database's text in the log.
-        qWarning("Credit advice not saved: %s", e.what());
-        throw Refusal(advice::SaveFailedText(txtORNumber_->text()), QStringLiteral("Message"));
+        raiseSaveFailure(QStringLiteral("The credit advice of OR# %1").arg(vb::Trim(txtORNumber_->text())), e);
     }
     if (!saved.saved) return false;
     for (int r : rows) entry().line(r).posted = true;
@@ -401,10 +410,10 @@ void frmReturnCash::afterSave() {
     ChargeWindow::afterSave();
 }
 
-// Print/Save shows the slip of the advice this save wrote, read back from the billing database.
+// Print/Save prints the slip of the advice this save wrote, read back from the billing database.
 void frmReturnCash::printSlip() {
     if (lastAdvice_.isEmpty()) return;
-    ShowAdviceSlip(txtORNumber_->text(), lastAdvice_, remarks_);
+    PrintSavedAdviceSlip(txtORNumber_->text(), lastAdvice_, remarks_);
 }
 
 void frmReturnCash::cmdReprint_Click() {

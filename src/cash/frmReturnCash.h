@@ -55,6 +55,7 @@ private:
     struct Credit {
         double returned = 0;      // credited on earlier advices
         QString balance, discountType;
+        Currency left;            // what was paid for the line's units not yet taken back
         Currency unitDiscount, unitVat, discount, vat;
         bool vatExempt = false;
         double discountRate = 0;

@@ -35,26 +35,22 @@ ReceiptToReplace LoadReceiptToReplace(const QString& typed) {
     const receipt::Ledger ledger = receipt::Ledger::read(r.number);
     r.replaced = ledger.replaced();
     // What was taken back of each item, units and money, comes off its lines in receipt order.
-    std::map<QString, std::pair<double, Currency>> back;
-    for (const receipt::LedgerLine& l : ledger.lines())
-        back[l.itemId.toUpper()] = {l.takenBack(), l.credited + l.reversedAmount};
     const QStringList cols = raw.columns();
-    const int item = cols.indexOf(QStringLiteral("ItemID")), qty = cols.indexOf(QStringLiteral("Quantity")), amount = cols.indexOf(kAmount);
+    const int item = cols.indexOf(QStringLiteral("ItemID")), qty = cols.indexOf(QStringLiteral("Quantity")), amount = cols.indexOf(kAmount),
+              discount = cols.indexOf(QStringLiteral("Discount"));
+    std::vector<receipt::SaleLineLeft> left;
+    for (const QVariantList& row : raw.rows())
+        left.push_back({row.value(item).toString(), row.value(qty).toDouble(), Currency::fromVariant(row.value(amount)),
+                        Currency::fromVariant(row.value(discount))});
+    ledger.apportion(left);
     std::vector<QVariantList> rows;
-    for (QVariantList row : raw.rows()) {
-        auto& [units, money] = back[row.value(item).toString().trimmed().toUpper()];
-        const double sold = row.value(qty).toDouble();
-        const Currency paid = Currency::fromVariant(row.value(amount));
-        if (units > 0 && units >= sold) {
-            units -= sold;
-            money -= paid;
-            continue;
-        }
-        if (units > 0) {
-            row[qty] = sold - units;
-            row[amount] = (paid - money).toDouble();
-            units = 0;
-            money = Currency();
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (left[i].units <= 0) continue;
+        QVariantList row = raw.rows()[i];
+        if (left[i].units != left[i].quantity) {
+            row[qty] = left[i].units;
+            row[amount] = left[i].money.toDouble();
+            if (discount >= 0) row[discount] = left[i].discountLeft.toDouble();
         }
         rows.push_back(row);
     }
@@ -145,6 +141,9 @@ void PostReplacement(const ReplacementInput& in) {
     }
     for (const ReplacementLine& l : in.lines) {
         StockCardEntry e = entry(vb::Trim(l.itemId), l.quantity, l.amount);
+        // A sale line of the receipt, as the cash sale writes one: what was charged, after its discount.
+        e.Discount = l.discount;
+        e.NetAmount = l.amount;
         e.SummaryCode = in.issue.summaryCode;
         e.PostOrReturn = in.issue.postOrReturn;
         e.ClinicID = in.issue.clinicId;

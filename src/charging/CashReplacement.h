@@ -42,6 +42,7 @@ struct ReplacementLine {
     Currency amount;
     QString overStockChoice;  // the answer when the quantity passed the stock ("" when not asked)
     double stockOnHand = 0;
+    Currency discount;        // the type A discount taken off the amount
 };
 
 // The stock-card rows of a replacement's new items: out of the pharmacy as a cash sale's, out-patient,

@@ -53,14 +53,25 @@ std::vector<ReceiptLine> ReceiptLines(const QString& orNumber) {
         out.push_back(l);
     }
     // What each sale line still allows comes from the receipt's ledger (advices and a replacement alike).
-    const receipt::Ledger ledger = receipt::Ledger::read(orNumber);
-    for (ReceiptLine& l : out)
-        if (!l.refNum.startsWith(QLatin1String("CM"))) l.balance = std::max(0.0, ledger.line(l.itemId).remaining());
+    std::vector<receipt::SaleLineLeft> left;
+    std::vector<ReceiptLine*> sold;
+    for (ReceiptLine& l : out) {
+        if (l.refNum.startsWith(QLatin1String("CM"))) continue;
+        left.push_back({l.itemId, l.quantity, l.amount, l.discount});
+        sold.push_back(&l);
+    }
+    receipt::Ledger::read(orNumber).apportion(left);
+    for (size_t i = 0; i < sold.size(); ++i) {
+        sold[i]->balance = std::max(0.0, left[i].units);
+        sold[i]->left = left[i].money;
+    }
     return out;
 }
 
-double ReturnedQuantity(const QString& orNumber, const QString& itemId) {
-    return receipt::Ledger::read(orNumber).line(itemId).takenBack();
+Currency ReceiptHolds(const std::vector<ReceiptLine>& lines) {
+    Currency total;
+    for (const ReceiptLine& l : lines) total += l.left;
+    return total;
 }
 
 bool HasPendingAdvices(const QString& orNumber, const QString& itemId) {
@@ -73,12 +84,6 @@ bool HasPendingAdvices(const QString& orNumber, const QString& itemId) {
 
 QString QuantityLimitText(double available) { return QStringLiteral("Qty returned should be less than or equal to ") + vb::plain(available); }
 
-QString SaveFailedText(const QString& orNumber) {
-    return QStringLiteral("The credit advice of OR# %1 could not be saved: the database did not accept it. Nothing was saved; "
-                          "the lines are kept, so you can save again. If it keeps failing, call IT.")
-        .arg(vb::Trim(orNumber));
-}
-
 AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
     AdviceSaved saved;
     if (in.lines.empty()) return saved;
@@ -86,29 +91,35 @@ AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
     policy.right = UserRights::Returned;
     PostingDocument doc;
     doc.session = in.session;
+    std::vector<AdviceLine> lines = in.lines;  // the amounts as the receipt's ledger settles them
     // The advice's own rows: it posts no charge line, so the whole save runs as the document's preface,
     // in its transaction and after the right was read afresh.
     doc.preface = [&] {
         // Each line against what its receipt still allows now: another workstation may have credited or
         // replaced it meanwhile. The ledger holds the receipt until this transaction ends.
         std::map<QString, receipt::Ledger> ledgers;
-        std::map<std::pair<QString, QString>, double> taken;
-        for (const AdviceLine& l : in.lines) {
+        std::map<std::pair<QString, QString>, std::pair<double, Currency>> taken;  // units and money asked so far
+        for (AdviceLine& l : lines) {
             const QString orNumber = vb::Trim(l.orNumber), item = vb::Trim(l.itemId);
             auto it = ledgers.find(orNumber.toUpper());
             if (it == ledgers.end()) it = ledgers.emplace(orNumber.toUpper(), receipt::Ledger::read(orNumber)).first;
-            double& asked = taken[{orNumber.toUpper(), item.toUpper()}];
-            const double available = it->second.line(item).remaining() - asked;
+            auto& [asked, askedMoney] = taken[{orNumber.toUpper(), item.toUpper()}];
+            const receipt::LedgerLine& held = it->second.line(item);
+            const double available = held.remaining() - asked;
             if (l.quantity <= 0 || l.quantity > available)
                 throw Refusal(QuantityLimitText(std::max(0.0, available)) + QStringLiteral(" (item ") + item + QStringLiteral(", OR# ") +
                               orNumber + QStringLiteral("). Nothing was saved."));
+            // The last units give back what is left of what was paid for them, so the item's advices add
+            // up to its payment (three of 10.00 give 3.33, 3.33 and 3.34).
+            if (l.quantity == available) l.amount = held.remainingAmount() - askedMoney + l.discount;
             asked += l.quantity;
+            askedMoney += l.amount - l.discount;
         }
         saved.number = counters::DrawCreditAdviceNumber();
         const bool stockReturn = IsPharmaSwitchOn(QStringLiteral("23"));
         const QString now = vb::FormatDate(conn().serverNow(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
         const QString encoder = in.session.employeeCode;
-        for (const AdviceLine& l : in.lines) {
+        for (const AdviceLine& l : lines) {
             if (stockReturn) {
                 const QString memo = counters::DrawCashCreditMemoNumber();
                 saved.creditMemos.push_back(memo);

@@ -25,16 +25,16 @@ struct ReceiptLine {
     double quantity = 0;
     double balance = 0;      // quantity not yet taken back (advices, a replacement)
     Currency amount;         // what the line was paid
+    Currency left;           // what was paid for the units not yet taken back
     QString discountType;
     Currency discount, vat;  // of the whole line
     bool vatExempt = false;
     double discountRate = 0;
 };
 std::vector<ReceiptLine> ReceiptLines(const QString& orNumber);
+// What the receipt still holds: the money of its units not yet taken back.
+Currency ReceiptHolds(const std::vector<ReceiptLine>& lines);
 
-// Units of the receipt's item already taken back: credited on advices (pending or processed) or
-// reversed by a replacement of the receipt.
-double ReturnedQuantity(const QString& orNumber, const QString& itemId);
 // Whether advices of the receipt's item are still pending (not yet processed by the cashier).
 bool HasPendingAdvices(const QString& orNumber, const QString& itemId);
 
@@ -73,10 +73,6 @@ AdviceSaved SaveCreditAdvice(const AdviceInput& in);
 
 // The refusal when a line asks more than the receipt still allows.
 QString QuantityLimitText(double available);
-
-// A save that failed for another reason than a refusal, in the pharmacist's words; the database's own
-// text is not shown.
-QString SaveFailedText(const QString& orNumber);
 
 // The advice lines of a receipt (of one item when itemId is not empty), any status, for the list.
 db::Recordset AdvicesOfReceipt(const QString& orNumber, const QString& itemId);

@@ -3,14 +3,15 @@
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
 #include <map>
+#include <tuple>
 
 namespace rv::receipt {
 
 namespace {
 
-// The cash sale's own lines of the receipt; the replacement's new items under the same number are not.
-const char* const kSold =
-    "FROM tbInvStockCard WHERE RefNum = ? AND RevenueID = 'PH' AND SummaryCode = 'PH' AND PostOrReturn = 1 AND ClinicID = '*'";
+// The receipt's sale lines: the cash sale's (marked "*") and the items a replacement issued under the
+// receipt's number (unmarked), which the customer bought with the receipt's money.
+const char* const kSold = "FROM tbInvStockCard WHERE RefNum = ? AND RevenueID = 'PH' AND SummaryCode = 'PH' AND PostOrReturn = 1";
 
 }  // namespace
 
@@ -41,13 +42,14 @@ Ledger Ledger::read(const QString& receipt) {
     }
     if (l.lines_.empty()) return l;
     const db::Recordset advised = c.query(
-        QStringLiteral("SELECT ItemID, SUM(COALESCE(Quantity, 0)), SUM(COALESCE(Amount, 0) - COALESCE(Discount, 0)) "
-                       "FROM BILLING..tbCashCreditAdvise WHERE ORNumber = ? GROUP BY ItemID"),
+        QStringLiteral("SELECT ItemID, SUM(COALESCE(Quantity, 0)), SUM(COALESCE(Amount, 0) - COALESCE(Discount, 0)), "
+                       "SUM(COALESCE(Discount, 0)) FROM BILLING..tbCashCreditAdvise WHERE ORNumber = ? GROUP BY ItemID"),
         {l.receipt_});
     for (const QVariantList& r : advised.rows()) {
         LedgerLine& line = lineOf(r.value(0).toString());
         line.advised += r.value(1).toDouble();
         line.credited += Currency::fromVariant(r.value(2));
+        line.creditedDiscount += Currency::fromVariant(r.value(3));
     }
     // The replacement's reversal lines: returns under the receipt's own number, revenue "PH" (an advice's
     // stock-card return is revenue "PC" and counted above). Their amounts are stored negated.
@@ -76,6 +78,31 @@ bool Ledger::exhausted() const {
     for (const LedgerLine& l : lines_)
         if (l.remaining() > 0) return false;
     return true;
+}
+
+void Ledger::apportion(std::vector<SaleLineLeft>& lines) const {
+    std::map<QString, std::tuple<double, Currency, Currency>> back;  // by item: units, money, discount taken back
+    for (const LedgerLine& l : lines_) back[l.itemId.toUpper()] = {l.takenBack(), l.credited + l.reversedAmount, l.creditedDiscount};
+    for (SaleLineLeft& s : lines) {
+        auto& [units, money, discount] = back[vb::Trim(s.itemId).toUpper()];
+        s.units = s.quantity;
+        s.money = s.paid;
+        s.discountLeft = s.discount;
+        if (units <= 0) continue;
+        if (units >= s.quantity) {
+            units -= s.quantity;
+            money -= s.paid;
+            discount -= s.discount;
+            s.units = 0;
+            s.money = s.discountLeft = Currency();
+            continue;
+        }
+        s.units = s.quantity - units;
+        s.money = s.paid - money;
+        s.discountLeft = s.discount - discount;
+        units = 0;
+        money = discount = Currency();
+    }
 }
 
 }  // namespace rv::receipt

@@ -5,10 +5,20 @@
 
 namespace rv::receipt {
 
-// What a paid pharmacy cash receipt still allows, per item: the units and money of its sale lines, less
-// what credit advices credited (pending or processed) and less what a replacement reversed. Every road
-// that takes a receipt's units back (the credit advice, the replacement, and the look-ups that show the
-// receipt) reads it here, so a unit comes back once.
+// What a paid pharmacy cash receipt still allows, per item: the units and money of its sale lines (the
+// cash sale's and the items a replacement issued under its number), less what credit advices credited
+// (pending or processed) and less what a replacement reversed. Every road that takes a receipt's units
+// back (the credit advice, the replacement, and the look-ups that show the receipt) reads it here, so a
+// unit comes back once.
+
+// One sale line of the receipt, as a look-up lists it, and what is left of it.
+struct SaleLineLeft {
+    QString itemId;
+    double quantity = 0;
+    Currency paid, discount;   // the line's amount (after its discount) and its discount
+    double units = 0;          // left: units,
+    Currency money, discountLeft;  // money and discount not taken back yet
+};
 
 struct LedgerLine {
     QString itemId;
@@ -16,6 +26,7 @@ struct LedgerLine {
     Currency paid;             // what the sale lines charged, after their discounts
     double advised = 0;
     Currency credited;         // advices: amount less discount
+    Currency creditedDiscount; // advices: their discount
     double reversed = 0;
     Currency reversedAmount;   // the replacement's reversal lines, as money given back
     double takenBack() const { return advised + reversed; }
@@ -37,6 +48,10 @@ public:
     const LedgerLine& line(const QString& itemId) const;
     // Whether every unit of the receipt was taken back already.
     bool exhausted() const;
+    // What is left of each of the receipt's lines: an item's units taken back come off its lines in
+    // receipt order, each line's money (and discount) with its units, so a line taken back in full keeps
+    // nothing and the last line of an item keeps what is left of what was paid for it.
+    void apportion(std::vector<SaleLineLeft>& lines) const;
 
 private:
     QString receipt_;

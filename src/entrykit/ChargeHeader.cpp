@@ -17,6 +17,7 @@
 #include "platform/GridEditor.h"
 #include "entrykit/frmOverStock.h"
 #include "platform/AppError.h"
+#include "platform/ToldError.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/WindowRegistry.h"
@@ -176,6 +177,19 @@ bool stayForUnsavedEntry() {
 void tellFailure(const std::exception& e) {
     if (auto* r = dynamic_cast<const Refusal*>(&e)) showRefusal(*r);
     else MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+}
+
+void raiseSaveFailure(const QString& document, const std::exception& e) {
+    if (auto* r = dynamic_cast<const Refusal*>(&e)) r->raise();
+    if (isServerConnectionLost(e)) throw static_cast<const AppError&>(e);
+    qWarning("%s could not be saved: %s", qUtf8Printable(document), e.what());
+    if (auto* told = dynamic_cast<const ToldError*>(&e))
+        throw Refusal(document + QStringLiteral(" could not be saved. ") + told->Description +
+                          QStringLiteral(" The lines are kept, so you can save again."),
+                      QStringLiteral("Message"));
+    throw Refusal(document + QStringLiteral(" could not be saved: the database did not accept it. Nothing was saved; the lines are "
+                                            "kept, so you can save again. If it keeps failing, call IT."),
+                  QStringLiteral("Message"));
 }
 
 }  // namespace rv

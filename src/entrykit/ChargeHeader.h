@@ -67,4 +67,10 @@ bool stayForUnsavedEntry();
 // information, any other fault as an application error.
 void tellFailure(const std::exception& e);
 
+// A save of `document` ("The credit advice of OR# 1") that failed for another reason than a refusal,
+// raised again as a refusal in the pharmacist's words: a fault the program tells plainly (a full disk, a
+// read-only folder, a missing file) with its cause, any other as not accepted by the database, whose own
+// text goes to the log only. A refusal or a lost server connection passes unchanged.
+[[noreturn]] void raiseSaveFailure(const QString& document, const std::exception& e);
+
 }  // namespace rv

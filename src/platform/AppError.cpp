@@ -1,4 +1,5 @@
 #include "platform/AppError.h"
+#include "platform/ToldError.h"
 #include "platform/MsgBox.h"
 #include <QApplication>
 #include <QWidget>
@@ -29,6 +30,7 @@ QString describe(const std::exception& e) {
 void reRaise(const QString& object, const QString& procedure, int line, const std::exception& e) {
     if (auto* r = dynamic_cast<const Refusal*>(&e)) r->raise();
     if (isServerConnectionLost(e)) throw static_cast<const AppError&>(e);
+    if (auto* t = dynamic_cast<const ToldError*>(&e)) throw *t;  // already in the user's words
     throw AppError(kReRaiseNumber, QStringLiteral("prjRivanta.%1.%2").arg(object, procedure),
                    describe(e) + QStringLiteral("\r\n") + locationText(object, procedure, line));
 }

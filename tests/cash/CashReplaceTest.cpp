@@ -129,7 +129,13 @@ TEST_F(CashReplaceTest, SeniorSaleIsReplacedOnceUnderItsReceiptNumber) {
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Returned\\s+MORPHINE 10MG/ML AMP[^\\n]*\\s+1\\s+-170.00\\s+0.00"))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Issued\\s+AMOXICILLIN 500MG CAP[^\\n]*\\s+3\\s+34.50\\s+34.50"))));
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Net of the replacement\\s+19\\s+-174.15\\s+44.25"))));
+    // Who and what: the receipt's customer, the employee who replaced it, and each kind of unit and money
+    // added up on its own; the refund is what the customer gets back in cash.
+    EXPECT_TRUE(text.contains(QStringLiteral("Customer: SANTOS, LORNA"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Cashier: ANNA REYES")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Returned\\s+13\\s+218.40\\n"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Issued\\s+6\\s+44.25\\n"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Refund to the customer\\s+174.15"))));
 
     // A second replacement of the same receipt: refused at the look-up, and by the posting itself.
     messages->clear();
@@ -280,4 +286,71 @@ TEST_F(CashReplaceTest, OverStockProceedIsLoggedWithTheReplacement) {
               1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCashReplacement WHERE ORNumber = 'PH00000007' AND UserID = '1001'")), 1);
     EXPECT_EQ(rowsOf(QStringLiteral("PH00000007")).last(), QStringLiteral("10002|3|34.5|PH|1"));
+}
+
+// A receipt in the replacement register is refused as replaced, also while its lines still hold units
+// (nothing reversed them): the look-up says so and posts nothing, and so does the posting itself.
+TEST_F(CashReplaceTest, AReceiptInTheRegisterIsRefusedAsReplacedWhileUnitsAreLeft) {
+    start(QString::fromLatin1(kReceipt) +
+          QStringLiteral("INSERT INTO tbPharmaCashReplacement (ORNumber, UserID, VerifyID, ReplacedDate, Sequence) "
+                         "VALUES ('PH00000007', '1001', '', '2026-12-13 09:00:00', 'PH1');\n"));
+    const QString told = cash::AlreadyReplacedText(QStringLiteral("PH00000007"));
+    EXPECT_EQ(told, QStringLiteral("The items of OR# PH00000007 were already replaced."));
+    auto w = opened<frmCashReplace>();
+    lookUp(*w, QStringLiteral("PH00000007"));
+    EXPECT_EQ(messages->texts(), QStringList{told});
+    EXPECT_EQ(receiptGrid(*w).Rows(), 1);
+    cash::ReplacementInput in;
+    in.receipt = QStringLiteral("PH00000007");
+    in.session = currentSession();
+    in.lines = {{QStringLiteral("10001"), QStringLiteral("20"), 1, Currency::fromString(QStringLiteral("3.25"))}};
+    try {
+        cash::PostReplacement(in);
+        ADD_FAILURE() << "replaced";
+    } catch (const cash::ReplacementRefused& r) {
+        EXPECT_EQ(r.Description, told);
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("PH00000007")), (QStringList{"10001|4|13|PH|1", "10002|2|23|PH|1"}));
+}
+
+// A receipt line partly credited on an advice offers the units left, for what was paid for them and
+// with their share of the discount, not the whole line's.
+TEST_F(CashReplaceTest, ALinePartlyCreditedOffersItsUnitsLeftWithTheirDiscount) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, RefNum, Quantity, Amount, Discount, NetAmount, Senior, RevenueID, "
+        "PostOrReturn, ClinicID, LocationID, CashName) VALUES "
+        "('PH', 'CASH', 'CASH', '10002', 'PH00000008', 2, 20.40, 2.60, 20.40, 1, 'PH', 1, '*', '20', 'SANTOS, LORNA');\n"
+        "INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, ORNumber, ItemID, Quantity, UnitPrice, Amount, Discount, UserID, LineNumber, "
+        "TransDate) VALUES ('1PH', 'PH00000008', '10002', 1, 11.50, 11.50, 1.30, '1001', 1, '2026-12-13 09:00:00');\n"));
+    auto w = opened<frmCashReplace>();
+    lookUp(*w, QStringLiteral("PH00000008"));
+    FlexGrid& g = receiptGrid(*w);
+    ASSERT_EQ(g.Rows(), 2) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("1"));
+    EXPECT_EQ(g.TextMatrix(1, 6), QStringLiteral("10.2"));
+    EXPECT_EQ(g.TextMatrix(1, 7), QStringLiteral("1.3"));
+    EXPECT_EQ(label(*w, "lblTotalReplace"), QStringLiteral("10.20"));
+}
+
+// A replacement the database refuses is told in the pharmacist's words, never its raw text; nothing of
+// it stays and the window keeps its lines.
+TEST_F(CashReplaceTest, AFailedReplacementSaysWhatFailedAndWritesNothing) {
+    start(QString::fromLatin1(kReceipt));
+    auto w = opened<frmCashReplace>();
+    lookUp(*w, QStringLiteral("PH00000007"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("2"));
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk full"),
+                        QStringLiteral("10001"));
+    messages->clear();
+    w->cmdSave_Click();
+    rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
+    EXPECT_EQ(messages->texts(),
+              QStringList{"The replacement of OR# PH00000007 could not be saved: the database did not accept it. Nothing was saved; "
+                          "the lines are kept, so you can save again. If it keeps failing, call IT."});
+    EXPECT_FALSE(w->EntrySaved);
+    EXPECT_EQ(w->cell(1, frmCashReplace::colCode), QStringLiteral("10001"));
+    EXPECT_EQ(rowsOf(QStringLiteral("PH00000007")).size(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCashReplacement")), 0);
+    w->cmdSave_Click();
+    EXPECT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
 }

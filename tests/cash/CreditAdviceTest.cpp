@@ -3,6 +3,7 @@
 // slip and its reprint from the receipt's advice list. With the replacement: a receipt's units come back
 // once whichever comes first, and the day's cash sales reports count both with their sign and net.
 #include "ChargeWindowFixture.h"
+#include "DiskFull.h"
 #include "cash/CashWindows.h"
 #include "cash/CreditAdviceWindows.h"
 #include "cash/frmCashReplace.h"
@@ -21,6 +22,8 @@
 #include "platform/Vb.h"
 #include "PdfWorkstation.h"
 #include "session/CurrentSession.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -446,10 +449,14 @@ TEST_F(CreditAdviceTest, RefusedSavePrintsNothingAndLeavesTheLines) {
     // No lock is left behind.
     lookUp(*w, QStringLiteral("PH00000101"));
     addLine(*w, 1, "10001", QStringLiteral("1"));
-    modals->next([](QDialog&) { return 0; });
+    messages->clear();
     w->cmdPrintSave_Click();
     EXPECT_EQ(w->lastAdvice(), QStringLiteral("2PH"));
-    EXPECT_EQ(viewersShown(), 1);
+    // Printed at the save, as the other saves print: without a printer one PDF named by the advice, told once.
+    const QString pdf = rvtest::pdfPath(QStringLiteral("CashCreditAdvice_2PH"));
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(messages->texts(), (QStringList{"No printer is installed. The document was saved as " + QDir::toNativeSeparators(pdf),
+                                              "Credit advice 2PH was saved."}));
 }
 
 // A cash sale posted through the cash sale window; one of its items comes back as a credit advice
@@ -485,7 +492,6 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
         EXPECT_EQ(label(w, "lblPayee"), QStringLiteral("REYES, MARIA"));
         addLine(w, 1, "10002", QStringLiteral("1"));
         EXPECT_EQ(w.cell(1, frmReturnCash::colIssued), QStringLiteral("4"));
-        printFromViewer();
         w.cmdPrintSave_Click();
         EXPECT_EQ(w.lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
         return 0;
@@ -574,7 +580,8 @@ TEST_F(CreditAdviceTest, AdviceThenReplacementTakesBackOnlyWhatTheAdviceLeft) {
     EXPECT_EQ(reversals("PH00000101"), QStringList{"10001|4|-13"});
     EXPECT_EQ(onHand("10002"), before2 + 2);
     EXPECT_EQ(onHand("10001"), before1 + 1);  // one by the advice, four back and four out by the replacement
-    EXPECT_TRUE(receipt::Ledger::read(QStringLiteral("PH00000101")).exhausted());
+    // What the replacement issued stays on the receipt, to be credited once.
+    EXPECT_EQ(receipt::Ledger::read(QStringLiteral("PH00000101")).line(QStringLiteral("10001")).remaining(), 4);
 
     // A receipt whose every unit was credited: the replacement says why it offers nothing.
     const advice::AdviceInput in = oneLineAdvice("PH00000102", "10003", 1, "170");
@@ -590,38 +597,115 @@ TEST_F(CreditAdviceTest, AdviceThenReplacementTakesBackOnlyWhatTheAdviceLeft) {
     EXPECT_TRUE(reversals("PH00000102").isEmpty());
 }
 
-// Replacement first, then an advice: the picker finds every sold unit taken back, the replacement's own
-// new items are no lines of the receipt, and a save that asks for reversed units is refused whole.
-TEST_F(CreditAdviceTest, ReplacementThenAdviceIsRefusedForTheReversedUnits) {
+// Replacement first, then an advice. What the replacement issued is a sale line of the receipt, paid with
+// its money: the picker lists it with its units while the reversed lines hold none, the picker's total is
+// what the receipt still holds, and it is credited once; a second advice of it, or of the reversed units,
+// is refused whole.
+TEST_F(CreditAdviceTest, ReplacementIssuedUnitsAreCreditedOnce) {
     start();
-    auto w = replacement(QStringLiteral("PH00000101"));
-    ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10002")));
-    ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("1")));
-    w->cmdSave_Click();
-    ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
-    EXPECT_EQ(reversals("PH00000101"), (QStringList{"10001|5|-16.25", "10002|2|-23"}));
-    const double after1 = onHand("10001"), after2 = onHand("10002");
-
-    messages->clear();
-    frmPostedOR p;
-    selectOnPicker(p, QStringLiteral("PH00000101"), "10002");
-    EXPECT_EQ(col(*p.grid(), frmPostedOR::colCode), (QStringList{"10001", "10002"}));
-    EXPECT_EQ(col(*p.grid(), frmPostedOR::colBalance), (QStringList{"0", "0"}));
-    p.cmdSelect_Click();
-    EXPECT_EQ(messages->texts(), QStringList{"All quantities have been returned!"});
-    EXPECT_TRUE(p.ItemID.isEmpty());
-
-    const advice::AdviceInput in = oneLineAdvice("PH00000101", "10002", 1, "11.50");
-    try {
-        advice::SaveCreditAdvice(in);
-        ADD_FAILURE() << "saved";
-    } catch (const Refusal& r) {
-        EXPECT_EQ(r.Description, QStringLiteral("Qty returned should be less than or equal to 0 (item 10002, OR# PH00000101). Nothing was saved."));
+    const double before1 = onHand("10001"), before2 = onHand("10002");
+    {
+        auto w = replacement(QStringLiteral("PH00000101"));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("5")));  // 16.25 of 39.25
+        w->cmdSave_Click();
+        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
     }
-    EXPECT_EQ(credited("PH00000101"), QStringLiteral("0|0|0"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(CMAdviseNum, 0) FROM BILLING..tbAssessmentNum")), 0);
-    EXPECT_EQ(onHand("10001"), after1);
-    EXPECT_EQ(onHand("10002"), after2);
+    EXPECT_EQ(reversals("PH00000101"), (QStringList{"10001|5|-16.25", "10002|2|-23"}));
+    EXPECT_EQ(onHand("10001"), before1);  // five back, five out
+    EXPECT_EQ(onHand("10002"), before2 + 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = 'PH00000101' AND PostOrReturn = 1 "
+                                   "AND COALESCE(ClinicID, '') = '' AND NetAmount = 16.25")),
+              1);
+
+    {
+        frmPostedOR p;
+        selectOnPicker(p, QStringLiteral("PH00000101"), "10001");
+        EXPECT_EQ(col(*p.grid(), frmPostedOR::colCode), (QStringList{"10001", "10002", "10001"}));
+        EXPECT_EQ(col(*p.grid(), frmPostedOR::colBalance), (QStringList{"0", "0", "5"}));
+        EXPECT_EQ(p.findChild<QLabel*>(QStringLiteral("lblTotal"))->text(), QStringLiteral("16.25 "));
+    }
+    {
+        auto w = window();
+        lookUp(*w, QStringLiteral("PH00000101"));
+        addLine(*w, 1, "10001", QStringLiteral("5"));  // the issued line, the last one of 10001
+        EXPECT_EQ(w->cell(1, frmReturnCash::colIssued), QStringLiteral("5"));
+        EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 16.25"));
+        messages->clear();
+        button(*w, "cmdSave")->click();
+        EXPECT_EQ(messages->texts(), QStringList{"Credit advice 1PH was saved."});
+    }
+    EXPECT_EQ(credited("PH00000101"), QStringLiteral("5|16.25|0"));
+    EXPECT_EQ(onHand("10001"), before1 + 5);
+    // The customer paid 39.25, took 23.00 back at the replacement and 16.25 on the advice.
+    const receipt::Ledger ledger = receipt::Ledger::read(QStringLiteral("PH00000101"));
+    EXPECT_TRUE(ledger.exhausted());
+    for (const receipt::LedgerLine& l : ledger.lines()) EXPECT_TRUE(l.remainingAmount().isZero()) << l.itemId.toStdString();
+
+    // A second time: the picker refuses the line, and so does the save.
+    messages->clear();
+    {
+        frmPostedOR p;
+        selectOnPicker(p, QStringLiteral("PH00000101"), "10001");
+        p.grid()->setRow(3);  // the issued line; the advice's credit memo is listed below it
+        ASSERT_EQ(p.grid()->TextMatrix(3, frmPostedOR::colBalance), QStringLiteral("0"));
+        p.cmdSelect_Click();
+        EXPECT_EQ(messages->texts(), QStringList{"All quantities have been returned!"});
+        EXPECT_TRUE(p.ItemID.isEmpty());
+    }
+    for (const char* item : {"10001", "10002"}) {
+        SCOPED_TRACE(item);
+        try {
+            advice::SaveCreditAdvice(oneLineAdvice("PH00000101", item, 1, "3.25"));
+            ADD_FAILURE() << "saved";
+        } catch (const Refusal& r) {
+            EXPECT_EQ(r.Description, QStringLiteral("Qty returned should be less than or equal to 0 (item %1, OR# PH00000101). Nothing was saved.")
+                                         .arg(QString::fromLatin1(item)));
+        }
+    }
+    EXPECT_EQ(credited("PH00000101"), QStringLiteral("5|16.25|0"));
+    EXPECT_EQ(onHand("10001"), before1 + 5);
+    EXPECT_EQ(onHand("10002"), before2 + 2);
+}
+
+// The advice window shows what it gives back, the amount less the line's discount, and the last advice of
+// a line gives back what is left of what was paid for it: three one-unit advices of 3 paid 10.00 give
+// 3.33, 3.33 and 3.34.
+TEST_F(CreditAdviceTest, AdvicesOfALineGiveBackWhatWasPaid) {
+    struct Case {
+        const char* name;
+        const char* receipt;
+        const char* item;
+        std::vector<const char*> quantities;  // one advice each
+        QStringList shown;                    // the window's total before each save
+        const char* credited;                 // units|amount|discount of the receipt's advices
+    };
+    const Case cases[] = {
+        {"three one-unit advices of 3 paid 10.00", "PH00000301", "10001", {"1", "1", "1"}, {" 3.33", " 3.33", " 3.34"}, "3|10|0"},
+        {"two advices of 3 paid 10.00", "PH00000302", "10001", {"2", "1"}, {" 6.66", " 3.34"}, "3|10|0"},
+        {"a senior line of 2 paid 20.40", "PH00000303", "10002", {"2"}, {" 20.40"}, "2|23|2.6"},
+    };
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000301', 'CASH', 'CASH', '10001', 3, 10.00, 0, 10.00, 0, 1, 'PH', 'PH', 'REYES, MARIA', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
+        "('PH00000302', 'CASH', 'CASH', '10001', 3, 10.00, 0, 10.00, 0, 1, 'PH', 'PH', 'REYES, MARIA', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
+        "('PH00000303', 'CASH', 'CASH', '10002', 2, 20.40, 2.60, 20.40, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*');"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        for (const char* q : c.quantities) {
+            auto w = window();
+            lookUp(*w, QString::fromLatin1(c.receipt));
+            addLine(*w, 1, c.item, QString::fromLatin1(q));
+            shown << label(*w, "lblTotal");
+            messages->clear();
+            button(*w, "cmdSave")->click();
+            EXPECT_FALSE(w->lastAdvice().isEmpty()) << messages->texts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(credited(c.receipt), QString::fromLatin1(c.credited));
+    }
 }
 
 // Enter on a line of "Posted Medicines" chooses it, as the button does.
@@ -636,29 +720,59 @@ TEST_F(CreditAdviceTest, EnterInThePickerChoosesTheLine) {
     EXPECT_FALSE(p.Loaded());
 }
 
-// A save the database fails is told in the pharmacist's words, and nothing of it stays: no stock back, no
-// number drawn, the lines kept for another try.
+// A save that fails is told in the pharmacist's words: a full disk by its cause, a line the database
+// refused as not accepted (its own text goes to the log). Nothing of it stays: no stock back, no number
+// drawn, the lines kept for another try, which then saves.
 TEST_F(CreditAdviceTest, FailedSaveSaysWhatFailedAndKeepsEverything) {
+    struct Case {
+        const char* name;
+        bool diskFull;  // else the billing side refuses the line
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a full disk", true, "The credit advice of OR# PH00000101 could not be saved. The d"},
+        {"a line the database refused", false,
+         "The credit advice of OR# PH00000101 could not be saved: the database did not accept it. Nothing was saved; the lines are kept, "
+         "so you can save again. If it keeps failing, call IT."},
+    };
     start();
-    const double before = onHand("10002");
-    auto w = window();
-    lookUp(*w, QStringLiteral("PH00000101"));
-    addLine(*w, 1, "10002", QStringLiteral("1"));
-    // The billing side's advice table without the columns the advice line needs.
-    conn().execute(QStringLiteral("DROP TABLE BILLING..tbCashCreditAdvise"));
-    conn().execute(QStringLiteral("CREATE TABLE BILLING..tbCashCreditAdvise (ORNumber TEXT, ItemID TEXT, Quantity REAL, Amount REAL, Discount REAL)"));
-    messages->clear();
-    button(*w, "cmdSave")->click();
-    ASSERT_EQ(messages->texts().size(), 1);
-    EXPECT_EQ(messages->texts().first(),
-              QStringLiteral("The credit advice of OR# PH00000101 could not be saved: the database did not accept it. Nothing was saved; "
-                             "the lines are kept, so you can save again. If it keeps failing, call IT."));
-    EXPECT_EQ(endRequests, 0);
-    EXPECT_TRUE(w->lastAdvice().isEmpty());
-    EXPECT_EQ(w->cell(1, frmReturnCash::colCode), QStringLiteral("10002"));
-    EXPECT_EQ(onHand("10002"), before);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE PostOrReturn = 2")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(CMAdviseNum, 0) FROM BILLING..tbAssessmentNum")), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.diskFull && conn().backend() == db::Backend::PostgreSQL) continue;  // the server's disk is its own
+        const double before = onHand("10002");
+        const QString returns = QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE PostOrReturn = 2"),
+                      numbers = QStringLiteral("SELECT COALESCE(CMAdviseNum, 0) FROM BILLING..tbAssessmentNum");
+        const int returnsBefore = count(returns), numbersBefore = count(numbers);
+        auto w = window();
+        lookUp(*w, QStringLiteral("PH00000101"));
+        addLine(*w, 1, "10002", QStringLiteral("1"));
+        messages->clear();
+        if (c.diskFull) {
+            rvtest::DiskFullPast full(1);
+            button(*w, "cmdSave")->click();
+        } else {
+            rvtest::failInserts(conn(), QStringLiteral("BILLING"), QStringLiteral("tbCashCreditAdvise"), QStringLiteral("disk full"), QString());
+            button(*w, "cmdSave")->click();
+            rvtest::stopFailingInserts(conn(), QStringLiteral("BILLING"), QStringLiteral("tbCashCreditAdvise"));
+        }
+        ASSERT_EQ(messages->texts().size(), 1);
+        const QString told = messages->texts().first();
+        EXPECT_TRUE(told.startsWith(QString::fromLatin1(c.told))) << told.toStdString();
+        if (c.diskFull) {
+            EXPECT_TRUE(told.contains(QStringLiteral("nothing was written"))) << told.toStdString();
+            EXPECT_TRUE(told.endsWith(QStringLiteral("The lines are kept, so you can save again."))) << told.toStdString();
+        }
+        EXPECT_EQ(endRequests, 0);
+        EXPECT_TRUE(w->lastAdvice().isEmpty());
+        EXPECT_EQ(w->cell(1, frmReturnCash::colCode), QStringLiteral("10002"));
+        EXPECT_EQ(onHand("10002"), before);
+        EXPECT_EQ(count(returns), returnsBefore);
+        EXPECT_EQ(count(numbers), numbersBefore);
+        // Saved on the next try.
+        button(*w, "cmdSave")->click();
+        EXPECT_FALSE(w->lastAdvice().isEmpty()) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(onHand("10002"), before + 1);
+    }
 }
 
 // A staged day: two receipts sold (one with a senior discount), the senior one credited on an advice,

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/OpenHook.h"
 #include "platform/AppError.h"
+#include "platform/ToldError.h"
 #include "platform/Currency.h"
 #include "platform/Vb.h"
 #include "platform/db/Postgres.h"
@@ -583,7 +584,7 @@ void Connection::takeWriterLock() {
     const int rc = sqlite3_exec(writerLock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     endWait();
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        throw AppError(-2147217871, QStringLiteral("Connection"),
+        throw ToldError(-2147217871, QStringLiteral("Connection"),
                        QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
                                       "was written. Try again in a moment.")
                            .arg(commandTimeout_));
@@ -603,7 +604,7 @@ void Connection::checkFiles(const QString& folder) {
     for (const QString& name : namedDatabases()) {
         const QString file = fileOf(folder, name);
         const QFileInfo fi(file);
-        if (refusedFiles().contains(file)) throw AppError(3705, QStringLiteral("Connection"), refusedFiles().value(file));
+        if (refusedFiles().contains(file)) throw ToldError(3705, QStringLiteral("Connection"), refusedFiles().value(file));
         if (!fi.exists()) throw openError(file, QStringLiteral("is missing."));
         if (!fi.isFile()) throw openError(file, QStringLiteral("is not a database file."));
         if (fi.size() == 0) throw openError(file, QStringLiteral("is empty."));
@@ -882,11 +883,11 @@ void Connection::failOnServer(const QSqlError& error) {
     }
     // Two writers that took the same rows in opposite orders: the server rolled one back whole.
     if (error.nativeErrorCode() == QStringLiteral("40P01") || error.nativeErrorCode() == QStringLiteral("40001"))
-        throw AppError(-2147217871, QStringLiteral("Connection"),
+        throw ToldError(-2147217871, QStringLiteral("Connection"),
                        QStringLiteral("Another workstation was writing the same records at the same moment, so nothing "
                                       "was written. Try again."));
     if (error.nativeErrorCode() == QStringLiteral("55P03"))
-        throw AppError(-2147217871, QStringLiteral("Connection"),
+        throw ToldError(-2147217871, QStringLiteral("Connection"),
                        QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
                                       "was written. Try again in a moment.")
                            .arg(commandTimeout_));
@@ -1089,7 +1090,7 @@ void Connection::fail(const QSqlError& error) {
     switch (sqliteCode(error)) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw AppError(-2147217871, QStringLiteral("Connection"),
+        throw ToldError(-2147217871, QStringLiteral("Connection"),
                        QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
                                       "was written. Try again in a moment.")
                            .arg(commandTimeout_));
@@ -1097,10 +1098,10 @@ void Connection::fail(const QSqlError& error) {
     case SQLITE_NOTADB: {
         const QString file = findDamagedFile();
         markDamaged(file, damagedFileText(file));
-        throw AppError(-2147467259, QStringLiteral("Connection"), damagedText_);
+        throw ToldError(-2147467259, QStringLiteral("Connection"), damagedText_);
     }
     case SQLITE_FULL:
-        throw AppError(-2147217900, QStringLiteral("Connection"),
+        throw ToldError(-2147217900, QStringLiteral("Connection"),
                        QStringLiteral("The disk that holds the database \"%1\" is full, so nothing was written. Free "
                                       "some space and try again.")
                            .arg(native(folder_)));
@@ -1108,7 +1109,7 @@ void Connection::fail(const QSqlError& error) {
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-        throw AppError(-2147217900, QStringLiteral("Connection"),
+        throw ToldError(-2147217900, QStringLiteral("Connection"),
                        QStringLiteral("The database \"%1\" cannot be written (%2), so nothing was written. Check that "
                                       "its folder is writable and its disk has space, then try again.")
                            .arg(native(folder_), text));
@@ -1168,7 +1169,7 @@ bool Connection::checkNoFileMoved() {
 }
 
 void Connection::refuseWritesIfDamaged() const {
-    if (damaged()) throw AppError(-2147467259, QStringLiteral("Connection"), damagedText_);
+    if (damaged()) throw ToldError(-2147467259, QStringLiteral("Connection"), damagedText_);
 }
 
 void Connection::setDefaultDatabase(const QString& name) {
