@@ -144,6 +144,7 @@ void frmView::Form_Load() {
         } restore;
         loaded_ = true;
         ui->pctMore->hide();
+        placeViewer();
         line = 102;
         clickedPrint = false;
         bool blnExport = false;
@@ -296,7 +297,16 @@ void frmView::cmdPrint_Click() {
 }
 
 void frmView::cmdMore_Click() {
-    guardEvent(kObject, QStringLiteral("cmdMore_Click"), [&] { ui->pctMore->setVisible(!ui->pctMore->isVisible()); });
+    guardEvent(kObject, QStringLiteral("cmdMore_Click"), [&] {
+        ui->pctMore->setVisible(!ui->pctMore->isVisible());
+        placeViewer();
+    });
+}
+
+void frmView::placeViewer() {
+    QRect r = rect();
+    if (ui->pctMore->isVisibleTo(this)) r.setTop(ui->pctMore->geometry().bottom() + 2);
+    ui->CRViewer1->setGeometry(r);
 }
 
 void frmView::imgPrint_Click() {
@@ -320,6 +330,8 @@ void frmView::panelExport(const QString& filter, const QString& suffix, int form
         report_->ExportOptions.FormatType = format;
         report_->ExportOptions.DiskFileName = file;
         report_->Export(false);
+        MsgBox(QStringLiteral("Report was successfully exported to ") + QDir::toNativeSeparators(file), vbInformation,
+               QStringLiteral("Information"));
     } catch (const std::exception& e) {
         // A failed export is told, so nobody takes the missing file for written.
         ShowErrorMessage(describe(e));
@@ -352,7 +364,7 @@ bool frmView::eventFilter(QObject* watched, QEvent* event) {
 
 void frmView::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
-    ui->CRViewer1->setGeometry(rect());
+    placeViewer();
 }
 
 void frmView::closeEvent(QCloseEvent* e) {

@@ -95,6 +95,8 @@ private:
     void OpenCashDailySalesRange();
     bool printShownReport();
     void panelExport(const QString& filter, const QString& suffix, int format);
+    // The viewer fills the window; below the panel while it is shown, so the panel hides no part of the page.
+    void placeViewer();
     void watchKeys();
 
     std::unique_ptr<Ui::frmView> ui;

@@ -775,23 +775,78 @@ TEST_F(CreditAdviceTest, FailedSaveSaysWhatFailedAndKeepsEverything) {
     }
 }
 
-// A staged day: two receipts sold (one with a senior discount), the senior one credited on an advice,
-// the other replaced by fewer items. Every cash sales report of the day nets to the cash kept: 9.75.
-TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayEqualTheCashKept) {
+namespace {
+
+// The money columns of a printed cash report: where each one prints, found by its heading.
+struct CashColumns {
+    int receipt = -1, customer = -1, item = -1, amount = -1, returns = -1, discount = -1, net = -1;
+};
+
+CashColumns cashColumns(const std::vector<ReportObject::PrintedLine>& lines) {
+    CashColumns c;
+    for (const auto& l : lines) {
+        if (l.kind != ReportObject::PrintedLine::Header) continue;
+        for (const auto& cell : l.cells) {
+            const QString t = cell.text;
+            if (t == u"Receipt #" || t == u"Invoice") c.receipt = cell.column;
+            else if (t == u"Customer") c.customer = cell.column;
+            else if (t == u"Item") c.item = cell.column;
+            else if (t == u"Amount" || t == u"Charges") c.amount = cell.column;
+            else if (t == u"Returns") c.returns = cell.column;
+            else if (t == u"Discount") c.discount = cell.column;
+            else if (t == u"Net") c.net = cell.column;
+        }
+        if (c.net >= 0) break;
+    }
+    return c;
+}
+
+// Printed figures in centavos (a blank cell is 0) and the texts of a printed line by column.
+qint64 centavos(const ReportObject::PrintedLine& l, int column) {
+    for (const auto& c : l.cells)
+        if (c.column == column && !c.number.isNull()) return qRound64(c.number.toDouble() * 100);
+    return 0;
+}
+
+bool hasFigure(const ReportObject::PrintedLine& l, int column) {
+    for (const auto& c : l.cells)
+        if (c.column == column && !c.number.isNull()) return true;
+    return false;
+}
+
+QString cellText(const ReportObject::PrintedLine& l, int column) {
+    for (const auto& c : l.cells)
+        if (c.column == column) return c.text;
+    return {};
+}
+
+}  // namespace
+
+// A staged day: three receipts sold (two with the senior discount); one credited whole on an advice,
+// one in part on another, the third replaced by fewer items. Every cash sales report of the day (codes 8,
+// 29, 33, 38, 50, 98 and the summaries 31, 48, 51, 99, in each of their files) foots on every printed line
+// and total: Amount - Discount = Net, or Charges - Returns - Discount = Net, each at the same basis. A
+// return line carries its money, the receipt's customer and the advice's number, and the day nets to
+// the cash kept: 9.75 + 40.80 - 10.20 = 40.35.
+TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
     start(QStringLiteral(
         "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
         "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
         "('PH00000201', 'CASH', 'CASH', '10002', 2, 20.40, 2.60, 20.40, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
-        "('PH00000202', 'CASH', 'CASH', '10001', 4, 13.00, 0, 13.00, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:10:00', '20', '1001', 'O', '*');"));
+        "('PH00000202', 'CASH', 'CASH', '10001', 4, 13.00, 0, 13.00, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:10:00', '20', '1001', 'O', '*'), "
+        "('PH00000203', 'CASH', 'CASH', '10002', 4, 40.80, 5.20, 40.80, 1, 1, 'PH', 'PH', 'REYES, MARIA', '2026-12-13 08:20:00', '20', '1001', 'O', '*');"));
     db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
-    {
+    auto credit = [&](const char* receipt, const char* qty, const char* number) {
         auto w = window();
-        lookUp(*w, QStringLiteral("PH00000201"));
-        addLine(*w, 1, "10002", QStringLiteral("2"));
+        lookUp(*w, QString::fromLatin1(receipt));
+        addLine(*w, 1, "10002", QString::fromLatin1(qty));
         button(*w, "cmdSave")->click();
-        ASSERT_EQ(w->lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
-    }
+        ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
+    };
+    credit("PH00000201", "2", "1PH");
+    credit("PH00000203", "1", "2PH");
     EXPECT_EQ(credited("PH00000201"), QStringLiteral("2|23|2.6"));  // 20.40 given back
+    EXPECT_EQ(credited("PH00000203"), QStringLiteral("1|11.5|1.3"));  // 10.20 given back
     {
         auto w = replacement(QStringLiteral("PH00000202"));
         ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
@@ -799,28 +854,70 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayEqualTheCashKept) {
         w->cmdSave_Click();
         ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
     }
+    const QMap<QString, QString> customers{{"PH00000201", "SANTOS, LORNA"}, {"PH00000202", "DELA CRUZ, JUAN"}, {"PH00000203", "REYES, MARIA"}};
+    const QVariantMap day{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@REPORTENDDATE", "12/13/2026"},
+                          {"@STRREPORTDATE", "12/13/2026"}, {"@STRSHIFT", ""}, {"@DISPENSERCODE", ""},
+                          {"@STARTSI", "PH00000201"}, {"@ENDSI", "PH00000299"}};
     const struct {
         const char* file;
-        QVariantMap values;
+        bool lines;  // a line per stock-card row (else one per day or receipt)
     } reports[] = {
-        {"CashDailySales.rpt", {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@DISPENSERCODE", ""}}},
-        {"CashDailySalesShift.rpt", {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@STRSHIFT", ""}, {"@DISPENSERCODE", ""}}},
-        {"CashDailySalesSummary.rpt", {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@STRSHIFT", ""}, {"@DISPENSERCODE", ""}}},
-        {"CashDailyIncome.rpt", {{"@STRREPORTDATE", "12/13/2026"}}},
-        {"CashdailySales_Normal.rpt", {{"@STARTDATE", "12/13/2026"}, {"@REPORTENDDATE", "12/13/2026"}}},
-        {"MonthlyCashReport.rpt", {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}}},
+        {"CashDailyIncome.rpt", true},                 // 8
+        {"CashDailySales.rpt", true},                  // 29
+        {"CashDailySalesSI.rpt", true},                // 29
+        {"CashDailySalesDispenserSI.rpt", true},       // 29
+        {"ReportCashPharmacyWithDiscount.rpt", true},  // 33
+        {"CashDailySalesShift.rpt", true},             // 38
+        {"CashDailySalesShiftSI.rpt", true},           // 38
+        {"CashDailySalesShiftDispenserSI.rpt", true},  // 38
+        {"CashdailySales_Normal.rpt", true},           // 50
+        {"CashDailySalesRangeSI.rpt", true},           // 98
+        {"MonthlyCashReport.rpt", false},              // 31
+        {"CashDailySalesSummary.rpt", false},          // 48
+        {"CashDailySalesSummarySI.rpt", false},        // 48
+        {"CashDailySalesSummaryShiftSI.rpt", false},   // 48
+        {"CashDailySalesSummaryDispenserSI.rpt", false},  // 48
+        {"CashDailySalesSummary_Normal.rpt", false},   // 51
+        {"CashDailySalesRangeSummarySI.rpt", false},   // 99
     };
+    using L = ReportObject::PrintedLine;
     for (const auto& rep : reports) {
         SCOPED_TRACE(rep.file);
-        const std::shared_ptr<ReportObject> r = OpenDocument(QString::fromLatin1(rep.file), rep.values);
+        const std::shared_ptr<ReportObject> r = OpenDocument(QString::fromLatin1(rep.file), day);
         ASSERT_TRUE(r);
-        const db::Recordset& rows = r->data();
-        Currency net;
-        for (int i = 0; i < rows.RecordCount(); ++i) net += Currency::fromVariant(rows.at(i, QStringLiteral("Net")));
-        EXPECT_EQ(net.toString(), QStringLiteral("9.75"));
-        const QStringList last = r->pageTexts(r->pageCount() - 1);
-        const int at = last.indexOf(QStringLiteral("Grand Total"));
-        ASSERT_GE(at, 0);
-        EXPECT_TRUE(last.mid(at).contains(QStringLiteral("9.75"))) << last.mid(at).join(u'|').toStdString();
+        const std::vector<L> lines = r->printedLines();
+        const CashColumns c = cashColumns(lines);
+        ASSERT_TRUE(c.amount >= 0 && c.discount >= 0 && c.net >= 0);
+        ASSERT_EQ(c.returns >= 0, !rep.lines) << "a line report has one Amount column, a summary Charges and Returns";
+        int figures = 0, grandTotals = 0;
+        QStringList advices;
+        for (const L& l : lines) {
+            if (l.kind != L::Detail && l.kind != L::GroupFooter && l.kind != L::ReportFooter) continue;
+            if (!hasFigure(l, c.net)) continue;  // a footer's line of counts
+            const qint64 amount = centavos(l, c.amount), returns = c.returns >= 0 ? centavos(l, c.returns) : 0,
+                         discount = centavos(l, c.discount), net = centavos(l, c.net);
+            const QString printed = QStringLiteral("%1 - %2 - %3 = %4").arg(amount).arg(returns).arg(discount).arg(net);
+            EXPECT_EQ(amount - returns - discount, net) << "line of row " << l.row << ": " << printed.toStdString();
+            ++figures;
+            if (l.kind == L::ReportFooter) {
+                ++grandTotals;
+                EXPECT_EQ(net, 4035) << "the day's net is the cash kept";
+            }
+            if (l.kind != L::Detail || c.customer < 0) continue;
+            // Every line names the customer of its receipt, returns and replacements too.
+            const QString receipt = cellText(l, c.receipt);
+            EXPECT_EQ(cellText(l, c.customer), customers.value(receipt)) << receipt.toStdString() << " row " << l.row;
+            if (!rep.lines) continue;
+            if (net < 0) {
+                EXPECT_LT(amount, 0) << "a return carries its amount, row " << l.row;
+                const QRegularExpression adviceNo(QStringLiteral("\\b([12]PH)\\b"));
+                const auto m = adviceNo.match(cellText(l, c.item));
+                if (m.hasMatch()) advices << receipt + u' ' + m.captured(1);
+                else EXPECT_EQ(receipt, QStringLiteral("PH00000202")) << "only the replacement's reversal has no advice";
+            }
+        }
+        EXPECT_EQ(grandTotals, 1);
+        EXPECT_GT(figures, 1);
+        if (rep.lines) EXPECT_EQ(advices, (QStringList{"PH00000201 1PH", "PH00000203 2PH"}));
     }
 }

@@ -8,10 +8,13 @@
 #include "printing/frmStationDate.h"
 #include "printing/frmVerification.h"
 #include "printing/frmView.h"
+#include "platform/report/ReportViewer.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -259,7 +262,41 @@ TEST_F(ReportWindowTest, PanelExportsWriteTheChosenFile) {
     EXPECT_TRUE(QFile::exists(base + QStringLiteral(".xlsx")));
     EXPECT_TRUE(QFile::exists(base + QStringLiteral(".rtf")));
     EXPECT_EQ(filters, QStringList({"Microsof Excel (*.xlsx)|*.xlsx", "Rich Text Format (*.rtf)|*.rtf"}));
-    EXPECT_TRUE(messages->boxes().empty());
+    // Each written file is named once, as the other export does.
+    QStringList told;
+    for (const auto& b : messages->boxes()) told << b.text;
+    EXPECT_EQ(told, QStringList({"Report was successfully exported to " + QDir::toNativeSeparators(base + ".xlsx"),
+                                 "Report was successfully exported to " + QDir::toNativeSeparators(base + ".rtf")}));
+}
+
+// The window opens with the page at its top, and the "&More" panel, while shown, leaves the page (and
+// its heading) in sight: the report moves below it and takes the whole window again when it is hidden.
+TEST_F(ReportWindowTest, PageOpensAtItsTopAndTheMorePanelHidesNoneOfIt) {
+    openHospital();
+    frmView& v = frmView::Instance();
+    v.LoadReport(paramReport());
+    modals->next([&](QDialog& d) {
+        d.show();
+        QCoreApplication::processEvents();
+        auto* viewer = d.findChild<ReportViewer*>(QStringLiteral("CRViewer1"));
+        auto* page = viewer->findChild<QScrollArea*>();
+        EXPECT_GT(page->verticalScrollBar()->maximum(), 0) << "a Letter page is taller than the window";
+        EXPECT_EQ(page->verticalScrollBar()->value(), 0);
+        auto* panel = d.findChild<QWidget*>(QStringLiteral("pctMore"));
+        const auto pageOnWindow = [&] { return QRect(page->viewport()->mapTo(&d, QPoint(0, 0)), page->viewport()->size()); };
+        d.findChild<QPushButton*>(QStringLiteral("cmdMore"))->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_FALSE(pageOnWindow().intersects(panel->geometry()));
+        EXPECT_EQ(page->verticalScrollBar()->value(), 0);
+        d.findChild<QPushButton*>(QStringLiteral("cmdMore"))->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(viewer->geometry(), d.rect());
+        d.hide();
+        return d.result();
+    });
+    v.Show();
 }
 
 TEST_F(ReportWindowTest, PdfPrintingSavesIntoThePdfFolder) {

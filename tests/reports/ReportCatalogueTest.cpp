@@ -521,7 +521,7 @@ TEST_F(DemoReportsTest, StationReturnListPrintsItsMemosAndConfirmingPrintsTheMem
                                            "RecordStatus = 'C'")).toInt(), 2);
 }
 
-// The logbook names the doctor who asked, the dangerous drug register runs in time order within a day,
+// The logbook names the doctor who asked, the registers and distribution lists run in time order within a day,
 // and the return lists give what came back as positive quantities, as their amounts are.
 TEST_F(DemoReportsTest, ListsNameTheDoctorKeepTheHourAndCountReturnsOneWay) {
     // Two issues of the regulated drug on one day, the later one written first.
@@ -536,13 +536,21 @@ TEST_F(DemoReportsTest, ListsNameTheDoctorKeepTheHourAndCountReturnsOneWay) {
         EXPECT_TRUE(doctors.contains(QStringLiteral("O'CONNELL, GRACE"))) << doctors.join(u'|').toStdString();
         EXPECT_FALSE(doctors.contains(QStringLiteral("D001")) || doctors.contains(QStringLiteral("D002")));
     });
-    open(87, demoRequest(), [&](ReportObject& r) {
-        const db::Recordset& rs = r.data();
-        ASSERT_GE(rs.RecordCount(), 2);
-        for (int i = 1; i < rs.RecordCount(); ++i)
-            if (rs.at(i, QStringLiteral("ItemID")) == rs.at(i - 1, QStringLiteral("ItemID")))
-                EXPECT_LE(rs.at(i - 1, QStringLiteral("TransDate")).toString(), rs.at(i, QStringLiteral("TransDate")).toString()) << i;
-    });
+    // The registers and distribution reports run in time order within an item (7, 22, 87) or a day (20).
+    const struct {
+        int code;
+        const char* within;
+    } timeOrdered[] = {{87, "ItemID"}, {7, "ItemID"}, {22, "ItemID"}, {20, "Day"}};
+    for (const auto& t : timeOrdered)
+        open(t.code, demoRequest(), [&](ReportObject& r) {
+            const db::Recordset& rs = r.data();
+            ASSERT_GE(rs.RecordCount(), 2) << t.code;
+            const QString within = QString::fromLatin1(t.within);
+            for (int i = 1; i < rs.RecordCount(); ++i)
+                if (rs.at(i, within) == rs.at(i - 1, within))
+                    EXPECT_LE(rs.at(i - 1, QStringLiteral("TransDate")).toString(), rs.at(i, QStringLiteral("TransDate")).toString())
+                        << t.code << " row " << i;
+        });
     for (int code : {69, 95})
         open(code, demoRequest(), [&](ReportObject& r) {
             int lines = 0;
