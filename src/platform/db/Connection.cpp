@@ -471,17 +471,23 @@ void Connection::openSqlite(const QString& folder) {
         registerHospitalFunctions(db_);
         if (sqlite3* h = handleOf(db_)) sqlite3_busy_handler(h, &Connection::busyHandler, this);
         QSqlQuery q(db_);
+        const auto refuse = [&](const QString& name) {
+            const int code = sqliteCode(q.lastError());
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) fail(q.lastError());
+            throw openError(fileOf(folder_, name), code == SQLITE_NOTADB    ? QStringLiteral("is not a database file.")
+                                                   : code == SQLITE_CORRUPT ? QStringLiteral("is damaged.")
+                                                                            : QStringLiteral("cannot be opened (%1).")
+                                                                                  .arg(q.lastError().text()));
+        };
+        // The main file's table list is read on its own first: an ATTACH reads every list not read yet, and
+        // would blame the attached file for the main file's damage.
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"))) refuse(QStringLiteral("INVENTORY"));
+        q.finish();
         for (const QString& name : namedDatabases()) {
             if (name == QStringLiteral("INVENTORY")) continue;
             q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
             q.addBindValue(uri(fileOf(folder_, name)));
-            if (!q.exec()) {
-                const int code = sqliteCode(q.lastError());
-                throw openError(fileOf(folder_, name), code == SQLITE_NOTADB    ? QStringLiteral("is not a database file.")
-                                                       : code == SQLITE_CORRUPT ? QStringLiteral("is damaged.")
-                                                                                : QStringLiteral("cannot be opened (%1).")
-                                                                                      .arg(q.lastError().text()));
-            }
+            if (!q.exec()) refuse(name);
         }
         endWait();
         checkFilesInPlace();
