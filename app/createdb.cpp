@@ -48,6 +48,14 @@ int main(int argc, char* argv[]) {
             std::printf("The hospital database is already there and was left as it is; the rights of %s were "
                         "given again.\n",
                         roles.workstation.toLocal8Bit().constData());
+            // Entries of an earlier version open nothing: their employees need their passwords set again.
+            const int old = rv::db::pg::passwordsToSetAgain(args.first());
+            if (old == 0)
+                std::printf("No entry of the password table is in the form of an earlier version.\n");
+            else
+                std::printf("%d %s of the password table %s in the form of an earlier version, which the server cannot "
+                            "check: %s no log-on until the password is set again.\n",
+                            old, old == 1 ? "entry" : "entries", old == 1 ? "is" : "are", old == 1 ? "it opens" : "they open");
             return 0;
         }
     } catch (const std::exception& e) {

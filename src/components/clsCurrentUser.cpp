@@ -71,7 +71,8 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
     // file) is told in the log-on window.
     try {
         if (!db::logOn(*c, code, departments, password))
-            return fail(QStringLiteral("Invalid employee code or password."));
+            return fail(db::passwordToSetAgain(*c, code, departments) ? db::passwordToSetAgainText()
+                                                                       : QStringLiteral("Invalid employee code or password."));
         if (!readEmployee(*c, code, departments.first(), e)) return fail(QStringLiteral("Invalid employee code or password."));
     } catch (const std::exception& ex) {
         return fail(QStringLiteral("The database cannot be reached.\n%1").arg(describe(ex)));

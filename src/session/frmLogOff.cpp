@@ -94,7 +94,8 @@ bool frmLogOff::AllowEntry() {
         db::Connection& c = SessionConnection();
         const db::Recordset rs = c.call(QStringLiteral("Pharma_GetPassword"), {emplNo, kPharmacy});
         if (rs.empty() || !db::logOn(c, emplNo, {kPharmacy}, password)) {
-            refuse();
+            refuse(!rs.empty() && db::passwordToSetAgain(c, emplNo, {kPharmacy}) ? db::passwordToSetAgainText()
+                                                                                  : QStringLiteral("Invalid identification entry!"));
             return false;
         }
         // The whole current-employee record changes hands: code, name, position, rights and flags.
@@ -115,8 +116,8 @@ bool frmLogOff::AllowEntry() {
 
 // A refused entry leaves the focus in an emptied password box, so that the next password is never typed
 // into the employee number, where it would show in clear.
-void frmLogOff::refuse() {
-    MsgBox(QStringLiteral("Invalid identification entry!"), vbExclamation, kMessage);
+void frmLogOff::refuse(const QString& text) {
+    MsgBox(text, vbExclamation, kMessage);
     ui->txtPassword->clear();
     ui->txtPassword->setFocus();
 }

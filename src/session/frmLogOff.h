@@ -54,7 +54,7 @@ private:
     void LogOn();
     void finish();
     void coverScreen();
-    void refuse();
+    void refuse(const QString& text = QStringLiteral("Invalid identification entry!"));
 
     Ui::frmLogOff* ui;
     QString previousEmployee_;

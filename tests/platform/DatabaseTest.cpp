@@ -340,7 +340,9 @@ TEST(DataLayer, ADemoHospitalLeftUnfilledIsFilledAtTheNextStart) {
     EXPECT_EQ(c->scalar(count).toInt(), employees);
 }
 
+// The server takes no entry of an earlier version (ServerRoles tests).
 TEST(Passwords, HashesVerifyExactlyAndLegacyEntriesAreRewritten) {
+    SKIP_ON_SERVER();
     TempHospital h;
     h.exec(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Password) VALUES (?, '15', ?)"),
            {QStringLiteral("E1"), db::hashPassword(QStringLiteral("Secret1"))});
@@ -355,8 +357,7 @@ TEST(Passwords, HashesVerifyExactlyAndLegacyEntriesAreRewritten) {
     EXPECT_FALSE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("oldpass")));
     EXPECT_TRUE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("OLDPASS")));
     const QString stored = h.conn().scalar(QStringLiteral("SELECT Password FROM PASSWORD..tbpasswordmain WHERE EmployeeId = 'E2'")).toString();
-    // Rewritten as a hash: the embedded database's own, or the server's.
-    EXPECT_TRUE(stored.startsWith(QLatin1String(rvtest::onServer() ? "$2a$" : "$argon2id$"))) << stored.toStdString();
+    EXPECT_TRUE(stored.startsWith(QLatin1String("$argon2id$"))) << stored.toStdString();
     EXPECT_TRUE(db::verifyPassword(h.conn(), QStringLiteral("E2"), pharmacy, QStringLiteral("OLDPASS")));
 
     // A deactivated employee is refused everywhere a password is checked.
@@ -367,6 +368,7 @@ TEST(Passwords, HashesVerifyExactlyAndLegacyEntriesAreRewritten) {
 // Legacy entries are checked with the system-wide key only: a key a workstation user sets for
 // themselves never makes a chosen text match another employee's entry.
 TEST(Passwords, LegacyEntriesUseTheSystemWideKeyNeverThePerUserOne) {
+    SKIP_ON_SERVER();
     QTemporaryDir settings;
     setSettingsFolder(settings.path());
     rvtest::TempHospital h;

@@ -271,24 +271,7 @@ TEST(ServerSession, AnIdleTransactionIsEndedByTheServerWithinItsBound) {
     other->close();
 }
 
-namespace {
-
-// A log-in role that is a member of the workstation role, as a pharmacy's workstations log on; dropped at
-// the end.
-struct WorkstationLogin {
-    TempHospital& h;
-    QString role = QStringLiteral("rivanta_ws_%1").arg(QCoreApplication::applicationPid());
-    QString cs;
-    explicit WorkstationLogin(TempHospital& hospital) : h(hospital) {
-        h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
-        h.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE rivanta_workstation").arg(role));
-        cs = h.connectionString();
-        cs.replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + role);
-    }
-    ~WorkstationLogin() { h.exec(QStringLiteral("DROP ROLE %1").arg(role)); }
-};
-
-}  // namespace
+using rvtest::WorkstationLogin;
 
 // The workstation role reads and writes rows and runs the server functions, but cannot change, drop or
 // truncate a table or create one.
@@ -315,19 +298,17 @@ TEST(ServerRoles, TheWorkstationRoleHasRowRightsOnly) {
 
 // As the workstation role the password hashes are out of reach and neither the password table nor the
 // rights table can be written; the log-on, a password change and a change of rights go through the
-// server's functions. Entries of an earlier version (an Argon2id hash made on a workstation, the old
-// cipher form) are taken at a good log-on and rewritten as the server's own hash.
+// server's functions.
 TEST(ServerRoles, PasswordsAndRightsAreReachedThroughTheServersFunctionsOnly) {
     if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
     TempHospital h;
-    const QString insert = QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Name, Password, "
-                                          "CheckUserSettings) VALUES (?, '15', ?, ?, ?)");
-    h.conn().execute(insert, {QStringLiteral("1001"), QStringLiteral("ANNA"), db::hashPassword(QStringLiteral("Apple7")), 1});
-    h.conn().execute(insert, {QStringLiteral("1002"), QStringLiteral("BEN"),
-                              modEncryption::EncryptDecrypt(QStringLiteral("E"), modEncryption::PasswordKey(), QStringLiteral("Banana8")),
-                              0});
-    h.conn().execute(insert, {QStringLiteral("1003"), QStringLiteral("CORA"), QString(), 0});
-    db::storePassword(h.conn(), QStringLiteral("1003"), QStringLiteral("15"), QStringLiteral("Cherry9"));
+    const QString insert = QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Name, "
+                                          "CheckUserSettings) VALUES (?, '15', ?, ?)");
+    for (const auto& [employee, name, password, rights] :
+         {std::tuple{"1001", "ANNA", "Apple7", 1}, {"1002", "BEN", "Banana8", 0}, {"1003", "CORA", "Cherry9", 0}}) {
+        h.conn().execute(insert, {QString::fromLatin1(employee), QString::fromLatin1(name), rights});
+        db::storePassword(h.conn(), QString::fromLatin1(employee), QStringLiteral("15"), QString::fromLatin1(password));
+    }
     WorkstationLogin login(h);
     auto ws = db::Connection::open(login.cs);
 
@@ -339,7 +320,7 @@ TEST(ServerRoles, PasswordsAndRightsAreReachedThroughTheServersFunctionsOnly) {
           "UPDATE tbPharmaUserSettings SET canManualPosting = 1",
           "INSERT INTO tbPharmaUserSettings (EmployeeID, canManualPosting) VALUES ('1002', 1)",
           "SELECT COUNT(*) FROM rivanta_private.logon_session", "SELECT rivanta_private.hash_password('x')",
-          "SELECT rivanta_private.matching_department('1001', '15', 'Apple7', '', '')"})
+          "SELECT rivanta_private.matching_department('1001', '15', 'Apple7')"})
         EXPECT_THROW(ws->execute(QString::fromLatin1(refused)), AppError) << refused;
     EXPECT_EQ(ws->scalar(QStringLiteral("SELECT Name FROM PASSWORD..tbpasswordmain WHERE EmployeeId = '1002'")).toString(),
               QStringLiteral("BEN"));
@@ -349,13 +330,12 @@ TEST(ServerRoles, PasswordsAndRightsAreReachedThroughTheServersFunctionsOnly) {
         const char* typed;
         bool accepted;
     } checks[] = {{"1001", "apple7", false}, {"1001", "Apple7", true},   {"1002", "BANANA8", false}, {"1002", "Banana8", true},
-                  {"1003", "Cherry", false}, {"1003", "Cherry9", true},  {"1004", "Cherry9", false}, {"1001", "", false}};
-    for (int round = 0; round < 2; ++round)  // the second time on the entries rewritten by the first
-        for (const auto& c : checks)
-            EXPECT_EQ(db::verifyPassword(*ws, QString::fromLatin1(c.employee), {QStringLiteral("15")}, QString::fromLatin1(c.typed)),
-                      c.accepted)
-                << c.employee << " / " << c.typed << " round " << round;
-    EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM PASSWORD..tbpasswordmain WHERE substr(Password, 1, 4) = '$2a$'")).toInt(), 3);
+                  {"1003", "Cherry", false}, {"1003", "Cherry9", true},  {"1004", "Cherry9", false}, {"1001", "", false},
+                  {"1001' OR '1'='1", "x", false}};
+    for (const auto& c : checks)
+        EXPECT_EQ(db::verifyPassword(*ws, QString::fromLatin1(c.employee), {QStringLiteral("15")}, QString::fromLatin1(c.typed)),
+                  c.accepted)
+            << c.employee << " / " << c.typed;
 
     // A password change needs the one the employee has, and changes that employee's alone.
     const QString before = h.conn().scalar(QStringLiteral("SELECT Password FROM PASSWORD..tbpasswordmain WHERE EmployeeId = '1002'")).toString();
@@ -379,6 +359,63 @@ TEST(ServerRoles, PasswordsAndRightsAreReachedThroughTheServersFunctionsOnly) {
     ASSERT_TRUE(db::logOn(*ws, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("Plum1")));
     EXPECT_NO_THROW(db::saveRightsOnServer(*ws, QStringLiteral("1003"), rights, 1, std::nullopt));
     EXPECT_EQ(h.conn().scalar(row).toString(), QStringLiteral("1010101011"));
+    ws->close();
+}
+
+// An entry of an earlier version (an Argon2id hash made on a workstation, the old cipher form) is one the
+// server cannot check: neither the password it was made from nor the stored string itself opens it, it
+// stays as it is, the log-on learns that the password has to be set again, and the set-up counts it.
+TEST(ServerRoles, AnEntryOfAnEarlierVersionOpensNothing) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    const QString argon = db::hashPassword(QStringLiteral("Apple7"));
+    const QString cipher = modEncryption::EncryptDecrypt(QStringLiteral("E"), modEncryption::PasswordKey(), QStringLiteral("Banana8"));
+    const QString insert = QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Name, Password, "
+                                          "CheckUserSettings) VALUES (?, '15', ?, ?, 1)");
+    h.conn().execute(insert, {QStringLiteral("1001"), QStringLiteral("ANNA"), argon});
+    h.conn().execute(insert, {QStringLiteral("1002"), QStringLiteral("BEN"), cipher});
+    h.conn().execute(insert, {QStringLiteral("1003"), QStringLiteral("CORA"), QString()});
+    db::storePassword(h.conn(), QStringLiteral("1003"), QStringLiteral("15"), QStringLiteral("Cherry9"));
+    // The earlier version's function, which took a stored string as proof, goes when the set-up runs again.
+    const QString earlier = QStringLiteral("SELECT to_regprocedure('password.check_password(text,text,text,text,text)') IS NULL");
+    h.exec(QStringLiteral("CREATE FUNCTION password.check_password(text, text, text, text, text) RETURNS boolean "
+                          "LANGUAGE sql AS 'SELECT true'"));
+    h.exec(QStringLiteral("ALTER FUNCTION password.check_password(text, text, text, text, text) OWNER TO rivanta_owner"));
+    ASSERT_FALSE(h.conn().scalar(earlier).toBool());
+    // What the set-up gave the owner on the template, which a copied database does not take over.
+    h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %I TO rivanta_owner', current_database()); END $$"));
+    db::pg::grantWorkstationRights(h.connectionString());
+    EXPECT_TRUE(h.conn().scalar(earlier).toBool());
+    WorkstationLogin login(h);
+    auto ws = db::Connection::open(login.cs);
+    const QStringList pharmacy{QStringLiteral("15")};
+    const struct {
+        const char* employee;
+        QString typed;
+    } tries[] = {{"1001", QStringLiteral("Apple7")}, {"1001", argon}, {"1002", QStringLiteral("Banana8")}, {"1002", cipher}};
+    for (const auto& t : tries) {
+        const QString employee = QString::fromLatin1(t.employee);
+        SCOPED_TRACE(employee.toStdString() + " / " + t.typed.toStdString());
+        EXPECT_FALSE(db::verifyPassword(*ws, employee, pharmacy, t.typed));
+        EXPECT_FALSE(db::logOn(*ws, employee, pharmacy, t.typed));
+        EXPECT_FALSE(db::changePassword(*ws, employee, QStringLiteral("15"), t.typed, QStringLiteral("Mine1")));
+        EXPECT_TRUE(db::passwordToSetAgain(*ws, employee, pharmacy));
+        EXPECT_THROW(ws->scalar(QStringLiteral("SELECT password.check_password(?, '15', ?, NULL, ?)"), {employee, t.typed, t.typed}),
+                     AppError);
+    }
+    EXPECT_TRUE(ws->logonKey().isEmpty());
+    EXPECT_FALSE(db::passwordToSetAgain(*ws, QStringLiteral("1003"), pharmacy));
+    EXPECT_FALSE(db::passwordToSetAgain(*ws, QStringLiteral("1009"), pharmacy));
+    EXPECT_TRUE(db::verifyPassword(*ws, QStringLiteral("1003"), pharmacy, QStringLiteral("Cherry9")));
+    const QString stored = QStringLiteral("SELECT Password FROM PASSWORD..tbpasswordmain WHERE EmployeeId = ?");
+    EXPECT_EQ(h.conn().scalar(stored, {QStringLiteral("1001")}).toString(), argon);
+    EXPECT_EQ(h.conn().scalar(stored, {QStringLiteral("1002")}).toString(), cipher);
+    EXPECT_EQ(db::pg::passwordsToSetAgain(h.connectionString()), 2);
+    // Set again (here as the administrator would), the password opens the entry.
+    db::storePassword(h.conn(), QStringLiteral("1002"), QStringLiteral("15"), QStringLiteral("Banana8"));
+    EXPECT_TRUE(db::logOn(*ws, QStringLiteral("1002"), pharmacy, QStringLiteral("Banana8")));
+    EXPECT_FALSE(db::passwordToSetAgain(*ws, QStringLiteral("1002"), pharmacy));
+    EXPECT_EQ(db::pg::passwordsToSetAgain(h.connectionString()), 1);
     ws->close();
 }
 

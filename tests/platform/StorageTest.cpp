@@ -142,6 +142,45 @@ TEST(StartupFileChecks, AFaultyFileIsRefusedByNameAndNothingIsCreated) {
     }
 }
 
+// Every page of one file but its first turned to noise: its header and first page are whole, and the
+// start is refused naming that file, whichever it is.
+TEST(StartupFileChecks, AFileWithEveryPageButTheFirstOverwrittenIsNamed) {
+    database::registerProcedures();
+    QTemporaryDir dir;
+    const QString pristine = dir.filePath(QStringLiteral("pristine"));
+    database::createHospital(pristine, true);
+    for (const QString& name : db::namedDatabases()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folder = dir.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& n : db::namedDatabases())
+            ASSERT_TRUE(QFile::copy(dbFile(pristine, n.toLatin1().constData()), dbFile(folder, n.toLatin1().constData())));
+        const QString file = dbFile(folder, name.toLatin1().constData());
+        int pageSize = 0;
+        {
+            RawConnection raw(file);
+            QSqlQuery q(raw.db);
+            ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA page_size")) && q.next());
+            pageSize = q.value(0).toInt();
+        }
+        const qint64 size = QFileInfo(file).size();
+        ASSERT_GT(size, pageSize);
+        overwrite(file, pageSize, QByteArray(int(size - pageSize), '\x5a'));
+        QString told;
+        try {
+            database::ensureDemoHospital(folder);
+        } catch (const AppError& e) {
+            told = e.Description;
+        }
+        EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" is damaged").arg(QDir::toNativeSeparators(file)))) << told.toStdString();
+        for (const QString& other : db::namedDatabases()) {
+            if (other != name)
+                EXPECT_FALSE(told.contains(QDir::toNativeSeparators(dbFile(folder, other.toLatin1().constData()))))
+                    << told.toStdString();
+        }
+    }
+}
+
 TEST(StartupFileChecks, AFileLeftInWalModeByAProgramNowClosedIsSetBack) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("db"));

@@ -8,13 +8,14 @@
 
 namespace rvtest {
 
-// An employee of the password table with a hashed password.
+// An employee of the password table with a password stored as the database stores it.
 inline void addEmployee(rv::db::Connection& c, const QString& code, const QString& dept, const QString& name,
                         const QString& password, const QString& rights = QString(), const QString& rc1 = QString(),
                         const QString& rc2 = QString()) {
-    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Name, LastName, Password, "
-                             "Rights, Right_Code1, Right_Code2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-              {code, dept, name, name.section(u' ', -1), rv::db::hashPassword(password), rights, rc1, rc2});
+    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Name, LastName, "
+                             "Rights, Right_Code1, Right_Code2) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+              {code, dept, name, name.section(u' ', -1), rights, rc1, rc2});
+    rv::db::storePassword(c, code, dept, password);
 }
 
 template <class W>

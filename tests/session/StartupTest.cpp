@@ -68,9 +68,9 @@ public:
     // A hospital with one pharmacy employee whose log-on the dialog is answered with.
     void prepare(const QString& extraSql = {}) {
         openHospital(QString::fromLatin1(kHospital) + extraSql);
-        conn().execute(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Password, Name, "
-                                      "Position, CheckUserSettings) VALUES ('2001', '15', ?, 'MARIA O''NEIL', 'Pharmacist', 1)"),
-                       {db::hashPassword(QStringLiteral("Pa55'word"))});
+        conn().execute(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid, Name, "
+                                      "Position, CheckUserSettings) VALUES ('2001', '15', 'MARIA O''NEIL', 'Pharmacist', 1)"));
+        db::storePassword(conn(), QStringLiteral("2001"), QStringLiteral("15"), QStringLiteral("Pa55'word"));
         mdlMain = MainModule{};  // start-up begins with nothing
     }
     void answerLogOn(const QString& code, const QString& password) {

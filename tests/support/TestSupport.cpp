@@ -205,6 +205,16 @@ bool endsProgram(const std::function<void()>& body) {
     return false;
 }
 
+WorkstationLogin::WorkstationLogin(TempHospital& hospital)
+    : h(hospital), role(QStringLiteral("rivanta_ws_%1").arg(QCoreApplication::applicationPid())) {
+    h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    h.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE rivanta_workstation").arg(role));
+    cs = h.connectionString();
+    cs.replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + role);
+}
+
+WorkstationLogin::~WorkstationLogin() { h.exec(QStringLiteral("DROP ROLE %1").arg(role)); }
+
 void takeOverAtLockScreen(const char* employee) {
     rv::frmLogOff::setEntered(false);
     rv::frmLogOff f;

@@ -85,6 +85,16 @@ private:
     std::shared_ptr<rv::db::Connection> conn_;
 };
 
+// A log-in role that is a member of the workstation role, as a pharmacy's workstations log on, and the
+// connection string of the server hospital `hospital` for it; dropped at the end.
+struct WorkstationLogin {
+    explicit WorkstationLogin(TempHospital& hospital);
+    ~WorkstationLogin();
+    TempHospital& h;
+    QString role;
+    QString cs;
+};
+
 // A test with a fresh session: state emptied, settings in a temporary folder, message boxes scripted,
 // program end recorded, and a logged-on user on its own hospital.
 class SessionTest : public ::testing::Test {

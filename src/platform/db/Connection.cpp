@@ -175,6 +175,7 @@ struct ClientLibrary {
     decltype(&::PQcmdStatus) cmdStatus = nullptr;
     decltype(&::PQclear) clear = nullptr;
     decltype(&::PQerrorMessage) errorMessage = nullptr;
+    decltype(&::PQftype) ftype = nullptr;
     bool pipeline = false;
 };
 
@@ -210,6 +211,7 @@ const ClientLibrary& clientLibrary() {
         load(l.cmdStatus, "PQcmdStatus");
         load(l.clear, "PQclear");
         load(l.errorMessage, "PQerrorMessage");
+        load(l.ftype, "PQftype");
         l.pipeline = l.ready && found;
         return l;
     }();
@@ -472,17 +474,23 @@ void Connection::openSqlite(const QString& folder) {
         registerHospitalFunctions(db_);
         if (sqlite3* h = handleOf(db_)) sqlite3_busy_handler(h, &Connection::busyHandler, this);
         QSqlQuery q(db_);
+        const auto refuse = [&](const QString& name) {
+            const int code = sqliteCode(q.lastError());
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) fail(q.lastError());
+            throw openError(fileOf(folder_, name), code == SQLITE_NOTADB    ? QStringLiteral("is not a database file.")
+                                                   : code == SQLITE_CORRUPT ? QStringLiteral("is damaged.")
+                                                                            : QStringLiteral("cannot be opened (%1).")
+                                                                                  .arg(q.lastError().text()));
+        };
+        // The main file's table list is read on its own first: an ATTACH reads every list not read yet, and
+        // would blame the attached file for the main file's damage.
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM main.sqlite_master"))) refuse(QStringLiteral("INVENTORY"));
+        q.finish();
         for (const QString& name : namedDatabases()) {
             if (name == QStringLiteral("INVENTORY")) continue;
             q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
             q.addBindValue(uri(fileOf(folder_, name)));
-            if (!q.exec()) {
-                const int code = sqliteCode(q.lastError());
-                throw openError(fileOf(folder_, name), code == SQLITE_NOTADB    ? QStringLiteral("is not a database file.")
-                                                       : code == SQLITE_CORRUPT ? QStringLiteral("is damaged.")
-                                                                                : QStringLiteral("cannot be opened (%1).")
-                                                                                      .arg(q.lastError().text()));
-            }
+            if (!q.exec()) refuse(name);
         }
         endWait();
         checkFilesInPlace();
@@ -1877,6 +1885,64 @@ QVariant Connection::commitAfter(const QString& sql, const QVariantList& params,
     if (waitError) std::rethrow_exception(waitError);
     if (out.state.isEmpty()) throw AppError(QStringLiteral("The transaction was rolled back."));
     failOnServer(QSqlError(QString(), out.message, QSqlError::StatementError, out.state));
+}
+
+QVariant Connection::privateScalar(const QString& sql, const QVariantList& params) {
+    if (backend_ != Backend::PostgreSQL) return scalar(sql, params);
+    reconnectIfLost();
+    const ClientLibrary& pq = clientLibrary();
+    PGconn* handle = pq.pipeline ? serverHandle(db_) : nullptr;
+    // The driver's own road would write the values into the statement's text: nothing is sent then.
+    if (!handle)
+        throw AppError(-2147217900, QStringLiteral("Connection"),
+                       QStringLiteral("The server's client library (libpq 14 or later) cannot be used, so no password "
+                                      "is sent."));
+    if (aborted_ && depth_ > 0) {
+        if (lostInTransaction_) loseServer(QString());
+        throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
+    }
+    if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
+    if (pg::placeholderCount(sql) != params.size())
+        throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
+    const QByteArray text = pg::numberedPlaceholders(mapNames(backend_, sql)).toUtf8();
+    std::vector<std::optional<QByteArray>> texts;
+    for (const QVariant& p : params) texts.push_back(serverText(p));
+    std::vector<const char*> values;
+    for (const auto& t : texts) values.push_back(t ? t->constData() : nullptr);
+    QVariant value;
+    QString state, message;
+    const auto exchange = [&](QSqlQuery&) {
+        // The driver reads the end of a statement's answer only before its next statement: read it here.
+        while (PGresult* rest = pq.getResult(handle)) pq.clear(rest);
+        if (!pq.sendQueryParams(handle, text.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
+            message = QString::fromUtf8(pq.errorMessage(handle));
+            return false;
+        }
+        bool answered = false;
+        while (PGresult* r = pq.getResult(handle)) {
+            const ExecStatusType st = pq.resultStatus(r);
+            if (st == PGRES_TUPLES_OK && !answered && pq.ntuples(r) > 0) {
+                answered = true;
+                if (!pq.getisnull(r, 0, 0)) {
+                    const QString v = QString::fromUtf8(pq.getvalue(r, 0, 0));
+                    constexpr Oid kBoolean = 16;
+                    value = pq.ftype(r, 0) == kBoolean ? QVariant(v == u't') : QVariant(v);
+                }
+            } else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && message.isEmpty()) {
+                const char* code = pq.resultErrorField(r, PG_DIAG_SQLSTATE);
+                const char* primary = pq.resultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+                state = QString::fromUtf8(code ? code : "");
+                message = QString::fromUtf8(primary ? primary : pq.errorMessage(handle));
+            }
+            pq.clear(r);
+        }
+        return message.isEmpty();
+    };
+    QSqlQuery unused(db_);
+    const bool ok = execOnServer(unused, exchange);
+    endWait();
+    if (!ok) failOnServer(QSqlError(QString(), message, QSqlError::StatementError, state));
+    return value;
 }
 
 void Connection::RollbackTrans() {

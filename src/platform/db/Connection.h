@@ -67,6 +67,10 @@ public:
     Recordset query(const QString& sql, const QVariantList& params = {});
     int execute(const QString& sql, const QVariantList& params = {});  // rows affected
     QVariant scalar(const QString& sql, const QVariantList& params = {});  // first column of first row
+    // scalar() for values no other session may read (passwords): on a server the values go apart from the
+    // statement text, as the protocol's parameters, so the server's list of running statements shows
+    // "$1" where they stand. A boolean answer comes as a bool. Elsewhere the same as scalar().
+    QVariant privateScalar(const QString& sql, const QVariantList& params);
     // The first row only (empty when there is none); the rest of the result is not read.
     Recordset first(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const { return lastInsertId_; }  // the embedded backend's; 0 on a server

@@ -2,7 +2,6 @@
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
 #include "platform/modEncryption.h"
-#include <QRegularExpression>
 #include <sodium.h>
 
 namespace rv::db {
@@ -18,32 +17,13 @@ void ensureSodium() {
 }
 bool onServer(const Connection& c) { return c.backend() == Backend::PostgreSQL; }
 
-// What the server's functions compare an entry of an earlier version with: the typed text in the old
-// cipher form, and in the form of each of the employee's Argon2id entries (one a line).
-struct TypedForms {
-    QString cipher;
-    QString argon;
-};
-TypedForms typedForms(Connection& c, const QString& employeeId, const QString& departments, const QString& typed) {
-    TypedForms f;
-    f.cipher = modEncryption::EncryptDecrypt(QStringLiteral("E"), modEncryption::PasswordKey(), typed);
-    Recordset rs = c.query(QStringLiteral("SELECT password.password_settings(?, ?) AS s"), {employeeId, departments});
-    QStringList entries;
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        const QString entry = argon2idEntry(rs.text(QStringLiteral("s")), typed);
-        if (!entry.isEmpty()) entries << entry;
-    }
-    f.argon = entries.join(u'\n');
-    return f;
-}
-
 // A server hospital set up by an earlier version lacks the password functions until its set-up runs again.
 template <typename F>
 auto withPasswordFunctions(Connection& c, F f) {
     try {
         return f();
     } catch (const AppError& e) {
-        if (c.scalar(QStringLiteral("SELECT to_regprocedure('password.log_on(text,text,text,text,text)') IS NULL")).toBool())
+        if (c.scalar(QStringLiteral("SELECT to_regprocedure('password.log_on(text,text,text)') IS NULL")).toBool())
             throw AppError(e.Number, QStringLiteral("Connection"),
                            QStringLiteral("The hospital's database server lacks the password functions of this version of "
                                           "the program. Have the administrator run rivanta-createdb once: it adds them and "
@@ -52,14 +32,13 @@ auto withPasswordFunctions(Connection& c, F f) {
     }
 }
 
-// Runs one of the server's checking functions (check_password, log_on) and answers its value.
+// Runs one of the server's checking functions (check_password, log_on) and answers its value. The typed
+// password goes as a parameter of the protocol, never in the statement's text.
 QVariant serverCheck(Connection& c, const char* function, const QString& employeeId, const QStringList& departments,
                      const QString& typed) {
     return withPasswordFunctions(c, [&] {
-        const QString depts = departments.join(u',');
-        const TypedForms f = typedForms(c, employeeId, depts, typed);
-        return c.scalar(QStringLiteral("SELECT password.%1(?, ?, ?, ?, ?)").arg(QString::fromLatin1(function)),
-                        {employeeId, depts, typed, f.cipher, f.argon});
+        return c.privateScalar(QStringLiteral("SELECT password.%1(?, ?, ?)").arg(QString::fromLatin1(function)),
+                               {employeeId, departments.join(u','), typed});
     });
 }
 
@@ -118,31 +97,6 @@ QString hashPassword(const QString& plain) {
     return QString::fromLatin1(out);
 }
 
-QString argon2idEntry(const QString& settings, const QString& typed) {
-    ensureSodium();
-    static const QRegularExpression form(QStringLiteral(R"(^\$argon2id\$v=19\$m=(\d{1,8}),t=(\d{1,3}),p=1\$([A-Za-z0-9+/]{1,64})$)"));
-    const auto m = form.match(settings);
-    if (!m.hasMatch()) return {};
-    const unsigned long long kib = m.captured(1).toULongLong(), ops = m.captured(2).toULongLong();
-    // Work factors an entry of this program can have; anything else is not computed.
-    if (kib * 1024 < crypto_pwhash_MEMLIMIT_MIN || kib > 1024ull * 1024 || ops < crypto_pwhash_OPSLIMIT_MIN || ops > 64) return {};
-    const QByteArray salt64 = m.captured(3).toLatin1();
-    unsigned char salt[crypto_pwhash_SALTBYTES];
-    size_t saltLength = 0;
-    if (sodium_base642bin(salt, sizeof salt, salt64.constData(), static_cast<size_t>(salt64.size()), nullptr, &saltLength,
-                          nullptr, sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||
-        saltLength != sizeof salt)
-        return {};
-    unsigned char hash[32];
-    const QByteArray pw = typed.toUtf8();
-    if (crypto_pwhash(hash, sizeof hash, pw.constData(), static_cast<unsigned long long>(pw.size()), salt, ops,
-                      static_cast<size_t>(kib * 1024), crypto_pwhash_ALG_ARGON2ID13) != 0)
-        return {};
-    char encoded[sodium_base64_ENCODED_LEN(sizeof hash, sodium_base64_VARIANT_ORIGINAL_NO_PADDING)];
-    sodium_bin2base64(encoded, sizeof encoded, hash, sizeof hash, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
-    return settings + u'$' + QString::fromLatin1(encoded);
-}
-
 bool verifyPassword(Connection& c, const QString& employeeId, const QStringList& departments, const QString& typed) {
     ensureSodium();
     if (!usable(employeeId, departments, typed)) return false;
@@ -167,9 +121,8 @@ bool changePassword(Connection& c, const QString& employeeId, const QString& dep
     const QString id = employeeId.trimmed();
     if (onServer(c))
         return withPasswordFunctions(c, [&] {
-            const TypedForms f = typedForms(c, id, department, typed);
-            return c.scalar(QStringLiteral("SELECT password.change_password(?, ?, ?, ?, ?, ?)"),
-                            {id, department, typed, f.cipher, f.argon, newPassword})
+            return c.privateScalar(QStringLiteral("SELECT password.change_password(?, ?, ?, ?)"),
+                                   {id, department, typed, newPassword})
                 .toBool();
         });
     Transaction t(c);
@@ -180,11 +133,24 @@ bool changePassword(Connection& c, const QString& employeeId, const QString& dep
     return true;
 }
 
+bool passwordToSetAgain(Connection& c, const QString& employeeId, const QStringList& departments) {
+    if (!onServer(c) || employeeId.trimmed().isEmpty() || departments.isEmpty()) return false;
+    return withPasswordFunctions(c, [&] {
+        return c.privateScalar(QStringLiteral("SELECT password.entry_to_set_again(?, ?)"),
+                               {employeeId.trimmed(), departments.join(u',')})
+            .toBool();
+    });
+}
+
+QString passwordToSetAgainText() {
+    return QStringLiteral("Your password has to be set again by an employee with the User Setting right!");
+}
+
 void storePassword(Connection& c, const QString& employeeId, const QString& department, const QString& plain) {
     if (onServer(c))
-        c.execute(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Password = rivanta_private.hash_password(?, ?) "
-                                 "WHERE EmployeeId = ? AND departmentid = ?"),
-                  {plain, fastHashing() ? 4 : 10, employeeId, department});
+        c.privateScalar(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Password = rivanta_private.hash_password(?, ?) "
+                                       "WHERE EmployeeId = ? AND departmentid = ?"),
+                        {plain, fastHashing() ? 4 : 10, employeeId, department});
     else
         c.execute(QStringLiteral("UPDATE PASSWORD..tbpasswordmain SET Password = ? WHERE EmployeeId = ? AND departmentid = ?"),
                   {hashPassword(plain), employeeId, department});
@@ -195,9 +161,10 @@ void saveRightsOnServer(Connection& c, const QString& employeeId, const std::arr
     QStringList values;
     for (int r : rights) values << QString::number(r != 0 ? 1 : 0);
     const QVariant none(QMetaType::fromType<int>());
-    c.scalar(QStringLiteral("SELECT password.save_user_rights(?, ?, ?, ?, ?)"),
-             {c.logonKey(), employeeId, values.join(u','), income ? QVariant(*income) : none,
-              corrected ? QVariant(*corrected) : none});
+    // The log-on key stands for the employee's password: it is kept out of the statement's text too.
+    c.privateScalar(QStringLiteral("SELECT password.save_user_rights(?, ?, ?, ?, ?)"),
+                    {c.logonKey(), employeeId, values.join(u','), income ? QVariant(*income) : none,
+                     corrected ? QVariant(*corrected) : none});
 }
 
 }  // namespace rv::db

@@ -13,9 +13,9 @@ class Connection;
 //
 // Embedded database: salted Argon2id hashes checked here; an entry still in the old cipher form is
 // checked by enciphering the typed text, and rewritten as a hash when it matches.
-// Server: the workstation never reads the stored column; the server's password functions check it (a
-// salted hash of the server's own) and rewrite an entry of an earlier version (Argon2id, old cipher) at
-// its first good check, from what this side computed of the typed text.
+// Server: the workstation never reads the stored column; the server's password functions check the typed
+// password against the server's own salted hash. An entry of an earlier version there (Argon2id made on a
+// workstation, the old cipher form) opens nothing until the password is set again.
 bool verifyPassword(Connection& c, const QString& employeeId, const QStringList& departments, const QString& typed);
 
 // verifyPassword for the employee who takes the session: on the server the connection then acts for this
@@ -25,6 +25,11 @@ bool logOn(Connection& c, const QString& employeeId, const QStringList& departme
 // An employee's own new password, given the one he has; false (and nothing changed) when that is wrong.
 bool changePassword(Connection& c, const QString& employeeId, const QString& department, const QString& typed,
                     const QString& newPassword);
+
+// After a refused check: whether the employee's entry is of an earlier version, which the server cannot
+// check (always false on the embedded database), and the text that tells him so.
+bool passwordToSetAgain(Connection& c, const QString& employeeId, const QStringList& departments);
+QString passwordToSetAgainText();
 
 // Sets the stored password of an employee's entry as the hospital's administrator does (the demo hospital).
 void storePassword(Connection& c, const QString& employeeId, const QString& department, const QString& plain);
@@ -38,10 +43,6 @@ void saveRightsOnServer(Connection& c, const QString& employeeId, const std::arr
 // The stored form of a new password on the embedded database.
 QString hashPassword(const QString& plain);
 bool isPasswordHash(const QString& stored);
-
-// An Argon2id entry computed from its settings ("$argon2id$v=19$m=...,t=...,p=1$<salt>") and a typed
-// password; empty when the settings are not such.
-QString argon2idEntry(const QString& settings, const QString& typed);
 
 // Tests use the smallest work factors so that hashing takes microseconds.
 void setFastPasswordHashing(bool fast);

@@ -237,6 +237,15 @@ QString schemaScript(const QString& sqliteScript) {
     });
 }
 
+int passwordsToSetAgain(const QString& cs) {
+    return withDriver(parseAddress(cs), [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        execOrThrow(q, QStringLiteral("SELECT COUNT(*) FROM password.tbpasswordmain "
+                                      "WHERE COALESCE(password, '') <> '' AND left(password, 2) <> '$2'"));
+        return q.next() ? q.value(0).toInt() : 0;
+    });
+}
+
 bool hospitalExists(const QString& cs) {
     return withDriver(parseAddress(cs), [](QSqlDatabase& db) {
         QSqlQuery q(db);
@@ -260,72 +269,54 @@ void ensureRole(QSqlQuery& q, const QString& role) {
 // The employees' passwords are out of the workstation role's reach: it reads every column of the password
 // table but the password, writes neither that table nor the rights table, and checks, changes and grants
 // through these functions, which run as the owner. A password is stored as a salted bcrypt hash that the
-// server verifies; an entry of an earlier version (an Argon2id hash made on a workstation, or the old
-// cipher form) is matched against what the workstation computed from the typed text and rewritten as a
-// server hash at that good log-on. A log-on answers a session key (kept only in the workstation's memory,
-// stored here as its digest) by which a later change of rights names the employee who makes it.
+// server verifies from the typed text alone: it takes no value computed by a workstation as proof of an
+// entry. An entry of an earlier version (an Argon2id hash made on a workstation, which the server cannot
+// compute, or the old cipher form, whose key the workstations hold and the server does not, and which
+// gives the password back to whoever read it) opens nothing; the log-on then says that the password has to
+// be set again. A log-on answers a session key (kept only in the workstation's memory, stored here as its
+// digest) by which a later change of rights names the employee who makes it.
 QStringList passwordGuardStatements(const QString& crypto) {
     QStringList out{
         QStringLiteral("CREATE SCHEMA IF NOT EXISTS rivanta_private"),
         QStringLiteral("REVOKE ALL ON SCHEMA rivanta_private FROM PUBLIC"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS rivanta_private.logon_session (token_hash bytea PRIMARY KEY, "
                        "employeeid text NOT NULL, departmentid text NOT NULL, started timestamptz NOT NULL DEFAULT now())"),
+        // The functions of an earlier version took values computed on a workstation as proof of an old entry.
+        QStringLiteral("DROP FUNCTION IF EXISTS password.check_password(text, text, text, text, text)"),
+        QStringLiteral("DROP FUNCTION IF EXISTS password.log_on(text, text, text, text, text)"),
+        QStringLiteral("DROP FUNCTION IF EXISTS password.change_password(text, text, text, text, text, text)"),
+        QStringLiteral("DROP FUNCTION IF EXISTS password.password_settings(text, text)"),
+        QStringLiteral("DROP FUNCTION IF EXISTS rivanta_private.matching_department(text, text, text, text, text)"),
         QStringLiteral("CREATE OR REPLACE FUNCTION rivanta_private.hash_password(p_plain text, p_cost integer DEFAULT 10) "
                        "RETURNS text LANGUAGE sql VOLATILE SET search_path = pg_catalog, pg_temp AS "
                        "$$ SELECT @.crypt(p_plain, @.gen_salt('bf', least(greatest(coalesce(p_cost, 10), 4), 15))) $$"),
         // The department of the employee's active row whose password the typed text matches; NULL for none.
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION rivanta_private.matching_department(p_employee text, p_departments text,
-    p_typed text, p_cipher text, p_argon text) RETURNS text LANGUAGE plpgsql VOLATILE
-    SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-  r record;
-  ok boolean;
-BEGIN
-  IF btrim(coalesce(p_employee, '')) = '' OR coalesce(p_typed, '') = '' THEN RETURN NULL; END IF;
-  FOR r IN SELECT m.employeeid, m.departmentid, m.password FROM password.tbpasswordmain m
-      WHERE m.employeeid = btrim(p_employee)::public.hosptext
-        AND m.departmentid::text COLLATE "C" = ANY (string_to_array(coalesce(p_departments, ''), ','))
-        AND coalesce(m.status, 'A') = 'A'
-      ORDER BY m.departmentid::text COLLATE "C"
-  LOOP
-    CONTINUE WHEN coalesce(r.password, '') = '';
-    IF left(r.password, 2) = '$2' THEN
-      ok := @.crypt(p_typed, r.password) = r.password;
-    ELSIF left(r.password, 10) = '$argon2id$' THEN
-      ok := r.password = ANY (string_to_array(coalesce(p_argon, ''), E'\n'));
-    ELSE
-      ok := p_cipher IS NOT NULL AND r.password = p_cipher;
-    END IF;
-    IF ok THEN
-      IF left(r.password, 2) <> '$2' THEN
-        UPDATE password.tbpasswordmain SET password = rivanta_private.hash_password(p_typed)
-          WHERE employeeid = r.employeeid AND departmentid = r.departmentid AND password = r.password;
-      END IF;
-      RETURN r.departmentid::text;
-    END IF;
-  END LOOP;
-  RETURN NULL;
-END $$)"),
-        // The settings (algorithm, work factors, salt) of the employee's Argon2id entries, without their hash:
-        // what a workstation needs to compute the entry from a typed password.
-        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.password_settings(p_employee text, p_departments text)
-    RETURNS SETOF text LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-  SELECT regexp_replace(m.password, '[$][^$]*$', '') FROM password.tbpasswordmain m
-   WHERE m.employeeid = btrim(p_employee)::public.hosptext
+    p_typed text) RETURNS text LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT m.departmentid::text FROM password.tbpasswordmain m
+   WHERE btrim(coalesce(p_employee, '')) <> '' AND coalesce(p_typed, '') <> ''
+     AND m.employeeid = btrim(p_employee)::public.hosptext
      AND m.departmentid::text COLLATE "C" = ANY (string_to_array(coalesce(p_departments, ''), ','))
-     AND left(m.password, 10) = '$argon2id$' AND coalesce(m.status, 'A') = 'A' $$)"),
-        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.check_password(p_employee text, p_departments text, p_typed text,
-    p_cipher text, p_argon text) RETURNS boolean LANGUAGE sql VOLATILE SECURITY DEFINER
-    SET search_path = pg_catalog, pg_temp AS $$
-  SELECT rivanta_private.matching_department(p_employee, p_departments, p_typed, p_cipher, p_argon) IS NOT NULL $$)"),
-        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.log_on(p_employee text, p_departments text, p_typed text,
-    p_cipher text, p_argon text) RETURNS text LANGUAGE plpgsql VOLATILE SECURITY DEFINER
-    SET search_path = pg_catalog, pg_temp AS $$
+     AND coalesce(m.status, 'A') = 'A' AND left(m.password, 2) = '$2' AND @.crypt(p_typed, m.password) = m.password
+   ORDER BY m.departmentid::text COLLATE "C" LIMIT 1 $$)"),
+        // Whether one of the employee's active rows holds an entry of an earlier version, which no typed
+        // password opens: the log-on then says that the password has to be set again.
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.entry_to_set_again(p_employee text, p_departments text)
+    RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT EXISTS (SELECT 1 FROM password.tbpasswordmain m
+   WHERE m.employeeid = btrim(coalesce(p_employee, ''))::public.hosptext
+     AND m.departmentid::text COLLATE "C" = ANY (string_to_array(coalesce(p_departments, ''), ','))
+     AND coalesce(m.status, 'A') = 'A' AND coalesce(m.password, '') <> '' AND left(m.password, 2) <> '$2') $$)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.check_password(p_employee text, p_departments text, p_typed text)
+    RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+  SELECT rivanta_private.matching_department(p_employee, p_departments, p_typed) IS NOT NULL $$)"),
+        QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.log_on(p_employee text, p_departments text, p_typed text)
+    RETURNS text LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   d text;
   t text;
 BEGIN
-  d := rivanta_private.matching_department(p_employee, p_departments, p_typed, p_cipher, p_argon);
+  d := rivanta_private.matching_department(p_employee, p_departments, p_typed);
   IF d IS NULL THEN RETURN NULL; END IF;
   t := encode(@.gen_random_bytes(32), 'hex');
   DELETE FROM rivanta_private.logon_session WHERE started < now() - interval '30 days';
@@ -335,13 +326,13 @@ BEGIN
 END $$)"),
         // An employee changes his own password, with the one he has.
         QStringLiteral(R"(CREATE OR REPLACE FUNCTION password.change_password(p_employee text, p_department text, p_typed text,
-    p_cipher text, p_argon text, p_new text) RETURNS boolean LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    p_new text) RETURNS boolean LANGUAGE plpgsql VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   d text;
 BEGIN
   IF coalesce(p_new, '') = '' OR strpos(coalesce(p_department, ''), ',') > 0 THEN RETURN false; END IF;
-  d := rivanta_private.matching_department(p_employee, p_department, p_typed, p_cipher, p_argon);
+  d := rivanta_private.matching_department(p_employee, p_department, p_typed);
   IF d IS NULL THEN RETURN false; END IF;
   UPDATE password.tbpasswordmain SET password = rivanta_private.hash_password(p_new)
    WHERE employeeid = btrim(p_employee)::public.hosptext AND departmentid::text COLLATE "C" = d;

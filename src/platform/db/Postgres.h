@@ -73,6 +73,9 @@ void grantWorkstationRights(const QString& connectionString, const HospitalRoles
 // Makes or renews server functions of the hospital (each statement one CREATE OR REPLACE), as the owner
 // role, in one transaction; grantWorkstationRights then lets the workstation role run them.
 void installFunctions(const QString& connectionString, const QStringList& statements, const HospitalRoles& roles = {});
+// How many entries of the password table are still in a form of an earlier version (an Argon2id hash made
+// on a workstation, the old cipher form), which open nothing until the password is set again.
+int passwordsToSetAgain(const QString& connectionString);
 // True when the database already holds the hospital's schemas.
 bool hospitalExists(const QString& connectionString);
 // Creates the database the string names (from `templateName` when given) through the server's
