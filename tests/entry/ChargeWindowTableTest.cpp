@@ -206,8 +206,8 @@ const WindowRow kWindows[] = {
          t.addCashRow(*w, 2, "10002", "1");
          return w;
      },
-     "OR# PH00000007", "ReplacementOR_%1", "INVENTORY..tbInvStockCard", "RefNum", kReceipt, 4, 0},
-    // A return: two lines of the receipt come back into stock under one advice, printed from the report window.
+     "OR# PH00000007", "ReplacementOR_%1", "INVENTORY..tbInvStockCard", "RefNum", kReceipt, 4, 0, {}, {}, nullptr, "Message"},
+    // A return: two lines of the receipt come back into stock under one advice, its slip printed at the save.
     {"CreditAdvice", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
          auto w = t.opened<frmReturnCash>();
@@ -219,17 +219,7 @@ const WindowRow kWindows[] = {
      },
      "DELA CRUZ, JUAN", "CashCreditAdvice_%1", "BILLING..tbCashCreditAdvise", "AdviseNo", kCreditedReceipt, 2, -4,
      [](ChargeWindow& w) { return dynamic_cast<frmReturnCash&>(w).lastAdvice(); },
-     [](ChargeWindowTable& t) {
-         t.modals->next([](QDialog& d) {
-             auto* viewer = d.findChild<ReportViewer*>();
-             if (!viewer) {
-                 ADD_FAILURE() << "expected the report window, got " << d.objectName().toStdString();
-                 return int(QDialog::Rejected);
-             }
-             viewer->PrintReport();
-             return 0;
-         });
-     },
+     {},
      nullptr, "Message"},
 };
 
