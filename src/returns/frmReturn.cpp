@@ -228,6 +228,13 @@ void frmReturn::clearHeader() {
     txtDocCode_->clear();
 }
 
+// A saved document leaves nothing of itself for the next patient: the number box and the remarks empty too.
+void frmReturn::afterSave() {
+    txtFind_->clear();
+    txtRemarks_->clear();
+    if (txtFind_->isEnabled()) txtFind_->setFocus();
+}
+
 void frmReturn::showDocumentNumber() {
     libDrug::clsChargeslip series = component(mdlMain.gDrug, objectName()).Drug().Chargeslip();
     setPatInfo(outPatient_ ? 3 : 5, u' ' + (mode() == ReturnMode::Return ? series.CurrentCreditMemo() : series.CurrentAdjustmentSlip()));

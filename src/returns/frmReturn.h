@@ -44,6 +44,7 @@ protected:
     bool Save(int mode) override;
     void printSlip() override;
     void clearHeader() override;
+    void afterSave() override;
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -111,8 +111,10 @@ TEST_F(ReturnWindow, InPatientReturnFromLookUpToPrintedCreditMemo) {
     }
     EXPECT_TRUE(heading) << printed.join(u'\n').toStdString();
     EXPECT_TRUE(line) << printed.join(u'\n').toStdString();
-    // The window is empty again and the same two units cannot come back twice.
+    // The window is empty again, its remarks too, and the same two units cannot come back twice.
     EXPECT_FALSE(w->grid()->isEnabled());
+    EXPECT_TRUE(box(*w, "txtFind")->text().isEmpty());
+    EXPECT_TRUE(w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->toPlainText().isEmpty());
     lookUp(*w, kPatient);
     ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
     EXPECT_EQ(w->cell(1, frmReturn::colQty), QStringLiteral("3"));
