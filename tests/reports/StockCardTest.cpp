@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 using namespace rv;
 
@@ -224,6 +225,9 @@ TEST_F(StockCardTest, AnItemWithAHundredThousandMovementsReadsOnlyWhatShows) {
     w.Load();
     w.resize(1000, 600);
     w.show();
+    // The pharmacist presses OK in a window that is up: its activation (which checks the code) is not
+    // left to arrive while the count waits on a loaded server.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 120000));
     child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10002"));
     child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 6));
     w.cmdOk_Click();
