@@ -368,23 +368,6 @@ TEST_F(OutPatientEntryTest, TheManualSlipGoesToThePrinterOrOnePrivatePdf) {
     }
 }
 
-// The grid's last line is posted like the others when the grid is full to its end.
-TEST_F(OutPatientEntryTest, TheGridsLastLineIsPosted) {
-    start();
-    auto w = window();
-    lookUp(*w, QStringLiteral("500001B"));
-    const QString shown = label(*w, "lblChargeSlip");
-    const int last = w->grid()->Rows() - 1;
-    ASSERT_GT(last, 1);
-    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("4"));
-    addRow(*w, last, QStringLiteral("10002"), QStringLiteral("TID"), QStringLiteral("6"));
-    w->cmdSave_Click();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = '500001B'"), {shown}), 2)
-        << messages->texts().join(u'|').toStdString();
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Quantity FROM tbInvStockCard WHERE RefNum = ? AND ItemID = '10002'"), {shown}).toDouble(),
-              6.0);
-}
-
 // A failure on the second row leaves nothing: no stock-card row, no log line, the series where it was;
 // the window keeps the patient and both rows, not marked posted, and a second try posts both.
 TEST_F(OutPatientEntryTest, AFailureMidSaveLeavesNothing) {

@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 
 using namespace rv;
 
@@ -229,6 +230,9 @@ TEST_F(StockCardTest, AnItemWithAHundredThousandMovementsReadsOnlyWhatShows) {
     w.Load();
     w.resize(1000, 600);
     w.show();
+    // The pharmacist presses OK in a window that is up: its activation (which checks the code) is not
+    // left to arrive while the count waits on a loaded server.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, 120000));
     child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10002"));
     child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 6));
     w.cmdOk_Click();
