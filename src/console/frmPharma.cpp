@@ -311,7 +311,14 @@ void frmPharma::setCaptionByShift(int shift) {
 // ---- Activation.
 
 bool frmPharma::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && loaded_ && !unloaded_) Form_Activate();
+    // An activation during another workstation's lock wait (the user switched windows) runs once the wait ends.
+    if (e->type() == QEvent::WindowActivate && loaded_ && !unloaded_ && !activationDue_) {
+        activationDue_ = true;
+        db::afterLockWait(this, [this] {
+            activationDue_ = false;
+            if (!unloaded_) Form_Activate();
+        });
+    }
     // Without a window manager the first showing brings no activation: run it once the window is up.
     if (e->type() == QEvent::Show && loaded_ && mdlMain.gFirstActivate)
         QTimer::singleShot(0, this, [this] {

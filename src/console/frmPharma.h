@@ -269,6 +269,7 @@ private:
     QMenu* popUp2_ = nullptr;
     QString lastTreeKey_;
     bool activating_ = false;
+    bool activationDue_ = false;
     bool lockScreenUp_ = false;
     bool loaded_ = false;
     bool unloaded_ = false;

@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
+#include "platform/db/Connection.h"
 #include "printing/ReportSetup.h"
 #include "reports/ReportWork.h"
 #include "ui_frmStockCard.h"
@@ -321,7 +322,13 @@ void frmStockCard::cmdPRINT_Click() {
 
 void frmStockCard::changeEvent(QEvent* e) {
     FormDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || activationDue_) return;
+    // Activated during another workstation's lock wait: look the product up once the wait ends.
+    activationDue_ = true;
+    db::afterLockWait(this, [this] {
+        activationDue_ = false;
+        if (isActiveWindow()) Form_Activate();
+    });
 }
 
 bool frmStockCard::eventFilter(QObject* watched, QEvent* event) {

@@ -71,6 +71,7 @@ private:
     StockCardModel* model_;
     QString locationTag_;
     bool validating_ = false;
+    bool activationDue_ = false;
 };
 
 }  // namespace rv

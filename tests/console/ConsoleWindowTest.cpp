@@ -252,6 +252,42 @@ TEST_F(ConsoleTest, F5OpensTheDrugInquiryOnlyWithTheInquiryRight) {
     EXPECT_EQ(endRequests, 0);
 }
 
+namespace {
+
+// Another workstation holds the station file, or on the server the station setup table, until released.
+struct StationLock {
+    explicit StationLock(rvtest::TempHospital& hospital) {
+        if (rvtest::onServer()) {
+            db::pg::openDriver(session, QStringLiteral("other-workstation"),
+                               db::pg::parseAddress(hospital.connectionString()));
+            QSqlQuery(session).exec(QStringLiteral("BEGIN"));
+            QSqlQuery lock(session);
+            held = lock.exec(QStringLiteral("LOCK TABLE station.tbnursesetup IN SHARE ROW EXCLUSIVE MODE"));
+            if (!held) error = lock.lastError().text();
+        } else {
+            file.emplace(QDir(hospital.folder()).filePath(QStringLiteral("STATION.db")));
+            held = file->db.isOpen() && file->exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!held) error = QStringLiteral("STATION.db could not be locked");
+        }
+    }
+    ~StationLock() { release(); }
+    void release() {
+        if (file) file->exec(QStringLiteral("ROLLBACK"));
+        file.reset();
+        if (session.isOpen()) QSqlQuery(session).exec(QStringLiteral("ROLLBACK"));
+        if (session.isValid()) {
+            session = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
+        }
+    }
+    std::optional<rvtest::RawConnection> file;
+    QSqlDatabase session;
+    bool held = false;
+    QString error;
+};
+
+}  // namespace
+
 // While a save waits for another workstation's lock, the console's status bar says so and the window
 // keeps painting; a window over the console (which covers the status bar) shows the notice on itself.
 // The text goes when the wait ends.
@@ -280,21 +316,8 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheWindowThatWaits) {
                     if (l->isVisible()) shown << l->text();
             return shown;
         };
-        // Another workstation holds the station file, or on the server the station setup table.
-        std::optional<rvtest::RawConnection> file;
-        QSqlDatabase session;
-        if (rvtest::onServer()) {
-            db::pg::openDriver(session, QStringLiteral("other-workstation"),
-                               db::pg::parseAddress(hospital->connectionString()));
-            QSqlQuery(session).exec(QStringLiteral("BEGIN"));
-            QSqlQuery lock(session);
-            ASSERT_TRUE(lock.exec(QStringLiteral("LOCK TABLE station.tbnursesetup IN SHARE ROW EXCLUSIVE MODE")))
-                << lock.lastError().text().toStdString();
-        } else {
-            file.emplace(QDir(hospital->folder()).filePath(QStringLiteral("STATION.db")));
-            ASSERT_TRUE(file->db.isOpen());
-            ASSERT_TRUE(file->exec(QStringLiteral("BEGIN IMMEDIATE")));
-        }
+        StationLock other(*hospital);
+        ASSERT_TRUE(other.held) << other.error.toStdString();
         QString during;
         QStringList onWindow;
         QImage painted;
@@ -316,11 +339,45 @@ TEST_F(ConsoleTest, AWaitForAnotherWorkstationShowsOnTheWindowThatWaits) {
         EXPECT_FALSE(painted.isNull());
         EXPECT_TRUE(console->StatusMessage()->text().isEmpty());
         EXPECT_EQ(notices(), QStringList());
-        if (file) file->exec(QStringLiteral("ROLLBACK"));
-        if (session.isOpen()) QSqlQuery(session).exec(QStringLiteral("ROLLBACK"));
-        session = QSqlDatabase();
-        if (rvtest::onServer()) QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
     }
+}
+
+// The user switches windows while a save waits for another workstation: the console's activation (which
+// reads the database) waits for the wait to end instead of failing in it and ending the program.
+TEST_F(ConsoleTest, AnActivationDuringAWaitRunsWhenTheWaitEnds) {
+    open();
+    console->show();
+    QApplication::processEvents();
+    auto& c = conn();
+    c.setCommandTimeout(3);
+    StationLock other(*hospital);
+    ASSERT_TRUE(other.held) << other.error.toStdString();
+    QString panelDuring = QStringLiteral("not reached");
+    QObject scope;
+    rvtest::onceReady(&scope, [&] { return console->StatusMessage()->text() == db::lockWaitText(); }, [&] {
+        console->Panel(1)->clear();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(console.get(), &activate);
+        panelDuring = console->Panel(1)->text();
+    });
+    const bool ended = rvtest::endsProgram([&] {
+        EXPECT_THROW(
+            {
+                db::Transaction t(c);
+                c.execute(QStringLiteral("INSERT INTO STATION..tbNurseSetup (FIELD, Value) VALUES ('X', 'Y')"));
+                t.commit();
+            },
+            AppError);
+    });
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(endRequests, 0);
+    EXPECT_EQ(panelDuring, QString());
+    other.release();
+    EXPECT_TRUE(rvtest::waitUntil([&] {
+        QApplication::processEvents();
+        return !console->Panel(1)->text().isEmpty();
+    }));
+    EXPECT_EQ(console->Panel(1)->text(), QStringLiteral("ANNA REYES "));
 }
 
 namespace {

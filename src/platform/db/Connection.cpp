@@ -17,6 +17,7 @@
 #include <QSysInfo>
 #include <QMutex>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -340,6 +341,13 @@ void registerHospitalFunctions(QSqlDatabase& db) {
 void setSchemaTables(const QString& name, const QStringList& tables) { schemaTables().insert(name.toUpper(), tables); }
 
 bool waitingForLock() { return lockWaitDepth() > 0; }
+void afterLockWait(QObject* context, std::function<void()> act) {
+    if (!waitingForLock()) {
+        act();
+        return;
+    }
+    QTimer::singleShot(50, context, [context, act = std::move(act)]() mutable { afterLockWait(context, std::move(act)); });
+}
 LockWaitNotifier setLockWaitNotifier(LockWaitNotifier notifier) {
     return std::exchange(lockWaitNotifier(), std::move(notifier));
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 struct sqlite3;
 
 struct sqlite3_stmt;
@@ -25,6 +27,9 @@ void setSchemaTables(const QString& name, const QStringList& tables);
 // A statement of this process is waiting for another workstation's lock. The wait keeps windows
 // painting; handlers that would use the database meanwhile skip their turn.
 bool waitingForLock();
+// Runs `act` now, or, while such a wait lasts, once it has ended (while `context` lives): for handlers of
+// window events (an activation) that would otherwise query in the middle of the wait.
+void afterLockWait(QObject* context, std::function<void()> act);
 // Told true when a wait for another workstation starts to show, false when it ends.
 using LockWaitNotifier = std::function<void(bool waiting)>;
 LockWaitNotifier setLockWaitNotifier(LockWaitNotifier notifier);  // empty: nobody is told; answers the one before
