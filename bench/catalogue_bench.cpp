@@ -2,6 +2,7 @@
 // postings) for the demo period, and its PDF written: the write timed, over several rounds. Prints each
 // code's median and ends with "slowest report median: T ms (code C)". Run with QT_QPA_PLATFORM=offscreen.
 #include "BenchSession.h"
+#include "support/DemoPeriod.h"
 #include "platform/report/ReportObject.h"
 #include "printing/ReportSetup.h"
 #include "printing/frmView.h"
@@ -34,15 +35,7 @@ int main(int argc, char** argv) {
     setProgramFolder(QStringLiteral(RIVANTA_SOURCE_DIR));
     registerReportCatalogue();
 
-    // The demo period: the postings of the demo hospital run from 1 to 12 December 2026.
-    const QVariantMap request{
-        {"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"ReportDate", QDate(2026, 12, 12)},
-        {"AdmNum", "2026000101"}, {"PatientName", "DELA PAZ, ROSARIO"}, {"HospNum", "H0001"},
-        {"CreditMemo", " CM0120 "}, {"Chargeslip", "PKG0001"}, {"vlRefnum", "VR0001"}, {"Station", "01"},
-        {"CommunicationType", 3}, {"CommunicationTitle", "All credit memos"}, {"IN_OR_OUT", 1},
-        {"PatientType", "ALL"}, {"ItemClassificationID", "%"}, {"LocationID", "20"}, {"Status", "R"},
-        {"RangeStart", "SI000001"}, {"RangeEnd", "SI000024"}, {"DocCode", "D001"}, {"isHM", "0"},
-        {"TotalPosted", 100.5}, {"TotalReturned", 0.5}};
+    const QVariantMap request = demoRequest();
     QTemporaryDir out;
     std::map<int, std::vector<double>> ms;
     for (int r = 0; r < rounds; ++r)

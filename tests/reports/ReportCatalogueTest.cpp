@@ -1,4 +1,5 @@
 #include "printing/ReportFixture.h"
+#include "support/DemoPeriod.h"
 #include "common/clsPharmaSwitches.h"
 #include "platform/db/Connection.h"
 #include "platform/Vb.h"
@@ -26,16 +27,6 @@ QString names(const ResolvedReport& r) {
     return n.join(u'|');
 }
 
-// The demo period: the postings of the demo hospital run from 1 to 12 December 2026.
-QVariantMap demoRequest() {
-    return {{"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"ReportDate", QDate(2026, 12, 12)},
-            {"AdmNum", "2026000101"}, {"PatientName", "DELA PAZ, ROSARIO"}, {"HospNum", "H0001"},
-            {"CreditMemo", " CM0120 "}, {"Chargeslip", "PKG0001"}, {"vlRefnum", "VR0001"}, {"Station", "01"},
-            {"CommunicationType", 3}, {"CommunicationTitle", "All credit memos"}, {"IN_OR_OUT", 1},
-            {"PatientType", "ALL"}, {"ItemClassificationID", "%"}, {"LocationID", "20"}, {"Status", "R"},
-            {"RangeStart", "SI000001"}, {"RangeEnd", "SI000024"}, {"DocCode", "D001"}, {"isHM", "0"},
-            {"TotalPosted", 100.5}, {"TotalReturned", 0.5}};
-}
 
 class CatalogueTest : public rvtest::ReportTest {
 protected:

@@ -56,6 +56,13 @@ protected:
         mdlMain.gAllowedLocations = QStringLiteral("A");
         mdlMain.gLookupResult = QVariant();
     }
+    // The card of item 10001 from 4 March 2024, shown in the window's grid.
+    void showCard(frmStockCard& w) {
+        w.Load();
+        child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10001"));
+        child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 4));
+        w.cmdOk_Click();
+    }
     template <class T>
     T* child(QWidget& w, const char* name) {
         T* c = w.findChild<T*>(QString::fromLatin1(name));
@@ -390,10 +397,7 @@ TEST_F(StockCardTest, RunningBalanceOverAMonthOfIssuesReturnsAndReceipts) {
 // The grid's headings and dates are shown whole: no column is narrower than its heading or a date.
 TEST_F(StockCardTest, GridColumnsAreWideEnoughForTheirHeadingsAndDates) {
     frmStockCard w;
-    w.Load();
-    child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10001"));
-    child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 4));
-    w.cmdOk_Click();
+    showCard(w);
     auto* grid = child<QTableView>(w, "grdStock");
     const QFontMetrics fm(grid->font());
     for (int c = 0; c < w.rows().columnCount(); ++c) {
@@ -408,10 +412,7 @@ TEST_F(StockCardTest, GridColumnsAreWideEnoughForTheirHeadingsAndDates) {
 // column lost its first letter, "Emp.#" showing as ":mp.#", and "Clerk" its end).
 TEST_F(StockCardTest, EachHeadingShowsWholeInTheHeadersFont) {
     frmStockCard w;
-    w.Load();
-    child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10001"));
-    child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 4));
-    w.cmdOk_Click();
+    showCard(w);
     auto* grid = child<QTableView>(w, "grdStock");
     QHeaderView* header = grid->horizontalHeader();
     EXPECT_TRUE(header->defaultAlignment() & Qt::AlignLeft);
