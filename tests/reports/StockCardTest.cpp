@@ -56,11 +56,16 @@ protected:
         mdlMain.gAllowedLocations = QStringLiteral("A");
         mdlMain.gLookupResult = QVariant();
     }
-    // The card of item 10001 from 4 March 2024, shown in the window's grid.
-    void showCard(frmStockCard& w) {
+    // Item 10001 from 4 March 2024 typed into the window (validated as leaving the box does, if asked).
+    void enterCard(frmStockCard& w, bool validate) {
         w.Load();
         child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10001"));
+        if (validate) w.txtProdCode_Validate();
         child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 4));
+    }
+    // That card shown in the window's grid.
+    void showCard(frmStockCard& w) {
+        enterCard(w, false);
         w.cmdOk_Click();
     }
     template <class T>
@@ -192,10 +197,7 @@ TEST_F(StockCardTest, LocationsAreCheckedByNameAndRights) {
 TEST_F(StockCardTest, PrintsBothFormsWithTheirValuesByPosition) {
     setProgramFolder(rvtest::sourcePath(QString()));
     frmStockCard w;
-    w.Load();
-    child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10001"));
-    w.txtProdCode_Validate();
-    child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 4));
+    enterCard(w, true);
     child<QDateEdit>(w, "txtEndDate")->setDate(QDate(2024, 3, 6));
     struct Case {
         bool tabular;
@@ -429,10 +431,7 @@ TEST_F(StockCardTest, EachHeadingShowsWholeInTheHeadersFont) {
 TEST_F(StockCardTest, ThePrintedPageOpensWholeInItsViewer) {
     setProgramFolder(rvtest::sourcePath(QString()));
     frmStockCard w;
-    w.Load();
-    child<QLineEdit>(w, "txtProdCode")->setText(QStringLiteral("10001"));
-    w.txtProdCode_Validate();
-    child<QDateEdit>(w, "txtStartDate")->setDate(QDate(2024, 3, 4));
+    enterCard(w, true);
     for (const bool tabular : {true, false}) {
         SCOPED_TRACE(tabular ? "tabular" : "card");
         child<QCheckBox>(w, "chkTabular")->setChecked(tabular);
