@@ -111,16 +111,4 @@ PostingLine ChargeDocument::postingLine(const ChargeLine& l, const StockCardProf
     return line;
 }
 
-PostingDocument ChargeDocument::posting(const StockCardProfile& profile, const SessionContext& s, const LineRule& saveable,
-                                        std::vector<size_t>* posted) const {
-    PostingDocument doc;
-    doc.session = s;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (!postable(lines[i], saveable)) continue;
-        doc.lines.push_back(postingLine(lines[i], profile, s));
-        if (posted) posted->push_back(i);
-    }
-    return doc;
-}
-
 }  // namespace rv

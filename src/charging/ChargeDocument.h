@@ -60,7 +60,8 @@ struct StockCardProfile {
 //   doc.lines.push_back(line);               // priced lines (ChargeLine)
 //   doc.applyDiscount(i, {LineDiscount::Type::A, 20});
 //   doc.net();                               // what the lines charge
-//   PostingDocument p = doc.posting(profile, currentSession());
+//   PostingDocument p;                       // the rows of the lines the window saves
+//   for (auto& l : doc.lines) if (doc.postable(l)) p.lines.push_back(doc.postingLine(l, profile, session));
 //   DocumentPoster(policy).post(p);
 struct ChargeDocument {
     ChargeParty party;
@@ -84,10 +85,7 @@ struct ChargeDocument {
     // takes none. Removing it (LineDiscount rate 0) restores the gross.
     void applyDiscount(size_t index, const LineDiscount& d);
 
-    // The rows that post the postable lines, in order; rowOf receives each posted line's index.
-    PostingDocument posting(const StockCardProfile& profile, const SessionContext& session, const LineRule& saveable = {},
-                            std::vector<size_t>* posted = nullptr) const;
-    // One line's row, for a window that posts line by line.
+    // One line's stock-card row (and its slip line when the profile stages one).
     PostingLine postingLine(const ChargeLine& l, const StockCardProfile& profile, const SessionContext& session) const;
 };
 

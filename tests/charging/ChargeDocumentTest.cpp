@@ -70,6 +70,22 @@ TEST(ChargeDocumentTest, WindowDiscountIsExactMoney) {
     EXPECT_EQ(ChargeDocument::windowDiscount(money("10"), 5, 0), Currency());
 }
 
+namespace {
+
+// The rows of the lines a window saves, chosen as the charge-window frame chooses them.
+PostingDocument rowsOf(const ChargeDocument& d, const StockCardProfile& profile, const ChargeDocument::LineRule& rule,
+                       std::vector<size_t>* posted) {
+    PostingDocument p;
+    for (size_t i = 0; i < d.lines.size(); ++i) {
+        if (!d.postable(d.lines[i], rule)) continue;
+        p.lines.push_back(d.postingLine(d.lines[i], profile, session()));
+        posted->push_back(i);
+    }
+    return p;
+}
+
+}  // namespace
+
 // The rows each window's profile writes: the constants of the profile, the party's ids, the session's
 // employee, location and workstation, the line's own values.
 TEST(ChargeDocumentTest, PostingRowsFollowTheProfile) {
@@ -103,7 +119,7 @@ TEST(ChargeDocumentTest, PostingRowsFollowTheProfile) {
     for (const Case& c : cases) {
         ChargeDocument d = document();
         std::vector<size_t> posted;
-        const PostingDocument p = d.posting(c.profile, session(), {}, &posted);
+        const PostingDocument p = rowsOf(d, c.profile, {}, &posted);
         ASSERT_EQ(p.lines.size(), 2u) << c.name;
         EXPECT_EQ(posted, (std::vector<size_t>{0, 1})) << c.name;
         const StockCardEntry& e = p.lines[0].card;
@@ -150,7 +166,7 @@ TEST(ChargeDocumentTest, PostingTakesOnlyPostableLines) {
     profile.creditMemo = StockCardProfile::CreditMemo::LineDiscount;
     std::vector<size_t> posted;
     const PostingDocument p =
-        d.posting(profile, session(), [](const ChargeLine& l) { return l.quantity > 0; }, &posted);
+        rowsOf(d, profile, [](const ChargeLine& l) { return l.quantity > 0; }, &posted);
     EXPECT_EQ(posted, (std::vector<size_t>{0, 1}));
     ASSERT_EQ(p.lines.size(), 2u);
     EXPECT_EQ(p.lines[1].card.Amount, money("2.60"));
