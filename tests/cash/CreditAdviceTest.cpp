@@ -921,3 +921,92 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
         if (rep.lines) EXPECT_EQ(advices, (QStringList{"PH00000201 1PH", "PH00000203 2PH"}));
     }
 }
+
+// A senior receipt (89.20 paid, 12.30 discount) credited in part and then replaced by 21 units at 68.25:
+// each reversal line takes back its discount share with its units, as an advice does, on the stock card
+// and on the replacement's receipt, so the day's reports show the discount nobody kept as taken back
+// (Amount 68.25, Discount 0.00, Net 68.25). A later advice of what the replacement issued still foots.
+TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000401', 'CASH', 'CASH', '10001', 10, 28.00, 4.50, 28.00, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
+        "('PH00000401', 'CASH', 'CASH', '10002', 6, 61.20, 7.80, 61.20, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*');"));
+    db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
+    auto credit = [&](const char* item, const char* qty, const char* number) {
+        auto w = window();
+        lookUp(*w, QStringLiteral("PH00000401"));
+        addLine(*w, 1, item, QString::fromLatin1(qty));
+        button(*w, "cmdSave")->click();
+        ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
+    };
+    credit("10002", "2", "1PH");
+    EXPECT_EQ(credited("PH00000401"), QStringLiteral("2|23|2.6"));  // 20.40 given back
+    {
+        auto w = replacement(QStringLiteral("PH00000401"));
+        EXPECT_EQ(label(*w, "lblTotalReplace"), QStringLiteral("68.80"));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("21")));  // 68.25
+        w->cmdSave_Click();
+        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    }
+    // The stock card: item|units|amount|discount|net of each reversal line.
+    auto reversed = [&] {
+        QStringList out;
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT ItemID, Quantity, Amount, Discount, NetAmount FROM tbInvStockCard "
+                                                             "WHERE RefNum = 'PH00000401' AND PostOrReturn = 2 AND RevenueID = 'PH' "
+                                                             "ORDER BY SequenceNumber"));
+        for (const QVariantList& r : rs.rows())
+            out << QStringList{r[0].toString(), vb::plain(r[1].toDouble()), Currency::fromVariant(r[2]).toString(),
+                               Currency::fromVariant(r[3]).toString(), Currency::fromVariant(r[4]).toString()}
+                       .join(u'|');
+        return out;
+    };
+    EXPECT_EQ(reversed(), (QStringList{"10001|10|-28|4.5|-28", "10002|4|-40.8|5.2|-40.8"}));
+
+    using L = ReportObject::PrintedLine;
+    // The printed lines of a report: "amount discount net" of its detail lines (returns only when asked) and of its grand total.
+    auto figures = [&](const char* file, const QVariantMap& params, bool returnsOnly) {
+        QStringList out;
+        const std::shared_ptr<ReportObject> r = OpenDocument(QString::fromLatin1(file), params);
+        if (!r) {
+            ADD_FAILURE() << file;
+            return out;
+        }
+        const std::vector<L> lines = r->printedLines();
+        const CashColumns c = cashColumns(lines);
+        if (c.amount < 0 || c.discount < 0 || c.net < 0) {
+            ADD_FAILURE() << file << ": no Amount, Discount and Net columns";
+            return out;
+        }
+        for (const L& l : lines) {
+            if ((l.kind != L::Detail && l.kind != L::ReportFooter) || !hasFigure(l, c.net) || !hasFigure(l, c.discount)) continue;
+            const qint64 amount = centavos(l, c.amount), discount = centavos(l, c.discount), net = centavos(l, c.net);
+            EXPECT_EQ(amount - discount, net) << file << " row " << l.row;
+            if (l.kind == L::Detail && returnsOnly && net >= 0) continue;
+            out << QStringLiteral("%1 %2 %3").arg(amount / 100.0, 0, 'f', 2).arg(discount / 100.0, 0, 'f', 2).arg(net / 100.0, 0, 'f', 2);
+        }
+        return out;
+    };
+    // The replacement's receipt: each line at its gross, its discount and what was paid for it.
+    EXPECT_EQ(figures("ReplacementOR.rpt", {{"@REFNUM", "PH00000401"}}, false),
+              (QStringList{"-32.50 -4.50 -28.00", "-46.00 -5.20 -40.80", "68.25 0.00 68.25"}));
+    for (const char* file : {"CashDailySales.rpt", "ReportCashPharmacyWithDiscount.rpt"}) {
+        SCOPED_TRACE(file);
+        const QVariantMap params{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@StartDate", "12/13/2026"},
+                                 {"@EndDate", "12/13/2026"}, {"@DISPENSERCODE", ""}};
+        EXPECT_EQ(figures(file, params, true),
+                  (QStringList{"-23.00 -2.60 -20.40", "-32.50 -4.50 -28.00", "-46.00 -5.20 -40.80", "68.25 0.00 68.25"}));
+    }
+
+    // A later advice of two units the replacement issued gives back what they were paid, and the day
+    // still foots and keeps no discount.
+    credit("10001", "2", "2PH");
+    EXPECT_EQ(credited("PH00000401"), QStringLiteral("4|29.5|2.6"));
+    const receipt::LedgerLine& left = receipt::Ledger::read(QStringLiteral("PH00000401")).line(QStringLiteral("10001"));
+    EXPECT_EQ(left.remaining(), 19);
+    EXPECT_EQ(left.remainingAmount().toString(), QStringLiteral("61.75"));
+    const QVariantMap params{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@DISPENSERCODE", ""}};
+    EXPECT_EQ(figures("CashDailySales.rpt", params, true).mid(3),
+              (QStringList{"-6.50 0.00 -6.50", "61.75 0.00 61.75"}));
+}
