@@ -510,6 +510,7 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
     EXPECT_TRUE(text.contains(QStringLiteral("REYES, MARIA")));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("AMOXICILLIN 500MG CAP[^\\n]*\\s+1\\s+11.50\\s+0.00\\s+11.50"))))
         << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("djustment"), Qt::CaseInsensitive)) << "nothing to adjust is not mentioned";
 
     // The reprint from the receipt's advice list ("Reprint Credit Advise").
     QFile::remove(pdf);
@@ -1009,4 +1010,35 @@ TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
     const QVariantMap params{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@DISPENSERCODE", ""}};
     EXPECT_EQ(figures("CashDailySales.rpt", params, true).mid(3),
               (QStringList{"-6.50 0.00 -6.50", "61.75 0.00 61.75"}));
+}
+
+// The last units of a line (5 x 10.00 less 5.00, 2 credited at 20.00 earlier): the window and the slip
+// show Amount 30.00 = 3 x 10.00, the discount 3.00 and the adjustment to what was paid, -2.00, apart;
+// the advice gives back 25.00.
+TEST_F(CreditAdviceTest, TheLastUnitsShowTheirAdjustmentApart) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000701', 'CASH', 'CASH', '10001', 5, 45.00, 5.00, 45.00, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*');\n"
+        "INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, ORNumber, ItemID, Quantity, UnitPrice, Amount, Discount, UserID, LineNumber, "
+        "TransDate, RecordStatus) VALUES ('9PH', 'PH00000701', '10001', 2, 10, 20.00, 0, '1001', 1, '2026-12-13 09:00:00', 'X');"));
+    auto w = window();
+    lookUp(*w, QStringLiteral("PH00000701"));
+    addLine(*w, 1, "10001", QStringLiteral("3"));
+    EXPECT_EQ(w->cell(1, frmReturnCash::colAmount), QStringLiteral("30.00"));
+    EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral(" 3.00"));
+    EXPECT_EQ(label(*w, "lblAdjustment"), QStringLiteral(" -2.00"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 25.00"));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("lblAdjustment"))->isVisible());
+    w->cmdPrintSave_Click();
+    const QString number = w->lastAdvice();
+    ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(credited("PH00000701"), QStringLiteral("5|48|3"));  // 20.00 and 25.00 given back of the 45.00 paid
+    EXPECT_FALSE(w->findChild<QLabel*>(QStringLiteral("lblAdjustment"))->isVisible()) << "the window emptied";
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("CashCreditAdvice_") + number));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PARACETAMOL 500MG TAB[^\\n]*\\s+3\\s+10.00\\s+3.00\\s+30.00\\n"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Adjustment to the amount paid for this item\\s+-2.00\\n"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+30.00\\s+LESS DISCOUNT\\s+3.00\\s+"
+                                                               "ADJUSTMENT TO THE AMOUNT PAID\\s+-2.00\\s+NET CREDIT\\s+25.00"))));
 }
