@@ -1012,6 +1012,74 @@ TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
               (QStringList{"-6.50 0.00 -6.50", "61.75 0.00 61.75"}));
 }
 
+// Two workstations credit one line of 3 paid 10.00: the first looks the receipt up and types 1 (3.33
+// shown), the other saves 2 meanwhile (6.66); the first's save finds its unit the last one and gives back
+// what is left, so the advices add up to what was paid.
+TEST_F(CreditAdviceTest, TheLastUnitIsSettledAtSaveWhenAnotherWorkstationCreditedFirst) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000601', 'CASH', 'CASH', '10001', 3, 10.00, 0, 10.00, 1, 'PH', 'PH', 'REYES, MARIA', '2026-12-13 08:00:00', '20', '1001', 'O', '*');"));
+    auto first = window();
+    lookUp(*first, QStringLiteral("PH00000601"));
+    addLine(*first, 1, "10001", QStringLiteral("1"));
+    EXPECT_EQ(label(*first, "lblTotal"), QStringLiteral(" 3.33"));
+    {
+        // The other workstation.
+        const QString host = mdlMain.gHostID;
+        mdlMain.gHostID = QStringLiteral("WS-TWO");
+        auto other = window();
+        lookUp(*other, QStringLiteral("PH00000601"));
+        addLine(*other, 1, "10001", QStringLiteral("2"));
+        EXPECT_EQ(label(*other, "lblTotal"), QStringLiteral(" 6.66"));
+        button(*other, "cmdSave")->click();
+        EXPECT_EQ(other->lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
+        mdlMain.gHostID = host;
+    }
+    messages->clear();
+    button(*first, "cmdSave")->click();
+    EXPECT_EQ(first->lastAdvice(), QStringLiteral("2PH")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(adviceRows(), (QStringList{"1PH|PH00000601|10001|2|6.66|REYES, MARIA|1001||1", "2PH|PH00000601|10001|1|3.34|REYES, MARIA|1001||1"}));
+    EXPECT_EQ(credited("PH00000601"), QStringLiteral("3|10|0"));
+}
+
+// 4 x 10001 replaced by 3 x 10001, then one issued unit credited: the picker lists what the receipt still
+// holds, the two issued units left at 6.50 (what the replacement reversed is no longer there to give back),
+// and names the earlier advice by its advice number. The advice of the last two gives back 6.50.
+TEST_F(CreditAdviceTest, PickerShowsWhatAReplacementAndAnAdviceLeft) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000501', 'CASH', 'CASH', '10001', 4, 13.00, 0, 13.00, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O', '*');"));
+    {
+        auto w = replacement(QStringLiteral("PH00000501"));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("3")));  // 9.75
+        w->cmdSave_Click();
+        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    }
+    {
+        auto w = window();
+        lookUp(*w, QStringLiteral("PH00000501"));
+        addLine(*w, 1, "10001", QStringLiteral("1"));
+        button(*w, "cmdSave")->click();
+        ASSERT_EQ(w->lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
+    }
+    {
+        frmPostedOR p;
+        selectOnPicker(p, QStringLiteral("PH00000501"), "10001");
+        EXPECT_EQ(col(*p.grid(), frmPostedOR::colBalance), (QStringList{"0", "2", "0"}));
+        EXPECT_EQ(p.findChild<QLabel*>(QStringLiteral("lblTotal"))->text(), QStringLiteral("6.50 "));
+    }
+    auto w = window();
+    lookUp(*w, QStringLiteral("PH00000501"));
+    addLine(*w, 1, "10001", QStringLiteral("2"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 6.50"));
+    button(*w, "cmdSave")->click();
+    EXPECT_EQ(w->lastAdvice(), QStringLiteral("2PH")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(credited("PH00000501"), QStringLiteral("3|9.75|0"));
+}
+
 // The last units of a line (5 x 10.00 less 5.00, 2 credited at 20.00 earlier): the window and the slip
 // show Amount 30.00 = 3 x 10.00, the discount 3.00 and the adjustment to what was paid, -2.00, apart;
 // the advice gives back 25.00.
