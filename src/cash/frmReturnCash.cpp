@@ -153,7 +153,7 @@ QStringList frmReturnCash::renderLine(const ChargeLine& l) const {
             l.description,
             plainNumber(l.issued),
             l.quantityText,
-            l.unitPrice.toString(),
+            vb::Format(l.unitPrice, QStringLiteral("0.00")),
             c.balance,
             l.amountText,
             plainNumber(c.returned),

@@ -330,8 +330,8 @@ TEST_F(CashReplaceTest, ALinePartlyCreditedOffersItsUnitsLeftWithTheirDiscount) 
     FlexGrid& g = receiptGrid(*w);
     ASSERT_EQ(g.Rows(), 2) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("1"));
-    EXPECT_EQ(g.TextMatrix(1, 6), QStringLiteral("10.2"));
-    EXPECT_EQ(g.TextMatrix(1, 7), QStringLiteral("1.3"));
+    EXPECT_EQ(g.TextMatrix(1, 6), QStringLiteral("10.20"));
+    EXPECT_EQ(g.TextMatrix(1, 7), QStringLiteral("1.30"));
     EXPECT_EQ(label(*w, "lblTotalReplace"), QStringLiteral("10.20"));
 }
 

@@ -492,6 +492,7 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
         EXPECT_EQ(label(w, "lblPayee"), QStringLiteral("REYES, MARIA"));
         addLine(w, 1, "10002", QStringLiteral("1"));
         EXPECT_EQ(w.cell(1, frmReturnCash::colIssued), QStringLiteral("4"));
+        EXPECT_EQ(w.cell(1, frmReturnCash::colPrice), QStringLiteral("11.50"));
         w.cmdPrintSave_Click();
         EXPECT_EQ(w.lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
         return 0;
@@ -946,6 +947,11 @@ TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
     {
         auto w = replacement(QStringLiteral("PH00000401"));
         EXPECT_EQ(label(*w, "lblTotalReplace"), QStringLiteral("68.80"));
+        // The receipt's lines: money with two decimals.
+        const FlexGrid& lines = *w->findChild<FlexGrid*>(QStringLiteral("flexGrdReplace"));
+        EXPECT_EQ(col(lines, 3), (QStringList{"2.80", "10.20"}));
+        EXPECT_EQ(col(lines, 4), (QStringList{"10", "4"}));
+        EXPECT_EQ(col(lines, 6), (QStringList{"28.00", "40.80"}));
         ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
         ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("21")));  // 68.25
         w->cmdSave_Click();
@@ -1068,6 +1074,7 @@ TEST_F(CreditAdviceTest, PickerShowsWhatAReplacementAndAnAdviceLeft) {
     {
         frmPostedOR p;
         selectOnPicker(p, QStringLiteral("PH00000501"), "10001");
+        EXPECT_EQ(col(*p.grid(), frmPostedOR::colRefnum), (QStringList{"PH00000501", "PH00000501", "CM 1PH"}));
         EXPECT_EQ(col(*p.grid(), frmPostedOR::colBalance), (QStringList{"0", "2", "0"}));
         EXPECT_EQ(p.findChild<QLabel*>(QStringLiteral("lblTotal"))->text(), QStringLiteral("6.50 "));
     }
@@ -1093,6 +1100,7 @@ TEST_F(CreditAdviceTest, TheLastUnitsShowTheirAdjustmentApart) {
     auto w = window();
     lookUp(*w, QStringLiteral("PH00000701"));
     addLine(*w, 1, "10001", QStringLiteral("3"));
+    EXPECT_EQ(w->cell(1, frmReturnCash::colPrice), QStringLiteral("10.00"));
     EXPECT_EQ(w->cell(1, frmReturnCash::colAmount), QStringLiteral("30.00"));
     EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral(" 3.00"));
     EXPECT_EQ(label(*w, "lblAdjustment"), QStringLiteral(" -2.00"));
