@@ -40,8 +40,13 @@ ReceiptToReplace LoadReceiptToReplace(const QString& typed) {
               discount = cols.indexOf(QStringLiteral("Discount"));
     std::vector<receipt::SaleLineLeft> left;
     for (const QVariantList& row : raw.rows())
-        left.push_back({row.value(item).toString(), row.value(qty).toDouble(), Currency::fromVariant(row.value(amount)),
-                        Currency::fromVariant(row.value(discount))});
+        left.push_back({.itemId = row.value(item).toString(),
+                        .quantity = row.value(qty).toDouble(),
+                        .paid = Currency::fromVariant(row.value(amount)),
+                        .discount = Currency::fromVariant(row.value(discount)),
+                        .units = 0,
+                        .money = {},
+                        .discountLeft = {}});
     ledger.apportion(left);
     std::vector<QVariantList> rows;
     for (size_t i = 0; i < left.size(); ++i) {

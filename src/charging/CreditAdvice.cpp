@@ -57,7 +57,8 @@ std::vector<ReceiptLine> ReceiptLines(const QString& orNumber) {
     std::vector<ReceiptLine*> sold;
     for (ReceiptLine& l : out) {
         if (l.refNum.startsWith(QLatin1String("CM"))) continue;
-        left.push_back({l.itemId, l.quantity, l.amount, l.discount});
+        left.push_back({.itemId = l.itemId, .quantity = l.quantity, .paid = l.amount, .discount = l.discount, .units = 0,
+                        .money = {}, .discountLeft = {}});
         sold.push_back(&l);
     }
     receipt::Ledger::read(orNumber).apportion(left);

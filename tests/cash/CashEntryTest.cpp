@@ -1003,7 +1003,7 @@ TEST_F(CashEntryTest, AssessmentPostsTheCashiersAmountBesideItsDiscount) {
         auto w = window();
         addRow(*w, 1, "10001", "1");
         if (c.senior) choose(child<QRadioButton>(*w, "optSeniorCitizen"));
-        if (c.s106 && c.senior) EXPECT_EQ(row(*w, 1).mid(9), (QStringList{"112.00", "12.00", "100.00", "20.00", "80.00"}));
+        if (c.s106 && c.senior) { EXPECT_EQ(row(*w, 1).mid(9), (QStringList{"112.00", "12.00", "100.00", "20.00", "80.00"})); }
         const Currency expected = Currency::fromString(w->cell(1, c.gross ? frmCashEntry::colGross : frmCashEntry::colAmount));
         const Currency discount = Currency::fromString(w->cell(1, frmCashEntry::colDiscount));
         QString shown;
@@ -1016,8 +1016,8 @@ TEST_F(CashEntryTest, AssessmentPostsTheCashiersAmountBesideItsDiscount) {
         ASSERT_EQ(rs.RecordCount(), 1);
         EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Amount"))), expected);
         EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Discount"))), discount);
-        if (c.amount) EXPECT_EQ(expected, Currency::fromString(QString::fromLatin1(c.amount)));
-        if (c.discount) EXPECT_EQ(discount, Currency::fromString(QString::fromLatin1(c.discount)));
+        if (c.amount) { EXPECT_EQ(expected, Currency::fromString(QString::fromLatin1(c.amount))); }
+        if (c.discount) { EXPECT_EQ(discount, Currency::fromString(QString::fromLatin1(c.discount))); }
         const db::Recordset staged = conn().query(
             QStringLiteral("SELECT Amount, NetAmount FROM tbPharmaChargePrint WHERE RefNum = ? AND UserID = ? AND IdNum = 'CASH'"),
             {number, mdlMain.gEmployeeCode});
@@ -1118,7 +1118,7 @@ TEST_F(CashEntryTest, TheNumberWindowShowsTheNumberJustUsed) {
             EXPECT_EQ(shown, QString::fromLatin1(c.shown)) << messages->texts().join(u'|').toStdString();
             EXPECT_EQ(w->lastSlip(), QString::fromLatin1(c.shown));
         }
-        if (c.next) EXPECT_EQ(c.next(*w), QString::fromLatin1(c.nextText));
+        if (c.next) { EXPECT_EQ(c.next(*w), QString::fromLatin1(c.nextText)); }
         w.reset();
         TearDown();
         SetUp();

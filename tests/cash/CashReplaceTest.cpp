@@ -306,7 +306,9 @@ TEST_F(CashReplaceTest, AReceiptInTheRegisterIsRefusedAsReplacedWhileUnitsAreLef
     cash::ReplacementInput in;
     in.receipt = QStringLiteral("PH00000007");
     in.session = currentSession();
-    in.lines = {{QStringLiteral("10001"), QStringLiteral("20"), 1, Currency::fromString(QStringLiteral("3.25"))}};
+    in.lines = {{.itemId = QStringLiteral("10001"), .locationId = QStringLiteral("20"), .quantity = 1,
+                 .amount = Currency::fromString(QStringLiteral("3.25")), .overStockChoice = {}, .stockOnHand = 0,
+                 .discount = {}}};
     try {
         cash::PostReplacement(in);
         ADD_FAILURE() << "replaced";

@@ -920,7 +920,7 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
         }
         EXPECT_EQ(grandTotals, 1);
         EXPECT_GT(figures, 1);
-        if (rep.lines) EXPECT_EQ(advices, (QStringList{"PH00000201 1PH", "PH00000203 2PH"}));
+        if (rep.lines) { EXPECT_EQ(advices, (QStringList{"PH00000201 1PH", "PH00000203 2PH"})); }
     }
 }
 

@@ -211,7 +211,7 @@ TEST_F(MonitorsTest, TheCheckDecidesPendingAndTheCountOnlyTheBadge) {
         EXPECT_EQ(visible("lblPendingBlackIn"), c.pending);
         EXPECT_EQ(on("timerB"), c.pending);
         EXPECT_EQ(visible("Picture4"), c.badge);
-        if (c.badge) EXPECT_EQ(caption("lblCountInReq"), "2");
+        if (c.badge) { EXPECT_EQ(caption("lblCountInReq"), "2"); }
     }
 }
 

@@ -424,7 +424,7 @@ TEST_P(ChargeWindowTable, TheGridsLastLinePosts) {
     ASSERT_TRUE(w);
     const int last = w->entry().lineCount();
     ASSERT_TRUE(type(*w, last, w->description().col.code, QStringLiteral("10006"))) << messages->texts().join(u'|').toStdString();
-    if (w->description().col.dosage >= 0) ASSERT_TRUE(type(*w, last, w->description().col.dosage, QStringLiteral("OD")));
+    if (w->description().col.dosage >= 0) { ASSERT_TRUE(type(*w, last, w->description().col.dosage, QStringLiteral("OD"))); }
     ASSERT_TRUE(type(*w, last, w->description().col.qty, QStringLiteral("3"))) << messages->texts().join(u'|').toStdString();
     if (row.beforePrint) row.beforePrint(*this);
     messages->clear();

@@ -174,9 +174,10 @@ TEST(StartupFileChecks, AFileWithEveryPageButTheFirstOverwrittenIsNamed) {
         }
         EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" is damaged").arg(QDir::toNativeSeparators(file)))) << told.toStdString();
         for (const QString& other : db::namedDatabases()) {
-            if (other != name)
+            if (other != name) {
                 EXPECT_FALSE(told.contains(QDir::toNativeSeparators(dbFile(folder, other.toLatin1().constData()))))
                     << told.toStdString();
+            }
         }
     }
 }

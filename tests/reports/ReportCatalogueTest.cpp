@@ -538,9 +538,10 @@ TEST_F(DemoReportsTest, ListsNameTheDoctorKeepTheHourAndCountReturnsOneWay) {
             ASSERT_GE(rs.RecordCount(), 2) << t.code;
             const QString within = QString::fromLatin1(t.within);
             for (int i = 1; i < rs.RecordCount(); ++i)
-                if (rs.at(i, within) == rs.at(i - 1, within))
+                if (rs.at(i, within) == rs.at(i - 1, within)) {
                     EXPECT_LE(rs.at(i - 1, QStringLiteral("TransDate")).toString(), rs.at(i, QStringLiteral("TransDate")).toString())
                         << t.code << " row " << i;
+                }
         });
     for (int code : {69, 95})
         open(code, demoRequest(), [&](ReportObject& r) {
@@ -549,7 +550,7 @@ TEST_F(DemoReportsTest, ListsNameTheDoctorKeepTheHourAndCountReturnsOneWay) {
                 if (l.kind == ReportObject::PrintedLine::Detail) {
                     ++lines;
                     for (const auto& c : l.cells)
-                        if (!c.number.isNull()) EXPECT_GE(c.number.toDouble(), 0) << code << ' ' << c.text.toStdString();
+                        if (!c.number.isNull()) { EXPECT_GE(c.number.toDouble(), 0) << code << ' ' << c.text.toStdString(); }
                 }
             EXPECT_GT(lines, 0) << code;
         });
