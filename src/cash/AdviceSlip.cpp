@@ -48,6 +48,8 @@ bool PrintSavedAdviceSlip(const QString& orNumber, const QString& adviceNo, cons
     policy.oneCopy = true;
     policy.printFirstUnder28 = false;
     policy.pdfPrefix = QStringLiteral("CashCreditAdvice");
+    policy.documentKind = QStringLiteral("Credit advice");
+    policy.reprintRoad = reprint::creditAdvice();
     SlipPrinter(policy).print(report, advice);
     return true;
 }

@@ -38,6 +38,8 @@ SlipPrintResult PrintAssessSlip(const AssessSlipArgs& a) {
     policy.reportFile = file;
     policy.road = SlipPrintPolicy::Road::ViewerThenCopies;
     policy.pdfPrefix = QStringLiteral("AssessSlip_");
+    policy.documentKind = QStringLiteral("Assessment");
+    policy.reprintRoad = reprint::assessment();
     return SlipPrinter(policy).print(report, a.refNum);
 }
 

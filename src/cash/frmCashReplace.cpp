@@ -459,6 +459,8 @@ void frmCashReplace::printSlip() {
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
     policy.oneCopy = true;
     policy.pdfPrefix = QStringLiteral("ReplacementOR_");
+    policy.documentKind = QStringLiteral("The replacement of receipt");
+    policy.reprintRoad = reprint::postedCash();
     SlipPrinter(policy).print(report, printed_);
 }
 
@@ -469,7 +471,8 @@ void frmCashReplace::clearHeader() {
 
 void frmCashReplace::afterSave() {
     EntrySaved = true;
-    MsgBox(cash::ReplacedText(printed_), vbInformation);
+    // A print that failed said it already, in its one message.
+    if (!printFailureTold()) MsgBox(cash::ReplacedText(printed_), vbInformation);
     close();
 }
 

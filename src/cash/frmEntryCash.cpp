@@ -856,6 +856,8 @@ void frmEntryCash::printSlip() {
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
     policy.oneCopy = true;
     policy.pdfPrefix = QStringLiteral("ORPrint_");
+    policy.documentKind = QStringLiteral("Cash sale");
+    policy.reprintRoad = reprint::postedCash();
     SlipPrinter(policy).print(report, slips.front());
 }
 

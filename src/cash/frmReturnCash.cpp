@@ -438,7 +438,8 @@ bool frmReturnCash::Save(int mode) {
 
 // The window empties after a save: it says which advice was written.
 void frmReturnCash::afterSave() {
-    if (adviceSaved_) MsgBox(QStringLiteral("Credit advice %1 was saved.").arg(lastAdvice_), vbInformation);
+    // A print that failed said it already, in its one message.
+    if (adviceSaved_ && !printFailureTold()) MsgBox(QStringLiteral("Credit advice %1 was saved.").arg(lastAdvice_), vbInformation);
     adviceSaved_ = false;
     ChargeWindow::afterSave();
 }

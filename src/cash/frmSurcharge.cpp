@@ -10,6 +10,7 @@
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
+#include "printing/SavedDocumentPrint.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrinterObject.h"
 #include "printing/ReportSetup.h"
@@ -129,7 +130,10 @@ void frmSurcharge::PrintSurChargeslip(const QString& slip, const QString& reprin
     auto report = mdlMain.gReport;
     mdlMain.gReport.reset();
     if (!report) return;  // the opening failure was shown
-    PrintOrSavePdf(*report, QStringLiteral("Surcharge_") + slip + (reprint.isEmpty() ? QString() : QStringLiteral("_Reprint")));
+    // A surcharge saved before its print stays saved when the paper or PDF fails; that is told once.
+    PrintSavedDocument({QStringLiteral("Surcharge"), slip, reprint::surcharge(), reprint.isEmpty()}, [&] {
+        PrintOrSavePdf(*report, QStringLiteral("Surcharge_") + slip + (reprint.isEmpty() ? QString() : QStringLiteral("_Reprint")));
+    });
 }
 
 void frmSurcharge::cmdRevoke_Click() {

@@ -108,6 +108,7 @@ void frmPharma::ReprintPrintAssessSlip(const QString& name, const QString& encod
         policy.oneCopy = true;
         policy.reprint = true;
         policy.pdfPrefix = QStringLiteral("AssessSlipReprint_");
+        policy.documentKind = QStringLiteral("Assessment");
         SlipPrinter(policy).print(report, refNum.trimmed());
     } catch (const std::exception& e) {
         reRaise(QStringLiteral("frmPharma"), QStringLiteral("ReprintPrintAssessSlip"), line, e);

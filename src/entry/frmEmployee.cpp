@@ -784,6 +784,7 @@ void frmEmployee::PrintSave() {
                 return r.values.value(QStringLiteral("NumCopies")).toInt();
             };
         policy.pdfPrefix = QStringLiteral("EmployeeSlip_");
+        policy.reprintRoad = reprint::postedOutPatient();
         SlipPrinter(policy).print(a);
         SaveUserLog(QStringLiteral("Saved and Print Request under Patient : ") + a.PatientName + QStringLiteral("  | Reference# : ") + slip);
     } catch (const std::exception& e) {

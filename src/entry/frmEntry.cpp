@@ -455,6 +455,7 @@ void frmEntry::PrintChargeSlip() {
     a.Sex = patient_.sex.left(1);
     a.RequestDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
     SlipPrintPolicy policy;
+    policy.reprintRoad = reprint::postedInPatient();
     if (companyMedicines_) {
         policy.road = SlipPrintPolicy::Road::CopiesOnly;
         policy.oneCopy = true;

@@ -268,6 +268,7 @@ void frmEntryOP::PrintChargeSlip() {
         policy.reportFile = QStringLiteral("OPDChargeSlip.rpt");
         policy.road = SlipPrintPolicy::Road::ViewerThenCopies;
         policy.outPatientCopies = true;
+        policy.reprintRoad = reprint::postedOutPatient();
         policy.askCopies = [] {
             const WindowResult r = openWindow(QStringLiteral("frmChargeSlipCopies"));
             return r.values.value(QStringLiteral("NumCopies")).toInt();
@@ -304,6 +305,7 @@ void frmEntryOP::PrintManualChargeSlip() {
     SlipPrintPolicy policy;
     policy.reportFile = file;
     policy.road = SlipPrintPolicy::Road::ViewerOnly;
+    policy.reprintRoad = reprint::postedOutPatient();
     SlipPrinter(policy).print(a);
 }
 

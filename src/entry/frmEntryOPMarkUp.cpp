@@ -400,6 +400,7 @@ void frmEntryOPMarkUp::printSlip() {
     policy.reportFile = QStringLiteral("OPDChargeSlip.rpt");
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
     policy.outPatientCopies = true;
+    policy.reprintRoad = reprint::postedOutPatient();
     SlipPrinter(policy).print(a);
 }
 

@@ -15,6 +15,7 @@
 #include "entrykit/ItemEntry.h"
 #include "entrykit/RequestGrid.h"
 #include "entrykit/SlipPrinter.h"
+#include "platform/PrintFault.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -490,6 +491,7 @@ void frmUDEntry::printSlip() {
     SlipPrintPolicy policy;
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
     policy.oneCopy = true;
+    policy.reprintRoad = reprint::postedInPatient();
     SlipPrinter(policy).print(a);
     mdlMain.gReport.reset();
 }
@@ -500,6 +502,9 @@ void frmUDEntry::cmdPrintBarcode_Click() {
     try {
         SetChargeSlipBarcodeReport(mdlMain.gReport, QStringLiteral("rptBarCode.rpt"), slip);
         if (mdlMain.gReport) PrintOrSavePdf(*mdlMain.gReport, QStringLiteral("BarCode_") + slip);
+    } catch (const PrintFault& f) {
+        mdlMain.gReport.reset();
+        showRefusal(f);  // a full disk or a folder that cannot be written, in words
     } catch (const std::exception& e) {
         mdlMain.gReport.reset();
         showApplicationError(kObject, QStringLiteral("cmdPrintBarcode_Click"), 0, e);

@@ -15,6 +15,7 @@
 #include "entrykit/frmOverQty.h"
 #include "entrykit/frmOverStock.h"
 #include "entrykit/frmPriceInOut.h"
+#include "printing/SavedDocumentPrint.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Geometry.h"
@@ -672,13 +673,16 @@ void ChargeWindow::saveAndClear(int mode) {
         cmdSave_->setEnabled(canSave());
         return;
     }
+    printFailureTold_ = false;
     if (mode == 1) {
         // The rows are posted: a printing failure is told, and the window still clears as saved.
+        const int told = NotPrintedTold();
         try {
             printSlip();
         } catch (const std::exception& e) {
             tellFailure(e);
         }
+        printFailureTold_ = NotPrintedTold() != told;
     }
     ClearAll();
     afterSave();

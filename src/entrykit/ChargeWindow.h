@@ -203,6 +203,8 @@ protected:
     virtual void clearHeader() {}
     // After a save: the party box (setPartyBox) takes the focus for the next party.
     virtual void afterSave();
+    // The save's print failed and its one message already said that the document was saved.
+    bool printFailureTold() const { return printFailureTold_; }
     // Looks an item up for a line; fills the line's item fields (not the price). false: not found.
     virtual bool findItem(const QString& code, ChargeLine& line);
     virtual bool priceChangeAllowed(const ChargeLine& l) const;
@@ -295,6 +297,7 @@ private:
     bool formLoaded_ = false;
     QString approver_, lastSlip_, postedIdNum_;
     std::vector<QString> lastSlips_;
+    bool printFailureTold_ = false;
 };
 
 }  // namespace rv

@@ -23,13 +23,19 @@ int SlipPrinter::copies() const {
     return GetChargeSlipCopies(policy_.outPatientCopies);
 }
 
+SavedDocument SlipPrinter::document(const QString& refNum) const {
+    return SavedDocument{policy_.documentKind, refNum.trimmed(), policy_.reprintRoad, !policy_.reprint};
+}
+
 SlipPrintResult SlipPrinter::print(const ChargeSlipArgs& args) const {
     using Road = SlipPrintPolicy::Road;
     try {
         if (policy_.road == Road::ViewerOrFile && !IsPharmaSwitchOn(QStringLiteral("16"))) {
-            SetChargeSlipReportFile(policy_.reportFile, QString(), args);
             SlipPrintResult r;
-            r.copies = 2;
+            r.notPrintedTold = !PrintSavedDocument(document(args.RefNum), [&] {
+                SetChargeSlipReportFile(policy_.reportFile, QString(), args);
+            });
+            if (!r.notPrintedTold) r.copies = 2;
             return r;
         }
         SetChargeSlipReport(mdlMain.gReport, policy_.reportFile, args);
@@ -54,6 +60,7 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
     ReportObject& report = *prepared;
     // Every copy, on paper, as a PDF or from the report window, is named by the slip's number.
     report.DocumentName = DocumentPdfName(policy_.pdfPrefix, refNum);
+    const SavedDocument doc = document(refNum);
     bool pdfWritten = false;  // a workstation without a printer gets one file and one message per slip
     auto output = [&](int copies) {
         const PrintOutcome o = PrintOrSavePdf(report, QString(), copies);
@@ -63,33 +70,43 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
     auto showViewer = [&] {
         frmView& view = frmView::Instance();
         view.clickedPrint = false;  // only this showing's print counts
+        view.printedDocument = doc;  // a print there that fails names the document
+        const int toldBefore = NotPrintedTold();
         view.LoadReport(prepared);
         view.Show(true);
+        view.printedDocument.reset();
         r.viewerShown = true;
         r.printedFromViewer = view.clickedPrint;
+        r.notPrintedTold = NotPrintedTold() != toldBefore;
     };
-    if (policy_.road == Road::CopiesOrViewer28) {
-        if (IsPharmaSwitchOn(QStringLiteral("28"))) {
-            r.copies = output(copies());
-        } else {
+    // The paper or PDF that fails is told once, with the document's number; nothing more is tried.
+    try {
+        if (policy_.road == Road::CopiesOrViewer28) {
+            if (IsPharmaSwitchOn(QStringLiteral("28"))) {
+                r.copies = output(copies());
+            } else {
+                showViewer();
+            }
+            return r;
+        }
+        const bool on16 = IsPharmaSwitchOn(QStringLiteral("16"));
+        const bool copiesRoad = policy_.road == Road::CopiesOnly ||
+                                (policy_.road == Road::CopiesOrViewer && IsPharmaSwitchOn(QStringLiteral("211")));
+        if (!copiesRoad && on16) {
+            if (policy_.printFirstUnder28 && IsPharmaSwitchOn(QStringLiteral("28"))) r.copies += output(1);
             showViewer();
         }
-        return r;
+        const bool copiesAfter = copiesRoad || (r.viewerShown && policy_.road == Road::ViewerOrFile) ||
+                                 policy_.road == Road::ViewerThenCopies;
+        // The copies after the window go to paper; where the slip went to a PDF already, it is not written
+        // (nor told) again.
+        if (copiesAfter && !r.printedFromViewer && !pdfWritten && !r.notPrintedTold) r.copies += output(copies());
+    } catch (const PrintFault& f) {
+        TellNotPrinted(doc, f);
+        r.notPrintedTold = true;
     }
-    const bool on16 = IsPharmaSwitchOn(QStringLiteral("16"));
-    const bool copiesRoad = policy_.road == Road::CopiesOnly ||
-                            (policy_.road == Road::CopiesOrViewer && IsPharmaSwitchOn(QStringLiteral("211")));
-    if (!copiesRoad && on16) {
-        if (policy_.printFirstUnder28 && IsPharmaSwitchOn(QStringLiteral("28"))) r.copies += output(1);
-        showViewer();
-    }
-    const bool copiesAfter = copiesRoad || (r.viewerShown && policy_.road == Road::ViewerOrFile) ||
-                             policy_.road == Road::ViewerThenCopies;
-    // The copies after the window go to paper; where the slip went to a PDF already, it is not written
-    // (nor told) again.
-    if (copiesAfter && !r.printedFromViewer && !pdfWritten) r.copies += output(copies());
     // A save the user asked to print never ends silently without paper.
-    if (!r.printed() && !policy_.reprint)
+    if (!r.printed() && !policy_.reprint && !r.notPrintedTold)
         MsgBox(QStringLiteral("The charge slip ") + refNum.trimmed() + QStringLiteral(" was saved but no copy was printed."), vbInformation);
     return r;
 }

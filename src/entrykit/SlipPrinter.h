@@ -2,6 +2,7 @@
 #include "common/Staging.h"
 #include "platform/db/Recordset.h"
 #include "printing/DocumentSetup.h"
+#include "printing/SavedDocumentPrint.h"
 #include <functional>
 
 namespace rv {
@@ -27,18 +28,24 @@ struct SlipPrintPolicy {
     bool reprint = false;                   // a reprint the user declined is not told as an unprinted save
     bool printFirstUnder28 = true;          // switch 28 prints one copy before the report window
     QString pdfPrefix = QStringLiteral("ChargeSlip_");  // the PDF's name without a printer: prefix + number
+    // What a print that fails says: the document's kind before its number, and where it is printed again.
+    QString documentKind = QStringLiteral("Charge slip");
+    QString reprintRoad;
 };
 
 struct SlipPrintResult {
     int copies = 0;           // copies sent to the printer (or written as PDF)
     bool viewerShown = false;
     bool printedFromViewer = false;
+    bool notPrintedTold = false;  // the paper or PDF failed and the one message said so
     bool printed() const { return copies > 0 || printedFromViewer; }
 };
 
 // Prints one committed charge slip by its policy. With no printer installed the slip is written once as
 // a PDF named by its number into the PDF folder and the user is told where, once; a print that produced
-// nothing is told too. A missing or unreadable report file is told by its name and prints nothing.
+// nothing is told too. A missing or unreadable report file is told by its name and prints nothing. A
+// paper or PDF that cannot be written (a full disk, a folder that cannot be written) is told once: the
+// document was saved under its number, why it was not printed, and where to print it again.
 //
 //   SlipPrinter(policy).print(args);   // args: the slip's header values (ChargeSlipArgs)
 //   SlipPrinter(policy).print(report, number);   // a report prepared by the caller
@@ -52,6 +59,7 @@ public:
 private:
     SlipPrintResult send(const std::shared_ptr<ReportObject>& report, const QString& refNum) const;
     int copies() const;
+    SavedDocument document(const QString& refNum) const;
     SlipPrintPolicy policy_;
 };
 

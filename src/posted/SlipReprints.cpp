@@ -219,8 +219,9 @@ ReprintResult ReprintCreditMemo(ReprintFrom from, const ReprintSource& src, int 
     v.insert(QStringLiteral("HOSPITALADDRESS"), mdlMain.gCompanyAddress);
     v.insert(QStringLiteral("REMARKS"), src.remarks);
     const auto report = OpenDocument(file, v);
-    const SlipPrintPolicy policy = reprintPolicy(SlipPrintPolicy::Road::CopiesOnly,
-                                                 memo ? QStringLiteral("CreditMemoReprint_") : QStringLiteral("AdjustmentSlipReprint_"));
+    SlipPrintPolicy policy = reprintPolicy(SlipPrintPolicy::Road::CopiesOnly,
+                                           memo ? QStringLiteral("CreditMemoReprint_") : QStringLiteral("AdjustmentSlipReprint_"));
+    policy.documentKind = memo ? QStringLiteral("Credit memo") : QStringLiteral("Adjustment slip");
     result.output = SlipPrinter(policy).print(report, src.refNum);
     return result;
 }
@@ -270,6 +271,7 @@ ReprintResult ReprintAssessSlip(const ReprintSource& src) {
     v.insert(QStringLiteral("REMARKS"), src.remarks);
     const auto report = OpenDocument(QStringLiteral("AssessSlip.rpt"), v);
     SlipPrintPolicy policy = reprintPolicy(SlipPrintPolicy::Road::CopiesOnly, QStringLiteral("AssessSlipReprint_"));
+    policy.documentKind = QStringLiteral("Assessment");
     policy.oneCopy = true;
     result.output = SlipPrinter(policy).print(report, src.refNum);
     return result;

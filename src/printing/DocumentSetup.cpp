@@ -76,12 +76,14 @@ QVariantMap chargeSlipEntries(const ChargeSlipArgs& a, bool withSlipOnlyNames) {
 
 // The copies on paper, or one PDF named by the document where no printer is installed.
 void printGlobal(int times, const QString& documentName) {
+    struct Done {
+        ~Done() { mdlMain.gReport.reset(); }  // also after a print that failed
+    } done;
     if (mdlMain.gReport) {
         mdlMain.gReport->setKeepData(false);
         mdlMain.gReport->DocumentName = documentName;
         PrintOrSavePdf(*mdlMain.gReport, QString(), times);
     }
-    mdlMain.gReport.reset();
 }
 
 }  // namespace

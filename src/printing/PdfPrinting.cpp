@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/MsgBox.h"
 #include "platform/PdfPrinter.h"
+#include "platform/PrintFault.h"
 #include "platform/Settings.h"
 #include "platform/Vb.h"
 #include "platform/report/ReportExpression.h"
@@ -11,7 +12,7 @@
 #include "printing/ReportSetup.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
+#include <cerrno>
 #include <iterator>
 #include <unistd.h>
 
@@ -27,16 +28,31 @@ constexpr QFile::Permissions kOwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwn
 
 QString PrivatePdfFolder() {
     const QString folder = PdfFolder();
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder)) {
+        // Why the folder could not be made: its parent cannot be written, or its disk is full.
+        const int why = ::access(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), W_OK) != 0 ? errno : ENOENT;
+        throw fileWriteFault(QDir(folder).filePath(QStringLiteral("x")), why);
+    }
     const QFileInfo info(folder);
     if (info.ownerId() != ::getuid())
-        throw Refusal(QStringLiteral("The PDF folder %1 belongs to another account; nothing was written there.")
-                          .arg(QDir::toNativeSeparators(folder)));
+        throw PrintFault(QStringLiteral("the PDF folder %1 belongs to another account").arg(QDir::toNativeSeparators(folder)),
+                         QStringLiteral("The PDF folder %1 belongs to another account; nothing was written there.")
+                             .arg(QDir::toNativeSeparators(folder)));
     QFile::setPermissions(folder, kOwnerOnlyFolder);
     return folder;
 }
 
 void MakeFilePrivate(const QString& path) { QFile::setPermissions(path, kOwnerOnlyFile); }
+
+void writeWholePdf(ReportObject& report, const QString& path) {
+    report.writePdf(path);
+    MakeFilePrivate(path);
+    // Only a file that is there whole is told as saved.
+    if (QFileInfo(path).size() <= 0) {
+        QFile::remove(path);
+        throw PrintFault(QStringLiteral("the file %1 came out empty").arg(QDir::toNativeSeparators(path)));
+    }
+}
 
 PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copies, bool prompt) {
     PrintOutcome out;
@@ -47,8 +63,7 @@ PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem, int copie
         return out;
     }
     out.pdfPath = FreePdfPath(PrivatePdfFolder(), stem.trimmed().isEmpty() ? PdfStem(report) : stem);
-    report.writePdf(out.pdfPath);
-    MakeFilePrivate(out.pdfPath);
+    writeWholePdf(report, out.pdfPath);
     MsgBox(QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(out.pdfPath),
            vbInformation);
     return out;
@@ -162,16 +177,8 @@ void PrintReportToPDF(const QString& fileName) {
         QString stem = fileName;
         if (QFileInfo(stem).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0) stem.chop(4);
         const QString path = FreePdfPath(folder, stem);
-        const QString name = QFileInfo(path).fileName();
         report.setKeepData(false);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setFullPage(true);
-        printer.setPageSize(QPageSize(report.pageSizeMm(), QPageSize::Millimeter));
-        printer.setDocName(name);
-        report.paintAll(printer);
-        MakeFilePrivate(path);
+        writeWholePdf(report, path);
         MsgBox(QStringLiteral("PDF has been successfully saved in ") + QDir::toNativeSeparators(path), vbInformation);
     } else {
         const QPrinterInfo pdfPrinter = FindPrinter(QStringLiteral("PDFCreator"));

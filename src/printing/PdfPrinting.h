@@ -17,7 +17,12 @@ struct PrintOutcome {
 // a workstation without a printer gets one PDF in the PDF folder, written once under PdfStem's name (or
 // `stem` when given) and never over another print's file, and one box that says where. Zero copies print
 // nothing. prompt: the print dialog lets the user choose the printer.
+// A PDF that cannot be written whole (a full disk, a folder that cannot be written) leaves no file and
+// raises a PrintFault that says why; nothing is told as saved then.
 PrintOutcome PrintOrSavePdf(ReportObject& report, const QString& stem = QString(), int copies = 1, bool prompt = false);
+// Writes the report as the PDF `path`, the owner's alone; a file that is not there whole is removed and
+// raises a PrintFault.
+void writeWholePdf(ReportObject& report, const QString& path);
 
 // The names of the PDF files, made here only. A document is named by its kind and number
 // ("ChargeSlip_0000042"); a report by its name, the item it is about and its period

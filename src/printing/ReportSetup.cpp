@@ -4,6 +4,7 @@
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
 #include "platform/InstallationFault.h"
+#include "platform/PrintFault.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "platform/report/ReportExpression.h"
@@ -141,6 +142,9 @@ void ShowReport(bool showGroupTree, const QString& caption, bool printDirectly, 
         w->setWindowTitle(caption);
         w->setDirectPrint(false);
         w->Show();
+    } catch (const PrintFault& f) {
+        mdlMain.gReport.reset();
+        MsgBox(f.Description, vbExclamation);  // a full disk or a folder that cannot be written, in words
     } catch (const std::exception& e) {
         // The failure is told rather than swallowed, and the report is not kept.
         mdlMain.gReport.reset();

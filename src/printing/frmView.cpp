@@ -69,8 +69,17 @@ frmView::frmView(QWidget* parent) : QDialog(parent), ui(new Ui::frmView) {
     // A workstation without a printer gets the shown report as a PDF named by what it holds. A print
     // from the window's "&Print" or from the viewer's own "Print" counts as printed from the window, so
     // the caller prints no stored copies on top; the panel's print leaves that as it was.
+    // A paper or PDF that fails is told once here, for a saved document with its number and where it is
+    // printed again, and nothing counts as printed.
     ui->CRViewer1->setPrintRoad([this](ReportObject& report) {
-        PrintOrSavePdf(report);
+        try {
+            PrintOrSavePdf(report);
+        } catch (const PrintFault& f) {
+            printFailed_ = true;
+            if (printedDocument) TellNotPrinted(*printedDocument, f);
+            else MsgBox(f.Description, vbExclamation, kProductTitle);
+            return;
+        }
         if (!panelPrinting_) clickedPrint = true;
     });
     ui->cmdPrint->raise();
@@ -278,8 +287,9 @@ bool frmView::printShownReport() {
         return false;
     }
     try {
+        printFailed_ = false;
         ui->CRViewer1->PrintReport();
-        return true;
+        return !printFailed_;
     } catch (const std::exception& e) {
         MsgBox(describe(e), vbExclamation, kProductTitle);
         return false;
@@ -332,6 +342,8 @@ void frmView::panelExport(const QString& filter, const QString& suffix, int form
         report_->Export(false);
         MsgBox(QStringLiteral("Report was successfully exported to ") + QDir::toNativeSeparators(file), vbInformation,
                QStringLiteral("Information"));
+    } catch (const PrintFault& f) {
+        MsgBox(f.Description, vbExclamation, kProductTitle);  // a full disk, a folder that cannot be written
     } catch (const std::exception& e) {
         // A failed export is told, so nobody takes the missing file for written.
         ShowErrorMessage(describe(e));

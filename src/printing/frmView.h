@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/report/ReportObject.h"
+#include "printing/SavedDocumentPrint.h"
 #include <QDate>
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class frmView;
@@ -37,6 +39,8 @@ public:
     // Report properties: plain stored values read by the openers.
     qint16 WhatReport = 0;
     bool clickedPrint = false;
+    // The saved document shown, if any: a print of it that fails says it was saved and where to reprint it.
+    std::optional<SavedDocument> printedDocument;
     QDate ReportDate;
     QString StartDate, EndDate, RangeStart, RangeEnd, Shift, DispenserCode, LocationID, ItemClassificationID, ItemID,
         ItemName, DrugCode, DrugName, OnHand;
@@ -106,6 +110,7 @@ private:
     bool loaded_ = false;
     bool openFailed_ = false;     // this showing's opener failed and told why
     bool panelPrinting_ = false;  // the panel's print runs: it does not count as printed from the window
+    bool printFailed_ = false;    // the last print from the window failed and was told
 };
 
 }  // namespace rv

@@ -44,6 +44,7 @@
 #include "entrykit/RequestGrid.h"
 #include "requests/RequestWindows.h"
 #include "entrykit/SlipPrinter.h"
+#include "printing/SavedDocumentPrint.h"
 #include "entrykit/frmListDrugs.h"
 #include "entrykit/frmOverQty.h"
 #include "entrykit/frmOverStock.h"
@@ -136,6 +137,8 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
     connect(ui->cmdPrintBarCode, &QAbstractButton::clicked, this, [this] {
         try {
             cmdPrintBarCode_Click();
+        } catch (const PrintFault& f) {
+            showRefusal(f);  // a full disk or a folder that cannot be written, in words
         } catch (const std::exception& e) {
             showApplicationError(kObject, QStringLiteral("cmdPrintBarcode_Click"), 0, e);
         }
@@ -1159,6 +1162,7 @@ void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QS
         SlipPrintPolicy policy;
         policy.road = SlipPrintPolicy::Road::CopiesOrViewer;
         policy.reportFile = variant_.slipReport;
+        policy.reprintRoad = variant_.inOut == QLatin1String("O") ? reprint::postedOutPatient() : reprint::postedInPatient();
         SlipPrinter(policy).print(a);
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("PrintChargeSlip"), 0, e);
@@ -1170,7 +1174,11 @@ void frmCommEntry::PrintBarcodeReport(const QString& slip) {
     SetChargeSlipBarcodeReport(mdlMain.gReport, QStringLiteral("rptBarCode.rpt"), slip);
     if (!mdlMain.gReport || !IsPharmaSwitchOn(QStringLiteral("16"))) return;
     mdlMain.gReport->DocumentName = DocumentPdfName(QStringLiteral("BarCode"), slip);
-    if (IsPharmaSwitchOn(QStringLiteral("28"))) PrintOrSavePdf(*mdlMain.gReport);
+    if (IsPharmaSwitchOn(QStringLiteral("28")) &&
+        !PrintSavedDocument({QStringLiteral("The barcode of charge slip"), slip,
+                             variant_.inOut == QLatin1String("O") ? reprint::postedOutPatient() : reprint::postedInPatient()},
+                            [] { PrintOrSavePdf(*mdlMain.gReport); }))
+        return;
     frmView& view = frmView::Instance();
     view.LoadReport(mdlMain.gReport);
     view.Show(true);

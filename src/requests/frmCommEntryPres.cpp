@@ -812,6 +812,7 @@ void frmCommEntryPres::PrintChargeSlip(const QString& slip, bool barcode) {
     SlipPrintPolicy policy;
     policy.reportFile = barcode ? QStringLiteral("ChargeSlip_BarCode.rpt") : QStringLiteral("ChargeSlip.rpt");
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
+    policy.reprintRoad = reprint::postedOutPatient();
     SlipPrinter(policy).print(a);
     CancelledForm = false;
 }

@@ -401,6 +401,7 @@ void frmRefill::PrintRefillSlip(const QString& chargeSlip, const QString& employ
     policy.reportFile = QStringLiteral("OPDChargeSlip.rpt");
     policy.road = SlipPrintPolicy::Road::ViewerOrFile;
     policy.outPatientCopies = true;
+    policy.reprintRoad = reprint::postedOutPatient();
     SlipPrinter(policy).print(a);
     CancelledForm1 = false;
 }

@@ -33,6 +33,8 @@ SlipPrintResult PrintReturnSlip(const ReturnSlipArgs& a) {
     policy.road = SlipPrintPolicy::Road::CopiesOnly;
     policy.oneCopy = true;
     policy.pdfPrefix = a.mode == ReturnMode::Return ? QStringLiteral("CreditMemo_") : QStringLiteral("AdjustmentSlip_");
+    policy.documentKind = a.mode == ReturnMode::Return ? QStringLiteral("Credit memo") : QStringLiteral("Adjustment slip");
+    policy.reprintRoad = a.outPatient ? reprint::postedOutPatient() : reprint::postedInPatient();
     return SlipPrinter(policy).print(report, a.number);
 }
 

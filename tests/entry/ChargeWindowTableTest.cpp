@@ -3,6 +3,8 @@
 // Print & Save posts both lines under one number (stock-card rows with what the window's stock-card profile
 // says), and the slip is read back from its PDF. Each window's own rules are tested in its own file.
 #include "OutPatientFixture.h"
+#include "PdfFolderFault.h"
+#include "printing/PdfPrinting.h"
 #include "cash/CashWindows.h"
 #include "cash/frmCashEntry.h"
 #include "cash/CreditAdviceWindows.h"
@@ -141,6 +143,7 @@ public:
         return conn().scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)})
             .toDouble();
     }
+    void savedButNotPrinted(rvtest::PdfFolderFault::Kind kind, const char* cause);
     static int lineOf(const ChargeWindow& w, const char* item) {
         for (int r = 1; r <= w.entry().lineCount(); ++r)
             if (w.entry().line(r).itemId == QLatin1String(item)) return r;
@@ -304,6 +307,69 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     const QString text = rvtest::pdfText(rvtest::pdfPath(QString::fromLatin1(row.pdf).replace(QStringLiteral("%1"), number)));
     EXPECT_TRUE(text.contains(QString::fromLatin1(row.slipShows))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("PARACETAMOL"))) << text.toStdString();
+}
+
+// What the one message of a saved document whose PDF failed names: its kind and where it is printed again.
+const std::map<std::string, std::pair<const char*, const char*>> kPrintedAs = {
+    {"InPatient", {"Charge slip", "Others > List of Medicines Posted > In-Patient"}},
+    {"InPatientCompanyMedicines", {"Charge slip", "Others > List of Medicines Posted > In-Patient"}},
+    {"OutPatient", {"Charge slip", "Others > List of Medicines Posted > Out-Patient"}},
+    {"OutPatientCompanyMedicines", {"Charge slip", "Others > List of Medicines Posted > Out-Patient"}},
+    {"UnitDose", {"Charge slip", "Others > List of Medicines Posted > In-Patient"}},
+    {"Employee", {"Charge slip", "Others > List of Medicines Posted > Out-Patient"}},
+    {"CashSale", {"Cash sale", "Others > List of Medicines Posted > Cash"}},
+    {"CashAssessment", {"Assessment", "the console's list of unpaid assessments (right click, Reprint Assessment)"}},
+    {"CashReplacement", {"The replacement of receipt", "Others > List of Medicines Posted > Cash"}},
+    {"CreditAdvice", {"Credit advice", "Others > Post Returned Medicines > Reprint Credit Advise"}},
+};
+
+// The document is saved, and its PDF cannot be written: a full disk under the PDF folder, or a folder that
+// cannot be written. One message says that the document was saved under its number, why its PDF was not
+// written (the folder and the cause) and where to print it again; no file is left, not even an empty one;
+// the rows are written once, nothing is told as "saved as", and nothing ends the program.
+void ChargeWindowTable::savedButNotPrinted(rvtest::PdfFolderFault::Kind kind, const char* cause) {
+    const WindowRow& row = GetParam();
+    startRow(row);
+    messages->clear();
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_GT(lineOf(*w, "10002"), 0) << messages->texts().join(u'|').toStdString();
+    rvtest::PdfFolderFault fault(PdfFolder(), kind);
+    if (!fault.possible()) GTEST_SKIP() << fault.why.toStdString();
+    const QString key = QString::fromLatin1(row.table).endsWith(QLatin1String("tbInvStockCard")) ? QStringLiteral("SequenceNumber")
+                                                                                                    : QStringLiteral("LineID");
+    const int lastKey = count(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(key, QString::fromLatin1(row.table)));
+    messages->clear();
+    if (row.beforePrint) row.beforePrint(*this);
+    w->cmdPrintSave_Click();
+    const QString number = row.number ? row.number(*w) : w->lastSlip();
+    ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+    // The document stays saved, once.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 > ?")
+                        .arg(QString::fromLatin1(row.table), QString::fromLatin1(row.numberColumn), key),
+                    {number, lastKey}),
+              row.rowsWritten);
+    EXPECT_EQ(endRequests, 0);
+    const auto& [what, road] = kPrintedAs.at(row.name);
+    const QString folder = QDir::toNativeSeparators(PdfFolder());
+    QStringList told;
+    for (const MsgBoxCall& b : messages->boxes()) {
+        EXPECT_NE(b.title, QStringLiteral("Application Error")) << b.text.toStdString();
+        EXPECT_FALSE(b.text.contains(QStringLiteral("saved as"))) << b.text.toStdString();
+        if (b.text.contains(QStringLiteral("saved"))) told << b.text;
+    }
+    ASSERT_EQ(told.size(), 1) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(told[0], QStringLiteral("%1 %2 was saved, but its PDF was not written: %3. To print it again, use %4.")
+                           .arg(QString::fromLatin1(what), number, QString::fromLatin1(cause).arg(folder), QString::fromLatin1(road)));
+    EXPECT_EQ(fault.leftovers(), QStringList());
+}
+
+TEST_P(ChargeWindowTable, AFullDiskUnderThePdfFolderLeavesTheSaveAndSaysWhereToPrintItAgain) {
+    savedButNotPrinted(rvtest::PdfFolderFault::FullDisk, "the disk that holds the folder %1 is full");
+}
+
+TEST_P(ChargeWindowTable, APdfFolderThatCannotBeWrittenLeavesTheSaveAndSaysWhereToPrintItAgain) {
+    savedButNotPrinted(rvtest::PdfFolderFault::ReadOnly, "the folder %1 cannot be written");
 }
 
 // The right each window's posting needs (none: the assessment, which only prices for the cashier).

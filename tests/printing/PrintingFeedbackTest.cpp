@@ -1,11 +1,15 @@
 // Printing tells its failures, and the printer chosen in Printer Setup is the program's printer; a
 // report the program cannot produce is told in a box instead of an empty report window.
 #include "LabelTestSupport.h"
+#include "PdfFolderFault.h"
 #include "ReportFixture.h"
 #include "platform/WindowRegistry.h"
 #include "printing/PrintingWindows.h"
 #include "platform/AppError.h"
 #include "printing/PdfPrinting.h"
+#include "printing/SavedDocumentPrint.h"
+#include "printing/ReportSetup.h"
+#include "common/mdlMain.h"
 #include "printing/PrinterObject.h"
 #include "common/Helpers.h"
 #include "printing/frmBarcodeSettings.h"
@@ -137,6 +141,80 @@ TEST_F(PrintingFeedbackTest, ReportWindowPrintsToAPdfWithoutAPrinter) {
                   QStringList{QStringLiteral("No printer is installed. The document was saved as ") + QDir::toNativeSeparators(path)});
     }
     setProgramFolder(QString());
+}
+
+// Every road of the print layer that writes a file, on a full disk under its folder and on a folder that
+// cannot be written: a fault that names the folder and the cause, no file left (not even an empty one) and
+// nothing told as saved. The report window showing a saved document tells it once, with the document's
+// number and where to print it again, and counts nothing as printed.
+TEST_F(PrintingFeedbackTest, AFileThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
+    setInstalledPrintersSource([] { return QStringList(); });
+    const QString definition = writeParamReport(QStringLiteral("Reports/W.rpt"), {"A"});
+    const QString folder = QDir::toNativeSeparators(PdfFolder());
+    auto exportTo = [](int format, const char* name) {
+        return [format, name] {
+            auto r = ReportObject::open(QDir(ProgramFolder()).filePath(QStringLiteral("Reports/W.rpt")));
+            r->ExportOptions.FormatType = format;
+            r->ExportOptions.DiskFileName = QDir(PdfFolder()).filePath(QString::fromLatin1(name));
+            r->Export(false);
+        };
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> write;
+        bool exactCause = true;
+    };
+    const Road roads[] = {
+        {"a document without a printer", [&] { PrintOrSavePdf(*ReportObject::open(definition), QStringLiteral("Doc_1")); }},
+        {"a report saved as PDF", [&] {
+             mdlMain.gReport = ReportObject::open(definition);
+             PrintReportToPDF(QStringLiteral("Report_1.pdf"));
+         }},
+        {"an export to PDF", exportTo(crEFTPortableDocument, "W.pdf")},
+        {"an export to Rich Text", exportTo(crEFTRichText, "W.rtf")},
+        // The workbook library keeps its own reasons.
+        {"an export to Excel", exportTo(crEFTExcel80, "W.xlsx"), false},
+    };
+    const std::pair<rvtest::PdfFolderFault::Kind, QString> faults[] = {
+        {rvtest::PdfFolderFault::FullDisk, QStringLiteral("the disk that holds the folder %1 is full").arg(folder)},
+        {rvtest::PdfFolderFault::ReadOnly, QStringLiteral("the folder %1 cannot be written").arg(folder)},
+    };
+    for (const auto& [kind, cause] : faults) {
+        rvtest::PdfFolderFault fault(PdfFolder(), kind);
+        if (!fault.possible()) GTEST_SKIP() << fault.why.toStdString();
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + ", " + cause.toStdString());
+            messages->clear();
+            try {
+                road.write();
+                ADD_FAILURE() << "told as written";
+            } catch (const PrintFault& f) {
+                if (road.exactCause) {
+                    EXPECT_EQ(f.Cause, cause);
+                }
+                EXPECT_TRUE(f.Description.contains(folder)) << f.Description.toStdString();
+            }
+            EXPECT_EQ(messages->texts(), QStringList());
+            EXPECT_EQ(fault.leftovers(), QStringList());
+        }
+        // The report window of a saved document: one message, and the document does not count as printed.
+        messages->clear();
+        frmView& v = frmView::Instance();
+        v.printedDocument = SavedDocument{QStringLiteral("Charge slip"), QStringLiteral("0000042"), QStringLiteral("the posted list")};
+        v.LoadReport(ReportObject::open(definition));
+        modals->next([&](QDialog& d) {
+            button(d, "cmdPrint")->click();
+            EXPECT_NE(d.result(), int(QDialog::Accepted)) << "the window stays";
+            return int(QDialog::Rejected);
+        });
+        v.Show();
+        v.printedDocument.reset();
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Charge slip 0000042 was saved, but its PDF was not written: ") + cause +
+                                                 QStringLiteral(". To print it again, use the posted list.")});
+        EXPECT_FALSE(v.clickedPrint);
+        EXPECT_EQ(fault.leftovers(), QStringList());
+        EXPECT_EQ(endRequests, 0);
+    }
 }
 
 // The console reaches the report window through its registry; a code nothing can produce says so.

@@ -1,4 +1,5 @@
 #include "ChargeWindowFixture.h"
+#include "PdfFolderFault.h"
 #include "database/HospitalDatabase.h"
 #include "platform/report/ReportObject.h"
 #include "printing/PdfPrinting.h"
@@ -48,6 +49,7 @@ protected:
         w->PatientInitial();
         return w;
     }
+    void servedButNotPrinted(rvtest::PdfFolderFault::Kind kind, const char* cause);
 };
 
 }  // namespace
@@ -113,6 +115,43 @@ TEST_F(RequestTest, ServingFromTheConsolePostsStampsStagesAndPrints) {
     EXPECT_FALSE(column(1).contains(QStringLiteral("2026000103")));
     auto again = window(QStringLiteral("2026000103"), QStringLiteral("02"));
     EXPECT_TRUE(again->BlankRow(1));
+}
+
+// A served request whose charge slip cannot be written (a full disk under the PDF folder, a folder that
+// cannot be written): the slip stays saved, once, and one message says so, why, and where it is printed
+// again; no file is left, no Application Error, and nothing ends the program.
+void RequestTest::servedButNotPrinted(rvtest::PdfFolderFault::Kind kind, const char* cause) {
+    start();
+    auto w = window(QStringLiteral("2026000103"), QStringLiteral("02"));
+    w->grid()->setRow(1);  // the generic line is cancelled, the others are served
+    messages->answer(vbYes);
+    w->cmdCancel_Click();
+    rvtest::PdfFolderFault fault(PdfFolder(), kind);
+    if (!fault.possible()) GTEST_SKIP() << fault.why.toStdString();
+    messages->clear();
+    w->cmdPrintSave_Click();
+    const QString slip = conn().scalar(QStringLiteral("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '2026000103'")).toString();
+    ASSERT_FALSE(slip.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?"), {slip}), 2);
+    EXPECT_EQ(endRequests, 0);
+    QStringList told;
+    for (const MsgBoxCall& b : messages->boxes()) {
+        EXPECT_NE(b.title, QStringLiteral("Application Error")) << b.text.toStdString();
+        EXPECT_FALSE(b.text.contains(QStringLiteral("saved as"))) << b.text.toStdString();
+        if (b.text.contains(QStringLiteral("was saved"))) told << b.text;
+    }
+    EXPECT_EQ(told, QStringList{QStringLiteral("Charge slip %1 was saved, but its PDF was not written: %2. To print it again, use "
+                                               "Others > List of Medicines Posted > In-Patient.")
+                                    .arg(slip, QString::fromLatin1(cause).arg(QDir::toNativeSeparators(PdfFolder())))});
+    EXPECT_EQ(fault.leftovers(), QStringList());
+}
+
+TEST_F(RequestTest, ASlipOnAFullDiskStaysSavedAndSaysWhereToPrintItAgain) {
+    servedButNotPrinted(rvtest::PdfFolderFault::FullDisk, "the disk that holds the folder %1 is full");
+}
+
+TEST_F(RequestTest, ASlipInAFolderThatCannotBeWrittenStaysSavedAndSaysWhereToPrintItAgain) {
+    servedButNotPrinted(rvtest::PdfFolderFault::ReadOnly, "the folder %1 cannot be written");
 }
 
 // Every road of the console opens the request window on the selected patient and station.

@@ -2,6 +2,8 @@
 // was issued, the quantity rules of the grid, and one road each from the look-up to the posted rows and
 // the printed slip.
 #include "ChargeWindowFixture.h"
+#include "PdfFolderFault.h"
+#include "printing/PdfPrinting.h"
 #include "charging/DocumentPoster.h"
 #include "components/libAdmissionList.h"
 #include "components/libOPD.h"
@@ -118,6 +120,41 @@ TEST_F(ReturnWindow, InPatientReturnFromLookUpToPrintedCreditMemo) {
     lookUp(*w, kPatient);
     ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
     EXPECT_EQ(w->cell(1, frmReturn::colQty), QStringLiteral("3"));
+}
+
+// The credit memo is saved and its PDF cannot be written (a full disk under the PDF folder, a folder that
+// cannot be written): the memo and its stock stay, once, and one message says so, why, and where the memo is
+// printed again; no file is left and nothing ends the program.
+TEST_F(ReturnWindow, ACreditMemoWhosePdfCannotBeWrittenStaysSavedAndSaysWhereToPrintItAgain) {
+    const QString folder = QDir::toNativeSeparators(PdfFolder());
+    const std::pair<rvtest::PdfFolderFault::Kind, QString> faults[] = {
+        {rvtest::PdfFolderFault::FullDisk, QStringLiteral("the disk that holds the folder %1 is full").arg(folder)},
+        {rvtest::PdfFolderFault::ReadOnly, QStringLiteral("the folder %1 cannot be written").arg(folder)},
+    };
+    charge(kPatient, "10002", 2, 12.75);  // one unit comes back under each fault
+    for (const auto& [kind, cause] : faults) {
+        SCOPED_TRACE(cause.toStdString());
+        const double before = onHand("10002");
+        auto w = window<frmReturn>(1);
+        lookUp(*w, kPatient);
+        ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002"))) << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(type(*w, 1, frmReturn::colQty, QStringLiteral("1")));
+        w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("WRONG ITEM"));
+        rvtest::PdfFolderFault fault(PdfFolder(), kind);
+        if (!fault.possible()) GTEST_SKIP() << fault.why.toStdString();
+        messages->clear();
+        w->cmdPrintSave_Click();
+        const QString memo = w->lastDocument();
+        ASSERT_FALSE(memo.isEmpty()) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE CreditMemoNum = ?"), {memo}), 1);
+        EXPECT_EQ(onHand("10002"), before + 1);
+        EXPECT_EQ(endRequests, 0);
+        for (const MsgBoxCall& b : messages->boxes()) EXPECT_NE(b.title, QStringLiteral("Application Error")) << b.text.toStdString();
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Credit memo %1 was saved, but its PDF was not written: %2. To print it "
+                                                                "again, use Others > List of Medicines Posted > In-Patient.")
+                                                     .arg(memo, cause)});
+        EXPECT_EQ(fault.leftovers(), QStringList());
+    }
 }
 
 // The quantity a line takes: never above what may still come back, never zero, never a fraction; a

@@ -1,5 +1,6 @@
 #include "platform/report/ReportObject.h"
 #include "platform/AppError.h"
+#include "platform/PrintFault.h"
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportBarcode.h"
@@ -17,10 +18,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextLayout>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 namespace rv {
 
@@ -989,8 +992,8 @@ QStringList ReportObject::pageTexts(int page) {
 void ReportObject::paintAll(QPagedPaintDevice& device, int copies) {
     const int n = pageCount();
     QPainter p;
-    if (!p.begin(&device)) fail(QStringLiteral("The report %1 cannot be drawn on its output.")
-                                    .arg(QFileInfo(def_.path).fileName()));
+    const QString name = QFileInfo(def_.path).fileName();
+    if (!p.begin(&device)) throw PrintFault(QStringLiteral("the report %1 cannot be drawn on its output").arg(name));
     // Pages are laid out and drawn one after the other, never all held at once.
     int begun = 0;
     auto beginPage = [&] {
@@ -1012,7 +1015,7 @@ void ReportObject::paintAll(QPagedPaintDevice& device, int copies) {
             ++current;
         }
     }
-    p.end();
+    if (!p.end()) throw PrintFault(QStringLiteral("the output of the report %1 could not be finished").arg(name));
 }
 
 namespace {
@@ -1031,16 +1034,74 @@ void keepFreedMemoryForReuse() {
 }
 }  // namespace
 
+namespace {
+// A file written aside in its folder and put in place whole at commit(), or not at all: the system's
+// error number of a failed create, write, flush or rename is kept, so that the fault says why (a full
+// disk, a folder that cannot be written). A writer that fails half-way leaves nothing behind.
+class CheckedFile : public QIODevice {
+public:
+    explicit CheckedFile(QString path) : path_(std::move(path)) {
+        QByteArray aside = QFile::encodeName(path_) + ".XXXXXX";
+        fd_ = ::mkstemp(aside.data());
+        if (fd_ < 0) throw fileWriteFault(path_, errno);
+        aside_ = aside;
+        QIODevice::open(QIODevice::WriteOnly);
+    }
+    ~CheckedFile() override {
+        if (fd_ >= 0) ::close(fd_);
+        if (!aside_.isEmpty()) ::unlink(aside_.constData());
+    }
+    void commit() {
+        flushBuffer();
+        if (!error_ && ::fsync(fd_) != 0) error_ = errno;
+        if (::close(fd_) != 0 && !error_) error_ = errno;
+        fd_ = -1;
+        QIODevice::close();
+        if (!error_ && ::rename(aside_.constData(), QFile::encodeName(path_).constData()) != 0) error_ = errno;
+        if (error_) throw fileWriteFault(path_, error_);
+        aside_.clear();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        if (error_) return -1;
+        buffer_.append(data, len);
+        if (buffer_.size() >= (1 << 16)) flushBuffer();
+        return error_ ? -1 : len;
+    }
+
+private:
+    void flushBuffer() {
+        qint64 done = 0;
+        while (!error_ && done < buffer_.size()) {
+            const ssize_t n = ::write(fd_, buffer_.constData() + done, static_cast<size_t>(buffer_.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) error_ = n < 0 ? errno : ENOSPC;
+            else done += n;
+        }
+        buffer_.clear();
+    }
+    QString path_;
+    QByteArray aside_, buffer_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+}  // namespace
+
 void ReportObject::writePdf(const QString& path) {
     layout();
     keepFreedMemoryForReuse();
-    QPdfWriter w(path);
-    w.setResolution(300);
-    w.setPageSize(QPageSize(pageSizeMm(), QPageSize::Millimeter));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    w.setTitle(def_.title);
-    paintAll(w);
-    if (!QFileInfo::exists(path)) fail(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)));
+    CheckedFile out(path);
+    {
+        QPdfWriter w(&out);
+        w.setResolution(300);
+        w.setPageSize(QPageSize(pageSizeMm(), QPageSize::Millimeter));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        w.setTitle(def_.title);
+        paintAll(w);
+    }
+    out.commit();
 }
 
 void ReportObject::SelectPrinter(const QString&, const QString& device, const QString&) { printer_ = device; }
@@ -1064,19 +1125,26 @@ void ReportObject::PrintOut(bool, int copies) {
         return;
     }
     const QPrinterInfo info = device.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(device);
-    if (info.isNull())
-        fail(device.isEmpty() ? QStringLiteral("No printer is installed.")
-                              : QStringLiteral("The printer %1 is not installed.").arg(device));
+    if (info.isNull()) {
+        PrintFault f = device.isEmpty() ? PrintFault(QStringLiteral("no printer is installed"), QStringLiteral("No printer is installed."))
+                                        : PrintFault(QStringLiteral("the printer %1 is not installed").arg(device),
+                                                     QStringLiteral("The printer %1 is not installed.").arg(device));
+        f.Paper = true;
+        throw f;
+    }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(pageSizeMm(), QPageSize::Millimeter));
     printer.setDocName(def_.title.isEmpty() ? QFileInfo(def_.path).baseName() : def_.title);
     printer.setCopyCount(copies);
-    if (printer.copyCount() != copies) {
-        paintAll(printer, copies);  // the driver cannot make copies itself
-        return;
+    try {
+        // A driver that cannot make copies itself gets every copy drawn.
+        paintAll(printer, printer.copyCount() != copies ? copies : 1);
+    } catch (const PrintFault&) {
+        PrintFault f(QStringLiteral("the printer %1 did not take it").arg(info.printerName()));
+        f.Paper = true;
+        throw f;
     }
-    paintAll(printer);
 }
 
 void ReportObject::Export(bool) {
@@ -1189,14 +1257,10 @@ void ReportObject::writeRtf(const QString& path) {
                .arg(tw(def_.page.bottom))
                .arg(def_.page.landscape ? QStringLiteral("\\landscape") : QString());
     // Written aside and put in place at the end: a report that fails half-way leaves no half file.
-    QSaveFile f(path);
-    auto failWrite = [&] {
-        fail(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)));
-    };
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) failWrite();
+    CheckedFile f(path);
     // The lines go to the file as they are laid out.
     auto flush = [&] {
-        if (f.write(out.toLatin1()) < 0) failWrite();
+        f.write(out.toLatin1());
         out.clear();
     };
     const int halfPoints = static_cast<int>(std::lround(def_.page.fontSize * 2));
@@ -1222,7 +1286,7 @@ void ReportObject::writeRtf(const QString& path) {
     });
     out += QStringLiteral("}\n");
     flush();
-    if (!f.commit()) failWrite();
+    f.commit();
 }
 
 std::shared_ptr<ReportObject> ReportApplication::OpenReport(const QString& path, int) const {

@@ -1,9 +1,11 @@
 #include "platform/AppError.h"
+#include "platform/PrintFault.h"
 #include "platform/report/ReportObject.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <xlsxwriter.h>
 
 namespace rv {
@@ -15,10 +17,9 @@ void ReportObject::writeXlsx(const QString& path) {
     QList<double> xs;
     QFile::remove(path);
     const QByteArray file = QFile::encodeName(path);
+    errno = 0;
     lxw_workbook* wb = workbook_new(file.constData());
-    if (!wb)
-        throw AppError(vbObjectError + 3, QStringLiteral("Report"),
-                       QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path)));
+    if (!wb) throw fileWriteFault(path, errno ? errno : EIO);
     // Sheet names allow 31 characters and none of []:*?/\ .
     QString sheet = def_.title.isEmpty() ? QFileInfo(def_.path).baseName() : def_.title;
     sheet.remove(QRegularExpression(QStringLiteral(R"([\[\]:*?/\\])")));
@@ -68,11 +69,15 @@ void ReportObject::writeXlsx(const QString& path) {
         worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
                              static_cast<double>(std::min<size_t>(widths[i], 60)), nullptr);
     discard.wb = nullptr;
+    errno = 0;
     const lxw_error err = workbook_close(wb);
-    if (err != LXW_NO_ERROR)
-        throw AppError(vbObjectError + 3, QStringLiteral("Report"),
-                       QStringLiteral("The file %1 could not be written: %2")
-                           .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(err))));
+    if (err != LXW_NO_ERROR) {
+        const int why = errno;
+        QFile::remove(path);  // never a half workbook
+        if (why) throw fileWriteFault(path, why);
+        throw PrintFault(QStringLiteral("the file %1 could not be written (%2)")
+                             .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(err))));
+    }
 }
 
 }  // namespace rv
