@@ -3,15 +3,11 @@
 #include "ConsoleFixture.h"
 #include "StationLock.h"
 #include "platform/AppError.h"
-#include "platform/db/Postgres.h"
 #include <QDialog>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QStatusBar>
-#include <QSqlQuery>
 #include <QTimer>
-#include <optional>
 
 using namespace rv;
 

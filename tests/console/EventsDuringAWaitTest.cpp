@@ -10,7 +10,6 @@
 #include "components/libCompanyList.h"
 #include "console/frmListPharmaCommunication.h"
 #include "entry/frmEmployeeReport.h"
-#include "platform/AppError.h"
 #include "platform/db/Procedures.h"
 #include "reports/frmStockCard.h"
 #include "requests/frmRefillList.h"
@@ -77,7 +76,7 @@ TEST_F(EventsDuringAWaitTest, WindowEventsDuringAWaitRunOnceAfterIt) {
     const auto itemShown = [](QWidget& w) { return box(w, "txtProdName")->text().isEmpty() ? 0 : 1; };
     int pagesBefore = 0;
     const auto pagesRead = [&pagesBefore](QWidget& w) { return static_cast<frmStockCard&>(w).rows().pagesRead() - pagesBefore; };
-    const auto stockCard = [&pagesBefore](int movements) {
+    const auto stockCard = [&pagesBefore](bool movementsShown) {
         mdlMain.gStockCardLocationID = QStringLiteral("20");
         mdlMain.gAllowedLocations = QStringLiteral("A");
         auto w = std::make_unique<frmStockCard>();
@@ -85,7 +84,7 @@ TEST_F(EventsDuringAWaitTest, WindowEventsDuringAWaitRunOnceAfterIt) {
         w->resize(900, 500);
         w->show();
         box(*w, "txtProdCode")->setText(QStringLiteral("10001"));
-        if (movements > 0) {
+        if (movementsShown) {
             w->cmdOk_Click();
             EXPECT_GT(w->rows().rowCount(), StockCardModel::kPage);
         }
@@ -150,7 +149,7 @@ TEST_F(EventsDuringAWaitTest, WindowEventsDuringAWaitRunOnceAfterIt) {
              return w;
          },
          counted},
-        {"the stock card, activated", Event::SwitchAwayAndBack, [&] { return stockCard(0); }, itemShown},
+        {"the stock card, activated", Event::SwitchAwayAndBack, [&] { return stockCard(false); }, itemShown},
         {"the stock card's movements, painted", Event::Painted,
          [&]() -> std::unique_ptr<QWidget> {
              // More movements than one page, today at the main pharmacy.
@@ -160,7 +159,7 @@ TEST_F(EventsDuringAWaitTest, WindowEventsDuringAWaitRunOnceAfterIt) {
                                                "Quantity, Amount, UserID, LocationID, Balance) "
                                                "VALUES ('PH', 'A-1', '10001', ?, ?, 1, 1, '1001', '20', 0)"),
                                 {today, QStringLiteral("CS-%1").arg(i)});
-             return stockCard(StockCardModel::kPage + 20);
+             return stockCard(true);
          },
          pagesRead},
     };
