@@ -22,6 +22,7 @@
 #include "components/libDoctor.h"
 #include "components/libDoctorList.h"
 #include "platform/AppError.h"
+#include "platform/AfterLockWait.h"
 #include "platform/FlexGrid.h"
 #include "platform/db/Connection.h"
 #include "platform/Geometry.h"
@@ -446,13 +447,16 @@ void frmCashEntry::buildHeader() {
     connect(txtIdNumber_, &QLineEdit::textEdited, this, [this] {
         guardEvent(objectName(), QStringLiteral("txtIdNumber_Change"), [&] { txtIdNumber_Change(); });
     });
+    // Also on a click into another window: one during another workstation's lock wait looks up once it ends.
     connect(txtIdNumber_, &QLineEdit::editingFinished, this, [this] {
-        if (lookingUp_ || !idTyped_) return;
-        guardEvent(objectName(), QStringLiteral("txtIdNumber_Validate"), [&] {
-            idTyped_ = false;
-            bool cancel = false;
-            ValidateIDNum(cancel, 1);
-            if (cancel) txtIdNumber_->setFocus();
+        afterLockWaitOnce(this, "txtIdNumber_Validate", [this] {
+            if (lookingUp_ || !idTyped_) return;
+            guardEvent(objectName(), QStringLiteral("txtIdNumber_Validate"), [&] {
+                idTyped_ = false;
+                bool cancel = false;
+                ValidateIDNum(cancel, 1);
+                if (cancel) txtIdNumber_->setFocus();
+            });
         });
     });
     connect(txtPatName_, &QLineEdit::returnPressed, this,

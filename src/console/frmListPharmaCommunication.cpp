@@ -3,6 +3,7 @@
 #include "common/ReturnRequests.h"
 #include "common/mdlMain.h"
 #include "platform/WindowRegistry.h"
+#include "platform/AfterLockWait.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Keys.h"
@@ -49,8 +50,12 @@ FlexGrid* frmListPharmaCommunication::grid() const { return ui->gdList; }
 
 void frmListPharmaCommunication::changeEvent(QEvent* e) {
     QDialog::changeEvent(e);
+    // Activated while a statement waits for another workstation (the user switched windows): the list is
+    // read once the wait ends.
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        guardEvent(kObject, QStringLiteral("Form_Activate"), [this] { cmdSearch_Click(); });
+        guardAfterLockWait(this, kObject, QStringLiteral("Form_Activate"), [this] {
+            if (isActiveWindow()) cmdSearch_Click();
+        });
 }
 
 int frmListPharmaCommunication::listType() const {

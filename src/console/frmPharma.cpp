@@ -10,6 +10,7 @@
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
 #include "components/libPatient.h"
+#include "platform/AfterLockWait.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Keys.h"
@@ -113,7 +114,7 @@ void frmPharma::createMonitors() {
 
 void frmPharma::startMonitors() {
     if (monitors_) monitors_->setLive(true);
-    QTimer::singleShot(0, this, &frmPharma::warmRequestList);
+    QTimer::singleShot(0, this, [this] { afterLockWaitOnce(this, "warmRequestList", [this] { warmRequestList(); }); });
 }
 
 void frmPharma::warmRequestList() {
@@ -312,17 +313,16 @@ void frmPharma::setCaptionByShift(int shift) {
 
 bool frmPharma::event(QEvent* e) {
     // An activation during another workstation's lock wait (the user switched windows) runs once the wait ends.
-    if (e->type() == QEvent::WindowActivate && loaded_ && !unloaded_ && !activationDue_) {
-        activationDue_ = true;
-        db::afterLockWait(this, [this] {
-            activationDue_ = false;
+    if (e->type() == QEvent::WindowActivate && loaded_ && !unloaded_)
+        afterLockWaitOnce(this, "Form_Activate", [this] {
             if (!unloaded_) Form_Activate();
         });
-    }
     // Without a window manager the first showing brings no activation: run it once the window is up.
     if (e->type() == QEvent::Show && loaded_ && mdlMain.gFirstActivate)
         QTimer::singleShot(0, this, [this] {
-            if (mdlMain.gFirstActivate && !unloaded_) Form_Activate();
+            afterLockWaitOnce(this, "Form_Activate", [this] {
+                if (mdlMain.gFirstActivate && !unloaded_) Form_Activate();
+            });
         });
     return QMainWindow::event(e);
 }

@@ -269,7 +269,6 @@ private:
     QMenu* popUp2_ = nullptr;
     QString lastTreeKey_;
     bool activating_ = false;
-    bool activationDue_ = false;
     bool lockScreenUp_ = false;
     bool loaded_ = false;
     bool unloaded_ = false;

@@ -6,6 +6,7 @@
 #include "components/libCompany.h"
 #include "components/libCompanyList.h"
 #include "platform/AppError.h"
+#include "platform/AfterLockWait.h"
 #include "platform/MsgBox.h"
 #include "printing/ReportSetup.h"
 #include <QApplication>
@@ -52,8 +53,13 @@ frmEmployeeReport::frmEmployeeReport(QWidget* parent) : FormDialog(parent) {
                     e->setCursorPosition(pos);
                 }
             });
+            // Also on a click into another window: one during another workstation's lock wait looks up once
+            // it ends.
             connect(e, &QLineEdit::editingFinished, this, [this, index] {
-                guardEvent(objectName(), QStringLiteral("txtAccount_Validate"), [&] { txtAccount_Validate(index); });
+                const QByteArray key = "txtAccount_Validate" + QByteArray::number(index);
+                afterLockWaitOnce(this, key.constData(), [this, index] {
+                    guardEvent(objectName(), QStringLiteral("txtAccount_Validate"), [&] { txtAccount_Validate(index); });
+                });
             });
         }
         txtAccount_[index] = e;

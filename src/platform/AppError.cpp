@@ -1,6 +1,7 @@
 #include "platform/AppError.h"
 #include "platform/ToldError.h"
 #include "platform/MsgBox.h"
+#include "platform/db/Connection.h"
 #include <QApplication>
 #include <QWidget>
 #include <cstdlib>
@@ -68,6 +69,16 @@ bool guardEvent(const QString& object, const QString& procedure, const std::func
     } catch (const std::exception& e) {
         if (isServerConnectionLost(e)) {
             MsgBox(describe(e), vbExclamation);
+            return false;
+        }
+        // During another statement's wait no box can be answered: it opens once the wait has ended, and
+        // the program ends after it.
+        if (db::waitingForLock() && QCoreApplication::instance()) {
+            const QString text = describe(e) + QStringLiteral("\r\n") + locationText(object, procedure, line);
+            db::afterLockWait(QCoreApplication::instance(), [text] {
+                MsgBox(text, vbExclamation, QStringLiteral("Application Error"));
+                EndProgram();
+            });
             return false;
         }
         showApplicationError(object, procedure, line, e);

@@ -1,4 +1,5 @@
 #include "platform/MsgBox.h"
+#include "platform/db/Connection.h"
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -55,6 +56,20 @@ int showRealBox(const MsgBoxCall& call) {
     // Closing the box with Escape answers its cancelling button.
     return buttons.size() > 1 ? buttons.back().answer : vbOK;
 }
+
+int showBox(const MsgBoxCall& call) {
+    if (msgHandler()) return msgHandler()(call);
+    return showRealBox(call);
+}
+
+int cancellingAnswer(const MsgBoxCall& call) {
+    switch (call.buttons()) {
+    case vbAbortRetryIgnore: return vbAbort;
+    case vbYesNo: return vbNo;
+    case vbOKOnly: return vbOK;
+    default: return vbCancel;
+    }
+}
 }  // namespace
 
 void setMsgBoxHandler(MsgBoxHandler handler) { msgHandler() = std::move(handler); }
@@ -62,12 +77,21 @@ void setInputBoxHandler(InputBoxHandler handler) { inputHandler() = std::move(ha
 
 int MsgBox(const QString& text, int style, const QString& title) {
     MsgBoxCall call{text, style, title.isEmpty() ? kProductTitle : title};
-    if (msgHandler()) return msgHandler()(call);
-    return showRealBox(call);
+    // While a statement waits for another workstation the windows paint but take no input, so a box opened
+    // then could never be answered: it opens once the wait has ended. A question cannot wait for its
+    // answer: it is answered as its cancelling button would be, and nothing is done.
+    if (db::waitingForLock() && QCoreApplication::instance()) {
+        if (call.buttons() != vbOKOnly) return cancellingAnswer(call);
+        db::afterLockWait(QCoreApplication::instance(), [call] { showBox(call); });
+        return vbOK;
+    }
+    return showBox(call);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     InputBoxCall call{prompt, title.isEmpty() ? kProductTitle : title, defaultText};
+    // As a question during another workstation's lock wait: answered as cancelled.
+    if (db::waitingForLock()) return QString();
     if (inputHandler()) return inputHandler()(call);
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), call.title, call.prompt,

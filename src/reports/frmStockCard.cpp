@@ -3,6 +3,7 @@
 #include "common/ItemLookups.h"
 #include "common/mdlMain.h"
 #include "entrykit/frmItemLookup.h"
+#include "platform/AfterLockWait.h"
 #include "platform/AppError.h"
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
@@ -67,10 +68,13 @@ const QVariantList* StockCardModel::row(int r) const {
     const int page = r / kPage;
     auto it = pages_.find(page);
     if (it == pages_.end()) {
-        // A long read lets the window repaint (the server's wait): the rows it asks for then come after it.
-        if (reading_) {
+        // A long read lets the window repaint (the server's wait), and so does any statement that waits for
+        // another workstation: the rows a paint asks for then come after the wait, never from inside it.
+        if (reading_ || db::waitingForLock()) {
             QMetaObject::invokeMethod(const_cast<StockCardModel*>(this), [m = const_cast<StockCardModel*>(this)] {
-                if (m->rows_ > 0) emit m->dataChanged(m->index(0, 0), m->index(m->rows_ - 1, m->columnCount() - 1));
+                afterLockWaitOnce(m, "dataChanged", [m] {
+                    if (m->rows_ > 0) emit m->dataChanged(m->index(0, 0), m->index(m->rows_ - 1, m->columnCount() - 1));
+                });
             }, Qt::QueuedConnection);
             return nullptr;
         }
@@ -322,11 +326,9 @@ void frmStockCard::cmdPRINT_Click() {
 
 void frmStockCard::changeEvent(QEvent* e) {
     FormDialog::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || activationDue_) return;
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow()) return;
     // Activated during another workstation's lock wait: look the product up once the wait ends.
-    activationDue_ = true;
-    db::afterLockWait(this, [this] {
-        activationDue_ = false;
+    afterLockWaitOnce(this, "Form_Activate", [this] {
         if (isActiveWindow()) Form_Activate();
     });
 }

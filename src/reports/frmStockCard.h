@@ -71,7 +71,6 @@ private:
     StockCardModel* model_;
     QString locationTag_;
     bool validating_ = false;
-    bool activationDue_ = false;
 };
 
 }  // namespace rv

@@ -2,6 +2,7 @@
 #include "ui_frmRefillList.h"
 #include "common/TakeHome.h"
 #include "common/mdlMain.h"
+#include "platform/AfterLockWait.h"
 #include "platform/AppError.h"
 #include "platform/FlexGrid.h"
 #include "platform/Vb.h"
@@ -43,7 +44,8 @@ QString frmRefillList::status() const { return ui->cmdComplete->isChecked() ? QS
 
 void frmRefillList::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    guardEvent(kObject, QStringLiteral("Form_Activate"), [&] { Form_Activate(); });
+    // A window restored while a statement waits for another workstation reads its list once the wait ends.
+    guardAfterLockWait(this, kObject, QStringLiteral("Form_Activate"), [this] { Form_Activate(); });
 }
 
 void frmRefillList::Form_Activate() {

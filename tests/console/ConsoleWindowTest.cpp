@@ -1,17 +1,13 @@
 // The console window: load per client, rights, tree, closing.
 #include <QApplication>
 #include "ConsoleFixture.h"
-#include "RawConnection.h"
+#include "StationLock.h"
 #include "platform/AppError.h"
-#include "platform/db/Postgres.h"
 #include <QDialog>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QStatusBar>
-#include <QSqlQuery>
 #include <QTimer>
-#include <optional>
 
 using namespace rv;
 
@@ -252,41 +248,7 @@ TEST_F(ConsoleTest, F5OpensTheDrugInquiryOnlyWithTheInquiryRight) {
     EXPECT_EQ(endRequests, 0);
 }
 
-namespace {
-
-// Another workstation holds the station file, or on the server the station setup table, until released.
-struct StationLock {
-    explicit StationLock(rvtest::TempHospital& hospital) {
-        if (rvtest::onServer()) {
-            db::pg::openDriver(session, QStringLiteral("other-workstation"),
-                               db::pg::parseAddress(hospital.connectionString()));
-            QSqlQuery(session).exec(QStringLiteral("BEGIN"));
-            QSqlQuery lock(session);
-            held = lock.exec(QStringLiteral("LOCK TABLE station.tbnursesetup IN SHARE ROW EXCLUSIVE MODE"));
-            if (!held) error = lock.lastError().text();
-        } else {
-            file.emplace(QDir(hospital.folder()).filePath(QStringLiteral("STATION.db")));
-            held = file->db.isOpen() && file->exec(QStringLiteral("BEGIN IMMEDIATE"));
-            if (!held) error = QStringLiteral("STATION.db could not be locked");
-        }
-    }
-    ~StationLock() { release(); }
-    void release() {
-        if (file) file->exec(QStringLiteral("ROLLBACK"));
-        file.reset();
-        if (session.isOpen()) QSqlQuery(session).exec(QStringLiteral("ROLLBACK"));
-        if (session.isValid()) {
-            session = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
-        }
-    }
-    std::optional<rvtest::RawConnection> file;
-    QSqlDatabase session;
-    bool held = false;
-    QString error;
-};
-
-}  // namespace
+using rvtest::StationLock;
 
 // While a save waits for another workstation's lock, the console's status bar says so and the window
 // keeps painting; a window over the console (which covers the status bar) shows the notice on itself.

@@ -444,6 +444,65 @@ TEST(LockWaits, AWaitKeepsPaintingTellsTheStatusAndEndsClearly) {
     db::setLockWaitNotifier({});
 }
 
+// A window event that runs in the middle of a wait and was not put off to its end opens no box there, where
+// no click or key reaches it: a statement it starts is refused and told once the wait has ended, a question
+// is answered as cancelled, and an unexpected error is told after the wait, which only then ends the program.
+TEST(LockWaits, BoxesOfEventsDuringAWaitOpenWhenItEnds) {
+    rvtest::TempHospital h;
+    auto& c = h.conn();
+    c.setCommandTimeout(120);  // far beyond any load: the lock is let go once the events have run
+    struct Box {
+        QString title, text;
+        bool inWait;
+    };
+    std::vector<Box> boxes;
+    setMsgBoxHandler([&](const MsgBoxCall& call) {
+        boxes.push_back({call.title, call.text, db::waitingForLock()});
+        return int(vbOK);
+    });
+    int ends = 0;
+    setEndProgramHandler([&] { ++ends; });
+    SetupHolder other(h);
+    size_t boxesDuring = 99;
+    int endsDuring = -1, answer = 0;
+    QObject scope;
+    rvtest::onceReady(&scope, [] { return db::waitingForLock(); }, [&] {
+        guardEvent(QStringLiteral("frmList"), QStringLiteral("Form_Activate"),
+                   [&] { c.scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup")); });
+        answer = MsgBox(QStringLiteral("Proceed?"), vbYesNo | vbQuestion);
+        guardEvent(QStringLiteral("frmList"), QStringLiteral("tmrList_Timer"), [] { throw AppError(QStringLiteral("broken")); });
+        boxesDuring = boxes.size();
+        endsDuring = ends;
+        other.letGo();
+    });
+    {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO STATION..tbNurseSetup (FIELD, Value) VALUES ('X', 'MINE')"));
+        t.commit();
+    }
+    EXPECT_EQ(boxesDuring, 0u);
+    EXPECT_EQ(endsDuring, 0);
+    EXPECT_EQ(answer, int(vbNo));
+    EXPECT_TRUE(rvtest::waitUntil([&] {
+        QApplication::processEvents();
+        return boxes.size() == 2 && ends == 1;
+    }));
+    QStringList told;
+    for (const Box& b : boxes) {
+        EXPECT_FALSE(b.inWait) << b.text.toStdString();
+        told << b.title + QStringLiteral(": ") + b.text;
+    }
+    told.sort();
+    EXPECT_EQ(told, (QStringList{
+                        QStringLiteral("Application Error: broken\r\nin prjRivanta.frmList.tmrList_Timer at line 0"),
+                        QStringLiteral("Rivanta: This workstation was waiting for another workstation, so this was not "
+                                       "done. Try again."),
+                    }));
+    EXPECT_EQ(ends, 1);
+    setMsgBoxHandler({});
+    setEndProgramHandler({});
+}
+
 // Something thrown while a server statement waits gives the statement up at once: the server stops it,
 // nothing of it lands, the notice goes away and the same connection goes on working. (On the embedded
 // files the wait runs inside the database library, which a thrown error must not cross.)

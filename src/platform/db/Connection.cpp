@@ -86,6 +86,13 @@ int& lockWaitDepth() {
     static int d = 0;
     return d;
 }
+// A statement that a window event started while another statement of this workstation waits (the windows
+// keep painting meanwhile): nothing is done, and the user is told so plainly instead of an error that ends
+// the program.
+Refusal busyDuringWait() {
+    return Refusal(QStringLiteral("This workstation was waiting for another workstation, so this was not done. "
+                                  "Try again."));
+}
 
 qint64 steadyMs() {
     using namespace std::chrono;
@@ -1053,7 +1060,7 @@ bool Connection::execOnServer(QSqlQuery& q, const std::function<bool(QSqlQuery&)
     // Off the user-interface thread nothing paints: the statement runs where it is.
     if (!app || QThread::currentThread() != app->thread()) return exec(q);
     // A timer that fires while a statement waits finds the session busy.
-    if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
+    if (waitingForLock()) throw busyDuringWait();
     PGconn* handle = serverHandle(db_);
     if (!handle) return exec(q);
     const ClientLibrary& pq = clientLibrary();
@@ -1287,7 +1294,7 @@ QSqlQuery& Connection::prepared(const QString& sql) {
         throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
     }
     if (waitingForLock())
-        throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
+        throw busyDuringWait();
     std::shared_ptr<QSqlQuery> cached = statements_.value(sql);
     if (!cached) {
         auto q = std::make_shared<QSqlQuery>(db_);
@@ -1691,7 +1698,7 @@ std::vector<ParamDef> Connection::procedureParams(const QString& procedure) cons
 void Connection::BeginTrans() {
     if (depth_ == 0) {
         refuseWritesIfDamaged();
-        if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
+        if (waitingForLock()) throw busyDuringWait();
         reconnectIfLost();
         takeWriterLock();
         QSqlQuery q(db_);
@@ -1909,7 +1916,7 @@ QVariant Connection::privateScalar(const QString& sql, const QVariantList& param
         if (lostInTransaction_) loseServer(QString());
         throw AppError(QStringLiteral("The transaction was rolled back; no further statement runs in it."));
     }
-    if (waitingForLock()) throw AppError(-2147217871, QStringLiteral("Connection"), lockWaitText());
+    if (waitingForLock()) throw busyDuringWait();
     if (pg::placeholderCount(sql) != params.size())
         throw AppError(-2147217900, QStringLiteral("Connection"), QStringLiteral("Parameter count mismatch"));
     const QByteArray text = pg::numberedPlaceholders(mapNames(backend_, sql)).toUtf8();
