@@ -497,7 +497,8 @@ void Connection::openSqlite(const QString& folder) {
                 continue;
             }
             // A file that cannot be opened while no journal is being rolled back is not in use: say why.
-            const bool journals = !QDir(folder_).entryList({QStringLiteral("*.db-journal"), QStringLiteral("*.db-mj*")}, QDir::Files | QDir::Hidden).isEmpty();
+            const bool journals =
+                !QDir(folder_).entryList({QStringLiteral("*.db-journal"), QStringLiteral("*.db-mj*")}, QDir::Files | QDir::Hidden).isEmpty();
             if (interrupted.code == SQLITE_CANTOPEN && !journals)
                 throw openError(interrupted.file,
                                 QStringLiteral("cannot be opened (%1); check that this account can read and write it and its "
