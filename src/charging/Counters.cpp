@@ -5,6 +5,7 @@
 #include "platform/Vb.h"
 #include "platform/db/Connection.h"
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace rv::counters {
 
@@ -42,6 +43,24 @@ qint64 advance(const QString& table, const QString& assignment, const QString& c
     if (rs.empty()) missingRow(table);
     return rs.value(0).toLongLong();
 }
+
+// Sets the stored value (the next number to issue) outright.
+void storeNext(const QString& table, const QString& column, qint64 next) {
+    conn().execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE CounterID = 1").arg(table, column), {next});
+}
+
+// The highest number the register holds for `series`; `numberExpr` takes its digits out of Number.
+qint64 highestEntered(const QStringList& series, const QString& numberExpr) {
+    const QString marks = QStringLiteral("?,").repeated(int(series.size())).chopped(1);
+    QVariantList params;
+    for (const QString& s : series) params << s;
+    const QVariant v = conn().scalar(
+        QStringLiteral("SELECT MAX(CAST(%1 AS BIGINT)) FROM tbPharmaIssuedNumber WHERE Series IN (%2)").arg(numberExpr, marks), params);
+    return v.isNull() ? 0 : v.toLongLong();
+}
+// Number texts of the register: "PH000124" / "SU7" (digits after two letters) and "12PH" / "3CM" (before).
+const QString kDigitsAfterPrefix = QStringLiteral("SUBSTR(Number, 3)");
+const QString kDigitsBeforeSuffix = QStringLiteral("SUBSTR(Number, 1, LENGTH(Number) - 2)");
 
 qint64 advanceBy1(const QString& table, const QString& column) {
     return advance(table, QStringLiteral("%1 = COALESCE(%1, 0) + 1").arg(column), column) - 1;
@@ -95,23 +114,42 @@ bool IsAssessmentNumberUsed(qint64 number) {
                 .empty();
 }
 
+namespace {
+QString assessmentText(qint64 n) { return QStringLiteral("PH") + digits(n, 6); }
+QString surchargeText(qint64 n) { return QStringLiteral("SU") + QString::number(n); }
+
+// A counter behind the numbers on file (BILLING restored from an older copy while the register kept the
+// numbers issued since): one step past the highest of them, in the save's transaction. Assessments and
+// surcharges share the counter, so both series count.
+qint64 moveAssessmentCounterPastUsed() {
+    const qint64 n = std::max(highestEntered({kAssessments, kSurcharges}, kDigitsAfterPrefix), highestAssessmentTail()) + 1;
+    storeNext(kBilling, QStringLiteral("assessmentnum"), n + 1);
+    return n;
+}
+}  // namespace
+
 QString DrawAssessmentNumber() {
     requireTransaction();
     qint64 n = advanceBy1(kBilling, QStringLiteral("assessmentnum"));
     if (n == 0) {
         // A new counter starts after the highest reference already saved.
         n = highestAssessmentTail() + 1;
-        conn().execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET assessmentnum = ? WHERE CounterID = 1"), {n + 1});
+        storeNext(kBilling, QStringLiteral("assessmentnum"), n + 1);
     }
-    const QString number = QStringLiteral("PH") + digits(n, 6);
-    if (IsAssessmentNumberUsed(n)) fail(QStringLiteral("Assessment number %1 is already used; nothing was saved.").arg(number));
+    const auto taken = [](qint64 k) { return IsAssessmentNumberUsed(k) || entered(kAssessments, assessmentText(k)); };
+    if (taken(n)) n = moveAssessmentCounterPastUsed();
+    const QString number = assessmentText(n);
+    if (taken(n)) fail(QStringLiteral("Assessment number %1 is already used; nothing was saved.").arg(number));
     enter(kAssessments, number);
     return number;
 }
 
 QString DrawSurchargeNumber() {
     requireTransaction();
-    const QString number = QStringLiteral("SU") + QString::number(advanceFrom1(kBilling, QStringLiteral("assessmentnum")));
+    qint64 n = advanceFrom1(kBilling, QStringLiteral("assessmentnum"));
+    if (entered(kSurcharges, surchargeText(n))) n = moveAssessmentCounterPastUsed();
+    const QString number = surchargeText(n);
+    if (entered(kSurcharges, number)) fail(QStringLiteral("Surcharge number %1 is already used; nothing was saved.").arg(number));
     enter(kSurcharges, number);
     return number;
 }
@@ -127,7 +165,8 @@ QString DrawPreNumberedSlip() {
     requireTransaction();
     const qint64 n = advanceBy1(kBilling, QStringLiteral("PreNumberAssessment"));
     const QString number = QStringLiteral("PH") + eightDigits(n);
-    if (IsAssessmentNumberUsed(n))
+    // The paper slips carry their numbers: a used one is set anew in the number window, never skipped.
+    if (IsAssessmentNumberUsed(n) || entered(kPreNumbered, eightDigits(n)))
         fail(QStringLiteral("Cash slip number already exists! Please check your series number.") + QStringLiteral(" (%1)").arg(number));
     enter(kPreNumbered, eightDigits(n));
     return number;
@@ -173,18 +212,31 @@ SlipNumber SetNextSlipNumber(const QString& typed) {
     return s;
 }
 
+namespace {
+// A suffixed series ("12PH", "3CM") whose counter is behind its register moves one step past the
+// highest number entered, in the save's transaction.
+QString drawSuffixed(qint64 n, const QString& series, const QString& column, const QString& suffix, const QString& what) {
+    if (entered(series, QString::number(n) + suffix)) {
+        n = highestEntered({series}, kDigitsBeforeSuffix) + 1;
+        storeNext(kBilling, column, n + 1);
+    }
+    const QString number = QString::number(n) + suffix;
+    if (entered(series, number)) fail(QStringLiteral("%1 number %2 is already used; nothing was saved.").arg(what, number));
+    enter(series, number);
+    return number;
+}
+}  // namespace
+
 QString DrawCreditAdviceNumber() {
     requireTransaction();
-    const QString number = QString::number(advanceFrom1(kBilling, QStringLiteral("CMAdviseNum"))) + QStringLiteral("PH");
-    enter(kAdvices, number);
-    return number;
+    return drawSuffixed(advanceFrom1(kBilling, QStringLiteral("CMAdviseNum")), kAdvices, QStringLiteral("CMAdviseNum"),
+                        QStringLiteral("PH"), QStringLiteral("Credit advice"));
 }
 
 QString DrawCashCreditMemoNumber() {
     requireTransaction();
-    const QString number = QString::number(advanceBy1(kBilling, QStringLiteral("CMNumber"))) + QStringLiteral("CM");
-    enter(kCashMemos, number);
-    return number;
+    return drawSuffixed(advanceBy1(kBilling, QStringLiteral("CMNumber")), kCashMemos, QStringLiteral("CMNumber"),
+                        QStringLiteral("CM"), QStringLiteral("Credit memo"));
 }
 
 QString SalesInvoiceNumber(qint64 n) { return QStringLiteral("SI") + digits(n, 6); }

@@ -1277,3 +1277,33 @@ TEST_F(CashEntryTest, LargeFiguresShowWhole) {
         EXPECT_GT(g.columnWidth(c), g.fontMetrics().horizontalAdvance(w->cell(1, c)));
     }
 }
+
+// BILLING restored from an older copy: its assessment counter and rows are behind the numbers the issued-number
+// register (in INVENTORY) kept. The next save moves the counter past them and saves under a new number; no box
+// shows the database's own text.
+TEST_F(CashEntryTest, ASaveAfterBillingWasRestoredFromAnOlderCopyTakesTheNextFreeNumber) {
+    start();
+    auto w = window();
+    for (const char* expected : {"PH000003", "PH000004"}) {
+        addRow(*w, 1, "10001", "2");
+        w->cmdSave_Click();
+        ASSERT_EQ(w->lastSlip(), QString::fromLatin1(expected)) << messages->texts().join(u'|').toStdString();
+    }
+    // What the older copy holds: the counter and the rows of before these two saves.
+    conn().execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET assessmentnum = 3"));
+    conn().execute(QStringLiteral("DELETE FROM BILLING..tbCashAssessment WHERE RefNum IN ('PH000003', 'PH000004')"));
+    messages->clear();
+    addRow(*w, 1, "10001", "2");
+    w->cmdSave_Click();
+    EXPECT_EQ(w->lastSlip(), QStringLiteral("PH000005")) << messages->texts().join(u'|').toStdString();
+    for (const QString& text : messages->texts()) {
+        EXPECT_FALSE(text.contains(QStringLiteral("constraint"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("tbPharmaIssuedNumber"), Qt::CaseInsensitive)) << text.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'PH000005'")), 1);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT assessmentnum FROM BILLING..tbAssessmentNum")).toInt(), 6);
+    // The series goes on from there.
+    addRow(*w, 1, "10001", "2");
+    w->cmdSave_Click();
+    EXPECT_EQ(w->lastSlip(), QStringLiteral("PH000006")) << messages->texts().join(u'|').toStdString();
+}

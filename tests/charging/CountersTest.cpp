@@ -80,6 +80,54 @@ TEST_F(Counters, ARolledBackSaveGivesTheNumberBackAndDrawsNeedTheSave) {
     EXPECT_THROW(ct::DrawSurchargeNumber(), AppError);  // no counters row: no empty number
 }
 
+// BILLING restored from an older copy: a counter behind the numbers its series already issued (the register
+// in INVENTORY keeps them) moves past the highest of them within the save; the pre-numbered paper slips are
+// not skipped but refused in words, to be set anew.
+TEST_F(Counters, ACounterBehindTheNumbersIssuedMovesPastThem) {
+    using Draw = QString (*)();
+    const struct {
+        const char* series;
+        std::vector<Draw> issued;  // drawn and saved before the older copy came back
+        const char* column;
+        int restoredTo;
+        Draw next;
+        const char* expected;  // nullptr: refused
+        int storedAfter;
+    } cases[] = {
+        {"assessments", {ct::DrawAssessmentNumber, ct::DrawAssessmentNumber}, "assessmentnum", 10, ct::DrawAssessmentNumber, "PH000012", 13},
+        {"surcharges", {ct::DrawSurchargeNumber, ct::DrawSurchargeNumber}, "assessmentnum", 10, ct::DrawSurchargeNumber, "SU12", 13},
+        // One counter serves both: an assessment steps past a surcharge's number too.
+        {"assessment after a surcharge", {ct::DrawAssessmentNumber, ct::DrawSurchargeNumber}, "assessmentnum", 10,
+         ct::DrawAssessmentNumber, "PH000012", 13},
+        {"credit advices", {ct::DrawCreditAdviceNumber, ct::DrawCreditAdviceNumber}, "CMAdviseNum", 10, ct::DrawCreditAdviceNumber, "12PH", 13},
+        {"cash credit memos", {ct::DrawCashCreditMemoNumber, ct::DrawCashCreditMemoNumber}, "CMNumber", 10, ct::DrawCashCreditMemoNumber,
+         "12CM", 13},
+        {"pre-numbered slips", {ct::DrawPreNumberedSlip, ct::DrawPreNumberedSlip}, "PreNumberAssessment", 10, ct::DrawPreNumberedSlip,
+         nullptr, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.series);
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaIssuedNumber"));
+        setCounters(10, 10, 10, 10);
+        for (Draw d : c.issued) draw(d);
+        conn().execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET %1 = ?").arg(QString::fromLatin1(c.column)), {c.restoredTo});
+        QString drawn, refused;
+        try {
+            drawn = draw(c.next);
+        } catch (const AppError& e) {
+            refused = e.Description;
+        }
+        if (c.expected) {
+            EXPECT_EQ(drawn, QString::fromLatin1(c.expected)) << refused.toStdString();
+        } else {
+            EXPECT_TRUE(refused.startsWith(QStringLiteral("Cash slip number already exists! Please check your series number.")))
+                << refused.toStdString();
+        }
+        EXPECT_FALSE(refused.contains(QStringLiteral("constraint"), Qt::CaseInsensitive)) << refused.toStdString();
+        EXPECT_EQ(stored(QString::fromLatin1(c.column)), c.storedAfter);
+    }
+}
+
 TEST_F(Counters, PreNumberedDrawRefusesASlipUsedInAnotherPadding) {
     setCounters(1, 77, 1, 1);
     assessmentLine(QStringLiteral("PH000077"));  // the automatic series' six digits

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <climits>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -300,6 +302,134 @@ TEST(StartupFileChecks, LeftoverSuperJournalsAreClearedAtOpen) {
     }
 }
 
+namespace {
+
+// What a workstation killed in the middle of a save leaves beside `file`: a journal that still has to be
+// rolled back (here one whose header was written, as at the start of a commit, and that lists no page:
+// rolling it back changes nothing).
+void leaveHotJournal(const QString& file) {
+    const QString journal = file + QStringLiteral("-journal"), kept = file + QStringLiteral("-kept");
+    {
+        RawConnection writer(file);
+        writer.exec(QStringLiteral("BEGIN"));
+        writer.exec(QStringLiteral("UPDATE tbAssessmentNum SET assessmentnum = assessmentnum + 1"));
+        ASSERT_TRUE(QFile::copy(journal, kept));
+        writer.exec(QStringLiteral("ROLLBACK"));
+    }
+    overwrite(kept, 0, QByteArray::fromHex("d9d505f920a163d7"));  // the journal's magic, written at the commit
+    ASSERT_TRUE(QFile::rename(kept, journal));
+}
+
+// Opening a journal fails as when another process, rolling it back, removed it between SQLite's look for it
+// and its open: the first `refusals` opens of `journal`, through a file layer put in front of the default one.
+struct JournalBeingRolledBack {
+    JournalBeingRolledBack(const QString& journalFile, int count) {
+        base() = sqlite3_vfs_find(nullptr);
+        shim = *base();
+        shim.zName = "rivanta-journal-being-rolled-back";
+        shim.pNext = nullptr;
+        shim.xOpen = &open;
+        journal() = QFile::encodeName(QFileInfo(journalFile).fileName());
+        refusals() = count;
+        sqlite3_vfs_register(&shim, 1);
+    }
+    ~JournalBeingRolledBack() {
+        sqlite3_vfs_unregister(&shim);
+        sqlite3_vfs_register(base(), 1);
+    }
+    JournalBeingRolledBack(const JournalBeingRolledBack&) = delete;
+    JournalBeingRolledBack& operator=(const JournalBeingRolledBack&) = delete;
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        if (name && (flags & SQLITE_OPEN_MAIN_JOURNAL) && refusals() > 0 && QByteArray(name).endsWith("/" + journal())) {
+            --refusals();
+            file->pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        return base()->xOpen(base(), name, file, flags, outFlags);
+    }
+    static sqlite3_vfs*& base() {
+        static sqlite3_vfs* b = nullptr;
+        return b;
+    }
+    static QByteArray& journal() {
+        static QByteArray j;
+        return j;
+    }
+    static int& refusals() {
+        static int r = 0;
+        return r;
+    }
+    sqlite3_vfs shim{};
+};
+
+}  // namespace
+
+// A workstation starts while another's cut-off save is being rolled back: the journal is out of reach for a
+// moment, or a reader from before the cut holds the file. The open waits or tries again and opens the sound
+// file; when the journal stays out of reach it says that the database is in use, never that it is damaged,
+// and changes nothing.
+TEST(StartupFileChecks, AnOpenRacingAJournalBeingRolledBackOpensOrSaysBusyNeverDamaged) {
+    struct Case {
+        const char* what;
+        int refusals;  // opens of the journal that fail
+        bool reader;   // another workstation's reader holds the file until the open waits for it
+        bool opens;
+    };
+    const Case cases[] = {
+        {"rolled back by another workstation meanwhile", 2, false, true},
+        {"a reader holds the file", 0, true, true},
+        {"out of reach for good", INT_MAX, false, false},
+    };
+    database::registerProcedures();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("db"));
+        database::createHospital(folder, false);
+        const QString billing = dbFile(folder, "BILLING");
+        std::unique_ptr<RawConnection> reader;
+        if (c.reader) {
+            reader = std::make_unique<RawConnection>(billing);
+            reader->exec(QStringLiteral("BEGIN"));
+            reader->exec(QStringLiteral("SELECT COUNT(*) FROM tbAssessmentNum"));
+        }
+        leaveHotJournal(billing);
+        ASSERT_TRUE(QFileInfo::exists(billing + QStringLiteral("-journal")));
+        const auto before = snapshot(folder);
+        std::vector<bool> told;
+        db::setLockWaitNotifier([&](bool waiting) {
+            told.push_back(waiting);
+            if (waiting) reader.reset();
+        });
+        QString error;
+        std::shared_ptr<db::Connection> conn;
+        {
+            JournalBeingRolledBack away(billing + QStringLiteral("-journal"), c.refusals);
+            try {
+                conn = db::Connection::open(db::Connection::sqliteConnectionString(folder));
+            } catch (const std::exception& e) {
+                error = describe(e);
+            }
+        }
+        db::setLockWaitNotifier({});
+        if (c.opens) {
+            ASSERT_TRUE(conn) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(billing + QStringLiteral("-journal")));
+            EXPECT_EQ(conn->scalar(QStringLiteral("PRAGMA BILLING.integrity_check")).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(conn->scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbAssessmentNum")).toInt(), 1);
+            EXPECT_EQ(told, (c.reader ? std::vector<bool>{true, false} : std::vector<bool>{}));
+            conn->close();
+        } else {
+            EXPECT_FALSE(conn);
+            EXPECT_TRUE(error.contains(QStringLiteral("Another workstation is using the database"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("try again"))) << error.toStdString();
+            EXPECT_FALSE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+            EXPECT_FALSE(error.contains(QStringLiteral("Restore"))) << error.toStdString();
+            EXPECT_EQ(snapshot(folder), before);
+        }
+    }
+}
+
 // A file another program switches to WAL mode after the start (during log-on, say) is refused for writing:
 // a transaction over it and the others would no longer commit as a whole.
 TEST(StartupFileChecks, AFileSwitchedToWalWhileRunningRefusesWrites) {
@@ -501,6 +631,49 @@ TEST(LockWaits, BoxesOfEventsDuringAWaitOpenWhenItEnds) {
     EXPECT_EQ(ends, 1);
     setMsgBoxHandler({});
     setEndProgramHandler({});
+}
+
+// A transaction that read a file and then writes it while another workstation holds that file for its own
+// write: SQLite refuses such a write at once, without waiting. It waits like any other: it goes through once
+// the other lets go, and a refusal names the time-out only after the statement waited it out.
+TEST(LockWaits, AWriteAfterAReadInOneTransactionWaitsBeforeItIsRefused) {
+    rvtest::TempHospital h;
+    auto& c = h.conn();
+    std::vector<bool> told;
+    db::setLockWaitNotifier([&](bool waiting) { told.push_back(waiting); });
+    const QString insert = QStringLiteral("INSERT INTO STATION..tbNurseSetup (FIELD, Value) VALUES ('X', ?)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup WHERE FIELD = 'X'");
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go while it waits" : "held past the time-out");
+        c.setCommandTimeout(letGo ? 120 : 2);
+        told.clear();
+        QString error;
+        std::unique_ptr<SetupHolder> other;
+        QObject scope;
+        try {
+            db::Transaction t(c);
+            c.scalar(count);  // the file is read first ...
+            other = std::make_unique<SetupHolder>(h);
+            if (letGo) rvtest::onceReady(&scope, [&] { return !told.empty(); }, [&] { other->letGo(); });
+            c.execute(insert, {QStringLiteral("MINE")});  // ... then written
+            t.commit();
+        } catch (const AppError& e) {
+            error = e.Description;
+        }
+        if (!letGo) other->letGo();
+        other.reset();
+        // It waited in both cases (the notice showed), and says so only when it waited it out.
+        EXPECT_EQ(told, (std::vector<bool>{true, false})) << error.toStdString();
+        if (letGo) {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(c.scalar(count).toInt(), 1);
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("for more than 2 seconds"))) << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("nothing was written"))) << error.toStdString();
+            EXPECT_EQ(c.scalar(count).toInt(), 1);
+        }
+    }
+    db::setLockWaitNotifier({});
 }
 
 // Something thrown while a server statement waits gives the statement up at once: the server stops it,

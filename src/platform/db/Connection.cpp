@@ -116,6 +116,27 @@ AppError openError(const QString& file, const QString& what, bool restore = true
                              restore ? QStringLiteral(" Restore the file from the last backup, then start again.") : QString()));
 }
 
+// A check at open that met another workstation's lock, or a journal another process was rolling back at
+// that moment (SQLite then cannot open it): nothing is wrong with the file, the open is tried again.
+// `waited`: the busy handler already waited its time-out, so trying again would only wait once more.
+struct OpenInterrupted {
+    bool waited = false;
+    int code = 0;
+    QString file, text;
+};
+bool transientAtOpen(int code) { return code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_CANTOPEN; }
+// Opens tried before the database is told as in use; each after a short pause.
+constexpr int kOpenAttempts = 20;
+constexpr unsigned long kOpenPauseMs = 100;
+
+ToldError databaseInUseError(const QString& folder) {
+    return ToldError(3705, QStringLiteral("Connection"),
+                     QStringLiteral("Another workstation is using the database \"%1\" (it may be saving, or undoing a save that "
+                                    "was cut off), so it could not be opened just now. Nothing was changed: try again in a "
+                                    "moment.")
+                         .arg(native(folder)));
+}
+
 bool ownedByThisAccount(const QString& path) {
     struct stat st{};
     return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid == ::geteuid();
@@ -473,6 +494,35 @@ void Connection::openSqlite(const QString& folder) {
                                       "account that owns it, or give this account a database folder of its own.")
                            .arg(native(folder_)));
     checkFiles(folder_);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            openSqliteFiles();
+            return;
+        } catch (const OpenInterrupted& interrupted) {
+            if (!interrupted.waited && attempt < kOpenAttempts) {
+                QThread::msleep(kOpenPauseMs);
+                continue;
+            }
+            // A file that cannot be opened while no journal is being rolled back is not in use: say why.
+            const bool journals =
+                !QDir(folder_).entryList({QStringLiteral("*.db-journal"), QStringLiteral("*.db-mj*")}, QDir::Files | QDir::Hidden).isEmpty();
+            if (interrupted.code == SQLITE_CANTOPEN && !journals)
+                throw openError(interrupted.file,
+                                QStringLiteral("cannot be opened (%1); check that this account can read and write it and its "
+                                               "folder, then start again.")
+                                    .arg(interrupted.text),
+                                false);
+            throw databaseInUseError(folder_);
+        }
+    }
+}
+
+void Connection::interruptedAtOpen(const QString& file, const QSqlError& error) {
+    throw OpenInterrupted{std::exchange(busyGaveUp_, false), sqliteCode(error), file, error.text()};
+}
+
+void Connection::openSqliteFiles() {
+    busyGaveUp_ = false;
     static int counter = 0;
     qtName_ = QStringLiteral("rivanta-%1").arg(++counter);
     // Opened as URIs with mode=rw: a file that is not there is never created in its place.
@@ -491,7 +541,7 @@ void Connection::openSqlite(const QString& folder) {
         QSqlQuery q(db_);
         const auto refuse = [&](const QString& name) {
             const int code = sqliteCode(q.lastError());
-            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) fail(q.lastError());
+            if (transientAtOpen(code)) interruptedAtOpen(fileOf(folder_, name), q.lastError());
             throw openError(fileOf(folder_, name), code == SQLITE_NOTADB    ? QStringLiteral("is not a database file.")
                                                    : code == SQLITE_CORRUPT ? QStringLiteral("is damaged.")
                                                                             : QStringLiteral("cannot be opened (%1).")
@@ -604,8 +654,11 @@ void Connection::refreshStatistics(bool all) {
 
 void Connection::takeWriterLock() {
     if (!writerLock_ || writerLockHeld_) return;
+    busyGaveUp_ = false;
     const int rc = sqlite3_exec(writerLock_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     endWait();
+    // Taking the lock from nothing always waits through the busy handler.
+    busyGaveUp_ = false;
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         throw ToldError(-2147217871, QStringLiteral("Connection"),
                        QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
@@ -676,7 +729,10 @@ void Connection::checkFilesInPlace() {
 
 void Connection::checkTables() {
     QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("BEGIN"))) fail(q.lastError());
+    if (!q.exec(QStringLiteral("BEGIN"))) {
+        if (transientAtOpen(sqliteCode(q.lastError()))) interruptedAtOpen(folder_, q.lastError());
+        fail(q.lastError());
+    }
     struct EndRead {
         QSqlDatabase& db;
         ~EndRead() { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); }
@@ -685,7 +741,7 @@ void Connection::checkTables() {
         const QString file = fileOf(folder_, name);
         if (!q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(schemaOf(name)))) {
             const int code = sqliteCode(q.lastError());
-            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) fail(q.lastError());
+            if (transientAtOpen(code)) interruptedAtOpen(file, q.lastError());
             throw openError(file, code == SQLITE_NOTADB    ? QStringLiteral("is not a database file.")
                                   : code == SQLITE_CORRUPT ? QStringLiteral("is damaged.")
                                                            : QStringLiteral("cannot be read (%1).").arg(q.lastError().text()));
@@ -718,7 +774,9 @@ bool Connection::quickCheck(const QString& name) {
                        q.value(0).toString() == QStringLiteral("ok");
     const QSqlError error = q.lastError();
     q.finish();
-    if (const int code = whole ? 0 : sqliteCode(error); code == SQLITE_BUSY || code == SQLITE_LOCKED) fail(error);
+    // Only an answer about the pages, or a page found malformed, speaks of damage; a check that could not
+    // run (a lock, a journal being rolled back) is run again.
+    if (const int code = whole ? 0 : sqliteCode(error); transientAtOpen(code)) interruptedAtOpen(fileOf(folder_, name), error);
     return whole;
 }
 
@@ -728,6 +786,25 @@ bool Connection::quickCheck(const QString& name) {
 void Connection::confirmDamage() {
     const QStringList suspects = std::exchange(suspects_, {});
     if (suspects.isEmpty()) return;
+    // The program's writers queue on the writer lock (when the folder has one yet): holding it first, the
+    // files' exclusive lock waits only for readers, and never holds a file reserved before a writer that
+    // has read it and is about to write it (which SQLite would refuse at once instead of waiting).
+    struct Writers {
+        sqlite3* h = nullptr;
+        ~Writers() {
+            if (h) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+        }
+    } writers;
+    const QString lockFile = QDir(folder_).filePath(QStringLiteral("WRITER.lock"));
+    if (QFileInfo::exists(lockFile) &&
+        sqlite3_open_v2(QFile::encodeName(lockFile).constData(), &writers.h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_handler(writers.h, &Connection::busyHandler, this);
+        const int rc = sqlite3_exec(writers.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        endWait();
+        if (rc != SQLITE_OK) interruptedAtOpen(lockFile, QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(writers.h)),
+                                                                   QSqlError::StatementError, QString::number(rc)));
+    }
     QSqlQuery q(db_);
     const bool locked = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
     q.finish();
@@ -738,6 +815,11 @@ void Connection::confirmDamage() {
             if (held) QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         }
     } release{db_, locked};
+    // Without the lock nothing is confirmed: a file is not called damaged on a check that may have raced.
+    if (!locked) {
+        endWait();
+        interruptedAtOpen(folder_, q.lastError());
+    }
     endWait();
     for (const QString& name : suspects)
         if (!quickCheck(name)) throw openError(fileOf(folder_, name), QStringLiteral("is damaged."));
@@ -922,7 +1004,10 @@ int Connection::busyHandler(void* self, int count) {
     const qint64 now = steadyMs();
     if (count == 0) c->waitStartedMs_ = now;
     const qint64 waited = now - c->waitStartedMs_;
-    if (waited >= qint64(c->commandTimeout_) * 1000) return 0;  // SQLite answers "busy": the caller fails
+    if (waited >= qint64(c->commandTimeout_) * 1000) {
+        c->busyGaveUp_ = true;  // the refusal that follows comes after the whole time-out
+        return 0;               // SQLite answers "busy": the caller fails
+    }
     // A short wait passes unnoticed; a longer one is told on the status bar.
     if (!c->waitShown_ && waited >= 300 && lockWaitNotifier()) {
         c->waitShown_ = true;
@@ -1113,6 +1198,11 @@ void Connection::fail(const QSqlError& error) {
     switch (sqliteCode(error)) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+        // The time-out is named only when the statement waited it out.
+        if (!std::exchange(busyGaveUp_, false))
+            throw ToldError(-2147217871, QStringLiteral("Connection"),
+                           QStringLiteral("Another workstation was writing the same records at the same moment, so "
+                                          "nothing was written. Try again."));
         throw ToldError(-2147217871, QStringLiteral("Connection"),
                        QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
                                       "was written. Try again in a moment.")
@@ -1409,8 +1499,8 @@ int Connection::executeDirect(const QString& sql, const QVariantList& params) {
     }
     q.finish();
     bindAll(st, params);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+    int rc = stepWaiting(st);
+    while (rc == SQLITE_ROW) rc = sqlite3_step(st);
     endWait();
     if (rc != SQLITE_DONE) {
         const QSqlError err = stepError(h, QStringLiteral("Unable to fetch row"), sqlite3_reset(st));
@@ -1421,6 +1511,19 @@ int Connection::executeDirect(const QString& sql, const QVariantList& params) {
     sqlite3_clear_bindings(st);
     lastInsertId_ = sqlite3_last_insert_rowid(h);
     return sqlite3_changes(h);
+}
+
+// SQLite answers "busy" at once, without its busy handler, when a transaction that has read a file asks to
+// write it while another connection holds that file reserved. The statement has done nothing yet: it is
+// stepped again, waiting as for any other lock, so that a refusal comes only after the whole time-out.
+int Connection::stepWaiting(sqlite3_stmt* st) {
+    busyGaveUp_ = false;
+    int rc = sqlite3_step(st);
+    for (int count = 0; (rc & 0xff) == SQLITE_BUSY && !busyGaveUp_; ++count) {
+        if (!busyHandler(this, count)) break;
+        rc = sqlite3_step(st);
+    }
+    return rc;
 }
 
 bool Connection::bindAll(sqlite3_stmt* st, const QVariantList& params) {
@@ -1450,7 +1553,7 @@ std::optional<Recordset> Connection::readDirect(const QString& sql, const QVaria
     int rc = SQLITE_DONE;
     const int n = sqlite3_column_count(st);
     while (maxRows < 0 || static_cast<int>(rows.size()) < maxRows) {
-        rc = sqlite3_step(st);
+        rc = rows.empty() ? stepWaiting(st) : sqlite3_step(st);
         if (rc != SQLITE_ROW) break;
         QVariantList row;
         row.reserve(n);
@@ -1539,6 +1642,7 @@ QSqlQuery& Connection::runOnce(const QString& sql, const QVariantList& params) {
     if (backend_ == Backend::PostgreSQL && pg::readsSessionValues(sql)) sendSessionValues();
     // A server statement may wait for rows another workstation holds: the windows keep painting and the
     // notice is shown meanwhile, as on the embedded files.
+    busyGaveUp_ = false;
     const bool ok =
         backend_ == Backend::PostgreSQL ? execOnServer(q, [](QSqlQuery& query) { return query.exec(); }) : q.exec();
     endWait();
@@ -1746,6 +1850,7 @@ void Connection::CommitTrans() {
     }
     if (depth_ > 0) return;
     QSqlQuery q(db_);
+    busyGaveUp_ = false;
     const bool ok = q.exec(QStringLiteral("COMMIT"));
     endWait();
     if (!ok) {

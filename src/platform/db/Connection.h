@@ -146,6 +146,9 @@ public:
 private:
     Connection() = default;
     void openSqlite(const QString& folder);
+    void openSqliteFiles();  // one attempt at attaching and checking the files
+    // A check at open met a lock or a journal being rolled back: the attempt ends and the open tries again.
+    [[noreturn]] void interruptedAtOpen(const QString& file, const class QSqlError& error);
     void checkFiles(const QString& folder);
     // Turns a failed statement into the error the user is told; a damaged file is remembered.
     [[noreturn]] void fail(const class QSqlError& error);
@@ -189,6 +192,7 @@ private:
     int executeDirect(const QString& sql, const QVariantList& params);
     std::optional<Recordset> readDirect(const QString& sql, const QVariantList& params, int maxRows);
     bool bindAll(sqlite3_stmt* st, const QVariantList& params);
+    int stepWaiting(sqlite3_stmt* st);  // the first step of a statement
     Recordset read(const QString& sql, const QVariantList& params, int maxRows);
     class QSqlQuery& prepared(const QString& sql);
     // True when the statement writes to the embedded files and no transaction is open: it then runs
@@ -227,6 +231,7 @@ private:
     QString logonKey_;
     qint64 waitStartedMs_ = 0;
     bool waitShown_ = false;
+    bool busyGaveUp_ = false;  // the busy handler waited the whole time-out (reset as a statement starts)
     // The writer lock: a file beside the databases that a transaction holds reserved from start to end.
     sqlite3* writerLock_ = nullptr;
     bool writerLockHeld_ = false;
