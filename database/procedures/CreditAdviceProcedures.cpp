@@ -70,7 +70,8 @@ void registerCreditAdviceProcedures() {
     // The receipt look-up (Pharma_GetProductToReplace) is the cash sale's: a receipt's number and payer.
 
     // The receipt's lines for the credit advice: its sold lines, then the credit memos already written
-    // against it (reference "CM " + the memo number, quantity and amount negative). Balance is what the
+    // against it (reference "CM " + the advice they belong to, or the memo number of a return saved
+    // before returns named their advice; quantity and amount negative). Balance is what the
     // advices have not credited yet.
     add("Pharma_LoadORDetails", {text("@ORNumber", 20), text("@RevenueID", 5)}, [](Connection& c, ProcArgs& a) {
         std::vector<QVariantList> rows;
@@ -78,7 +79,7 @@ void registerCreditAdviceProcedures() {
             rows.push_back({l.transDate, l.refNum, l.itemId, l.description, l.unitPrice.toDouble(), l.quantity, l.quantity - l.advised,
                             l.amount.toDouble(), l.discountType, l.discount.toDouble(), l.vat.toDouble(), l.vatExempt ? 1 : 0, l.rate});
         const Recordset memos = c.query(
-            QStringLiteral("SELECT s.TransDate, s.CreditMemoNum, s.ItemID, TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')), "
+            QStringLiteral("SELECT s.TransDate, COALESCE(NULLIF(TRIM(COALESCE(s.RequestNumber, '')), ''), s.CreditMemoNum), s.ItemID, TRIM(COALESCE(m.ItemName, '') || ' ' || COALESCE(m.ItemDesc, '')), "
                            "s.Quantity, s.Amount FROM tbInvStockCard s LEFT JOIN tbInvMaster m ON m.ItemID = s.ItemID "
                            "WHERE s.RefNum = ? AND s.IdNum = 'CASH' AND s.PostOrReturn = 2 AND s.RevenueID = 'PC' ORDER BY s.SequenceNumber"),
             {a[0]});

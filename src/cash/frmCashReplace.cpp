@@ -231,10 +231,18 @@ bool frmCashReplace::GetItemToReplace(const QString& number) {
                              QStringLiteral("Quantity"), QStringLiteral("Stock"), QStringLiteral("Amount")};
     for (int f = 0; f < fields.size(); ++f) heads << (f < design.size() ? design.at(f) : fields.at(f));
     g.setHeaders(heads);
+    // Money with two decimals; units as plain numbers.
+    const QStringList moneyFields{QStringLiteral("UnitPrice"), QStringLiteral("Amount"), QStringLiteral("Discount")};
     std::vector<QStringList> rows;
     for (const QVariantList& values : rs.rows()) {
         QStringList cells{QString()};
-        for (const QVariant& v : values) cells << (v.typeId() == QMetaType::Double ? vb::plain(v.toDouble()) : v.toString());
+        for (int f = 0; f < values.size(); ++f) {
+            const QVariant& v = values.at(f);
+            if (f < fields.size() && moneyFields.contains(fields.at(f), Qt::CaseInsensitive) && !v.isNull())
+                cells << vb::Format(Currency::fromVariant(v), QStringLiteral("0.00"));
+            else
+                cells << (v.typeId() == QMetaType::Double ? vb::plain(v.toDouble()) : v.toString());
+        }
         rows.push_back(cells);
     }
     g.matrix()->setDataRows(std::move(rows));

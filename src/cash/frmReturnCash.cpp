@@ -88,6 +88,22 @@ frmReturnCash::frmReturnCash(QWidget* parent) : ChargeWindow(adviceDescription()
     g->addWidget(lblPayee_, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Total Charges:"), fra), 0, 3);
     g->addWidget(lblTotal_, 0, 4);
+    // What the total takes off the lines' amounts, each in its own words; shown only when there is some.
+    auto figure = [fra](const char* name) {
+        auto* l = new QLabel(fra);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumWidth(120);
+        return l;
+    };
+    lblDiscountCaption_ = new QLabel(QStringLiteral("Less discount:"), fra);
+    lblDiscount_ = figure("lblDiscount");
+    lblAdjustmentCaption_ = new QLabel(QStringLiteral("Adjustment to the amount paid:"), fra);
+    lblAdjustment_ = figure("lblAdjustment");
+    g->addWidget(lblDiscountCaption_, 1, 3);
+    g->addWidget(lblDiscount_, 1, 4);
+    g->addWidget(lblAdjustmentCaption_, 2, 3);
+    g->addWidget(lblAdjustment_, 2, 4);
+    showApart({}, {});
     g->setColumnStretch(5, 1);
     slot->addWidget(fra);
 
@@ -137,7 +153,7 @@ QStringList frmReturnCash::renderLine(const ChargeLine& l) const {
             l.description,
             plainNumber(l.issued),
             l.quantityText,
-            l.unitPrice.toString(),
+            vb::Format(l.unitPrice, QStringLiteral("0.00")),
             c.balance,
             l.amountText,
             plainNumber(c.returned),
@@ -150,12 +166,29 @@ QStringList frmReturnCash::renderLine(const ChargeLine& l) const {
             c.unitVat.toString()};
 }
 
-// What the advice gives back: each line's amount less its share of the sale's discount.
+// What the advice gives back: each line's amount less its share of the sale's discount, with the last
+// units' adjustment. The discount and the adjustment are shown apart, so a line's amount stays quantity x
+// unit price.
 void frmReturnCash::showTotals(TotalsStep) {
-    Currency refunded;
-    for (int r = 1; r <= entry().lineCount(); ++r)
-        if (!entry().line(r).quantityText.isEmpty()) refunded += entry().line(r).amount - credit(r).discount;
+    Currency refunded, discount, adjustment;
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        if (entry().line(r).quantityText.isEmpty()) continue;
+        refunded += entry().line(r).amount - credit(r).discount + credit(r).adjustment;
+        discount += credit(r).discount;
+        adjustment += credit(r).adjustment;
+    }
     lblTotal_->setText(u' ' + vb::moneyText(refunded, QStringLiteral("###0.00")));
+    showApart(discount, adjustment);
+}
+
+void frmReturnCash::showApart(Currency discount, Currency adjustment) {
+    const auto show = [](QLabel* caption, QLabel* value, Currency v) {
+        caption->setVisible(!v.isZero());
+        value->setVisible(!v.isZero());
+        value->setText(v.isZero() ? QString() : u' ' + vb::moneyText(v, QStringLiteral("###0.00")));
+    };
+    show(lblDiscountCaption_, lblDiscount_, discount);
+    show(lblAdjustmentCaption_, lblAdjustment_, adjustment);
 }
 
 // ---- The receipt.
@@ -166,6 +199,7 @@ void frmReturnCash::dropReceipt() {
     party_.kind = kind;
     lblPayee_->clear();
     lblTotal_->clear();
+    showApart({}, {});
     setGrid();
     cmdSave_->setEnabled(false);
     cmdPrintSave_->setEnabled(false);
@@ -186,6 +220,7 @@ void frmReturnCash::cmdORNumber_Click() {
     txtORNumber_->setEnabled(false);
     lblPayee_->setText(receipt.payee);
     lblTotal_->clear();
+    showApart({}, {});
     party_.idNum = receipt.number;
     party_.hospitalNumber = QStringLiteral("CASH");
     party_.name = receipt.payee;
@@ -206,6 +241,7 @@ void frmReturnCash::clearHeader() {
     cmdORNumber_->setEnabled(true);
     lblPayee_->clear();
     lblTotal_->clear();
+    showApart({}, {});
 }
 
 // ---- The lines.
@@ -290,10 +326,7 @@ bool frmReturnCash::commitQuantity(int row, const QString& text) {
     c.discount = cents(c.unitDiscount * q);
     c.vat = cents(c.unitVat * q);
     // The line's last units give back what is left of what was paid for it, as the save settles it.
-    if (q == available) {
-        l.amount = c.left + c.discount;
-        l.amountText = amountText(l.amount);
-    }
+    c.adjustment = q == available ? c.left + c.discount - l.amount : Currency();
     entry().redraw(row);
     showTotals(TotalsStep::Quantity);
     return true;
@@ -378,7 +411,7 @@ bool frmReturnCash::Save(int mode) {
         a.itemId = l.itemId;
         a.quantity = l.quantity;
         a.unitPrice = l.unitPrice;
-        a.amount = l.amount;
+        a.amount = l.amount + c.adjustment;
         a.discountType = c.discountType;
         a.discount = c.discount;
         a.vat = c.vat;

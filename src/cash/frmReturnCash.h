@@ -56,6 +56,9 @@ private:
         double returned = 0;      // credited on earlier advices
         QString balance, discountType;
         Currency left;            // what was paid for the line's units not yet taken back
+        // The line's last units give back what is left of what was paid for them: the difference from
+        // quantity x unit price (earlier advices' rounding or their discount), shown apart from Amount.
+        Currency adjustment;
         Currency unitDiscount, unitVat, discount, vat;
         bool vatExempt = false;
         double discountRate = 0;
@@ -63,10 +66,13 @@ private:
     Credit& credit(int row) { return credits_.at(static_cast<size_t>(row - 1)); }
     const Credit& credit(const ChargeLine& l) const;
     void dropReceipt();
+    // The advice's discount and adjustment beside its total; hidden when nothing.
+    void showApart(Currency discount, Currency adjustment);
 
     QLineEdit* txtORNumber_ = nullptr;
     QPushButton *cmdORNumber_ = nullptr, *cmdReprint_ = nullptr;
-    QLabel *lblPayee_ = nullptr, *lblTotal_ = nullptr;
+    QLabel *lblPayee_ = nullptr, *lblTotal_ = nullptr, *lblDiscount_ = nullptr, *lblAdjustment_ = nullptr;
+    QLabel *lblDiscountCaption_ = nullptr, *lblAdjustmentCaption_ = nullptr;
     std::vector<Credit> credits_;
     QString lastAdvice_, remarks_;
     bool adviceSaved_ = false;  // this save wrote an advice

@@ -137,6 +137,9 @@ void PostReplacement(const ReplacementInput& in) {
         e.LocationID = sold.at(r, QStringLiteral("LocationID")).toString();
         if (e.LocationID.trimmed().isEmpty()) e.LocationID = QStringLiteral("20");
         e.NetAmount = e.Amount;
+        // The line's discount share goes back with its units, kept as an advice's return keeps it (a
+        // positive amount beside the money given back), so the customer keeps no discount of it.
+        e.Discount = Currency::fromVariant(sold.at(r, QStringLiteral("Discount")));
         Drug_AddStockCard(e);
     }
     for (const ReplacementLine& l : in.lines) {

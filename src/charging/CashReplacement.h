@@ -69,7 +69,7 @@ public:
 
 // Posts the replacement in one transaction: the employee's right, the receipt not replaced before and
 // read again through its ledger (held until the end, net of credit advices), the new total not above the receipt's, one reversal line per receipt line (its units back
-// into the location they left, the amount negated), one line per new item with its over-stock answer
+// into the location they left, the amount negated, the line's discount share taken back), one line per new item with its over-stock answer
 // logged, and the receipt entered in the replacement register (who replaced it, and who approved). Raises ReplacementRefused or the database's error; nothing is then written.
 void PostReplacement(const ReplacementInput& in);
 

@@ -142,6 +142,8 @@ AdviceSaved SaveCreditAdvice(const AdviceInput& in) {
                 c.InOut = QStringLiteral("O");
                 c.PostOrReturn = 2;
                 c.CreditMemoNum = memo;
+                // The advice this return belongs to, so that the receipt's lines name it by its advice number.
+                c.RequestNumber = saved.number;
                 c.Sequence = in.session.hostId;
                 Drug_AddStockCard(c);
                 if (!vb::Trim(in.approver).isEmpty())

@@ -52,15 +52,17 @@ Ledger Ledger::read(const QString& receipt) {
         line.creditedDiscount += Currency::fromVariant(r.value(3));
     }
     // The replacement's reversal lines: returns under the receipt's own number, revenue "PH" (an advice's
-    // stock-card return is revenue "PC" and counted above). Their amounts are stored negated.
+    // stock-card return is revenue "PC" and counted above). Their amounts are stored negated, their
+    // discounts as an advice's.
     const db::Recordset reversed = c.query(
-        QStringLiteral("SELECT ItemID, SUM(COALESCE(Quantity, 0)), SUM(COALESCE(Amount, 0)) FROM tbInvStockCard "
+        QStringLiteral("SELECT ItemID, SUM(COALESCE(Quantity, 0)), SUM(COALESCE(Amount, 0)), SUM(ABS(COALESCE(Discount, 0))) FROM tbInvStockCard "
                        "WHERE RefNum = ? AND PostOrReturn = 2 AND SummaryCode = 'PC' AND RevenueID = 'PH' GROUP BY ItemID"),
         {l.receipt_});
     for (const QVariantList& r : reversed.rows()) {
         LedgerLine& line = lineOf(r.value(0).toString());
         line.reversed += r.value(1).toDouble();
         line.reversedAmount += -Currency::fromVariant(r.value(2));
+        line.reversedDiscount += Currency::fromVariant(r.value(3));
     }
     l.replaced_ = !c.first(QStringLiteral("SELECT ORNumber FROM tbPharmaCashReplacement WHERE ORNumber = ?"), {l.receipt_}).empty();
     return l;
@@ -82,7 +84,7 @@ bool Ledger::exhausted() const {
 
 void Ledger::apportion(std::vector<SaleLineLeft>& lines) const {
     std::map<QString, std::tuple<double, Currency, Currency>> back;  // by item: units, money, discount taken back
-    for (const LedgerLine& l : lines_) back[l.itemId.toUpper()] = {l.takenBack(), l.credited + l.reversedAmount, l.creditedDiscount};
+    for (const LedgerLine& l : lines_) back[l.itemId.toUpper()] = {l.takenBack(), l.credited + l.reversedAmount, l.creditedDiscount + l.reversedDiscount};
     for (SaleLineLeft& s : lines) {
         auto& [units, money, discount] = back[vb::Trim(s.itemId).toUpper()];
         s.units = s.quantity;

@@ -29,6 +29,7 @@ struct LedgerLine {
     Currency creditedDiscount; // advices: their discount
     double reversed = 0;
     Currency reversedAmount;   // the replacement's reversal lines, as money given back
+    Currency reversedDiscount; // and the discount they took back
     double takenBack() const { return advised + reversed; }
     double remaining() const { return sold - advised - reversed; }
     Currency remainingAmount() const { return paid - credited - reversedAmount; }

@@ -128,7 +128,10 @@ TEST_F(CashReplaceTest, SeniorSaleIsReplacedOnceUnderItsReceiptNumber) {
     EXPECT_TRUE(text.contains(QStringLiteral("OR# PH00000001"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Returned\\s+MORPHINE 10MG/ML AMP[^\\n]*\\s+1\\s+-170.00\\s+0.00"))))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Issued\\s+AMOXICILLIN 500MG CAP[^\\n]*\\s+3\\s+34.50\\s+34.50"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Issued\\s+AMOXICILLIN 500MG CAP[^\\n]*\\s+3\\s+34.50\\s+0.00\\s+34.50"))));
+    // A senior line comes back at its gross with the discount it took, to what was paid for it.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Returned\\s+PARACETAMOL 500MG TAB[^\\n]*\\s+10\\s+-32.50\\s+-4.50\\s+-28.00\\n"))))
+        << text.toStdString();
     // Who and what: the receipt's customer, the employee who replaced it, and each kind of unit and money
     // added up on its own; the refund is what the customer gets back in cash.
     EXPECT_TRUE(text.contains(QStringLiteral("Customer: SANTOS, LORNA"))) << text.toStdString();
@@ -327,8 +330,8 @@ TEST_F(CashReplaceTest, ALinePartlyCreditedOffersItsUnitsLeftWithTheirDiscount) 
     FlexGrid& g = receiptGrid(*w);
     ASSERT_EQ(g.Rows(), 2) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(g.TextMatrix(1, 4), QStringLiteral("1"));
-    EXPECT_EQ(g.TextMatrix(1, 6), QStringLiteral("10.2"));
-    EXPECT_EQ(g.TextMatrix(1, 7), QStringLiteral("1.3"));
+    EXPECT_EQ(g.TextMatrix(1, 6), QStringLiteral("10.20"));
+    EXPECT_EQ(g.TextMatrix(1, 7), QStringLiteral("1.30"));
     EXPECT_EQ(label(*w, "lblTotalReplace"), QStringLiteral("10.20"));
 }
 

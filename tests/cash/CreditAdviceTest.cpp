@@ -495,6 +495,7 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
         EXPECT_EQ(label(w, "lblPayee"), QStringLiteral("REYES, MARIA"));
         addLine(w, 1, "10002", QStringLiteral("1"));
         EXPECT_EQ(w.cell(1, frmReturnCash::colIssued), QStringLiteral("4"));
+        EXPECT_EQ(w.cell(1, frmReturnCash::colPrice), QStringLiteral("11.50"));
         w.cmdPrintSave_Click();
         EXPECT_EQ(w.lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
         return 0;
@@ -513,6 +514,7 @@ TEST_F(CreditAdviceTest, ItemOfACashSaleComesBackAsAnAdviceAndIsReprintedFromThe
     EXPECT_TRUE(text.contains(QStringLiteral("REYES, MARIA")));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("AMOXICILLIN 500MG CAP[^\\n]*\\s+1\\s+11.50\\s+0.00\\s+11.50"))))
         << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("djustment"), Qt::CaseInsensitive)) << "nothing to adjust is not mentioned";
 
     // The reprint from the receipt's advice list ("Reprint Credit Advise").
     QFile::remove(pdf);
@@ -1018,4 +1020,199 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
             EXPECT_EQ(advices, (QStringList{"PH00000001 1PH", "PH00000002 2PH"}));
         }
     }
+}
+
+// A senior receipt (89.20 paid, 12.30 discount) credited in part and then replaced by 21 units at 68.25:
+// each reversal line takes back its discount share with its units, as an advice does, on the stock card
+// and on the replacement's receipt, so the day's reports show the discount nobody kept as taken back
+// (Amount 68.25, Discount 0.00, Net 68.25). A later advice of what the replacement issued still foots.
+TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000401', 'CASH', 'CASH', '10001', 10, 28.00, 4.50, 28.00, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
+        "('PH00000401', 'CASH', 'CASH', '10002', 6, 61.20, 7.80, 61.20, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*');"));
+    db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
+    auto credit = [&](const char* item, const char* qty, const char* number) {
+        auto w = window();
+        lookUp(*w, QStringLiteral("PH00000401"));
+        addLine(*w, 1, item, QString::fromLatin1(qty));
+        button(*w, "cmdSave")->click();
+        ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
+    };
+    credit("10002", "2", "1PH");
+    EXPECT_EQ(credited("PH00000401"), QStringLiteral("2|23|2.6"));  // 20.40 given back
+    {
+        auto w = replacement(QStringLiteral("PH00000401"));
+        EXPECT_EQ(label(*w, "lblTotalReplace"), QStringLiteral("68.80"));
+        // The receipt's lines: money with two decimals.
+        const FlexGrid& lines = *w->findChild<FlexGrid*>(QStringLiteral("flexGrdReplace"));
+        EXPECT_EQ(col(lines, 3), (QStringList{"2.80", "10.20"}));
+        EXPECT_EQ(col(lines, 4), (QStringList{"10", "4"}));
+        EXPECT_EQ(col(lines, 6), (QStringList{"28.00", "40.80"}));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("21")));  // 68.25
+        w->cmdSave_Click();
+        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    }
+    // The stock card: item|units|amount|discount|net of each reversal line.
+    auto reversed = [&] {
+        QStringList out;
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT ItemID, Quantity, Amount, Discount, NetAmount FROM tbInvStockCard "
+                                                             "WHERE RefNum = 'PH00000401' AND PostOrReturn = 2 AND RevenueID = 'PH' "
+                                                             "ORDER BY SequenceNumber"));
+        for (const QVariantList& r : rs.rows())
+            out << QStringList{r[0].toString(), vb::plain(r[1].toDouble()), Currency::fromVariant(r[2]).toString(),
+                               Currency::fromVariant(r[3]).toString(), Currency::fromVariant(r[4]).toString()}
+                       .join(u'|');
+        return out;
+    };
+    EXPECT_EQ(reversed(), (QStringList{"10001|10|-28|4.5|-28", "10002|4|-40.8|5.2|-40.8"}));
+
+    using L = ReportObject::PrintedLine;
+    // The printed lines of a report: "amount discount net" of its detail lines (returns only when asked) and of its grand total.
+    auto figures = [&](const char* file, const QVariantMap& params, bool returnsOnly) {
+        QStringList out;
+        const std::shared_ptr<ReportObject> r = OpenDocument(QString::fromLatin1(file), params);
+        if (!r) {
+            ADD_FAILURE() << file;
+            return out;
+        }
+        const std::vector<L> lines = r->printedLines();
+        const CashColumns c = cashColumns(lines);
+        if (c.amount < 0 || c.discount < 0 || c.net < 0) {
+            ADD_FAILURE() << file << ": no Amount, Discount and Net columns";
+            return out;
+        }
+        for (const L& l : lines) {
+            if ((l.kind != L::Detail && l.kind != L::ReportFooter) || !hasFigure(l, c.net) || !hasFigure(l, c.discount)) continue;
+            const qint64 amount = centavos(l, c.amount), discount = centavos(l, c.discount), net = centavos(l, c.net);
+            EXPECT_EQ(amount - discount, net) << file << " row " << l.row;
+            if (l.kind == L::Detail && returnsOnly && net >= 0) continue;
+            out << QStringLiteral("%1 %2 %3").arg(amount / 100.0, 0, 'f', 2).arg(discount / 100.0, 0, 'f', 2).arg(net / 100.0, 0, 'f', 2);
+        }
+        return out;
+    };
+    // The replacement's receipt: each line at its gross, its discount and what was paid for it.
+    EXPECT_EQ(figures("ReplacementOR.rpt", {{"@REFNUM", "PH00000401"}}, false),
+              (QStringList{"-32.50 -4.50 -28.00", "-46.00 -5.20 -40.80", "68.25 0.00 68.25"}));
+    for (const char* file : {"CashDailySales.rpt", "ReportCashPharmacyWithDiscount.rpt"}) {
+        SCOPED_TRACE(file);
+        const QVariantMap params{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@StartDate", "12/13/2026"},
+                                 {"@EndDate", "12/13/2026"}, {"@DISPENSERCODE", ""}};
+        EXPECT_EQ(figures(file, params, true),
+                  (QStringList{"-23.00 -2.60 -20.40", "-32.50 -4.50 -28.00", "-46.00 -5.20 -40.80", "68.25 0.00 68.25"}));
+    }
+
+    // A later advice of two units the replacement issued gives back what they were paid, and the day
+    // still foots and keeps no discount.
+    credit("10001", "2", "2PH");
+    EXPECT_EQ(credited("PH00000401"), QStringLiteral("4|29.5|2.6"));
+    const receipt::LedgerLine& left = receipt::Ledger::read(QStringLiteral("PH00000401")).line(QStringLiteral("10001"));
+    EXPECT_EQ(left.remaining(), 19);
+    EXPECT_EQ(left.remainingAmount().toString(), QStringLiteral("61.75"));
+    const QVariantMap params{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@DISPENSERCODE", ""}};
+    EXPECT_EQ(figures("CashDailySales.rpt", params, true).mid(3),
+              (QStringList{"-6.50 0.00 -6.50", "61.75 0.00 61.75"}));
+}
+
+// Two workstations credit one line of 3 paid 10.00: the first looks the receipt up and types 1 (3.33
+// shown), the other saves 2 meanwhile (6.66); the first's save finds its unit the last one and gives back
+// what is left, so the advices add up to what was paid.
+TEST_F(CreditAdviceTest, TheLastUnitIsSettledAtSaveWhenAnotherWorkstationCreditedFirst) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000601', 'CASH', 'CASH', '10001', 3, 10.00, 0, 10.00, 1, 'PH', 'PH', 'REYES, MARIA', '2026-12-13 08:00:00', '20', '1001', 'O', '*');"));
+    auto first = window();
+    lookUp(*first, QStringLiteral("PH00000601"));
+    addLine(*first, 1, "10001", QStringLiteral("1"));
+    EXPECT_EQ(label(*first, "lblTotal"), QStringLiteral(" 3.33"));
+    {
+        // The other workstation.
+        const QString host = mdlMain.gHostID;
+        mdlMain.gHostID = QStringLiteral("WS-TWO");
+        auto other = window();
+        lookUp(*other, QStringLiteral("PH00000601"));
+        addLine(*other, 1, "10001", QStringLiteral("2"));
+        EXPECT_EQ(label(*other, "lblTotal"), QStringLiteral(" 6.66"));
+        button(*other, "cmdSave")->click();
+        EXPECT_EQ(other->lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
+        mdlMain.gHostID = host;
+    }
+    messages->clear();
+    button(*first, "cmdSave")->click();
+    EXPECT_EQ(first->lastAdvice(), QStringLiteral("2PH")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(adviceRows(), (QStringList{"1PH|PH00000601|10001|2|6.66|REYES, MARIA|1001||1", "2PH|PH00000601|10001|1|3.34|REYES, MARIA|1001||1"}));
+    EXPECT_EQ(credited("PH00000601"), QStringLiteral("3|10|0"));
+}
+
+// 4 x 10001 replaced by 3 x 10001, then one issued unit credited: the picker lists what the receipt still
+// holds, the two issued units left at 6.50 (what the replacement reversed is no longer there to give back),
+// and names the earlier advice by its advice number. The advice of the last two gives back 6.50.
+TEST_F(CreditAdviceTest, PickerShowsWhatAReplacementAndAnAdviceLeft) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000501', 'CASH', 'CASH', '10001', 4, 13.00, 0, 13.00, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O', '*');"));
+    {
+        auto w = replacement(QStringLiteral("PH00000501"));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("3")));  // 9.75
+        w->cmdSave_Click();
+        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    }
+    {
+        auto w = window();
+        lookUp(*w, QStringLiteral("PH00000501"));
+        addLine(*w, 1, "10001", QStringLiteral("1"));
+        button(*w, "cmdSave")->click();
+        ASSERT_EQ(w->lastAdvice(), QStringLiteral("1PH")) << messages->texts().join(u'|').toStdString();
+    }
+    {
+        frmPostedOR p;
+        selectOnPicker(p, QStringLiteral("PH00000501"), "10001");
+        EXPECT_EQ(col(*p.grid(), frmPostedOR::colRefnum), (QStringList{"PH00000501", "PH00000501", "CM 1PH"}));
+        EXPECT_EQ(col(*p.grid(), frmPostedOR::colBalance), (QStringList{"0", "2", "0"}));
+        EXPECT_EQ(p.findChild<QLabel*>(QStringLiteral("lblTotal"))->text(), QStringLiteral("6.50 "));
+    }
+    auto w = window();
+    lookUp(*w, QStringLiteral("PH00000501"));
+    addLine(*w, 1, "10001", QStringLiteral("2"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 6.50"));
+    button(*w, "cmdSave")->click();
+    EXPECT_EQ(w->lastAdvice(), QStringLiteral("2PH")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(credited("PH00000501"), QStringLiteral("3|9.75|0"));
+}
+
+// The last units of a line (5 x 10.00 less 5.00, 2 credited at 20.00 earlier): the window and the slip
+// show Amount 30.00 = 3 x 10.00, the discount 3.00 and the adjustment to what was paid, -2.00, apart;
+// the advice gives back 25.00.
+TEST_F(CreditAdviceTest, TheLastUnitsShowTheirAdjustmentApart) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
+        "('PH00000701', 'CASH', 'CASH', '10001', 5, 45.00, 5.00, 45.00, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*');\n"
+        "INSERT INTO BILLING..tbCashCreditAdvise (AdviseNo, ORNumber, ItemID, Quantity, UnitPrice, Amount, Discount, UserID, LineNumber, "
+        "TransDate, RecordStatus) VALUES ('9PH', 'PH00000701', '10001', 2, 10, 20.00, 0, '1001', 1, '2026-12-13 09:00:00', 'X');"));
+    auto w = window();
+    lookUp(*w, QStringLiteral("PH00000701"));
+    addLine(*w, 1, "10001", QStringLiteral("3"));
+    EXPECT_EQ(w->cell(1, frmReturnCash::colPrice), QStringLiteral("10.00"));
+    EXPECT_EQ(w->cell(1, frmReturnCash::colAmount), QStringLiteral("30.00"));
+    EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral(" 3.00"));
+    EXPECT_EQ(label(*w, "lblAdjustment"), QStringLiteral(" -2.00"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 25.00"));
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("lblAdjustment"))->isVisible());
+    w->cmdPrintSave_Click();
+    const QString number = w->lastAdvice();
+    ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(credited("PH00000701"), QStringLiteral("5|48|3"));  // 20.00 and 25.00 given back of the 45.00 paid
+    EXPECT_FALSE(w->findChild<QLabel*>(QStringLiteral("lblAdjustment"))->isVisible()) << "the window emptied";
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("CashCreditAdvice_") + number));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PARACETAMOL 500MG TAB[^\\n]*\\s+3\\s+10.00\\s+3.00\\s+30.00\\n"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Adjustment to the amount paid for this item\\s+-2.00\\n"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+30.00\\s+LESS DISCOUNT\\s+3.00\\s+"
+                                                               "ADJUSTMENT TO THE AMOUNT PAID\\s+-2.00\\s+NET CREDIT\\s+25.00"))));
 }
