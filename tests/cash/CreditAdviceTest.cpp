@@ -19,6 +19,7 @@
 #include "platform/report/ReportObject.h"
 #include "platform/report/ReportViewer.h"
 #include "printing/ReportSetup.h"
+#include "reports/ReportCatalogue.h"
 #include "platform/Vb.h"
 #include "PdfWorkstation.h"
 #include "session/CurrentSession.h"
@@ -950,13 +951,16 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
         {"ReportOutPatientMonthlySummary_Normal.rpt", NotCash},
         {"StatementAccountListing.rpt", NotCash},
     };
-    // Every installed report that prints a Discount beside a Net is in the table.
+    // Every report of the catalogue that prints a Discount beside a Net is in the table.
     {
         QStringList listed, printing;
         for (const auto& rep : reports) listed << QString::fromLatin1(rep.file);
-        const QDir folder = QFileInfo(GetReportPath(QStringLiteral("CashDailySales.rpt"))).dir();
-        for (const QString& name : folder.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
-            QFile f(folder.filePath(name));
+        QStringList files;
+        for (const CatalogueEntry& e : reportCatalogue())
+            for (const CatalogueFile& f : e.files)
+                if (!files.contains(f.file)) files << f.file;
+        for (const QString& name : files) {
+            QFile f(GetReportPath(name));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             const QByteArray text = f.readAll();
             if (text.contains("\"text\": \"Discount\"") && text.contains("\"text\": \"Net\"")) printing << name;
