@@ -968,7 +968,7 @@ TEST_F(MonitorsTest, AHospitalFromAnEarlierVersionGetsTheTablesAndColumnsItLacks
     // The reports' reading of the stock card's lines is back, over the rows there are.
     sql("INSERT INTO tbInvStockCard (IdNum, ItemID, Quantity, Amount, Discount, NetAmount, SummaryCode, PostOrReturn) "
         "VALUES ('CASH', '10001', 2, 8.00, 2.00, 8.00, 'PH', 1)");
-    EXPECT_EQ(later->query(QStringLiteral("SELECT Amount, Discount, Net FROM vwInvSaleLine v JOIN tbInvStockCard s "
+    EXPECT_EQ(later->query(QStringLiteral("SELECT v.Amount AS Amount FROM vwInvSaleLine v JOIN tbInvStockCard s "
                                           "ON s.SequenceNumber = v.SequenceNumber WHERE s.ItemID = '10001' AND s.IdNum = 'CASH'"))
                   .number("Amount"),
               10);
