@@ -14,6 +14,9 @@
 #include "charging/CashReplacement.h"
 #include "charging/CreditAdvice.h"
 #include "charging/ReceiptLedger.h"
+#include "components/libAdmissionList.h"
+#include "entry/EntryWindows.h"
+#include "entry/frmEntry.h"
 #include "entrykit/EntryGrid.h"
 #include "platform/GridEditor.h"
 #include "platform/report/ReportObject.h"
@@ -866,9 +869,14 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
     const QString plain = sell({{"10001", "4"}}, false, nullptr);    // 13.00
     const QString free = sell({{"10002", "2"}}, false, "100%");      // 0.00, 23.00 off
     ASSERT_EQ((QStringList{senior1, senior2, plain, free}), (QStringList{"PH00000001", "PH00000002", "PH00000003", "PH00000004"}));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT CAST(Amount AS TEXT) || '|' || CAST(Discount AS TEXT) || '|' || CAST(NetAmount AS TEXT) "
-                                           "FROM tbInvStockCard WHERE RefNum = 'PH00000004'")).toString().remove(QStringLiteral(".0")),
-              QStringLiteral("0|23|0"));
+    {
+        const db::Recordset free4 = conn().query(QStringLiteral("SELECT Amount, Discount, NetAmount FROM tbInvStockCard WHERE RefNum = ?"), {free});
+        ASSERT_EQ(free4.RecordCount(), 1);
+        EXPECT_EQ(QStringList({Currency::fromVariant(free4.value(QStringLiteral("Amount"))).toString(),
+                               Currency::fromVariant(free4.value(QStringLiteral("Discount"))).toString(),
+                               Currency::fromVariant(free4.value(QStringLiteral("NetAmount"))).toString()}),
+                  QStringList({"0", "23", "0"}));
+    }
     auto credit = [&](const QString& receipt, const char* item, const char* qty, const char* number) {
         auto w = window();
         lookUp(*w, receipt);
@@ -885,6 +893,28 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
         w->cmdSave_Click();
         ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
     }
+    // An in-patient's slip of the same day, through the in-patient charge window: the reports of all
+    // patients count it beside the cash, those of in-patients alone, the cash reports never.
+    registerEntryWindows();
+    useDoctorLookUps();
+    mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
+    qint64 inPatient = 0;
+    {
+        auto w = std::make_unique<frmEntry>();
+        w->resize(1000, 640);
+        w->Form_Load();
+        w->show();  // the cell editor opens only over a shown grid
+        w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("2026000101"));
+        w->cmdFind_Click();
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEntry::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEntry::colDosage, QStringLiteral("OD")));
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEntry::colQty, QStringLiteral("4")));
+        w->cmdSave_Click();
+        ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+        inPatient = qRound64(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE RefNum = ?"), {w->lastSlip()})
+                                 .toDouble() * 100);
+        ASSERT_GT(inPatient, 0);
+    }
     const QVariantMap day{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@REPORTENDDATE", "12/13/2026"},
                           {"@STRREPORTDATE", "12/13/2026"}, {"@STRTRANSDATE", "12/13/2026"}, {"@STRSTARTDATE", "12/13/2026"},
                           {"@STRENDDATE", "12/13/2026"},
@@ -892,7 +922,7 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
                           {"USERNAME", mdlMain.gEmployeeName},
                           {"@STRSHIFT", ""}, {"@SHIFT", ""}, {"@DISPENSERCODE", ""}, {"@LOCATIONID", ""}, {"@PATIENTYPE", "ALL"},
                           {"@INOROUT", ""}, {"@STARTSI", "PH00000001"}, {"@ENDSI", "PH00000099"}};
-    enum Covers { CashDay, SeniorDay, NotCash };
+    enum Covers { CashDay, SeniorDay, AllDay, InPatientDay, NotCash };
     const struct {
         const char* file;
         Covers covers;
@@ -916,20 +946,20 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
         {"CashDailySalesSummary_Normal.rpt", CashDay},      // 51
         {"CashDailySalesRangeSummarySI.rpt", CashDay},      // 99
         {"Pharma_SCReport.rpt", SeniorDay},                 // 62
-        {"IncomeSummaryNew.rpt", CashDay},                  // 6
-        {"IncomeStmt.rpt", CashDay},                        // 61
-        {"IncomeSummary.rpt", CashDay},
-        {"SummarySalesLog.rpt", CashDay},                        // 65
-        {"ReportPharmacyTotalDailyOutput_Pharma.rpt", CashDay},  // 67
+        {"IncomeSummaryNew.rpt", AllDay},                  // 6
+        {"IncomeStmt.rpt", AllDay},                        // 61
+        {"IncomeSummary.rpt", AllDay},
+        {"SummarySalesLog.rpt", AllDay},                        // 65
+        {"ReportPharmacyTotalDailyOutput_Pharma.rpt", AllDay},  // 67
         {"PharmaIncomeReport_BEXTAL.rpt", NotCash},
-        {"DailyCreditSalesReport.rpt", NotCash},
-        {"EcartIncomeReport.rpt", NotCash},
-        {"IncomeReport.rpt", NotCash},
-        {"IncomeReportShift.rpt", NotCash},
-        {"IncomeReportShiftOut.rpt", NotCash},
-        {"IncomeReportSumm.rpt", NotCash},
-        {"IncomeReportSummShift.rpt", NotCash},
-        {"IncomeReport_PerCompany.rpt", NotCash},
+        {"DailyCreditSalesReport.rpt", InPatientDay},
+        {"EcartIncomeReport.rpt", InPatientDay},
+        {"IncomeReport.rpt", InPatientDay},
+        {"IncomeReportShift.rpt", InPatientDay},
+        {"IncomeReportShiftOut.rpt", InPatientDay},
+        {"IncomeReportSumm.rpt", InPatientDay},
+        {"IncomeReportSummShift.rpt", InPatientDay},
+        {"IncomeReport_PerCompany.rpt", InPatientDay},
         {"IncomeReportOPD.rpt", NotCash},
         {"IncomeReportOPDShift.rpt", NotCash},
         {"IncomeReportOPDSis.rpt", NotCash},
@@ -937,19 +967,19 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
         {"IncomeReportOPDSummShift.rpt", NotCash},
         {"IncomeReportOPDXEB.rpt", NotCash},
         {"IncomeReportOPD_PerCompany.rpt", NotCash},
-        {"MonthlyInPatientIncomeReportDetailed.rpt", NotCash},
-        {"MonthlyInPatientIncomeReportDetailedShift.rpt", NotCash},
-        {"MonthlyInPatientIncomeReportDetailed_Normal.rpt", NotCash},
-        {"MonthlyInPatientIncomeReportSummary.rpt", NotCash},
-        {"MonthlyInPatientIncomeReportSummaryShift.rpt", NotCash},
-        {"MonthlyInPatientIncomeReportSummary_Normal.rpt", NotCash},
+        {"MonthlyInPatientIncomeReportDetailed.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportDetailedShift.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportDetailed_Normal.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportSummary.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportSummaryShift.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportSummary_Normal.rpt", InPatientDay},
         {"ReportOutPatientMonthlyDetailed.rpt", NotCash},
         {"ReportOutPatientMonthlyDetailedShift.rpt", NotCash},
         {"ReportOutPatientMonthlyDetailed_Normal.rpt", NotCash},
         {"ReportOutPatientMonthlySummary.rpt", NotCash},
         {"ReportOutPatientMonthlySummaryShift.rpt", NotCash},
         {"ReportOutPatientMonthlySummary_Normal.rpt", NotCash},
-        {"StatementAccountListing.rpt", NotCash},
+        {"StatementAccountListing.rpt", InPatientDay},
     };
     // Every report of the catalogue that prints a Discount beside a Net is in the table.
     {
@@ -990,8 +1020,10 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
             }
             if (l.kind == L::ReportFooter) {
                 ++grandTotals;
-                EXPECT_EQ(net, rep.covers == CashDay ? 2275 : 0) << "the day's net is the cash kept: " << printed.toStdString();
-                EXPECT_EQ(discount, rep.covers == CashDay ? 2300 : 0) << "the day's discount is the discount kept: " << printed.toStdString();
+                const qint64 kept = rep.covers == CashDay ? 2275 : rep.covers == AllDay ? 2275 + inPatient : rep.covers == InPatientDay ? inPatient : 0;
+                const qint64 keptDiscount = rep.covers == CashDay || rep.covers == AllDay ? 2300 : 0;
+                EXPECT_EQ(net, kept) << "the day's net is what was kept: " << printed.toStdString();
+                EXPECT_EQ(discount, keptDiscount) << "the day's discount is the discount kept: " << printed.toStdString();
             }
             if (l.kind != L::Detail || c.returns >= 0) continue;
             // A line of its own: a return's units and money count negative, a sale's never.
