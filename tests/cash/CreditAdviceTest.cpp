@@ -17,6 +17,12 @@
 #include "components/libAdmissionList.h"
 #include "entry/EntryWindows.h"
 #include "entry/frmEntry.h"
+#include "entry/frmEmployee.h"
+#include "components/libCompany.h"
+#include "components/libCompanyList.h"
+#include "components/libOPD.h"
+#include "components/libOPDList.h"
+#include "components/libOPDListBare.h"
 #include "entrykit/EntryGrid.h"
 #include "platform/GridEditor.h"
 #include "platform/report/ReportObject.h"
@@ -834,10 +840,11 @@ QString cellText(const ReportObject::PrintedLine& l, int column) {
 
 // A day posted through the windows: two senior sales, a plain sale and a line under a 100 % type A rate;
 // the first senior receipt credited whole on an advice, the second in part and then replaced by fewer
-// items. Every report that prints Amount (or Charges and Returns), Discount and Net foots on every line and
-// total at the same basis (Amount - Returns - Discount = Net), prints a return's units negative and a sale's
-// positive, never a negative net for a sale, and its day comes to the cash and the discount the customers
-// kept: 13.00 + 9.75 + 0.00 with the 100 % line's 23.00 discount. The senior logbook lists the advices and
+// items; an in-patient's slip and an employee's charge. Every report of the catalogue that prints Amount
+// (or Charges and Returns), Discount and Net foots on every line and total at the same basis (Amount -
+// Returns - Discount = Net), prints a return's units negative and a sale's positive, never a negative net
+// for a sale, and its day comes to what it covers: the cash kept (13.00 + 9.75 + 0.00) with the discount
+// kept (the 100 % line's 23.00), the patients' charges, or both. The senior logbook lists the advices and
 // the reversal with the senior sales and so comes to nothing kept.
 TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
     start(QStringLiteral("INSERT INTO tbPharmaDiscounts (Discount, TypeA, TypeB) VALUES (100, 1, 0);"));
@@ -915,6 +922,28 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
                                  .toDouble() * 100);
         ASSERT_GT(inPatient, 0);
     }
+    // An employee's charge of the same day, through the employee window: an out-patient's line.
+    mdlMain.gCompany = component<libCompany::clsCompany>();
+    mdlMain.gCompanyList = component<libCompanyList::clsCompanyList>();
+    mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
+    mdlMain.gOPDList = component<libOPDList::OPDList>();
+    mdlMain.gOPDListPrevious = component<libOPDListBare::OPDListPrevious>();
+    qint64 outPatient = 0;
+    {
+        auto w = std::make_unique<frmEmployee>();
+        w->Form_Load();
+        w->show();
+        messages->answer(vbNo);  // not a fringe benefit
+        w->findChild<QLineEdit*>(QStringLiteral("txtIDNum"))->setText(QStringLiteral("500020B"));
+        w->cmdHospNum_Click();
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEmployee::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEmployee::colDosage, QStringLiteral("BID")));
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEmployee::colQty, QStringLiteral("2")));
+        ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+        outPatient = qRound64(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE RefNum = ?"), {w->lastSlip()})
+                                  .toDouble() * 100);
+        ASSERT_GT(outPatient, 0);
+    }
     const QVariantMap day{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@REPORTENDDATE", "12/13/2026"},
                           {"@STRREPORTDATE", "12/13/2026"}, {"@STRTRANSDATE", "12/13/2026"}, {"@STRSTARTDATE", "12/13/2026"},
                           {"@STRENDDATE", "12/13/2026"},
@@ -922,7 +951,7 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
                           {"USERNAME", mdlMain.gEmployeeName},
                           {"@STRSHIFT", ""}, {"@SHIFT", ""}, {"@DISPENSERCODE", ""}, {"@LOCATIONID", ""}, {"@PATIENTYPE", "ALL"},
                           {"@INOROUT", ""}, {"@STARTSI", "PH00000001"}, {"@ENDSI", "PH00000099"}};
-    enum Covers { CashDay, SeniorDay, AllDay, InPatientDay, NotCash };
+    enum Covers { CashDay, SeniorDay, AllDay, InPatientDay, OutPatientDay, PatientsDay };
     const struct {
         const char* file;
         Covers covers;
@@ -951,34 +980,34 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
         {"IncomeSummary.rpt", AllDay},
         {"SummarySalesLog.rpt", AllDay},                        // 65
         {"ReportPharmacyTotalDailyOutput_Pharma.rpt", AllDay},  // 67
-        {"PharmaIncomeReport_BEXTAL.rpt", NotCash},
-        {"DailyCreditSalesReport.rpt", InPatientDay},
-        {"EcartIncomeReport.rpt", InPatientDay},
+        {"PharmaIncomeReport_BEXTAL.rpt", OutPatientDay},
+        {"DailyCreditSalesReport.rpt", PatientsDay},
+        {"EcartIncomeReport.rpt", PatientsDay},
         {"IncomeReport.rpt", InPatientDay},
         {"IncomeReportShift.rpt", InPatientDay},
         {"IncomeReportShiftOut.rpt", InPatientDay},
         {"IncomeReportSumm.rpt", InPatientDay},
         {"IncomeReportSummShift.rpt", InPatientDay},
         {"IncomeReport_PerCompany.rpt", InPatientDay},
-        {"IncomeReportOPD.rpt", NotCash},
-        {"IncomeReportOPDShift.rpt", NotCash},
-        {"IncomeReportOPDSis.rpt", NotCash},
-        {"IncomeReportOPDSumm.rpt", NotCash},
-        {"IncomeReportOPDSummShift.rpt", NotCash},
-        {"IncomeReportOPDXEB.rpt", NotCash},
-        {"IncomeReportOPD_PerCompany.rpt", NotCash},
+        {"IncomeReportOPD.rpt", OutPatientDay},
+        {"IncomeReportOPDShift.rpt", OutPatientDay},
+        {"IncomeReportOPDSis.rpt", OutPatientDay},
+        {"IncomeReportOPDSumm.rpt", OutPatientDay},
+        {"IncomeReportOPDSummShift.rpt", OutPatientDay},
+        {"IncomeReportOPDXEB.rpt", OutPatientDay},
+        {"IncomeReportOPD_PerCompany.rpt", OutPatientDay},
         {"MonthlyInPatientIncomeReportDetailed.rpt", InPatientDay},
         {"MonthlyInPatientIncomeReportDetailedShift.rpt", InPatientDay},
         {"MonthlyInPatientIncomeReportDetailed_Normal.rpt", InPatientDay},
         {"MonthlyInPatientIncomeReportSummary.rpt", InPatientDay},
         {"MonthlyInPatientIncomeReportSummaryShift.rpt", InPatientDay},
         {"MonthlyInPatientIncomeReportSummary_Normal.rpt", InPatientDay},
-        {"ReportOutPatientMonthlyDetailed.rpt", NotCash},
-        {"ReportOutPatientMonthlyDetailedShift.rpt", NotCash},
-        {"ReportOutPatientMonthlyDetailed_Normal.rpt", NotCash},
-        {"ReportOutPatientMonthlySummary.rpt", NotCash},
-        {"ReportOutPatientMonthlySummaryShift.rpt", NotCash},
-        {"ReportOutPatientMonthlySummary_Normal.rpt", NotCash},
+        {"ReportOutPatientMonthlyDetailed.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlyDetailedShift.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlyDetailed_Normal.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlySummary.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlySummaryShift.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlySummary_Normal.rpt", OutPatientDay},
         {"StatementAccountListing.rpt", InPatientDay},
     };
     // Every report of the catalogue that prints a Discount beside a Net is in the table.
@@ -1015,12 +1044,14 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
             const QString printed = QStringLiteral("%1 %2 - %3 - %4 = %5").arg(units).arg(amount).arg(returns).arg(discount).arg(net);
             EXPECT_EQ(amount - returns - discount, net) << "line of row " << l.row << ": " << printed.toStdString();
             ++figures;
-            if (rep.covers == NotCash) {
-                EXPECT_EQ(amount + returns + discount + net, 0) << printed.toStdString();
-            }
             if (l.kind == L::ReportFooter) {
                 ++grandTotals;
-                const qint64 kept = rep.covers == CashDay ? 2275 : rep.covers == AllDay ? 2275 + inPatient : rep.covers == InPatientDay ? inPatient : 0;
+                const qint64 kept = rep.covers == CashDay         ? 2275
+                                    : rep.covers == AllDay        ? 2275 + inPatient + outPatient
+                                    : rep.covers == InPatientDay  ? inPatient
+                                    : rep.covers == OutPatientDay ? outPatient
+                                    : rep.covers == PatientsDay   ? inPatient + outPatient
+                                                                  : 0;
                 const qint64 keptDiscount = rep.covers == CashDay || rep.covers == AllDay ? 2300 : 0;
                 EXPECT_EQ(net, kept) << "the day's net is what was kept: " << printed.toStdString();
                 EXPECT_EQ(discount, keptDiscount) << "the day's discount is the discount kept: " << printed.toStdString();
@@ -1050,7 +1081,6 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
             }
         }
         EXPECT_EQ(grandTotals, 1);
-        if (rep.covers == NotCash) continue;  // a report of in- or out-patients: nothing of the day
         EXPECT_GT(figures, 1);
         if (c.returns < 0 && c.receipt >= 0) {
             EXPECT_EQ(advices, (QStringList{"PH00000001 1PH", "PH00000002 2PH"}));
