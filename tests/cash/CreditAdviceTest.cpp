@@ -18,6 +18,8 @@
 #include "entry/EntryWindows.h"
 #include "entry/frmEntry.h"
 #include "entry/frmEmployee.h"
+#include "components/libPatient.h"
+#include "returns/frmReturn.h"
 #include "components/libCompany.h"
 #include "components/libCompanyList.h"
 #include "components/libOPD.h"
@@ -39,6 +41,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -840,7 +843,7 @@ QString cellText(const ReportObject::PrintedLine& l, int column) {
 
 // A day posted through the windows: two senior sales, a plain sale and a line under a 100 % type A rate;
 // the first senior receipt credited whole on an advice, the second in part and then replaced by fewer
-// items; an in-patient's slip and an employee's charge. Every report of the catalogue that prints Amount
+// items; an in-patient's slip and its credit memo, an employee's charge. Every report of the catalogue that prints Amount
 // (or Charges and Returns), Discount and Net foots on every line and total at the same basis (Amount -
 // Returns - Discount = Net), prints a return's units negative and a sale's positive, never a negative net
 // for a sale, and its day comes to what it covers: the cash kept (13.00 + 9.75 + 0.00) with the discount
@@ -865,6 +868,7 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
             w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
             w->findChild<QComboBox*>(QStringLiteral("cmbA"))->setCurrentText(QString::fromLatin1(typeA));
             button(*w, "cmdApplyA")->click();
+            messages->answer(vbYes);  // the discount was applied: save
         }
         w->findChild<QLineEdit*>(QStringLiteral("txtCash"))->setText(QStringLiteral("1000"));
         button(*w, "cmdPrintSave")->click();
@@ -921,6 +925,27 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
         inPatient = qRound64(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE RefNum = ?"), {w->lastSlip()})
                                  .toDouble() * 100);
         ASSERT_GT(inPatient, 0);
+    }
+    // One unit of it comes back on a credit memo, through the return window.
+    mdlMain.gPatient = component<libPatient::Patient>();
+    {
+        auto w = std::make_unique<frmReturn>();
+        w->ReturnOrAdjustment = 1;
+        w->Form_Load();
+        w->show();
+        w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("2026000101"));
+        w->cmdFind_Click();
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmReturn::colCode, QStringLiteral("10001"))) << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmReturn::colQty, QStringLiteral("1")));
+        w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("PATIENT'S REQUEST"));
+        w->cmdPrintSave_Click();
+        ASSERT_FALSE(w->lastDocument().isEmpty()) << messages->texts().join(u'|').toStdString();
+        const qint64 credited = qRound64(conn().scalar(QStringLiteral("SELECT SUM(ABS(Amount)) FROM tbInvStockCard WHERE CreditMemoNum = ? "
+                                                                      "AND IdNum = '2026000101'"),
+                                                       {w->lastDocument()})
+                                             .toDouble() * 100);
+        ASSERT_GT(credited, 0);
+        inPatient -= credited;
     }
     // An employee's charge of the same day, through the employee window: an out-patient's line.
     mdlMain.gCompany = component<libCompany::clsCompany>();
