@@ -204,7 +204,7 @@ void ensureOpenLineCounts(db::Connection& c) {
 }
 
 // What the schema builds that a hospital built by an earlier version of the program may lack: a table
-// (with the indexes made on it) or a column added to a table after it was first made.
+// (with the indexes made on it), a view, or a column added to a table after it was first made.
 struct SchemaPiece {
     QString database, table, column;  // column empty: the table itself
     QString statement;
@@ -214,7 +214,7 @@ struct SchemaPiece {
 const std::vector<SchemaPiece>& schemaPieces() {
     static const std::vector<SchemaPiece> pieces = [] {
         const auto ci = QRegularExpression::CaseInsensitiveOption;
-        static const QRegularExpression table(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?\[?(\w+))"), ci);
+        static const QRegularExpression table(QStringLiteral(R"(^\s*CREATE\s+(?:TABLE|VIEW)\s+(?:IF\s+NOT\s+EXISTS\s+)?\[?(\w+))"), ci);
         static const QRegularExpression index(
             QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?\[?\w+\]?\s+ON\s+\[?(\w+))"), ci);
         static const QRegularExpression column(QStringLiteral(R"(^\s*ALTER\s+TABLE\s+\[?(\w+)\]?\s+ADD\s+(?:COLUMN\s+)?\[?(\w+))"), ci);
@@ -248,14 +248,14 @@ QHash<QString, QSet<QString>> liveColumns(db::Connection& c) {
             continue;
         }
         parts << QStringLiteral("SELECT '%1' AS d, lower(m.name) AS t, lower(p.name) AS c FROM %1..sqlite_master m, "
-                                "pragma_table_info(m.name, ?) p WHERE m.type = 'table'")
+                                "pragma_table_info(m.name, ?) p WHERE m.type IN ('table', 'view')")
                      .arg(name);
         params << (name == QStringLiteral("INVENTORY") ? QStringLiteral("main") : name);
     }
     const QString sql =
         server ? QStringLiteral("SELECT upper(n.nspname) AS d, lower(r.relname) AS t, lower(a.attname) AS c FROM pg_attribute a "
                                 "JOIN pg_class r ON r.oid = a.attrelid JOIN pg_namespace n ON n.oid = r.relnamespace "
-                                "WHERE r.relkind IN ('r', 'p') AND a.attnum > 0 AND NOT a.attisdropped AND n.nspname IN (%1)")
+                                "WHERE r.relkind IN ('r', 'p', 'v') AND a.attnum > 0 AND NOT a.attisdropped AND n.nspname IN (%1)")
                      .arg(QStringList(params.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
                : parts.join(QStringLiteral(" UNION ALL "));
     QHash<QString, QSet<QString>> out;
@@ -312,7 +312,7 @@ void ensureSchemaPieces(db::Connection& c) {
                     c.execute(db::pg::schemaScript(stmt));
                     continue;
                 }
-                static const QRegularExpression tableName(QStringLiteral(R"(^(\s*(?:CREATE|ALTER)\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?))"),
+                static const QRegularExpression tableName(QStringLiteral(R"(^(\s*(?:CREATE|ALTER)\s+(?:TABLE|VIEW)\s+(?:IF\s+NOT\s+EXISTS\s+)?))"),
                                                           QRegularExpression::CaseInsensitiveOption);
                 static const QRegularExpression indexName(
                     QStringLiteral(R"(^(\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?))"),

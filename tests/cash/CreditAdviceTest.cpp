@@ -14,18 +14,34 @@
 #include "charging/CashReplacement.h"
 #include "charging/CreditAdvice.h"
 #include "charging/ReceiptLedger.h"
+#include "components/libAdmissionList.h"
+#include "entry/EntryWindows.h"
+#include "entry/frmEntry.h"
+#include "entry/frmEmployee.h"
+#include "components/libPatient.h"
+#include "returns/frmReturn.h"
+#include "components/libCompany.h"
+#include "components/libCompanyList.h"
+#include "components/libOPD.h"
+#include "components/libOPDList.h"
+#include "components/libOPDListBare.h"
 #include "entrykit/EntryGrid.h"
 #include "platform/GridEditor.h"
 #include "platform/report/ReportObject.h"
 #include "platform/report/ReportViewer.h"
 #include "printing/ReportSetup.h"
+#include "reports/ReportCatalogue.h"
 #include "platform/Vb.h"
 #include "PdfWorkstation.h"
 #include "session/CurrentSession.h"
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -781,7 +797,7 @@ namespace {
 
 // The money columns of a printed cash report: where each one prints, found by its heading.
 struct CashColumns {
-    int receipt = -1, customer = -1, item = -1, amount = -1, returns = -1, discount = -1, net = -1;
+    int receipt = -1, customer = -1, item = -1, qty = -1, amount = -1, returns = -1, discount = -1, net = -1;
 };
 
 CashColumns cashColumns(const std::vector<ReportObject::PrintedLine>& lines) {
@@ -793,6 +809,7 @@ CashColumns cashColumns(const std::vector<ReportObject::PrintedLine>& lines) {
             if (t == u"Receipt #" || t == u"Invoice") c.receipt = cell.column;
             else if (t == u"Customer") c.customer = cell.column;
             else if (t == u"Item") c.item = cell.column;
+            else if (t == u"Qty" || t == u"Quantity") c.qty = cell.column;
             else if (t == u"Amount" || t == u"Charges") c.amount = cell.column;
             else if (t == u"Returns") c.returns = cell.column;
             else if (t == u"Discount") c.discount = cell.column;
@@ -824,64 +841,216 @@ QString cellText(const ReportObject::PrintedLine& l, int column) {
 
 }  // namespace
 
-// A staged day: three receipts sold (two with the senior discount); one credited whole on an advice,
-// one in part on another, the third replaced by fewer items. Every cash sales report of the day (codes 8,
-// 29, 33, 38, 50, 98 and the summaries 31, 48, 51, 99, in each of their files) foots on every printed line
-// and total: Amount - Discount = Net, or Charges - Returns - Discount = Net, each at the same basis. A
-// return line carries its money, the receipt's customer and the advice's number, and the day nets to
-// the cash kept: 9.75 + 40.80 - 10.20 = 40.35.
+// A day posted through the windows: two senior sales, a plain sale and a line under a 100 % type A rate;
+// the first senior receipt credited whole on an advice, the second in part and then replaced by fewer
+// items; an in-patient's slip and its credit memo, an employee's charge. Every report of the catalogue that prints Amount
+// (or Charges and Returns), Discount and Net foots on every line and total at the same basis (Amount -
+// Returns - Discount = Net), prints a return's units negative and a sale's positive, never a negative net
+// for a sale, and its day comes to what it covers: the cash kept (13.00 + 9.75 + 0.00) with the discount
+// kept (the 100 % line's 23.00), the patients' charges, or both. The senior logbook lists the advices and
+// the reversal with the senior sales and so comes to nothing kept.
 TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
-    start(QStringLiteral(
-        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
-        "SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES "
-        "('PH00000201', 'CASH', 'CASH', '10002', 2, 20.40, 2.60, 20.40, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
-        "('PH00000202', 'CASH', 'CASH', '10001', 4, 13.00, 0, 13.00, 0, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:10:00', '20', '1001', 'O', '*'), "
-        "('PH00000203', 'CASH', 'CASH', '10002', 4, 40.80, 5.20, 40.80, 1, 1, 'PH', 'PH', 'REYES, MARIA', '2026-12-13 08:20:00', '20', '1001', 'O', '*');"));
+    start(QStringLiteral("INSERT INTO tbPharmaDiscounts (Discount, TypeA, TypeB) VALUES (100, 1, 0);"));
     db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
-    auto credit = [&](const char* receipt, const char* qty, const char* number) {
+    // A sale through the cash sale window: (item, units) lines, the senior box or a type A rate.
+    auto sell = [&](std::vector<std::pair<const char*, const char*>> lines, bool senior, const char* typeA) -> QString {
+        auto w = std::make_unique<frmEntryCash>();
+        w->Form_Load();
+        w->show();
+        int row = 1;
+        for (const auto& [item, qty] : lines) {
+            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colCode, QString::fromLatin1(item))) << item;
+            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colQty, QString::fromLatin1(qty))) << item;
+            ++row;
+        }
+        if (senior) w->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->setChecked(true);
+        if (typeA) {
+            w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
+            w->findChild<QComboBox*>(QStringLiteral("cmbA"))->setCurrentText(QString::fromLatin1(typeA));
+            button(*w, "cmdApplyA")->click();
+            messages->answer(vbYes);  // the discount was applied: save
+        }
+        w->findChild<QLineEdit*>(QStringLiteral("txtCash"))->setText(QStringLiteral("1000"));
+        button(*w, "cmdPrintSave")->click();
+        EXPECT_EQ(w->receipts().size(), 1u) << messages->texts().join(u'|').toStdString();
+        return w->receipts().empty() ? QString() : w->receipts().front();
+    };
+    const QString senior1 = sell({{"10001", "10"}}, true, nullptr);  // 28.00, 4.50 off
+    const QString senior2 = sell({{"10002", "4"}}, true, nullptr);   // 40.80, 5.20 off
+    const QString plain = sell({{"10001", "4"}}, false, nullptr);    // 13.00
+    const QString free = sell({{"10002", "2"}}, false, "100%");      // 0.00, 23.00 off
+    ASSERT_EQ((QStringList{senior1, senior2, plain, free}), (QStringList{"PH00000001", "PH00000002", "PH00000003", "PH00000004"}));
+    {
+        const db::Recordset free4 = conn().query(QStringLiteral("SELECT Amount, Discount, NetAmount FROM tbInvStockCard WHERE RefNum = ?"), {free});
+        ASSERT_EQ(free4.RecordCount(), 1);
+        EXPECT_EQ(QStringList({Currency::fromVariant(free4.value(QStringLiteral("Amount"))).toString(),
+                               Currency::fromVariant(free4.value(QStringLiteral("Discount"))).toString(),
+                               Currency::fromVariant(free4.value(QStringLiteral("NetAmount"))).toString()}),
+                  QStringList({"0", "23", "0"}));
+    }
+    auto credit = [&](const QString& receipt, const char* item, const char* qty, const char* number) {
         auto w = window();
-        lookUp(*w, QString::fromLatin1(receipt));
-        addLine(*w, 1, "10002", QString::fromLatin1(qty));
+        lookUp(*w, receipt);
+        addLine(*w, 1, item, QString::fromLatin1(qty));
         button(*w, "cmdSave")->click();
         ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
     };
-    credit("PH00000201", "2", "1PH");
-    credit("PH00000203", "1", "2PH");
-    EXPECT_EQ(credited("PH00000201"), QStringLiteral("2|23|2.6"));  // 20.40 given back
-    EXPECT_EQ(credited("PH00000203"), QStringLiteral("1|11.5|1.3"));  // 10.20 given back
+    credit(senior1, "10001", "10", "1PH");  // whole
+    credit(senior2, "10002", "1", "2PH");   // in part
     {
-        auto w = replacement(QStringLiteral("PH00000202"));
+        auto w = replacement(senior2);
         ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
         ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("3")));  // 9.75
         w->cmdSave_Click();
         ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
     }
-    const QMap<QString, QString> customers{{"PH00000201", "SANTOS, LORNA"}, {"PH00000202", "DELA CRUZ, JUAN"}, {"PH00000203", "REYES, MARIA"}};
+    // An in-patient's slip of the same day, through the in-patient charge window: the reports of all
+    // patients count it beside the cash, those of in-patients alone, the cash reports never.
+    registerEntryWindows();
+    useDoctorLookUps();
+    mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
+    qint64 inPatient = 0;
+    {
+        auto w = std::make_unique<frmEntry>();
+        w->resize(1000, 640);
+        w->Form_Load();
+        w->show();  // the cell editor opens only over a shown grid
+        w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("2026000101"));
+        w->cmdFind_Click();
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEntry::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEntry::colDosage, QStringLiteral("OD")));
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEntry::colQty, QStringLiteral("4")));
+        w->cmdSave_Click();
+        ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+        inPatient = qRound64(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE RefNum = ?"), {w->lastSlip()})
+                                 .toDouble() * 100);
+        ASSERT_GT(inPatient, 0);
+    }
+    // One unit of it comes back on a credit memo, through the return window.
+    mdlMain.gPatient = component<libPatient::Patient>();
+    {
+        auto w = std::make_unique<frmReturn>();
+        w->ReturnOrAdjustment = 1;
+        w->Form_Load();
+        w->show();
+        w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("2026000101"));
+        w->cmdFind_Click();
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmReturn::colCode, QStringLiteral("10001"))) << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmReturn::colQty, QStringLiteral("1")));
+        w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("PATIENT'S REQUEST"));
+        w->cmdPrintSave_Click();
+        ASSERT_FALSE(w->lastDocument().isEmpty()) << messages->texts().join(u'|').toStdString();
+        const qint64 credited = qRound64(conn().scalar(QStringLiteral("SELECT SUM(ABS(Amount)) FROM tbInvStockCard WHERE CreditMemoNum = ? "
+                                                                      "AND IdNum = '2026000101'"),
+                                                       {w->lastDocument()})
+                                             .toDouble() * 100);
+        ASSERT_GT(credited, 0);
+        inPatient -= credited;
+    }
+    // An employee's charge of the same day, through the employee window: an out-patient's line.
+    mdlMain.gCompany = component<libCompany::clsCompany>();
+    mdlMain.gCompanyList = component<libCompanyList::clsCompanyList>();
+    mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
+    mdlMain.gOPDList = component<libOPDList::OPDList>();
+    mdlMain.gOPDListPrevious = component<libOPDListBare::OPDListPrevious>();
+    qint64 outPatient = 0;
+    {
+        auto w = std::make_unique<frmEmployee>();
+        w->Form_Load();
+        w->show();
+        messages->answer(vbNo);  // not a fringe benefit
+        w->findChild<QLineEdit*>(QStringLiteral("txtIDNum"))->setText(QStringLiteral("500020B"));
+        w->cmdHospNum_Click();
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEmployee::colCode, QStringLiteral("10001")));
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEmployee::colDosage, QStringLiteral("BID")));
+        ASSERT_TRUE(typeIntoCell(*w, 1, frmEmployee::colQty, QStringLiteral("2")));
+        ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+        outPatient = qRound64(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE RefNum = ?"), {w->lastSlip()})
+                                  .toDouble() * 100);
+        ASSERT_GT(outPatient, 0);
+    }
     const QVariantMap day{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@REPORTENDDATE", "12/13/2026"},
-                          {"@STRREPORTDATE", "12/13/2026"}, {"@STRSHIFT", ""}, {"@DISPENSERCODE", ""},
-                          {"@STARTSI", "PH00000201"}, {"@ENDSI", "PH00000299"}};
+                          {"@STRREPORTDATE", "12/13/2026"}, {"@STRTRANSDATE", "12/13/2026"}, {"@STRSTARTDATE", "12/13/2026"},
+                          {"@STRENDDATE", "12/13/2026"},
+                          {"STARTDATE", "12/13/2026"}, {"ENDDATE", "12/13/2026"}, {"REPORTDATE", "12/13/2026"},
+                          {"USERNAME", mdlMain.gEmployeeName},
+                          {"@STRSHIFT", ""}, {"@SHIFT", ""}, {"@DISPENSERCODE", ""}, {"@LOCATIONID", ""}, {"@PATIENTYPE", "ALL"},
+                          {"@INOROUT", ""}, {"@STARTSI", "PH00000001"}, {"@ENDSI", "PH00000099"}};
+    enum Covers { CashDay, SeniorDay, AllDay, InPatientDay, OutPatientDay, PatientsDay };
     const struct {
         const char* file;
-        bool lines;  // a line per stock-card row (else one per day or receipt)
+        Covers covers;
     } reports[] = {
-        {"CashDailyIncome.rpt", true},                 // 8
-        {"CashDailySales.rpt", true},                  // 29
-        {"CashDailySalesSI.rpt", true},                // 29
-        {"CashDailySalesDispenserSI.rpt", true},       // 29
-        {"ReportCashPharmacyWithDiscount.rpt", true},  // 33
-        {"CashDailySalesShift.rpt", true},             // 38
-        {"CashDailySalesShiftSI.rpt", true},           // 38
-        {"CashDailySalesShiftDispenserSI.rpt", true},  // 38
-        {"CashdailySales_Normal.rpt", true},           // 50
-        {"CashDailySalesRangeSI.rpt", true},           // 98
-        {"MonthlyCashReport.rpt", false},              // 31
-        {"CashDailySalesSummary.rpt", false},          // 48
-        {"CashDailySalesSummarySI.rpt", false},        // 48
-        {"CashDailySalesSummaryShiftSI.rpt", false},   // 48
-        {"CashDailySalesSummaryDispenserSI.rpt", false},  // 48
-        {"CashDailySalesSummary_Normal.rpt", false},   // 51
-        {"CashDailySalesRangeSummarySI.rpt", false},   // 99
+        {"CashDailyIncome.rpt", CashDay},                   // 8
+        {"CashDailySales.rpt", CashDay},                    // 29
+        {"CashDailySalesSI.rpt", CashDay},                  // 29
+        {"CashDailySalesDispenserSI.rpt", CashDay},         // 29
+        {"Cashdailyincomeuserid.rpt", CashDay},             // 30
+        {"ReportCashPharmacyWithDiscount.rpt", CashDay},    // 33
+        {"CashDailySalesShift.rpt", CashDay},               // 38
+        {"CashDailySalesShiftSI.rpt", CashDay},             // 38
+        {"CashDailySalesShiftDispenserSI.rpt", CashDay},    // 38
+        {"CashdailySales_Normal.rpt", CashDay},             // 50
+        {"CashDailySalesRangeSI.rpt", CashDay},             // 98
+        {"MonthlyCashReport.rpt", CashDay},                 // 31
+        {"CashDailySalesSummary.rpt", CashDay},             // 48
+        {"CashDailySalesSummarySI.rpt", CashDay},           // 48
+        {"CashDailySalesSummaryShiftSI.rpt", CashDay},      // 48
+        {"CashDailySalesSummaryDispenserSI.rpt", CashDay},  // 48
+        {"CashDailySalesSummary_Normal.rpt", CashDay},      // 51
+        {"CashDailySalesRangeSummarySI.rpt", CashDay},      // 99
+        {"Pharma_SCReport.rpt", SeniorDay},                 // 62
+        {"IncomeSummaryNew.rpt", AllDay},                  // 6
+        {"IncomeStmt.rpt", AllDay},                        // 61
+        {"IncomeSummary.rpt", AllDay},
+        {"SummarySalesLog.rpt", AllDay},                        // 65
+        {"ReportPharmacyTotalDailyOutput_Pharma.rpt", AllDay},  // 67
+        {"PharmaIncomeReport_BEXTAL.rpt", OutPatientDay},
+        {"DailyCreditSalesReport.rpt", PatientsDay},
+        {"EcartIncomeReport.rpt", PatientsDay},
+        {"IncomeReport.rpt", InPatientDay},
+        {"IncomeReportShift.rpt", InPatientDay},
+        {"IncomeReportShiftOut.rpt", InPatientDay},
+        {"IncomeReportSumm.rpt", InPatientDay},
+        {"IncomeReportSummShift.rpt", InPatientDay},
+        {"IncomeReport_PerCompany.rpt", InPatientDay},
+        {"IncomeReportOPD.rpt", OutPatientDay},
+        {"IncomeReportOPDShift.rpt", OutPatientDay},
+        {"IncomeReportOPDSis.rpt", OutPatientDay},
+        {"IncomeReportOPDSumm.rpt", OutPatientDay},
+        {"IncomeReportOPDSummShift.rpt", OutPatientDay},
+        {"IncomeReportOPDXEB.rpt", OutPatientDay},
+        {"IncomeReportOPD_PerCompany.rpt", OutPatientDay},
+        {"MonthlyInPatientIncomeReportDetailed.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportDetailedShift.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportDetailed_Normal.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportSummary.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportSummaryShift.rpt", InPatientDay},
+        {"MonthlyInPatientIncomeReportSummary_Normal.rpt", InPatientDay},
+        {"ReportOutPatientMonthlyDetailed.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlyDetailedShift.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlyDetailed_Normal.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlySummary.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlySummaryShift.rpt", OutPatientDay},
+        {"ReportOutPatientMonthlySummary_Normal.rpt", OutPatientDay},
+        {"StatementAccountListing.rpt", InPatientDay},
     };
+    // Every report of the catalogue that prints a Discount beside a Net is in the table.
+    {
+        QStringList listed, printing;
+        for (const auto& rep : reports) listed << QString::fromLatin1(rep.file);
+        QStringList files;
+        for (const CatalogueEntry& e : reportCatalogue())
+            for (const CatalogueFile& f : e.files)
+                if (!files.contains(f.file)) files << f.file;
+        for (const QString& name : files) {
+            QFile f(GetReportPath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            if (text.contains("\"text\": \"Discount\"") && text.contains("\"text\": \"Net\"")) printing << name;
+        }
+        for (const QString& name : printing) EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " is not checked";
+    }
     using L = ReportObject::PrintedLine;
     for (const auto& rep : reports) {
         SCOPED_TRACE(rep.file);
@@ -889,38 +1058,58 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
         ASSERT_TRUE(r);
         const std::vector<L> lines = r->printedLines();
         const CashColumns c = cashColumns(lines);
-        ASSERT_TRUE(c.amount >= 0 && c.discount >= 0 && c.net >= 0);
-        ASSERT_EQ(c.returns >= 0, !rep.lines) << "a line report has one Amount column, a summary Charges and Returns";
+        ASSERT_TRUE(c.amount >= 0 && c.discount >= 0 && c.net >= 0 && c.qty >= 0);
         int figures = 0, grandTotals = 0;
         QStringList advices;
         for (const L& l : lines) {
             if (l.kind != L::Detail && l.kind != L::GroupFooter && l.kind != L::ReportFooter) continue;
             if (!hasFigure(l, c.net)) continue;  // a footer's line of counts
             const qint64 amount = centavos(l, c.amount), returns = c.returns >= 0 ? centavos(l, c.returns) : 0,
-                         discount = centavos(l, c.discount), net = centavos(l, c.net);
-            const QString printed = QStringLiteral("%1 - %2 - %3 = %4").arg(amount).arg(returns).arg(discount).arg(net);
+                         discount = centavos(l, c.discount), net = centavos(l, c.net), units = centavos(l, c.qty);
+            const QString printed = QStringLiteral("%1 %2 - %3 - %4 = %5").arg(units).arg(amount).arg(returns).arg(discount).arg(net);
             EXPECT_EQ(amount - returns - discount, net) << "line of row " << l.row << ": " << printed.toStdString();
             ++figures;
             if (l.kind == L::ReportFooter) {
                 ++grandTotals;
-                EXPECT_EQ(net, 4035) << "the day's net is the cash kept";
+                const qint64 kept = rep.covers == CashDay         ? 2275
+                                    : rep.covers == AllDay        ? 2275 + inPatient + outPatient
+                                    : rep.covers == InPatientDay  ? inPatient
+                                    : rep.covers == OutPatientDay ? outPatient
+                                    : rep.covers == PatientsDay   ? inPatient + outPatient
+                                                                  : 0;
+                const qint64 keptDiscount = rep.covers == CashDay || rep.covers == AllDay ? 2300 : 0;
+                EXPECT_EQ(net, kept) << "the day's net is what was kept: " << printed.toStdString();
+                EXPECT_EQ(discount, keptDiscount) << "the day's discount is the discount kept: " << printed.toStdString();
             }
-            if (l.kind != L::Detail || c.customer < 0) continue;
+            if (l.kind != L::Detail || c.returns >= 0) continue;
+            // A line of its own: a return's units and money count negative, a sale's never.
+            if (amount < 0) {
+                EXPECT_LT(units, 0) << "a return's units, row " << l.row << ": " << printed.toStdString();
+            } else {
+                EXPECT_GT(units, 0) << "a sale's units, row " << l.row << ": " << printed.toStdString();
+                EXPECT_GE(net, 0) << "a sale's net, row " << l.row << ": " << printed.toStdString();
+            }
+            if (c.receipt < 0) continue;
             // Every line names the customer of its receipt, returns and replacements too.
             const QString receipt = cellText(l, c.receipt);
-            EXPECT_EQ(cellText(l, c.customer), customers.value(receipt)) << receipt.toStdString() << " row " << l.row;
-            if (!rep.lines) continue;
+            if (c.customer >= 0) {
+                EXPECT_EQ(cellText(l, c.customer), QStringLiteral("CASH")) << receipt.toStdString() << " row " << l.row;
+            }
             if (net < 0) {
-                EXPECT_LT(amount, 0) << "a return carries its amount, row " << l.row;
                 const QRegularExpression adviceNo(QStringLiteral("\\b([12]PH)\\b"));
                 const auto m = adviceNo.match(cellText(l, c.item));
-                if (m.hasMatch()) advices << receipt + u' ' + m.captured(1);
-                else EXPECT_EQ(receipt, QStringLiteral("PH00000202")) << "only the replacement's reversal has no advice";
+                if (m.hasMatch()) {
+                    advices << receipt + u' ' + m.captured(1);
+                } else {
+                    EXPECT_EQ(receipt, senior2) << "only the replacement's reversal has no advice";
+                }
             }
         }
         EXPECT_EQ(grandTotals, 1);
         EXPECT_GT(figures, 1);
-        if (rep.lines) { EXPECT_EQ(advices, (QStringList{"PH00000201 1PH", "PH00000203 2PH"})); }
+        if (c.returns < 0 && c.receipt >= 0) {
+            EXPECT_EQ(advices, (QStringList{"PH00000001 1PH", "PH00000002 2PH"}));
+        }
     }
 }
 

@@ -933,7 +933,7 @@ TEST_F(MonitorsTest, AHospitalFromBeforeTheOpenLineCountsGetsThemFilledWhenOpene
     later->close();
 }
 
-// A hospital built by an earlier version: the tables and the columns it lacks are added when it is
+// A hospital built by an earlier version: the tables, views and columns it lacks are added when it is
 // opened, its rows kept; a hospital that lacks nothing is left as it is.
 TEST_F(MonitorsTest, AHospitalFromAnEarlierVersionGetsTheTablesAndColumnsItLacksWhenOpened) {
     const auto columnsOf = [](db::Connection& c, const char* db, const char* table) {
@@ -947,6 +947,7 @@ TEST_F(MonitorsTest, AHospitalFromAnEarlierVersionGetsTheTablesAndColumnsItLacks
     sql("ALTER TABLE INVENTORY..tbInvent DROP COLUMN MacDiscPercent");
     sql("ALTER TABLE INVENTORY..tbHospitalInfo DROP COLUMN GSISMember");
     sql("DROP TABLE INVENTORY..tbPharmaCardPurchase");
+    sql("DROP VIEW INVENTORY..vwInvSaleLine");
     ASSERT_FALSE(columnsOf(conn(), "INVENTORY", "tbInvent").contains("macdiscpercent"));
 
     auto later = db::Connection::open(hospital->connectionString() + QStringLiteral(";Workstation=LATER"));
@@ -964,6 +965,13 @@ TEST_F(MonitorsTest, AHospitalFromAnEarlierVersionGetsTheTablesAndColumnsItLacks
                            {QStringLiteral("C-1")})
                   .number("n"),
               2);
+    // The reports' reading of the stock card's lines is back, over the rows there are.
+    sql("INSERT INTO tbInvStockCard (IdNum, ItemID, Quantity, Amount, Discount, NetAmount, SummaryCode, PostOrReturn) "
+        "VALUES ('CASH', '10001', 2, 8.00, 2.00, 8.00, 'PH', 1)");
+    EXPECT_EQ(later->query(QStringLiteral("SELECT v.Amount AS Amount FROM vwInvSaleLine v JOIN tbInvStockCard s "
+                                          "ON s.SequenceNumber = v.SequenceNumber WHERE s.ItemID = '10001' AND s.IdNum = 'CASH'"))
+                  .number("Amount"),
+              10);
     // The table's index came with it.
     const QString index = rvtest::onServer()
                               ? QStringLiteral("SELECT COUNT(*) AS n FROM pg_indexes WHERE schemaname = 'inventory' AND "

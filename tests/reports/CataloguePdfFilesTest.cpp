@@ -4,8 +4,12 @@
 #include "common/mdlMain.h"
 #include "printing/PdfPrinting.h"
 #include "printing/frmView.h"
+#include "platform/report/ReportViewer.h"
 #include "reports/ReportCatalogue.h"
+#include <QCoreApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QToolButton>
 
@@ -61,6 +65,36 @@ TEST_F(CataloguePdfFiles, NoTwoPrintsShareAFile) {
     // The daily income report is named by its day, not by the patient the window last held.
     const QString income = QDir(PdfFolder()).filePath(QStringLiteral("Daily Income Report (In-Patient) 2026-12-12.pdf"));
     EXPECT_TRUE(paths.contains(QDir::toNativeSeparators(income))) << paths.join(u'\n').toStdString();
+}
+
+// Every report of the catalogue opens in its window at the top of its first page, where its heading is.
+TEST_F(CataloguePdfFiles, EveryReportOpensAtTheTopOfItsFirstPage) {
+    const QVariantMap request{
+        {"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"ReportDate", QDate(2026, 12, 12)},
+        {"AdmNum", "2026000101"},    {"PatientName", "DELA PAZ, ROSARIO"}, {"HospNum", "H0001"},
+        {"CreditMemo", "CM0120"},    {"Chargeslip", "PKG0001"},           {"vlRefnum", "VR0001"},
+        {"Station", "01"},           {"CommunicationType", 3},            {"CommunicationTitle", "All credit memos"},
+        {"IN_OR_OUT", 1},            {"PatientType", "ALL"},              {"ItemClassificationID", "%"},
+        {"LocationID", "20"},        {"Status", "R"},                     {"RangeStart", "SI000001"},
+        {"RangeEnd", "SI000024"},    {"DocCode", "D001"},                 {"isHM", "0"}};
+    int shown = 0;
+    for (const auto& e : reportCatalogue()) {
+        modals->next([&](QDialog& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            auto* viewer = d.findChild<ReportViewer*>();
+            auto* page = viewer ? viewer->findChild<QScrollArea*>() : nullptr;
+            if (page) {
+                ++shown;
+                EXPECT_EQ(page->verticalScrollBar()->value(), 0) << "code " << e.code << " " << d.windowTitle().toStdString();
+                EXPECT_EQ(viewer->currentPage(), 0) << "code " << e.code;
+            }
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        openReport(e.code, request);
+    }
+    EXPECT_GT(shown, 90) << "nearly every report was shown";
 }
 
 }  // namespace

@@ -551,7 +551,8 @@ QStringList describeSchema(QSqlDatabase& db, const QString& namedDatabase, bool 
                 "AND k.table_schema = t.table_schema AND k.table_name = t.table_name "
                 "WHERE t.constraint_type = 'PRIMARY KEY' AND t.table_schema = c.table_schema "
                 "AND t.table_name = c.table_name AND k.column_name = c.column_name), c.column_default "
-                "FROM information_schema.columns c WHERE c.table_schema = ?"),
+                "FROM information_schema.columns c JOIN information_schema.tables b ON b.table_schema = c.table_schema "
+                "AND b.table_name = c.table_name AND b.table_type = 'BASE TABLE' WHERE c.table_schema = ?"),
             {schema});
         while (q.next()) {
             static const QMap<QString, QString> kinds{
@@ -578,6 +579,9 @@ QStringList describeSchema(QSqlDatabase& db, const QString& namedDatabase, bool 
             lines << QStringLiteral("index %1%2%3").arg(q.value(0).toString().toLower(),
                                                        q.value(1).toBool() ? QStringLiteral(" unique") : QString(),
                                                        q.value(2).toBool() ? QStringLiteral(" partial") : QString());
+        // A view by its name: its columns follow from the tables it reads.
+        run(QStringLiteral("SELECT table_name FROM information_schema.views WHERE table_schema = ?"), {schema});
+        while (q.next()) lines << QStringLiteral("view %1").arg(q.value(0).toString().toLower());
     } else {
         const QString schema = namedDatabase.compare(QStringLiteral("INVENTORY"), Qt::CaseInsensitive) == 0
                                    ? QStringLiteral("main")
@@ -623,6 +627,8 @@ QStringList describeSchema(QSqlDatabase& db, const QString& namedDatabase, bool 
                 sql.startsWith(QStringLiteral("CREATE UNIQUE"), Qt::CaseInsensitive) ? QStringLiteral(" unique") : QString(),
                 sql.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive) ? QStringLiteral(" partial") : QString());
         }
+        run(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'view'").arg(schema));
+        while (q.next()) lines << QStringLiteral("view %1").arg(q.value(0).toString().toLower());
     }
     lines.sort();
     return lines;
