@@ -298,6 +298,8 @@ AssessmentSaved SaveAssessment(const AssessmentHeader& h, const std::vector<Asse
             p.IsVATExempt = l.vatExempt;
             p.MDRP = l.mdrp;
             p.SCPWDID = h.scPwdId;
+            // The senior's ID typed under "SC #", which the slip prints.
+            p.SCNumber = h.scNumber.trimmed();
             p.S2ID = h.s2Number;
             // The slip's total is the lines' net, whatever amount the cashier's line carries.
             p.NetAmount = l.netAmount;

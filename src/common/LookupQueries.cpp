@@ -50,6 +50,16 @@ db::Recordset ActiveStations() {
         QStringLiteral("SELECT Station, StationID FROM Build_File..tbCoStation WHERE Status = 'A' ORDER BY Station"));
 }
 
+QString StationName(const QString& stationId) {
+    const QString id = stationId.trimmed();
+    if (id.isEmpty()) return id;
+    const QString name = SessionConnection()
+                             .scalar(QStringLiteral("SELECT Station FROM Build_File..tbCoStation WHERE StationID = ?"), {id})
+                             .toString()
+                             .trimmed();
+    return name.isEmpty() ? id : name;
+}
+
 db::Recordset ShiftDescriptions() {
     return SessionConnection().query(
         QStringLiteral("SELECT COALESCE(FirstShift, '') AS FirstShift, COALESCE(SecondShift, '') AS SecondShift, "

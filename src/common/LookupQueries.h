@@ -17,6 +17,8 @@ db::Recordset SearchBusinessClasses(const QString& text);
 
 // Active nursing stations (Station, StationID) by name.
 db::Recordset ActiveStations();
+// The name of the station (or clinic) with this id; the id itself when no station has it.
+QString StationName(const QString& stationId);
 // The names of the three shifts (FirstShift, SecondShift, ThirdShift); no row when none are set.
 db::Recordset ShiftDescriptions();
 // The pharmacy departments ('15', '00') in which the employee holds both approval rights.

@@ -17,6 +17,7 @@ frmPharma::ListView frmPharma::requestView() { return {&frmPharma::RequestGrid, 
 frmPharma::ListView frmPharma::unitDoseView() { return {&frmPharma::ClearGrid, QStringLiteral("mnuAutoDispense"), canUnitDose}; }
 frmPharma::ListView frmPharma::homeMedsView() { return {&frmPharma::HomeMedsGrid, QStringLiteral("mnuPending"), canProcessRequest}; }
 frmPharma::ListView frmPharma::refillView() { return {&frmPharma::RefillGrid, QStringLiteral("mnuPending"), canProcessRequest}; }
+frmPharma::ListView frmPharma::assessmentView() { return {&frmPharma::AssessmentGrid, QString(), nullptr}; }
 
 void frmPharma::processAssessmentControls(bool on) {
     setEntryEnabled(QStringLiteral("mnuProcessAssessment"), on);
@@ -102,10 +103,10 @@ const std::vector<frmPharma::ConsoleList>& frmPharma::lists() {
          }},
         {QStringLiteral("_4.1.1"), {}, assessments(1, 1, paidControls), searchAssessments(1, 1, false)},
         {QStringLiteral("_4.1.2"), {}, assessments(1, 2, paidControls), searchAssessments(1, 2, false)},
-        {QStringLiteral("_4.2.1"), {}, assessments(2, 1, noProcessing), searchAssessments(2, 1, true)},
-        {QStringLiteral("_4.2.2"), {}, assessments(2, 2, noProcessing), searchAssessments(2, 2, true)},
-        {QStringLiteral("_4.3.1"), {}, assessments(2, 3, button14OffWhenEmpty), searchAssessments(2, 3, false)},
-        {QStringLiteral("_4.3.2"), {}, assessments(2, 4, noButton14), searchAssessments(2, 4, false)},
+        {QStringLiteral("_4.2.1"), assessmentView(), assessments(2, 1, noProcessing), searchAssessments(2, 1, true)},
+        {QStringLiteral("_4.2.2"), assessmentView(), assessments(2, 2, noProcessing), searchAssessments(2, 2, true)},
+        {QStringLiteral("_4.3.1"), assessmentView(), assessments(2, 3, button14OffWhenEmpty), searchAssessments(2, 3, false)},
+        {QStringLiteral("_4.3.2"), assessmentView(), assessments(2, 4, noButton14), searchAssessments(2, 4, false)},
         {QStringLiteral("_5.1.1"), homeMedsView(), homeMeds(1)},
         {QStringLiteral("_5.2.1"), homeMedsView(), homeMeds(3)},
         {QStringLiteral("_5.2.2"), homeMedsView(), homeMeds(4)},

@@ -105,6 +105,8 @@ public:
     void RequestGrid();
     void HomeMedsGrid();
     void RefillGrid();
+    // The unpaid and revoked assessments: assessment number, customer, id, date (amount and user hidden).
+    void AssessmentGrid();
     void adjustGrid();
     // The loaders: each shows its rows in `view` (the list's own view when none is given) and answers
     // whether the list was loaded.
@@ -120,6 +122,7 @@ public:
     static ListView unitDoseView();
     static ListView homeMedsView();
     static ListView refillView();
+    static ListView assessmentView();
     void cmdRePrintPrescript_Click();
 
     // ---- Opening a selected row.

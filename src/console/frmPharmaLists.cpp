@@ -97,6 +97,12 @@ void frmPharma::RefillGrid() {
                 {1600, 7000, 0, 7000, 0, 0});
 }
 
+// The standard layout's titles would name other columns than these rows bring.
+void frmPharma::AssessmentGrid() {
+    applyLayout({QStringLiteral("Assessment #"), QStringLiteral("Customer Name"), QStringLiteral("ID No."), QStringLiteral("Date")},
+                {1600, 7000, 1600, 2300, 0, 0, 0, 0, 0});
+}
+
 void frmPharma::adjustGrid() {
     FlexGrid* g = ui->flexMSHList;
     const float seventh = static_cast<float>(pixelsToTwips(g->width())) / 7.0f;

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 namespace rv {
 
@@ -187,7 +188,13 @@ void frmEmployee::buildHeader() {
     discLabel->setObjectName(QStringLiteral("Label1_6"));
     txtDiscount_ = new QLineEdit(QStringLiteral("0.00"), this);
     txtDiscount_->setObjectName(QStringLiteral("txtDiscount"));
-    txtDiscount_->setMaximumWidth(70);
+    {
+        // Room for the whole rate ("0.00" up to "100.00") however the row under the grid is squeezed.
+        const int frame = txtDiscount_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, txtDiscount_);
+        const int room = txtDiscount_->fontMetrics().horizontalAdvance(QStringLiteral("100.00")) + 2 * frame + 2 * 2 + 2;
+        txtDiscount_->setMinimumWidth(room);
+        txtDiscount_->setMaximumWidth(std::max(70, room));
+    }
     txtDiscount_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtDiscount_));
     discLabel->setBuddy(txtDiscount_);
     auto* pct = new QLabel(QStringLiteral("%"), this);

@@ -2,6 +2,7 @@
 #include "ui_frmRefill.h"
 #include "charging/DocumentPoster.h"
 #include "common/Helpers.h"
+#include "common/LookupQueries.h"
 #include "common/PatientChecks.h"
 #include "common/PostingLog.h"
 #include "common/TakeHome.h"
@@ -31,6 +32,8 @@ namespace rv {
 namespace {
 
 const QString kObject = QStringLiteral("frmRefill");
+// Money in the grid and the total: two decimals.
+const QString kMoney = QStringLiteral("###0.00");
 using vb::plain;
 
 }  // namespace
@@ -52,8 +55,8 @@ frmRefill::frmRefill(QWidget* parent) : FormDialog(parent), ui(std::make_unique<
         const bool removed = l.state == ChargeLine::State::Cancelled;
         return QStringList{QString::number(row), l.itemId, l.description, l.dosageId, plain(l.requested), plain(l.dispensed),
                            removed ? QStringLiteral("R") : QString(), plain(l.stockOnHand),
-                           complete() ? QStringLiteral("Complete") : plain(l.quantity), vb::moneyText(l.unitPrice),
-                           vb::moneyText(l.amount), l.requestNumber, l.remark, l.requestedBy,
+                           complete() ? QStringLiteral("Complete") : plain(l.quantity), vb::moneyText(l.unitPrice, kMoney),
+                           vb::moneyText(l.amount, kMoney), l.requestNumber, l.remark, l.requestedBy,
                            l.requestDate};
     });
     connect(editor_.get(), &GridEditor::commitRequested, this,
@@ -79,8 +82,12 @@ void frmRefill::setPatInfo(int index, const QString& text) {
 
 void frmRefill::Form_Load() {
     for (int i = 0; i <= 7; ++i) setPatInfo(i, QStringLiteral(" "));
+    age_.clear();
+    sex_.clear();
     auto opd = mdlMain.gOPDPatient;
     if (!PatientID.isEmpty() && opd && opd->Search(PatientID)) {
+        age_ = opd->Age.trimmed();
+        sex_ = opd->Sex.trimmed().left(1);
         setPatInfo(4, opd->HospitalNumber);
         setPatInfo(7, opd->OPDNumber);
         setPatInfo(5, RequestedStationID);
@@ -151,7 +158,7 @@ void frmRefill::ComputeRefillAmounts() {
 }
 
 // Two decimals, as the slip prints the total.
-void frmRefill::ComputeRefillTotal() { ui->txtTotalAmt->setText(vb::Format(lines_->total(), QStringLiteral("###0.00"))); }
+void frmRefill::ComputeRefillTotal() { ui->txtTotalAmt->setText(vb::Format(lines_->total(), kMoney)); }
 
 void frmRefill::NumberRefillRows() {
     FlexGrid& g = *grid();
@@ -394,7 +401,10 @@ void frmRefill::PrintRefillSlip(const QString& chargeSlip, const QString& employ
     a.TransDate = vb::FormatDate(SessionConnection().serverNow(), QStringLiteral("MM/dd/yyyy hh:mm AMPM"));
     a.Doctor = patInfo(1).trimmed();
     a.Company = SearchAccount(a.PatientID);
-    a.Station = patInfo(5).trimmed();
+    // The clinic by its name, and the age and sex, as the other out-patient slips print them.
+    a.Station = StationName(patInfo(5).trimmed());
+    a.Age = age_;
+    a.Sex = sex_;
     a.Package = GetExecutivePackage(a.PatientID);
     a.Position = mdlMain.gPosition;
     SlipPrintPolicy policy;

@@ -73,6 +73,8 @@ private:
     std::unique_ptr<Ui::frmRefill> ui;
     std::unique_ptr<GridEditor> editor_;
     std::unique_ptr<RequestLines> lines_;
+    // The out-patient's age and sex as looked up, for the slip (the window shows neither).
+    QString age_, sex_;
 };
 
 }  // namespace rv

@@ -24,6 +24,8 @@ namespace rv {
 namespace {
 
 const QString kObject = QStringLiteral("frmPostReturn");
+// Money in the grid and the total: two decimals.
+const QString kMoney = QStringLiteral("###0.00");
 
 ChargeWindowDescription postReturnDescription() {
     ChargeWindowDescription s;
@@ -203,7 +205,7 @@ void frmPostReturn::loadDetails() {
         l.quantityText = plainNumber(r.requested);
         l.stockOnHand = r.onHand;
         l.amount = r.amount;
-        l.amountText = plainNumber(r.amount.toDouble());
+        l.amountText = vb::moneyText(r.amount, kMoney);
         l.locationId = QStringLiteral("20");
         entry().setLine(static_cast<int>(i) + 1, l);
     }
@@ -228,7 +230,7 @@ void frmPostReturn::showTotals(TotalsStep) {
     Currency total;
     for (const ChargeLine& l : entry().lines())
         if (!l.isBlank()) total += l.amount;
-    txtTotal_->setText(plainNumber(total.toDouble()));
+    txtTotal_->setText(vb::moneyText(total, kMoney));
 }
 
 bool frmPostReturn::commitQuantity(int row, const QString& text) {
@@ -254,7 +256,7 @@ bool frmPostReturn::commitQuantity(int row, const QString& text) {
     l.quantityText = plainNumber(q);
     l.unitPrice = unit;
     l.amount = (unit * q).roundedHalfAwayFromZero(2);
-    l.amountText = plainNumber(l.amount.toDouble());
+    l.amountText = vb::moneyText(l.amount, kMoney);
     entry().redraw(row);
     showTotals(TotalsStep::Quantity);
     return true;

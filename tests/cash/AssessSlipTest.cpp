@@ -64,6 +64,8 @@ TEST_F(AssessSlipPrinting, TheSavedSeniorSlipReadsBackLinesVatDiscountAndTotal) 
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Less: Senior Citizen\\s+26.00"))));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("VAT removed\\s+12.00"))));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+104.00"))));
+    // No senior ID typed: no empty "SC #:" line.
+    EXPECT_FALSE(text.contains(QStringLiteral("SC #"))) << text.toStdString();
 }
 
 }  // namespace

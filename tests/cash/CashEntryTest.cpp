@@ -140,6 +140,8 @@ TEST_F(CashEntryTest, WalkInSeniorAssessedSavedAndPrinted) {
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Less: Senior Citizen\\s+1.16")))) << slip.toStdString();
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("VAT removed\\s+0.70")))) << slip.toStdString();
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+92.64")))) << slip.toStdString();
+    // The senior's ID typed under "SC #".
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("SC #:\\s+SC-0001949")))) << slip.toStdString();
 
     // The next customer.
     EXPECT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("CASH"));

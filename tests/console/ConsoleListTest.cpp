@@ -169,6 +169,35 @@ TEST_F(ConsoleListTest, TakeHomeRefillAndReturnListsHaveTheirOwnLayouts) {
     EXPECT_FALSE(grid().isEnabled());
 }
 
+// The unpaid and revoked assessment lists title the columns their rows bring: the assessment number, the
+// customer, the id the assessment was made under and its date, also after a search.
+TEST_F(ConsoleListTest, AssessmentListsTitleTheColumnsTheyShow) {
+    open(QStringLiteral("SIRH"),
+         QStringLiteral("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, UserID, IDNum, "
+                        "HospNum, RecordStatus, TransDate) VALUES ('PH000009', 'CRUZ, ANA', '10001', 'PH', 1, 3.25, '1001', "
+                        "'ASSESS', 'CASH', 'R', GETDATE());"));
+    const QStringList titles{"Assessment #", "Customer Name", "ID No.", "Date"};
+    const struct {
+        const char* node;
+        const char* number;
+        const char* name;
+    } lists[] = {{"_4.2.1", "PH000001", "SANTOS, LORNA"}, {"_4.3.1", "PH000009", "CRUZ, ANA"}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.node);
+        console->selectNode(QString::fromLatin1(l.node));
+        ASSERT_EQ(grid().Rows(), 2);
+        EXPECT_EQ(row(0).mid(0, 4), titles);
+        EXPECT_EQ(row(1).mid(0, 3), (QStringList{l.number, l.name, "ASSESS"}));
+        EXPECT_FALSE(row(1).at(3).isEmpty());
+        // Every column shown has its title; the columns without one are hidden.
+        for (int c = 0; c < grid().Cols(); ++c)
+            EXPECT_EQ(grid().ColWidth(c) > 0, c < titles.size()) << c;
+        console->LoadPatientSearch(QString::fromLatin1(l.name).left(4));
+        EXPECT_EQ(row(0).mid(0, 4), titles);
+        EXPECT_EQ(column(0), QStringList{QString::fromLatin1(l.number)});
+    }
+}
+
 TEST_F(ConsoleListTest, SearchReloadsOnlyTheSearchableLists) {
     open(QStringLiteral("SIRH"), QString::fromLatin1(kRequests));
     console->selectNode(QStringLiteral("_2.1"));

@@ -10,7 +10,9 @@
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
 #include "session/Configuration.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QPointer>
 #include <QStyle>
@@ -404,6 +406,25 @@ TEST_F(EmployeeWindow, EveryLineNumberShowsWhole) {
         const QString shown = g->TextMatrix(r, 0);
         if (!shown.isEmpty()) {
             EXPECT_GT(g->columnWidth(0) - margins, g->fontMetrics().horizontalAdvance(shown)) << r << ' ' << g->columnWidth(0);
+        }
+    }
+}
+
+// The Discount % box shows its whole text ("0.00", and the widest rate typed), however the row under the
+// grid is squeezed: its text room (its width less the frame and the editor's margins) holds the text.
+TEST_F(EmployeeWindow, TheDiscountBoxShowsItsWholeText) {
+    auto w = employee();
+    QLineEdit* box = w->findChild<QLineEdit*>(QStringLiteral("txtDiscount"));
+    ASSERT_NE(box, nullptr);
+    for (const QSize size : {w->size(), w->minimumSizeHint()}) {
+        w->resize(size);
+        QApplication::processEvents();
+        for (const QString& text : {QStringLiteral("0.00"), QStringLiteral("100.00")}) {
+            box->setText(text);
+            const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+            const QMargins m = box->textMargins();
+            const int room = box->width() - 2 * frame - 2 * 2 - m.left() - m.right();
+            EXPECT_GE(room, box->fontMetrics().horizontalAdvance(text)) << text.toStdString() << " in " << box->width();
         }
     }
 }

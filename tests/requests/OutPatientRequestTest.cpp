@@ -206,6 +206,23 @@ TEST_F(OutPatientRequestTest, IssuedQuantityIsRepricedByTheRequestRule) {
     }
 }
 
+// Under the mark-up group the line is charged at rate A marked up by MarkupIn, rounded to the cent before
+// the quantity: 3.333 + 10 % is 3.67 a unit, and 3 units are charged and posted at 11.01 (not 11.00).
+TEST_F(OutPatientRequestTest, TheMarkUpGroupChargesTheRoundedUnitPrice) {
+    start(QStringLiteral("SIRH"), QStringLiteral("UPDATE tbInvent SET RateA = 3.333, MarkupIn = 10 WHERE ItemID = '10004';\n"
+                                                 "UPDATE STATION.tbNurseCommunicationFile SET Quantity = 3 "
+                                                 "WHERE IDNum = '521002B' AND ItemID = '10004';"));
+    mdlMain.gMarkUpGroup = true;
+    auto w = er();
+    ASSERT_EQ(w->grid()->TextMatrix(1, W::colCode), QStringLiteral("10004"));
+    EXPECT_EQ(w->grid()->TextMatrix(1, W::colAmount), QStringLiteral("11.01"));
+    w->cmdSave_Click();
+    EXPECT_FALSE(w->CancelledForm);
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE IdNum = '521002B' AND ItemID = '10004'")).toDouble(),
+              11.01);
+    mdlMain.gMarkUpGroup = false;
+}
+
 // Validation stops at the first failed check, in the window's order and with its texts.
 TEST_F(OutPatientRequestTest, ValidationStopsAtTheFirstFailedCheckInOrder) {
     struct Case {

@@ -388,7 +388,9 @@ TEST_F(TakeHomeTest, RefillWindowListsOpenLinesAndValidatesTheRefill) {
     const FlexGrid& g = *w->grid();
     EXPECT_EQ(col(g, frmRefill::colCode), (QStringList{"10002", "10006"}));
     EXPECT_EQ(col(g, frmRefill::colRefill), (QStringList{"20", "60"}));
-    EXPECT_EQ(col(g, frmRefill::colAmount), (QStringList{"230", "234"}));
+    // Money shows two decimals.
+    EXPECT_EQ(col(g, frmRefill::colPrice), (QStringList{"11.50", "3.90"}));
+    EXPECT_EQ(col(g, frmRefill::colAmount), (QStringList{"230.00", "234.00"}));
     EXPECT_EQ(w->patInfo(2).trimmed(), QStringLiteral("MENDOZA, CARLO A"));
 
     struct Case {
@@ -415,14 +417,14 @@ TEST_F(TakeHomeTest, RefillWindowListsOpenLinesAndValidatesTheRefill) {
     w->editor()->open(1, frmRefill::colRefill, GridEditor::Companion::None, 0);
     w->editor()->setText(QStringLiteral("10"));
     emit w->editor()->commitRequested();
-    EXPECT_EQ(col(g, frmRefill::colAmount), (QStringList{"115", "234"}));
+    EXPECT_EQ(col(g, frmRefill::colAmount), (QStringList{"115.00", "234.00"}));
     EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("txtTotalAmt"))->text(), QStringLiteral("349.00"));
     EXPECT_EQ(w->grid()->Row(), 2);
 
     // A complete request opens read-only, priced by what was issued.
     auto done = refillWindow(QStringLiteral("C"));
     EXPECT_EQ(col(*done->grid(), frmRefill::colRefill), QStringList{"Complete"});
-    EXPECT_EQ(col(*done->grid(), frmRefill::colAmount), QStringList{"32.5"});
+    EXPECT_EQ(col(*done->grid(), frmRefill::colAmount), QStringList{"32.50"});
     EXPECT_FALSE(done->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
 }
 
@@ -469,6 +471,26 @@ TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
     list.findChild<QRadioButton*>(QStringLiteral("cmdRevoked"))->click();
     EXPECT_EQ(col(*list.grid(), 1), QStringList{"10006"});
     EXPECT_EQ(col(*list.grid(), 8), QStringList{"Revoked"});
+}
+
+// The refill slip names the patient's age and sex and the clinic that wrote the refill by its name, as
+// the out-patient slips do (not the clinic's number).
+TEST_F(TakeHomeTest, TheRefillSlipPrintsAgeSexAndTheClinicsName) {
+    start(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey IN ('16', '28');"));
+    auto w = refillWindow();
+    w->line(1).quantity = 5;
+    w->line(2).quantity = 6;
+    messages->answer(vbYes);
+    w->cmdPrintSave_Click();
+    const QString slip = conn().scalar(QStringLiteral("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '500001B'")).toString();
+    ASSERT_FALSE(slip.isEmpty());
+    const QString text = rvtest::pdfText(rvtest::slipPdf(slip));
+    auto opd = component<libOPD::OPDPatient>();
+    ASSERT_TRUE(opd->Search(QStringLiteral("500001B")));
+    ASSERT_FALSE(opd->Age.isEmpty());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Age/Sex:\\s+") + opd->Age + QStringLiteral(" / M\\b"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Clinic:\\s+EMERGENCY ROOM")))) << text.toStdString();
 }
 
 // ---- Prescription reprint.

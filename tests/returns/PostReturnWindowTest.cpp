@@ -108,7 +108,10 @@ TEST_F(PostReturnWindow, RequestPostedAsACreditMemoAndPrinted) {
     EXPECT_EQ(w->cell(row, frmPostReturn::colSlip), slip_);
     EXPECT_EQ(w->cell(row, frmPostReturn::colIssued), QStringLiteral("5"));
     EXPECT_EQ(w->cell(row, frmPostReturn::colQty), QStringLiteral("2"));
-    EXPECT_EQ(text(*w, "txtTotal"), QStringLiteral("29"));
+    // Money shows two decimals, as loaded and after every change.
+    EXPECT_EQ(w->cell(row, frmPostReturn::colAmount), QStringLiteral("25.50"));
+    EXPECT_EQ(w->cell(out, frmPostReturn::colAmount), QStringLiteral("3.50"));
+    EXPECT_EQ(text(*w, "txtTotal"), QStringLiteral("29.00"));
 
     struct Case {
         const char* typed;
@@ -117,8 +120,8 @@ TEST_F(PostReturnWindow, RequestPostedAsACreditMemoAndPrinted) {
         const char* amount;
     };
     // Above the request's 2 is fine up to the 5 issued; no zero, no fraction, nothing above the issue.
-    const Case cases[] = {{"6", false, "2", "25.5"}, {"0", false, "2", "25.5"}, {"2.5", false, "2", "25.5"},
-                          {"4", true, "4", "51"},    {"3", true, "3", "38.25"}};
+    const Case cases[] = {{"6", false, "2", "25.50"}, {"0", false, "2", "25.50"}, {"2.5", false, "2", "25.50"},
+                          {"4", true, "4", "51.00"},  {"3", true, "3", "38.25"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         messages->clear();
