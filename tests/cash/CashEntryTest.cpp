@@ -1287,6 +1287,9 @@ TEST_F(CashEntryTest, KeysTypedRightAfterAnOutPatientLookUpFillTheFirstLine) {
     auto w = window();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // At its least width, as the console opens it.
+    w->resize(w->minimumSizeHint());
+    QCoreApplication::processEvents();
     const int width = w->width();
     auto keys = [](const QString& text) {
         for (const QChar c : text) {
