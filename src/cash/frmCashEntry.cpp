@@ -920,11 +920,14 @@ void frmCashEntry::txtIdNumber_Change() {
     party_.idNum.clear();
 }
 
-void frmCashEntry::txtPatName_KeyPress() {
-    FlexGrid& g = *grid();
-    g.setCurrentIndex(g.matrix()->index(0, colCode));
-    g.setFocus();
+QString frmCashEntry::documentText() const {
+    const QString name = txtPatName_->text().trimmed();
+    return name.isEmpty() ? QStringLiteral("The assessment") : QStringLiteral("The assessment of %1").arg(name);
 }
+
+// The first line's code cell takes what is typed next: its editor open and holding the focus (a grid
+// holding it would take the keys as a search and move the cell).
+void frmCashEntry::txtPatName_KeyPress() { entry().moveTo(1, colCode); }
 
 void frmCashEntry::txtPatName_LostFocus() {
     if (txtPatName_->text().isEmpty() && txtPatName_->isEnabled()) txtPatName_->setText(kCash);

@@ -82,6 +82,8 @@ public:
 
 protected:
     void loadWindow() override;
+    // A walk-in's assessment is named by the name typed.
+    QString documentText() const override;
     bool partyReady() override;
     PriceContext priceContext() const override;
     QStringList renderLine(const ChargeLine& l) const override;

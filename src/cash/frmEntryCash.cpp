@@ -49,6 +49,7 @@ QString signedForm(double v) { return v >= 0 ? u' ' + vb::plain(v) : vb::plain(v
 ChargeWindowDescription cashDescription() {
     ChargeWindowDescription s;
     s.objectName = QStringLiteral("frmEntryCash");
+    s.document = QStringLiteral("The sale");
     s.title = QStringLiteral("Pharmacy Cash Sales");
     s.party = ChargeParty::Kind::CashCustomer;
     s.columns = entryColumns(QStringLiteral("<# |<Code |<Product Description |>Unit Price |>Quantity |>Stock |>Amount |<Remarks "

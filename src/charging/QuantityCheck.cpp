@@ -9,6 +9,11 @@ bool isPostableQuantity(double quantity) {
     return std::isfinite(quantity) && std::fabs(quantity) <= kMaxLineQuantity;
 }
 
+bool isPlainQuantity(const QString& typed) {
+    static const QRegularExpression plainNumber(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    return plainNumber.match(typed.trimmed()).hasMatch();
+}
+
 bool isLargeQuantity(double quantity, Currency unitPrice, const QuantityOptions& o) {
     return quantity > o.largeQuantity || unitPrice * quantity > o.largeAmount;
 }
@@ -22,9 +27,8 @@ QuantityCheckResult checkQuantity(const QuantityInput& in, const QuantityOptions
     };
     if (o.requireMarkup && vb::Trim(in.markupText).isEmpty()) return refuse("Please enter the mark-up percentage.", "MARK-UP");
     // Only a plain number: "1,000", "5abc" or a pasted text would post another value than the one shown.
-    static const QRegularExpression plainNumber(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
     const QString text = in.text.trimmed();
-    if (!plainNumber.match(text).hasMatch()) return refuse("Quantity is invalid.");
+    if (!isPlainQuantity(text)) return refuse("Quantity is invalid.");
     r.quantity = vb::Val(text);
     if (!(r.quantity > 0) || r.quantity > kMaxLineQuantity) return refuse("Quantity is invalid.");
     // The amount must stay within what `Currency` holds exactly.

@@ -40,6 +40,10 @@ struct QuantityCheckResult {
 
 QuantityCheckResult checkQuantity(const QuantityInput& input, const QuantityOptions& options);
 
+// Whether a typed quantity is a plain number (digits, one decimal point; blanks around it aside): "1,000",
+// "1 OR 1=1" or a digit with a hidden mark beside it read as another value than the one shown.
+bool isPlainQuantity(const QString& typed);
+
 // A quantity that a posted line may carry: finite and within kMaxLineQuantity either way.
 bool isPostableQuantity(double quantity);
 

@@ -1,4 +1,5 @@
 #include "charging/ReturnPosting.h"
+#include "charging/QuantityCheck.h"
 #include "common/Helpers.h"
 #include "common/PatientChecks.h"
 #include "common/UserRights.h"
@@ -17,7 +18,8 @@ db::Connection& conn() { return SessionConnection(); }
 
 const QString kSource = QStringLiteral("ReturnPosting");
 
-[[noreturn]] void refuse(const QString& text) { throw AppError(vbObjectError + 100, kSource, text); }
+// A save refused for what it asks (a right, a quantity): told as it is, nothing written.
+[[noreturn]] void refuse(const QString& text) { throw Refusal(text); }
 
 void requireRight(const SessionContext& session, UserRights::Right right, const QString& what) {
     if (!UserRights::load(conn(), session.employeeCode).has(right))
@@ -114,6 +116,8 @@ std::optional<IssuedLine> IssuedLineOf(const QString& patientId, const QString& 
 QuantityVerdict CheckReturnQuantity(const QString& typed, double limit) {
     const QString t = vb::Trim(typed);
     if (HasDecimals(t)) return QuantityVerdict::Decimal;
+    // What the cell shows is what is returned: "1,000" or "1 OR 1=1" would be read as 1.
+    if (!t.isEmpty() && !isPlainQuantity(t)) return QuantityVerdict::Zero;
     const double q = vb::Val(t);
     if (q > limit) return QuantityVerdict::OverLimit;
     if (!(q > 0)) return QuantityVerdict::Zero;

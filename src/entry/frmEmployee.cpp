@@ -718,7 +718,7 @@ bool frmEmployee::Save(int mode) {
     try {
         if (ChargeWindow::Save(mode)) return true;
     } catch (const std::exception& e) {
-        tellFailure(e);
+        tellSaveFailure(documentText(), e);
         saveFailed_ = true;
     }
     if (saveFailed_) MsgBox(QStringLiteral("Saving failed. Please try again"), vbInformation);

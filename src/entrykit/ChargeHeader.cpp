@@ -192,4 +192,14 @@ void raiseSaveFailure(const QString& document, const std::exception& e) {
                   QStringLiteral("Message"));
 }
 
+void tellSaveFailure(const QString& document, const std::exception& e) {
+    try {
+        raiseSaveFailure(document, e);
+    } catch (const Refusal& r) {
+        showRefusal(r);
+    } catch (const std::exception& lost) {
+        MsgBox(describe(lost), vbExclamation);  // the lost connection's own words
+    }
+}
+
 }  // namespace rv

@@ -72,5 +72,7 @@ void tellFailure(const std::exception& e);
 // read-only folder, a missing file) with its cause, any other as not accepted by the database, whose own
 // text goes to the log only. A refusal or a lost server connection passes unchanged.
 [[noreturn]] void raiseSaveFailure(const QString& document, const std::exception& e);
+// The same failure told at once, in its box.
+void tellSaveFailure(const QString& document, const std::exception& e);
 
 }  // namespace rv

@@ -664,8 +664,9 @@ void ChargeWindow::saveAndClear(int mode) {
     try {
         posted = Save(mode);
     } catch (const std::exception& e) {
-        // Nothing was written: the window keeps its rows, so the user can try again.
-        tellFailure(e);
+        // Nothing was written: the window keeps its rows, so the user can try again; the database's own
+        // text goes to the log only.
+        tellSaveFailure(documentText(), e);
         cmdSave_->setEnabled(canSave());
         return;
     }
@@ -689,6 +690,11 @@ void ChargeWindow::saveAndClear(int mode) {
 }
 
 void ChargeWindow::printSlip() {}
+
+QString ChargeWindow::documentText() const {
+    const QString who = party_.name.trimmed().isEmpty() ? party_.idNum.trimmed() : party_.name.trimmed();
+    return who.isEmpty() ? description_.document : QStringLiteral("%1 of %2").arg(description_.document, who);
+}
 
 bool ChargeWindow::stillOnFile(const ChargeLine& l) {
     if (!description_.recheckItemsAtSave) return true;

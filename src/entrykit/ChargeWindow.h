@@ -68,6 +68,8 @@ struct ChargeWindowDescription {
     bool recheckItemsAtSave = false;
     // The posting's Custom step logs a line's over-stock answer.
     bool logOverStock = false;
+    // What a save writes, as a failed save names it (with the party: "The charge slip of ...").
+    QString document = QStringLiteral("The charge slip");
 
     // The window's own words for the item entry and the save; the defaults are the in-patient window's.
     struct Message {
@@ -200,6 +202,8 @@ protected:
     // Whether a line's item is still on file at save (an item no longer found is not posted).
     virtual bool stillOnFile(const ChargeLine& l);
     virtual void printSlip();
+    // The document a failed save names: the description's, of the party.
+    virtual QString documentText() const;
     virtual void clearHeader() {}
     // After a save: the party box (setPartyBox) takes the focus for the next party.
     virtual void afterSave();

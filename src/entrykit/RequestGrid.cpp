@@ -68,6 +68,24 @@ bool linesSaveable(const RequestLines& lines, const std::function<bool(int row)>
     return true;
 }
 
+QString unsaveableLineText(const RequestLines& lines, const std::function<bool(int row)>& canSaveRow, bool scanNeeded) {
+    if (linesSaveable(lines, canSaveRow)) return QString();
+    for (int r = 1; r <= lines.count(); ++r) {
+        if (canSaveRow(r)) continue;
+        const ChargeLine& l = lines.line(r);
+        QStringList missing;
+        if (l.generic) missing << QStringLiteral("item chosen for its generic");
+        else if (l.itemId.trimmed().isEmpty()) missing << QStringLiteral("Code");
+        if (l.dosageId.trimmed().isEmpty()) missing << QStringLiteral("Dosage Frq.");
+        if (!(l.quantity > 0)) missing << QStringLiteral("Quantity");
+        if (l.amount <= Currency() && !l.generic) missing << QStringLiteral("Amount");  // a generic's item brings it
+        if (scanNeeded && !l.scanned) missing << QStringLiteral("barcode check");
+        if (missing.isEmpty()) continue;
+        return QStringLiteral("Line %1 has no %2: it cannot be saved yet.").arg(r).arg(missing.join(QStringLiteral(", ")));
+    }
+    return QString();
+}
+
 Currency RequestLines::sum() const {
     Currency sum;
     for (const ChargeLine& l : lines_) sum += l.amount;

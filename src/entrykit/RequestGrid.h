@@ -89,6 +89,9 @@ bool lineStockKnown(const ChargeLine& l);
 
 // A list without any line with an item may be saved; otherwise every line (row) must be.
 bool linesSaveable(const RequestLines& lines, const std::function<bool(int row)>& canSaveRow);
+// The first line that holds the save back and what it lacks ("Line 2 has no Dosage Frq.: it cannot be saved
+// yet."), as the grey save buttons' tip says it; "" when no line does. scanNeeded: under the barcode check.
+QString unsaveableLineText(const RequestLines& lines, const std::function<bool(int row)>& canSaveRow, bool scanNeeded);
 // The save checks the request windows share, on the lines to issue (open, with an item, not closed by an XXX amount):
 // a line issuing more than its stock (pharmacy switch 9);
 bool linesShortOfStock(const RequestLines& lines);

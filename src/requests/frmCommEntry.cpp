@@ -492,6 +492,10 @@ void frmCommEntry::grdItemList_EnterCell() {
     const bool ok = canSave();
     ui->cmdSave->setEnabled(ok);
     ui->cmdPrintSave->setEnabled(ok);
+    // Grey, they say which line holds them back and what it lacks.
+    const QString why = ok ? QString() : unsaveableLineText(*lines_, [this](int r) { return CanSaveRow(r); }, mdlMain.gCheckBarCode);
+    ui->cmdSave->setToolTip(why.isEmpty() ? QStringLiteral("Save Entry") : why);
+    ui->cmdPrintSave->setToolTip(why.isEmpty() ? QStringLiteral("Print/Save Entry") : why);
     if (row >= 1 && row < g.Rows()) {
         ui->cmdCancel->setEnabled(!senior_ && (!onLine || lines_->line(row).state != ChargeLine::State::Cancelled) && !BlankRow(row));
         LoadListProfile(patInfo(7), onLine ? lines_->line(row).itemId : QString(), row);
@@ -1206,8 +1210,9 @@ void frmCommEntry::saveAndClose(bool print) {
         showRefusal(r);
         return;
     } catch (const std::exception& e) {
-        // Nothing was written: the window stays open with its lines, so the user can try again.
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        // Nothing was written: the window stays open with its lines, so the user can try again; the
+        // database's own text goes to the log only.
+        tellSaveFailure(QStringLiteral("The request of %1").arg(patInfo(2).trimmed()), e);
         return;
     }
     // A save that wrote nothing reports no save; a slip without lines is not printed.

@@ -316,6 +316,11 @@ void frmCommEntryPres::updateSaveButtons() {
     for (QWidget* b : {static_cast<QWidget*>(ui->cmdSave), static_cast<QWidget*>(ui->cmdPrintSave),
                        static_cast<QWidget*>(ui->cmdPinrtPresSave)})
         b->setEnabled(ok);
+    // Grey, they say which line holds them back and what it lacks.
+    const QString why = ok || postedHere_ ? QString() : unsaveableLineText(*lines_, [this](int r) { return CanSaveRow(r); }, mdlMain.gCheckBarCode);
+    ui->cmdSave->setToolTip(why.isEmpty() ? QStringLiteral("Save Entry") : why);
+    ui->cmdPinrtPresSave->setToolTip(why.isEmpty() ? QStringLiteral("Save Entry") : why);
+    ui->cmdPrintSave->setToolTip(why.isEmpty() ? QStringLiteral("Print/Save Entry") : why);
 }
 
 // ---- The cell editor.
@@ -678,8 +683,9 @@ frmCommEntryPres::SaveOutcome frmCommEntryPres::save(bool printSlips) {
         updateSaveButtons();
         return SaveOutcome::Refused;
     } catch (const std::exception& e) {
-        // Nothing was written: the window stays open with its lines, so the user can try again.
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        // Nothing was written: the window stays open with its lines, so the user can try again; the
+        // database's own text goes to the log only.
+        tellSaveFailure(QStringLiteral("The take-home medicines of %1").arg(patInfo(2).trimmed()), e);
         updateSaveButtons();
         return SaveOutcome::Refused;
     }

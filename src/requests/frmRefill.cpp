@@ -1,4 +1,5 @@
 #include "requests/frmRefill.h"
+#include "entrykit/ChargeHeader.h"
 #include "ui_frmRefill.h"
 #include "charging/DocumentPoster.h"
 #include "common/Helpers.h"
@@ -319,8 +320,8 @@ void frmRefill::saveWith(bool print) {
     try {
         slip = SaveRefill(false);
     } catch (const std::exception& e) {
-        // Nothing was written: the window stays open with its lines.
-        MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+        // Nothing was written: the window stays open with its lines; the database's own text goes to the log only.
+        tellSaveFailure(QStringLiteral("The refill of %1").arg(patInfo(2).trimmed()), e);
         return;
     }
     MsgBox(QStringLiteral("Successfully Saved."), vbInformation);

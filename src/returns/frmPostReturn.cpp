@@ -30,6 +30,7 @@ const QString kMoney = QStringLiteral("###0.00");
 ChargeWindowDescription postReturnDescription() {
     ChargeWindowDescription s;
     s.objectName = kObject;
+    s.document = QStringLiteral("The credit memo");
     s.title = QStringLiteral("Post Return");
     const std::vector<std::pair<const char*, int>> heads = {
         {"#", 400},     {"<Charge Slip", 1300}, {"<Code", 1000},    {"<Description", 3400}, {"<Brand Name", 0},
@@ -239,9 +240,10 @@ bool frmPostReturn::commitQuantity(int row, const QString& text) {
         txtRemarks_->setFocus();
         return false;
     }
+    // Plain digits only: another script's digit or a hidden mark would be read as another value than shown.
     const QString typed = text.trimmed();
     bool digits = !typed.isEmpty();
-    for (const QChar c : typed) digits = digits && c.isDigit();
+    for (const QChar c : typed) digits = digits && c >= u'0' && c <= u'9';
     const double q = digits ? vb::Val(typed) : 0;
     // The limit is what the slip issued, not what the station asked to return.
     if (q <= 0 || q > l.issued) {

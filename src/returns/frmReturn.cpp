@@ -187,7 +187,11 @@ void frmReturn::AdjustFormForBrandName() { pendingWidening_ = description().colu
 
 void frmReturn::showEvent(QShowEvent* e) {
     ChargeWindow::showEvent(e);
-    if (const int twips = std::exchange(pendingWidening_, 0)) resize(width() + twipsToPixels(twips), height());
+    if (const int twips = std::exchange(pendingWidening_, 0)) {
+        resize(width() + twipsToPixels(twips), height());
+        // It was placed for its narrower width: its right edge (and the Exit button) stays on the screen.
+        keepOnScreen(*this);
+    }
 }
 
 QStringList frmReturn::renderLine(const ChargeLine& l) const {
@@ -520,12 +524,23 @@ bool frmReturn::Save(int saveMode) {
         const ChargeLine& l = entry().line(r);
         doc.lines.push_back({l.chargeSlip, l.itemId, l.description, l.quantity});
     }
-    const ReturnPostResult result = PostReturnDocument(doc);
+    ReturnPostResult result;
+    try {
+        result = PostReturnDocument(doc);
+    } catch (const std::exception& e) {
+        // Rolled back whole; the pharmacist is told what failed, IT finds the database's text in the log.
+        raiseSaveFailure(documentText(), e);
+    }
     if (!result.posted) return false;
     lastDocument_ = result.number;
     setPatInfo(outPatient_ ? 3 : 5, u' ' + result.number);
     slip_ = ReturnSlipArgs{doc.mode, outPatient_, result.number, party_.name, party_.idNum, doc.roomId, party_.hospitalNumber, doc.remarks, {}};
     return true;
+}
+
+QString frmReturn::documentText() const {
+    const QString what = mode() == ReturnMode::Return ? QStringLiteral("The credit memo") : QStringLiteral("The adjustment slip");
+    return party_.name.trimmed().isEmpty() ? what : QStringLiteral("%1 of %2").arg(what, party_.name.trimmed());
 }
 
 void frmReturn::printSlip() {

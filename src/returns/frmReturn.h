@@ -43,6 +43,7 @@ protected:
     bool CanSaveRow(int row) const override;
     bool Save(int mode) override;
     void printSlip() override;
+    QString documentText() const override;
     void clearHeader() override;
     void afterSave() override;
     void showEvent(QShowEvent* e) override;

@@ -56,7 +56,8 @@ bool frmDeletePassword::GetPassword(const QString& employeeCode, const QString& 
 void frmDeletePassword::cmdEnter_Click() {
     guardEvent(QStringLiteral("frmDeletePassword"), QStringLiteral("cmdEnter_Click"), [&] {
         const QString code = vb::Trim(ui->txtUserID->text());
-        if (GetPassword(code, vb::Trim(ui->txtPassword->text()))) {
+        // The password exactly as typed, as the log-on window takes it.
+        if (GetPassword(code, ui->txtPassword->text())) {
             okCharge_ = true;
             verifyId_ = code;
             accept();

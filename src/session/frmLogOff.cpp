@@ -80,13 +80,14 @@ void frmLogOff::Form_Load() {
 bool frmLogOff::AllowEntry() {
     try {
         const QString emplNo = vb::Trim(ui->txtEmplNo->text());
-        const QString password = vb::Trim(ui->txtPassword->text());
+        // Exactly as typed, as the log-on window takes it: blanks may be part of a password.
+        const QString password = ui->txtPassword->text();
         if (emplNo.isEmpty()) {
             MsgBox(QStringLiteral("You have not entered your Employee # yet."), vbInformation, kMessage);
             ui->txtEmplNo->setFocus();
             return false;
         }
-        if (password.isEmpty()) {
+        if (vb::Trim(password).isEmpty()) {
             MsgBox(QStringLiteral("You have not entered your password."), vbInformation, kMessage);
             ui->txtPassword->setFocus();
             return false;

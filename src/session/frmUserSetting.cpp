@@ -1,4 +1,5 @@
 #include "session/frmUserSetting.h"
+#include "platform/ToldError.h"
 #include "common/UserRights.h"
 #include "common/mdlMain.h"
 #include "platform/AppError.h"
@@ -117,7 +118,15 @@ bool frmUserSetting::SaveEmployeeSettings(const QString& employeeCode, const std
         UserRights::save(SessionConnection(), employeeCode, r, mdlMain.gClientCode);
         return true;
     } catch (const std::exception& e) {
-        MsgBox(describe(e), vbCritical, QStringLiteral("Warning!"));
+        // Rolled back whole; a fault already told in words shows as it is, the database's own text goes to the log only.
+        qWarning("The rights of employee %s could not be saved: %s", qUtf8Printable(employeeCode), e.what());
+        const auto* told = dynamic_cast<const ToldError*>(&e);
+        QString text;
+        if (isServerConnectionLost(e)) text = describe(e);
+        else if (told) text = QStringLiteral("The rights of employee %1 could not be saved. ").arg(employeeCode) + told->Description;
+        else text = QStringLiteral("The rights of employee %1 could not be saved: the database did not accept it. Nothing was saved; you "
+                                   "can save again. If it keeps failing, call IT.").arg(employeeCode);
+        MsgBox(text, vbCritical, QStringLiteral("Warning!"));
         return false;
     }
 }

@@ -16,6 +16,7 @@
 #include "entrykit/frmChargeslip.h"
 #include "session/frmShift.h"
 #include "platform/GridEditor.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -1308,4 +1309,44 @@ TEST_F(CashEntryTest, ASaveAfterBillingWasRestoredFromAnOlderCopyTakesTheNextFre
     addRow(*w, 1, "10001", "2");
     w->cmdSave_Click();
     EXPECT_EQ(w->lastSlip(), QStringLiteral("PH000006")) << messages->texts().join(u'|').toStdString();
+}
+
+// The pharmacist's road at the keyboard: the out-patient's number and Enter, then at once the item's code and
+// Enter, its quantity and Enter. Each key goes where the focus is: the code lands in the code cell, the
+// quantity in the quantity cell, nothing is refused, and the window keeps its width throughout.
+TEST_F(CashEntryTest, KeysTypedRightAfterAnOutPatientLookUpFillTheFirstLine) {
+    start();
+    auto w = window();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // At its least width, as the console opens it.
+    w->resize(w->minimumSizeHint());
+    QCoreApplication::processEvents();
+    const int width = w->width();
+    auto keys = [](const QString& text) {
+        for (const QChar c : text) {
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_TRUE(at);
+            QTest::keyClick(at, c.toLatin1());
+        }
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_TRUE(at);
+        QTest::keyClick(at, Qt::Key_Return);
+    };
+    child<QCheckBox>(*w, "chkOutPatient")->click();
+    box(*w, "txtIdNumber")->setFocus();
+    keys(QStringLiteral("500030b"));
+    ASSERT_EQ(box(*w, "txtPatName")->text(), QStringLiteral("SANTOS, LOLITA M"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->width(), width);
+    messages->clear();
+    keys(QStringLiteral("10001"));
+    EXPECT_TRUE(messages->boxes().empty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(w->cell(1, frmCashEntry::colCode), QStringLiteral("10001"));
+    keys(QStringLiteral("2"));
+    EXPECT_TRUE(messages->boxes().empty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(w->cell(1, frmCashEntry::colQty), QStringLiteral("2"));
+    EXPECT_EQ(w->cell(1, frmCashEntry::colCode), QStringLiteral("10001"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->width(), width);
 }

@@ -289,6 +289,9 @@ TEST_F(CreditAdviceTest, QuantityIsCheckedAgainstWhatTheReceiptStillAllows) {
         {"", false, "Quantity is invalid.", ""},
         {"-5", false, "Quantity is invalid.", ""},
         {"1,000", false, "Quantity is invalid.", ""},
+        {"1 OR 1=1", false, "Quantity is invalid.", ""},
+        {"1\u200F0", false, "Quantity is invalid.", ""},
+        {"1\u0661", false, "Quantity is invalid.", ""},
         {"2.0", true, "", "6.50"},
         {"3", true, "", "9.75"},
     };
@@ -304,9 +307,9 @@ TEST_F(CreditAdviceTest, QuantityIsCheckedAgainstWhatTheReceiptStillAllows) {
     ASSERT_TRUE(type(*w, 1, frmReturnCash::colCode, QString())) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(messages->texts().join(u'|'), QStringLiteral("There are pending Credit Advises."));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(QString::fromUtf8(c.typed).toStdString());
         messages->clear();
-        EXPECT_EQ(type(*w, 1, frmReturnCash::colQty, QString::fromLatin1(c.typed)), c.accepted);
+        EXPECT_EQ(type(*w, 1, frmReturnCash::colQty, QString::fromUtf8(c.typed)), c.accepted);
         EXPECT_EQ(messages->texts().join(u'|'), QString::fromLatin1(c.message));
         if (c.accepted) {
             EXPECT_EQ(w->cell(1, frmReturnCash::colAmount), QString::fromLatin1(c.amount));

@@ -245,13 +245,16 @@ TEST(QuantityCheck, RefusalsInOrderAndQuestions) {
         {"99999999999999999999", plain, 0, 10, 1, "Quantity is invalid.", "", false, false},
         {"1000000000000000", plain, 0, 10, 1, "Quantity is invalid.", "", false, false},
         {"1e3", plain, 0, 10000, 1, "Quantity is invalid.", "", false, false},
+        {"1 OR 1=1", plain, 0, 10, 1, "Quantity is invalid.", "", false, false},
+        {"1\u200F0", plain, 0, 100, 1, "Quantity is invalid.", "", false, false},  // a right-to-left mark inside
+        {"1\u0661", plain, 0, 100, 1, "Quantity is invalid.", "", false, false},   // an Arabic-Indic digit
         {"99999", plain, 0, 100000, 1, "", "", false, true},
         {"100000", plain, 0, 1000000, 1, "Quantity is invalid.", "", false, false},
         {"50000", plain, 0, 100000, 900000000, "Quantity is invalid.", "", false, false},  // amount past Currency's exact range
     };
     for (const Case& c : cases) {
         QuantityInput in;
-        in.text = QString::fromLatin1(c.text);
+        in.text = QString::fromUtf8(c.text);
         in.requested = c.requested;
         in.stockOnHand = c.stock;
         in.unitPrice = money(c.unit);

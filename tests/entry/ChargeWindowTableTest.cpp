@@ -53,8 +53,8 @@ struct WindowRow {
     std::function<void(ChargeWindowTable&)> beforePrint = {};
     // What the window says after the error's box when a save fails (none: the error's box is the last).
     const char* failureTail = nullptr;
-    // The title of the box that tells the failure (a window may tell it in its own words).
-    const char* failureTitle = "Application Error";
+    // What the box that tells the failure begins with: the document the window writes.
+    const char* failureTold = "The charge slip of ";
 };
 
 void PrintTo(const WindowRow& row, std::ostream* os) { *os << row.name; }
@@ -189,7 +189,7 @@ const WindowRow kWindows[] = {
          w->txtCash_KeyPress();
          return w;
      },
-     "SANTOS, LORNA", "ORPrint_%1"},
+     "SANTOS, LORNA", "ORPrint_%1", "INVENTORY..tbInvStockCard", "RefNum", "", 2, 4, {}, {}, nullptr, "The sale of SANTOS, LORNA"},
     {"CashAssessment", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
          auto w = t.opened<frmCashEntry>();
@@ -198,7 +198,7 @@ const WindowRow kWindows[] = {
          t.addCashRow(*w, 2, "10002", "2");
          return w;
      },
-     "SANTOS, LOLITA", "AssessSlip_%1", "BILLING..tbCashAssessment", "RefNum", "", 2, 0},
+     "SANTOS, LOLITA", "AssessSlip_%1", "BILLING..tbCashAssessment", "RefNum", "", 2, 0, {}, {}, nullptr, "The assessment of SANTOS, LOLITA"},
     // The receipt's two lines go back into stock and the new items leave under the receipt's number.
     {"CashReplacement", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
@@ -209,7 +209,7 @@ const WindowRow kWindows[] = {
          t.addCashRow(*w, 2, "10002", "1");
          return w;
      },
-     "OR# PH00000007", "ReplacementOR_%1", "INVENTORY..tbInvStockCard", "RefNum", kReceipt, 4, 0, {}, {}, nullptr, "Message"},
+     "OR# PH00000007", "ReplacementOR_%1", "INVENTORY..tbInvStockCard", "RefNum", kReceipt, 4, 0, {}, {}, nullptr, "The replacement of OR# PH00000007"},
     // A return: two lines of the receipt come back into stock under one advice, its slip printed at the save.
     {"CreditAdvice", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
@@ -223,7 +223,7 @@ const WindowRow kWindows[] = {
      "DELA CRUZ, JUAN", "CashCreditAdvice_%1", "BILLING..tbCashCreditAdvise", "AdviseNo", kCreditedReceipt, 2, -4,
      [](ChargeWindow& w) { return dynamic_cast<frmReturnCash&>(w).lastAdvice(); },
      {},
-     nullptr, "Message"},
+     nullptr, "The credit advice of OR# PH00000101"},
 };
 
 }  // namespace
@@ -258,12 +258,13 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
         boxes.pop_back();
     }
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().title, QString::fromLatin1(row.failureTitle)) << messages->texts().join(u'|').toStdString();
-    // A window that tells the failure in its own words shows neither the database's text nor a code location.
-    if (QLatin1String(row.failureTitle) != QLatin1String("Application Error")) {
-        EXPECT_FALSE(boxes.back().text.contains(QStringLiteral("prjRivanta")));
-        EXPECT_FALSE(boxes.back().text.contains(QStringLiteral("disk full")));
-    }
+    // Told in words, naming the document: neither the database's text nor a code location.
+    const QString told = boxes.back().text;
+    EXPECT_NE(boxes.back().title, QStringLiteral("Application Error")) << told.toStdString();
+    EXPECT_TRUE(told.startsWith(QString::fromLatin1(row.failureTold))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral(" could not be saved: the database did not accept it. Nothing was saved; the lines are kept"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("prjRivanta"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("disk full"))) << told.toStdString();
     EXPECT_TRUE(numberOf(*w).isEmpty());
     EXPECT_EQ(written(), before);
     EXPECT_EQ(onHand("10001"), onHand1);

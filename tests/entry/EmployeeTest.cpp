@@ -372,7 +372,9 @@ TEST_F(EmployeeWindow, ASaveFailingMidwayLeavesNothingThenTheSlipPrints) {
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);  // the program goes on
     ASSERT_GE(messages->boxes().size(), 2u);
-    EXPECT_EQ(messages->boxes().end()[-2].title, QStringLiteral("Application Error"));
+    // Told in words; the database's own text goes to the log only.
+    EXPECT_TRUE(messages->boxes().end()[-2].text.contains(QStringLiteral(" could not be saved: the database did not accept it.")))
+        << messages->boxes().end()[-2].text.toStdString();
     EXPECT_EQ(messages->boxes().back().text, QStringLiteral("Saving failed. Please try again"));
     EXPECT_TRUE(w->lastSlip().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);

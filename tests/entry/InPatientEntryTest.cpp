@@ -444,7 +444,10 @@ TEST_F(InPatientEntry, AFailureInTheMiddleOfASaveLeavesNothing) {
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);
     ASSERT_FALSE(messages->boxes().empty());
-    EXPECT_EQ(messages->boxes().back().title, QStringLiteral("Application Error"));
+    // Told in words; the database's own text goes to the log only.
+    EXPECT_TRUE(messages->boxes().back().text.startsWith(QStringLiteral("The charge slip of ")));
+    EXPECT_TRUE(messages->boxes().back().text.contains(QStringLiteral(" could not be saved: the database did not accept it.")))
+        << messages->boxes().back().text.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ?"), {kAdm}), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaChargePrint")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvUserLog WHERE LogText LIKE 'Saved%'")), 0);

@@ -152,8 +152,9 @@ TEST_F(OutPatientRequestTest, LoadingFillsTheHeaderAndTheLines) {
     EXPECT_EQ(button("cmdPrintPrescription")->text(), QStringLiteral("&Print Prescription"));
     EXPECT_EQ(w->findChild<QGroupBox*>(QStringLiteral("fraFontColor"))->title(), QStringLiteral("LEGEND: Grid Font Color"));
     EXPECT_EQ(button("cmdPosted")->toolTip(), QStringLiteral("Posted Mediciines"));
-    EXPECT_EQ(button("cmdPrintSave")->toolTip(), QStringLiteral("Print/Save Entry"));
-    EXPECT_EQ(button("cmdSave")->toolTip(), QStringLiteral("Save Entry"));
+    // Grey while the generic line waits for its item, the save buttons say so.
+    EXPECT_EQ(button("cmdPrintSave")->toolTip(), QStringLiteral("Line 1 has no item chosen for its generic: it cannot be saved yet."));
+    EXPECT_EQ(button("cmdSave")->toolTip(), QStringLiteral("Line 1 has no item chosen for its generic: it cannot be saved yet."));
     EXPECT_EQ(button("cmdClose")->toolTip(), QStringLiteral("Close this Window"));
 
     EXPECT_EQ(col(*w, W::colNo), (QStringList{"", "2", "3"}));
@@ -278,7 +279,11 @@ TEST_F(OutPatientRequestTest, AFailureInTheMiddleOfASaveLeavesNothing) {
     const QString shown = w->patInfo(5);
     messages->clear();
     EXPECT_FALSE(rvtest::endsProgram([&] { w->cmdPrintSave_Click(); }));
-    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("disk I/O error")));
+    // Told in words; the database's own text goes to the log only.
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("The request of "))) << messages->texts()[0].toStdString();
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral(" could not be saved: the database did not accept it.")));
+    EXPECT_FALSE(messages->texts()[0].contains(QStringLiteral("disk I/O error")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '521001B' AND "
                                    "(COALESCE(ChargeSlip, '') <> '' OR RecordStatus = 'X')")),

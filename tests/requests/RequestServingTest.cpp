@@ -154,6 +154,37 @@ TEST_F(RequestTest, ASlipInAFolderThatCannotBeWrittenStaysSavedAndSaysWhereToPri
     servedButNotPrinted(rvtest::PdfFolderFault::ReadOnly, "the folder %1 cannot be written");
 }
 
+// Grey save buttons say in their tip which line holds them back and what it lacks, as the manual windows
+// do; once the line is settled they are enabled with their own tips.
+TEST_F(RequestTest, GreySaveButtonsNameTheLineThatHoldsThemBack) {
+    start();
+    auto w = window(QStringLiteral("2026000103"), QStringLiteral("02"));
+    w->show();
+    auto* save = w->findChild<QPushButton*>(QStringLiteral("cmdSave"));
+    auto* printSave = w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"));
+    w->grid()->setRow(2);
+    w->grdItemList_EnterCell();
+    ASSERT_FALSE(printSave->isEnabled());  // the generic line 1 is not served
+    const QString generic = QStringLiteral("Line 1 has no item chosen for its generic: it cannot be saved yet.");
+    EXPECT_EQ(save->toolTip(), generic);
+    EXPECT_EQ(printSave->toolTip(), generic);
+    // A served line without its dosage holds the save back too.
+    w->line(3).dosageId.clear();
+    w->grdItemList_EnterCell();
+    EXPECT_EQ(save->toolTip(), generic);
+    w->grid()->setRow(1);
+    messages->answer(vbYes);
+    w->cmdCancel_Click();
+    w->grdItemList_EnterCell();
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_EQ(save->toolTip(), QStringLiteral("Line 3 has no Dosage Frq.: it cannot be saved yet."));
+    w->line(3).dosageId = QStringLiteral("OD");
+    w->grdItemList_EnterCell();
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_EQ(save->toolTip(), QStringLiteral("Save Entry"));
+    EXPECT_EQ(printSave->toolTip(), QStringLiteral("Print/Save Entry"));
+}
+
 // Every road of the console opens the request window on the selected patient and station.
 TEST_F(RequestTest, EveryConsoleRoadOpensTheRequestWindow) {
     start();
@@ -541,7 +572,10 @@ TEST_F(RequestTest, AFailureInTheMiddleOfASaveLeavesNothing) {
     messages->clear();
     EXPECT_FALSE(rvtest::endsProgram([&] { w->cmdPrintSave_Click(); }));
     EXPECT_EQ(endRequests, 0);
-    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("disk I/O error")));
+    // Told in words; the database's own text goes to the log only.
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("The request of SANTOS, LEAH C could not be saved: the database did not accept it. "
+                                                            "Nothing was saved; the lines are kept, so you can save again. If it keeps "
+                                                            "failing, call IT.")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseCommunicationFile WHERE IDNum = '2026000103' AND "
                                    "(COALESCE(ChargeSlip, '') <> '' OR RecordStatus = 'X')")),

@@ -132,6 +132,35 @@ TEST_F(TakeHomeTest, LoadsThePendingLinesPricedWithTheClientsCaptions) {
     EXPECT_TRUE(b->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->isEnabled());
 }
 
+// Grey save buttons say in their tip which line holds them back and what it lacks; settled, they are
+// enabled with their own tips.
+TEST_F(TakeHomeTest, GreySaveButtonsNameTheLineThatHoldsThemBack) {
+    start();
+    auto w = takeHome(QStringLiteral("2026000101"));
+    const QStringList names{QStringLiteral("cmdSave"), QStringLiteral("cmdPrintSave"), QStringLiteral("cmdPinrtPresSave")};
+    const QStringList own{QStringLiteral("Save Entry"), QStringLiteral("Print/Save Entry"), QStringLiteral("Save Entry")};
+    const double issued = w->line(2).quantity;
+    w->line(2).dosageId.clear();
+    w->line(2).quantity = 0;
+    w->grid()->setRow(1);
+    w->flexMSEntry_EnterCell();
+    for (const QString& n : names) {
+        SCOPED_TRACE(n.toStdString());
+        auto* b = w->findChild<QPushButton*>(n);
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), QStringLiteral("Line 2 has no Dosage Frq., Quantity: it cannot be saved yet."));
+    }
+    w->line(2).dosageId = QStringLiteral("OD");
+    w->line(2).quantity = issued;
+    w->flexMSEntry_EnterCell();
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        auto* b = w->findChild<QPushButton*>(names[i]);
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), own[i]);
+    }
+}
+
 // A senior's line takes the senior discount by a double-click on its S.C. cell and gives it back by
 // another; the line posts its discounted amount, and the stock card's senior flag stays 0 as the posting
 // writes it.
@@ -298,8 +327,14 @@ TEST_F(TakeHomeTest, AFailingPassLeavesNothingOfTheSave) {
     auto w = takeHome(QStringLiteral("2026000101"));
     rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk full"),
                         QStringLiteral("20002"));
+    messages->clear();
     w->cmdSave_Click();
     rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
+    // Told in words; the database's own text goes to the log only.
+    ASSERT_EQ(messages->texts().size(), 1);
+    EXPECT_TRUE(messages->texts()[0].startsWith(QStringLiteral("The take-home medicines of "))) << messages->texts()[0].toStdString();
+    EXPECT_TRUE(messages->texts()[0].contains(QStringLiteral(" could not be saved: the database did not accept it.")));
+    EXPECT_NE(messages->boxes()[0].title, QStringLiteral("Application Error"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM STATION.tbNurseHomeMeds WHERE ReferenceNum IS NOT NULL "
                                    "OR RecordStatus = 'P'")),
@@ -444,6 +479,19 @@ TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
     w->cmdDelete_Click();
     EXPECT_EQ(g.TextMatrix(2, frmRefill::colStatus), QStringLiteral("R"));
     w->line(1).quantity = 5;
+    // A save the database refuses is told in words, writes nothing and keeps the window for another try.
+    rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk full"));
+    messages->clear();
+    messages->answer(vbYes);
+    w->cmdSave_Click();
+    rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
+    ASSERT_EQ(messages->boxes().size(), 2u) << messages->texts().join(u'|').toStdString();  // the question, then the failure
+    EXPECT_EQ(messages->boxes()[1].text, QStringLiteral("The refill of MENDOZA, CARLO A could not be saved: the database did not accept it. "
+                                                        "Nothing was saved; the lines are kept, so you can save again. If it keeps failing, "
+                                                        "call IT."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '500001B'")), 0);
+    EXPECT_TRUE(w->CancelledForm1);
+    messages->clear();
     messages->answer(vbYes);
     w->cmdPrintSave_Click();
     EXPECT_TRUE(messages->shown(QStringLiteral("Successfully Saved.")));

@@ -120,12 +120,14 @@ TEST_F(PostReturnWindow, RequestPostedAsACreditMemoAndPrinted) {
         const char* amount;
     };
     // Above the request's 2 is fine up to the 5 issued; no zero, no fraction, nothing above the issue.
-    const Case cases[] = {{"6", false, "2", "25.50"}, {"0", false, "2", "25.50"}, {"2.5", false, "2", "25.50"},
-                          {"4", true, "4", "51.00"},  {"3", true, "3", "38.25"}};
+    // Only plain digits: a text that reads as a number but is not the one shown is refused too.
+    const Case cases[] = {{"6", false, "2", "25.50"},          {"0", false, "2", "25.50"},        {"2.5", false, "2", "25.50"},
+                          {"1,000", false, "2", "25.50"},      {"1 OR 1=1", false, "2", "25.50"}, {"1\u200F0", false, "2", "25.50"},
+                          {"1\u0661", false, "2", "25.50"},   {"4", true, "4", "51.00"},         {"3", true, "3", "38.25"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(QString::fromUtf8(c.typed).toStdString());
         messages->clear();
-        EXPECT_EQ(type(*w, row, QString::fromLatin1(c.typed)), c.accepted);
+        EXPECT_EQ(type(*w, row, QString::fromUtf8(c.typed)), c.accepted);
         EXPECT_EQ(messages->shown(QStringLiteral("Invalid Qty")), !c.accepted);
         EXPECT_EQ(w->cell(row, frmPostReturn::colQty), QString::fromLatin1(c.qty));
         EXPECT_EQ(w->cell(row, frmPostReturn::colAmount), QString::fromLatin1(c.amount));

@@ -12,6 +12,7 @@
 #include "platform/Geometry.h"
 #include "returns/frmReturn.h"
 #include "session/CurrentSession.h"
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -174,14 +175,19 @@ TEST_F(ReturnWindow, QuantityRefusalsKeepTheLine) {
         {"0", "Quantity is invalid.", "5"},
         {"", "Quantity is invalid.", "5"},
         {"2.5", "Invalid quantity because of the decimal.", "5"},
+        // Only a plain number: these read as 1 but are not what the cell shows.
+        {"1,000", "Quantity is invalid.", "5"},
+        {"1 OR 1=1", "Quantity is invalid.", "5"},
+        {"1\u200F0", "Quantity is invalid.", "5"},  // a right-to-left mark inside
+        {"1\u0661", "Quantity is invalid.", "5"},  // an Arabic-Indic digit
         {"007", "Quantity returned is greater than quantity issued.", "5"},
         {"004", nullptr, "4"},
         {"5", nullptr, "5"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(QString::fromUtf8(c.typed).toStdString());
         messages->clear();
-        const bool accepted = type(*w, 1, frmReturn::colQty, QString::fromLatin1(c.typed));
+        const bool accepted = type(*w, 1, frmReturn::colQty, QString::fromUtf8(c.typed));
         EXPECT_EQ(accepted, c.message == nullptr);
         if (c.message) {
             EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
@@ -293,8 +299,44 @@ TEST_F(ReturnWindow, TheBrandNameColumnTakesItsWidthWhereBrandNamesAreShown) {
     auto brandOut = window<frmReturnOP>(1);
     EXPECT_EQ(brandIn->grid()->columnWidth(frmReturn::colBrand), twipsToPixels(3000));
     EXPECT_EQ(brandOut->grid()->columnWidth(frmReturn::colBrand), twipsToPixels(2000));
-    EXPECT_EQ(brandIn->width() - plainIn->width(), twipsToPixels(3000));
-    EXPECT_EQ(brandOut->width() - plainOut->width(), twipsToPixels(2000));
+    // Grown by the column as far as the screen allows (never below the window's least width).
+    const int screen = brandIn->screen()->availableGeometry().width();
+    auto grown = [screen](QWidget& w, int plain, int twips) {
+        const int least = std::max(w.minimumSize().width(), w.minimumSizeHint().width());
+        return std::max(least, std::min(plain + twipsToPixels(twips), screen));
+    };
+    EXPECT_EQ(brandIn->width(), grown(*brandIn, plainIn->width(), 3000));
+    EXPECT_EQ(brandOut->width(), grown(*brandOut, plainOut->width(), 2000));
+    conn().execute(QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 0"));
+    mdlMain.gPharmaSwitches->Load(conn());
+}
+
+// Placed for its width before it grows by the brand-name column (as a window opened over the console is),
+// the in-patient window still opens whole on the screen: its right edge and its Exit button in sight. On
+// a screen narrower than the window's least width it opens from the screen's left edge.
+TEST_F(ReturnWindow, AWindowGrownForBrandNamesOpensWholeOnTheScreen) {
+    conn().execute(QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 1"));
+    mdlMain.gPharmaSwitches->Load(conn());
+    auto w = std::make_unique<frmReturn>();
+    w->ReturnOrAdjustment = 1;
+    w->Form_Load();
+    const QRect screen = w->screen()->availableGeometry();
+    w->adjustSize();
+    w->move(std::max(screen.left(), screen.right() + 1 - w->width()), screen.top());
+    w->show();
+    QCoreApplication::processEvents();
+    const QRect at = w->frameGeometry();
+    const int least = std::max(w->minimumSize().width(), w->minimumSizeHint().width());
+    EXPECT_GE(at.left(), screen.left()) << at.left() << " wide " << at.width() << " on " << screen.width();
+    if (least <= screen.width()) {
+        EXPECT_LE(at.right(), screen.right()) << at.left() << " wide " << at.width() << " on " << screen.width();
+        QWidget* exit = w->findChild<QWidget*>(QStringLiteral("cmdClose"));
+        ASSERT_TRUE(exit);
+        const QRect button(exit->mapToGlobal(QPoint(0, 0)), exit->size());
+        EXPECT_TRUE(screen.contains(button)) << button.left() << "," << button.top() << " " << button.width();
+    } else {
+        EXPECT_EQ(at.left(), screen.left());
+    }
     conn().execute(QStringLiteral("UPDATE PATIENT_DATA.tbHospitalInfo SET Seafarer = 0"));
     mdlMain.gPharmaSwitches->Load(conn());
 }
@@ -406,5 +448,62 @@ TEST_F(ReturnWindow, ALineWithoutQuantityOrAmountIsRefusedInEachWindowsWords) {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ? AND CreditMemoNum IS NOT NULL AND CreditMemoNum <> ''"),
                         {id}),
                   0);
+    }
+}
+
+// A save the database refuses, or one the employee's rights refuse, is told in words: the document and
+// what failed, never the database's text nor an application error; nothing is written, the line stays,
+// and the next save posts it.
+TEST_F(ReturnWindow, AFailedSaveIsToldInWordsAndKeepsTheLine) {
+    struct Case {
+        const char* name;
+        qint16 mode;
+        const char* told;  // the box's text begins so
+        const char* title;
+    };
+    const Case cases[] = {
+        {"the database refuses the return", 1, "The credit memo of ", "Message"},
+        {"the database refuses the adjustment", 2, "The adjustment slip of ", "Message"},
+        {"the employee may not post returns", 1, "You are not allowed to post returned medicines.", ""},
+    };
+    charge(kPatient, "10002", 5, 12.75);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool rights = c.title[0] == '\0';
+        const double before = onHand("10002");
+        auto w = window<frmReturn>(c.mode);
+        lookUp(*w, kPatient);
+        ASSERT_TRUE(type(*w, 1, frmReturn::colCode, QStringLiteral("10002")));
+        ASSERT_TRUE(type(*w, 1, frmReturn::colQty, QStringLiteral("1")));
+        w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("RETURNED"));
+        const QString memos = QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ? AND CreditMemoNum IS NOT NULL AND CreditMemoNum <> ''");
+        const int written = count(memos, {kPatient});
+        if (rights) conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canReturned = 0"));
+        else rvtest::failInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"), QStringLiteral("disk full"));
+        messages->clear();
+        w->cmdSave_Click();
+        if (rights) conn().execute(QStringLiteral("UPDATE tbPharmaUserSettings SET canReturned = 1"));
+        else rvtest::stopFailingInserts(conn(), QStringLiteral("INVENTORY"), QStringLiteral("tbInvStockCard"));
+        ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+        const MsgBoxCall told = messages->boxes()[0];
+        EXPECT_TRUE(told.text.startsWith(QString::fromLatin1(c.told))) << told.text.toStdString();
+        EXPECT_NE(told.title, QStringLiteral("Application Error"));
+        EXPECT_FALSE(told.text.contains(QStringLiteral("disk full"))) << told.text.toStdString();
+        EXPECT_FALSE(told.text.contains(QStringLiteral("prjRivanta"))) << told.text.toStdString();
+        if (!rights) {
+            EXPECT_TRUE(told.text.endsWith(QStringLiteral(" could not be saved: the database did not accept it. Nothing was saved; the lines "
+                                                          "are kept, so you can save again. If it keeps failing, call IT.")))
+                << told.text.toStdString();
+            EXPECT_EQ(told.title, QStringLiteral("Message"));
+        }
+        EXPECT_EQ(endRequests, 0);
+        EXPECT_TRUE(w->lastDocument().isEmpty());
+        EXPECT_EQ(count(memos, {kPatient}), written);
+        EXPECT_EQ(onHand("10002"), before);
+        EXPECT_EQ(w->cell(1, frmReturn::colCode), QStringLiteral("10002"));
+        // Saved on the next try.
+        messages->clear();
+        w->cmdSave_Click();
+        EXPECT_FALSE(w->lastDocument().isEmpty()) << messages->texts().join(u'|').toStdString();
     }
 }

@@ -52,6 +52,7 @@ TEST_F(LockScreenTest, RefusesIncompleteOrWrongEntries) {
         {"  ", "Apple7", "You have not entered your Employee # yet.", rv::vbInformation},
         {"1001", "   ", "You have not entered your password.", rv::vbInformation},
         {"1001", "apple7", "Invalid identification entry!", rv::vbExclamation},  // passwords compare exactly
+        {"1001", " Apple7 ", "Invalid identification entry!", rv::vbExclamation},  // blanks are part of it
         {"1001", "Banana8", "Invalid identification entry!", rv::vbExclamation},
         {"4444", "Apple7", "Invalid identification entry!", rv::vbExclamation},  // no such employee
         {"9001", "Cherry9", "Invalid identification entry!", rv::vbExclamation},  // not of the pharmacy
@@ -83,7 +84,7 @@ TEST_F(LockScreenTest, AnotherEmployeeTakesTheSessionOver) {
     frmLogOff::setEntered(false);
     frmLogOff f;
     QTest::keyClicks(child<QLineEdit>(f, "txtEmplNo"), QStringLiteral(" 1002 "));
-    QTest::keyClicks(child<QLineEdit>(f, "txtPassword"), QStringLiteral(" Banana8 "));
+    QTest::keyClicks(child<QLineEdit>(f, "txtPassword"), QStringLiteral("Banana8"));
     EXPECT_EQ(child<QLineEdit>(f, "txtPassword")->echoMode(), QLineEdit::Password);
     QTest::keyClick(child<QLineEdit>(f, "txtPassword"), Qt::Key_Return);  // Enter in the password box logs on
 
@@ -103,6 +104,29 @@ TEST_F(LockScreenTest, AnotherEmployeeTakesTheSessionOver) {
     EXPECT_EQ(mdlMain.gUser->Position(), QStringLiteral("Aide"));
     EXPECT_EQ(mdlMain.gUser->Current().rights, QStringLiteral("RX"));
     EXPECT_FALSE(mdlMain.gUser->checkusersettings()) << "the log-on employee's flag does not carry over";
+}
+
+// A password is taken exactly as typed, blanks at either end too, as the log-on window takes it: an
+// employee whose password has them unlocks with them and not without.
+TEST_F(LockScreenTest, APasswordIsTakenExactlyAsTyped) {
+    addEmployee(conn(), QStringLiteral("1003"), QStringLiteral("15"), QStringLiteral("EVE GO"), QStringLiteral(" Kiwi5 "),
+                QStringLiteral("S"));
+    const struct {
+        const char* password;
+        bool unlocks;
+    } cases[] = {{"Kiwi5", false}, {" Kiwi5", false}, {"Kiwi5 ", false}, {" Kiwi5 ", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.password + "]");
+        messages->clear();
+        frmLogOff::setEntered(false);
+        frmLogOff f;
+        type(f, "txtEmplNo", QStringLiteral("1003"));
+        type(f, "txtPassword", QString::fromLatin1(c.password));
+        f.Image1_Click(0);
+        EXPECT_EQ(frmLogOff::Entered(), c.unlocks);
+        EXPECT_EQ(messages->texts(), c.unlocks ? QStringList() : QStringList{QStringLiteral("Invalid identification entry!")});
+    }
+    EXPECT_EQ(mdlMain.gEmployeeCode, QStringLiteral("1003"));
 }
 
 TEST_F(LockScreenTest, TheSameEmployeeUnlocksThroughTheOpener) {

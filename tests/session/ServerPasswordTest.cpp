@@ -181,6 +181,40 @@ TEST_F(ServerPasswordTest, AnotherWorkstationNeverSeesATypedPassword) {
     user->SQLConnection().close();
 }
 
+// A password with blanks at either end is taken as typed by all three windows that ask for one: the
+// log-on opens the session, the lock screen unlocks and the supervisor approves with it, and none of them
+// with the password trimmed.
+TEST_F(ServerPasswordTest, APasswordWithBlanksAtItsEndsWorksInEveryWindow) {
+    const QString password = QStringLiteral(" QUOKKA 731 ");
+    addEmployee(conn(), QStringLiteral("2003"), QStringLiteral("15"), QStringLiteral("DAN SY"), password, {}, QStringLiteral("A"),
+                QStringLiteral("S"));
+    WorkstationLogin login(*hospital);
+    rv::SaveSetting(QStringLiteral("Rivanta"), QStringLiteral("Database"), QStringLiteral("ConnectionString"), login.cs);
+    for (const QString& typed : {password.trimmed(), password}) {
+        const bool exact = typed == password;
+        SCOPED_TRACE(exact ? "as set" : "trimmed");
+        messages->clear();
+        auto user = std::make_shared<rv::Volmar_User::clsCurrentUser>();
+        EXPECT_EQ(logOnThroughTheWindow(*user, QStringLiteral("2003"), typed).isEmpty(), exact);
+        EXPECT_EQ(user->Connected(), exact);
+        if (user->Connected()) user->SQLConnection().close();
+
+        frmLogOff::setEntered(false);
+        frmLogOff f;
+        type(f, "txtEmplNo", QStringLiteral("2003"));
+        type(f, "txtPassword", typed);
+        f.Image1_Click(0);
+        EXPECT_EQ(frmLogOff::Entered(), exact);
+
+        frmDeletePassword d;
+        type(d, "txtUserID", QStringLiteral("2003"));
+        type(d, "txtPassword", typed);
+        click(d, "cmdEnter");
+        EXPECT_EQ(d.OKCharge(), exact);
+        EXPECT_EQ(messages->boxes().size(), exact ? 0u : 2u) << messages->texts().join(u'|').toStdString();
+    }
+}
+
 // An entry of an earlier version opens nothing; the log-on window and the lock screen say that the
 // password has to be set again, where a wrong password is told as before.
 TEST_F(ServerPasswordTest, AnEntryOfAnEarlierVersionIsToldToBeSetAgain) {

@@ -19,6 +19,8 @@ protected:
                     QStringLiteral("Cherry9"), {}, QStringLiteral("A"), QStringLiteral("S"));
         addEmployee(conn(), QStringLiteral("1001"), QStringLiteral("15"), QStringLiteral("ANNA REYES"),
                     QStringLiteral("APPLE7"), {}, QStringLiteral("A"), QStringLiteral("S"));
+        addEmployee(conn(), QStringLiteral("1004"), QStringLiteral("15"), QStringLiteral("FE UY"),
+                    QStringLiteral(" Fig2 "), {}, QStringLiteral("A"), QStringLiteral("S"));
         // Not approvers: one right only, or another department.
         addEmployee(conn(), QStringLiteral("1002"), QStringLiteral("15"), QStringLiteral("BEN TOLENTINO"),
                     QStringLiteral("Banana8"), {}, QStringLiteral("A"), QString());
@@ -41,7 +43,10 @@ TEST_F(SupervisorTest, AcceptsOnlyAuthorisedEmployees) {
     } cases[] = {
         {"9001", "Cherry9", true, "9001"},          // administration
         {"1001", "APPLE7", true, "1001"},           // pharmacy
-        {"  1001 ", " APPLE7  ", true, "1001"},     // blanks around both are ignored
+        {"  1001 ", "APPLE7", true, "1001"},        // blanks around the code are ignored
+        {"1001", " APPLE7  ", false, ""},           // the password is taken exactly as typed
+        {"1004", " Fig2 ", true, "1004"},           // blanks at either end are part of it
+        {"1004", "Fig2", false, ""},
         {"1001", "apple7", false, ""},              // the password is case-sensitive
         {"9001", "Banana8", false, ""},
         {"1002", "Banana8", false, ""},             // one right only
@@ -55,7 +60,7 @@ TEST_F(SupervisorTest, AcceptsOnlyAuthorisedEmployees) {
         {"", "Cherry9", false, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.code) + " / " + c.password);
+        SCOPED_TRACE(std::string(c.code) + " / [" + c.password + "]");
         messages->clear();
         frmDeletePassword d;
         type(d, "txtUserID", QString::fromLatin1(c.code));

@@ -186,6 +186,9 @@ TEST_F(UserSettingTest, AFailedSaveWritesNothingAndSaysWhy) {
     ASSERT_EQ(messages->boxes().size(), 1u);
     EXPECT_EQ(messages->boxes()[0].style, int(rv::vbCritical));
     EXPECT_EQ(messages->boxes()[0].title, QStringLiteral("Warning!"));
+    // In words; the database's own text goes to the log only.
+    EXPECT_EQ(messages->boxes()[0].text, QStringLiteral("The rights of employee 1001 could not be saved: the database did not accept it. "
+                                                        "Nothing was saved; you can save again. If it keeps failing, call IT."));
     EXPECT_FALSE(messages->shown(QStringLiteral("Data successfully saved!")));
     // The rights of the first step are rolled back with the rest.
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM tbPharmaUserSettings WHERE EmployeeID = '1001'")).toInt(), 0);
