@@ -389,7 +389,8 @@ TEST_F(DemoReportsTest, PrintedTotalsEqualAnIndependentSum) {
          "FROM tbInvStockCard WHERE InOut = 'I' AND IdNum <> 'CASH' AND LocationID = '20' AND TransDate LIKE '2026-12-12%'",
          "#,##0.00"},
         {29, {{"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}},
-         "SELECT SUM(Amount - COALESCE(Discount, 0)) FROM tbInvStockCard WHERE IdNum = 'CASH' AND TransDate >= '2026-12-01' "
+         // A cash sale keeps its net in NetAmount (and in Amount), its discount apart.
+         "SELECT SUM(NetAmount) FROM tbInvStockCard WHERE IdNum = 'CASH' AND TransDate >= '2026-12-01' "
          "AND TransDate < '2026-12-13'",
          "#,##0.00"},
         {83, {{"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"LocationID", "20"}},
