@@ -99,6 +99,27 @@ ChargeWindowDescription cashDescription() {
 
 bool whole(double q) { return q == static_cast<double>(static_cast<int64_t>(q)); }
 
+// A label that is always as wide as the widest of the texts it may show: a changed caption or a looked-up
+// value never widens the window, and no text is cut.
+class WidestTextLabel : public QLabel {
+public:
+    WidestTextLabel(const QString& text, QStringList texts, QWidget* parent) : QLabel(text, parent), texts_(std::move(texts)) {}
+    QSize sizeHint() const override { return widened(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return widened(QLabel::minimumSizeHint()); }
+
+private:
+    QSize widened(QSize s) const {
+        const QFontMetrics fm = fontMetrics();
+        int widest = 0;
+        // Measured as the label measures its own text.
+        for (const QString& t : texts_) widest = std::max(widest, fm.boundingRect(QRect(0, 0, 2000, 2000), int(alignment()), t).width());
+        const QMargins m = contentsMargins();
+        s.setWidth(std::max(s.width(), widest + 2 * (margin() + frameWidth()) + m.left() + m.right()));
+        return s;
+    }
+    QStringList texts_;
+};
+
 }  // namespace
 
 frmCashEntry::frmCashEntry(QWidget* parent) : ChargeWindow(cashDescription(), parent) {
@@ -123,7 +144,8 @@ void frmCashEntry::buildHeader() {
     chkInPatient_->setObjectName(QStringLiteral("chkInPatient"));
     chkOutPatient_ = new QCheckBox(QStringLiteral("Out-Patient"), frame4);
     chkOutPatient_->setObjectName(QStringLiteral("chkOutPatient"));
-    lblCaption_ = new QLabel(QStringLiteral("WALK-IN"), frame4);
+    lblCaption_ = new WidestTextLabel(QStringLiteral("WALK-IN"),
+                                      {QStringLiteral("WALK-IN"), QStringLiteral("IN-PATIENT"), QStringLiteral("OUT-PATIENT")}, frame4);
     lblCaption_->setObjectName(QStringLiteral("lblCaption"));
     lblCaption_->setStyleSheet(QStringLiteral("font-weight: bold;"));
     g->addWidget(chkInPatient_, 0, 0);
@@ -193,7 +215,7 @@ void frmCashEntry::buildHeader() {
     lblSCNumber_->setObjectName(QStringLiteral("lblSCNumber"));
     g->addWidget(lblSCNumber_, 4, 0);
     g->addWidget(txtSCNumber_, 4, 1);
-    lblAge_ = new QLabel(frame4);
+    lblAge_ = new WidestTextLabel({}, {QStringLiteral("000")}, frame4);  // an age in years
     lblAge_->setObjectName(QStringLiteral("lblAge"));
     g->addWidget(new QLabel(QStringLiteral("Age"), frame4), 4, 2);
     g->addWidget(lblAge_, 4, 3);

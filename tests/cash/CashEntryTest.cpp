@@ -1315,7 +1315,7 @@ TEST_F(CashEntryTest, ASaveAfterBillingWasRestoredFromAnOlderCopyTakesTheNextFre
 // Enter, its quantity and Enter. Each key goes where the focus is: the code lands in the code cell, the
 // quantity in the quantity cell, nothing is refused, and the window keeps its width throughout.
 TEST_F(CashEntryTest, KeysTypedRightAfterAnOutPatientLookUpFillTheFirstLine) {
-    start();
+    start({}, false);  // the demo hospital's discount layout, the widest header
     auto w = window();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -1349,4 +1349,48 @@ TEST_F(CashEntryTest, KeysTypedRightAfterAnOutPatientLookUpFillTheFirstLine) {
     EXPECT_EQ(w->cell(1, frmCashEntry::colCode), QStringLiteral("10001"));
     QCoreApplication::processEvents();
     EXPECT_EQ(w->width(), width);
+}
+
+// A looked-up patient changes the caption ("OUT-PATIENT" is wider than "WALK-IN") and fills the age: the
+// window shown at its least width keeps it, in both discount layouts, and the header's least width does not
+// move either (in the option layout another part holds the window's least width and would hide a growth).
+TEST_F(CashEntryTest, LookingUpAPatientKeepsTheWindowsWidth) {
+    struct Case {
+        const char* name;
+        bool optionLayout;
+        const char* tick;
+        const char* number;
+        const char* patient;
+    };
+    const Case cases[] = {
+        {"out-patient, check-box layout", false, "chkOutPatient", "500030B", "SANTOS, LOLITA M"},
+        {"in-patient, check-box layout", false, "chkInPatient", "2026000101", "DELA PAZ, ROSARIO M"},
+        {"out-patient, option layout", true, "chkOutPatient", "500030B", "SANTOS, LOLITA M"},
+        {"in-patient, option layout", true, "chkInPatient", "2026000101", "DELA PAZ, ROSARIO M"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({}, c.optionLayout);
+        auto w = window();
+        w->resize(w->minimumSizeHint());
+        QCoreApplication::processEvents();
+        auto* header = child<QGroupBox>(*w, "Frame4");
+        const int width = w->width(), least = w->minimumSizeHint().width(), headerLeast = header->minimumSizeHint().width();
+        child<QCheckBox>(*w, c.tick)->click();
+        box(*w, "txtIdNumber")->setText(QString::fromLatin1(c.number));
+        bool cancel = false;
+        w->ValidateIDNum(cancel, 1);
+        ASSERT_EQ(box(*w, "txtPatName")->text(), QString::fromLatin1(c.patient)) << messages->texts().join(u'|').toStdString();
+        EXPECT_FALSE(child<QLabel>(*w, "lblAge")->text().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->width(), width);
+        EXPECT_EQ(w->minimumSizeHint().width(), least);
+        EXPECT_EQ(header->minimumSizeHint().width(), headerLeast);
+        // Each caption is shown whole.
+        auto* caption = child<QLabel>(*w, "lblCaption");
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+        w.reset();
+        TearDown();
+        SetUp();
+    }
 }
