@@ -32,15 +32,19 @@ protected:
     }
 };
 
+// What the report dialogs would hand every report of the catalogue, on the demo period.
+QVariantMap demoRequest() {
+    return {{"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"ReportDate", QDate(2026, 12, 12)},
+            {"AdmNum", "2026000101"},    {"PatientName", "DELA PAZ, ROSARIO"}, {"HospNum", "H0001"},
+            {"CreditMemo", "CM0120"},    {"Chargeslip", "PKG0001"},           {"vlRefnum", "VR0001"},
+            {"Station", "01"},           {"CommunicationType", 3},            {"CommunicationTitle", "All credit memos"},
+            {"IN_OR_OUT", 1},            {"PatientType", "ALL"},              {"ItemClassificationID", "%"},
+            {"LocationID", "20"},        {"Status", "R"},                     {"RangeStart", "SI000001"},
+            {"RangeEnd", "SI000024"},    {"DocCode", "D001"},                 {"isHM", "0"}};
+}
+
 TEST_F(CataloguePdfFiles, NoTwoPrintsShareAFile) {
-    const QVariantMap request{
-        {"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"ReportDate", QDate(2026, 12, 12)},
-        {"AdmNum", "2026000101"},    {"PatientName", "DELA PAZ, ROSARIO"}, {"HospNum", "H0001"},
-        {"CreditMemo", "CM0120"},    {"Chargeslip", "PKG0001"},           {"vlRefnum", "VR0001"},
-        {"Station", "01"},           {"CommunicationType", 3},            {"CommunicationTitle", "All credit memos"},
-        {"IN_OR_OUT", 1},            {"PatientType", "ALL"},              {"ItemClassificationID", "%"},
-        {"LocationID", "20"},        {"Status", "R"},                     {"RangeStart", "SI000001"},
-        {"RangeEnd", "SI000024"},    {"DocCode", "D001"},                 {"isHM", "0"}};
+    const QVariantMap request = demoRequest();
     const QString saved = QStringLiteral("No printer is installed. The document was saved as ");
     int printed = 0;
     // Two rounds: the second prints every report again, as a pharmacist printing a second copy.
@@ -69,14 +73,7 @@ TEST_F(CataloguePdfFiles, NoTwoPrintsShareAFile) {
 
 // Every report of the catalogue opens in its window at the top of its first page, where its heading is.
 TEST_F(CataloguePdfFiles, EveryReportOpensAtTheTopOfItsFirstPage) {
-    const QVariantMap request{
-        {"StartDate", "12/01/2026"}, {"EndDate", "12/12/2026"}, {"ReportDate", QDate(2026, 12, 12)},
-        {"AdmNum", "2026000101"},    {"PatientName", "DELA PAZ, ROSARIO"}, {"HospNum", "H0001"},
-        {"CreditMemo", "CM0120"},    {"Chargeslip", "PKG0001"},           {"vlRefnum", "VR0001"},
-        {"Station", "01"},           {"CommunicationType", 3},            {"CommunicationTitle", "All credit memos"},
-        {"IN_OR_OUT", 1},            {"PatientType", "ALL"},              {"ItemClassificationID", "%"},
-        {"LocationID", "20"},        {"Status", "R"},                     {"RangeStart", "SI000001"},
-        {"RangeEnd", "SI000024"},    {"DocCode", "D001"},                 {"isHM", "0"}};
+    const QVariantMap request = demoRequest();
     int shown = 0;
     for (const auto& e : reportCatalogue()) {
         modals->next([&](QDialog& d) {
