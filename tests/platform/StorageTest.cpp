@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 #include <climits>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -674,6 +676,53 @@ TEST(LockWaits, AWriteAfterAReadInOneTransactionWaitsBeforeItIsRefused) {
         }
     }
     db::setLockWaitNotifier({});
+}
+
+// The same refusal when the other holder is a write that is committing: it waits for this transaction's
+// read to end, so waiting on it could only end at a time-out on one side. This transaction gives up after a
+// short retry and says what happened; the other write then lands.
+TEST(LockWaits, AWriteAfterAReadGivesWayToAWriteThatIsCommitting) {
+    if (rvtest::onServer()) GTEST_SKIP() << "embedded files only";
+    rvtest::TempHospital h;
+    auto& c = h.conn();
+    c.setCommandTimeout(120);
+    const QString file = dbFile(h.folder(), "STATION");
+    std::atomic<bool> holding{false};
+    std::atomic<int> committed{-1};
+    std::thread other([&] {
+        // Another workstation's single write, whose commit waits up to a minute for readers to go.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("committing-writer"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+        bool ok = db.open();
+        {
+            QSqlQuery q(db);
+            ok = ok && q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                 q.exec(QStringLiteral("INSERT INTO tbNurseSetup (FIELD, Value) VALUES ('X', 'OTHER')"));
+            holding = true;
+            ok = ok && q.exec(QStringLiteral("COMMIT"));
+            if (!ok) q.exec(QStringLiteral("ROLLBACK"));
+        }
+        committed = ok ? 1 : 0;
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("committing-writer"));
+    });
+    QString error;
+    try {
+        db::Transaction t(c);
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup"));  // the file is read first ...
+        EXPECT_TRUE(rvtest::waitUntil([&] { return holding.load(); }));
+        c.execute(QStringLiteral("INSERT INTO STATION..tbNurseSetup (FIELD, Value) VALUES ('X', 'MINE')"));  // ... then written
+        t.commit();
+    } catch (const AppError& e) {
+        error = e.Description;
+    }
+    other.join();
+    EXPECT_EQ(committed.load(), 1) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("at the same moment"))) << error.toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup WHERE Value = 'OTHER'")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup WHERE Value = 'MINE'")).toInt(), 0);
 }
 
 // Something thrown while a server statement waits gives the statement up at once: the server stops it,

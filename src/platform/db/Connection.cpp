@@ -1515,11 +1515,15 @@ int Connection::executeDirect(const QString& sql, const QVariantList& params) {
 
 // SQLite answers "busy" at once, without its busy handler, when a transaction that has read a file asks to
 // write it while another connection holds that file reserved. The statement has done nothing yet: it is
-// stepped again, waiting as for any other lock, so that a refusal comes only after the whole time-out.
+// stepped again, waiting as for any other lock, for a holder that lets go. A holder that is committing
+// waits for this transaction's read to end, so the retry is kept short: then this transaction gives way
+// (its caller rolls back) and the refusal says that both wrote at the same moment.
 int Connection::stepWaiting(sqlite3_stmt* st) {
+    constexpr qint64 kGiveWayAfterMs = 5000;
     busyGaveUp_ = false;
     int rc = sqlite3_step(st);
     for (int count = 0; (rc & 0xff) == SQLITE_BUSY && !busyGaveUp_; ++count) {
+        if (count > 0 && steadyMs() - waitStartedMs_ >= kGiveWayAfterMs) break;
         if (!busyHandler(this, count)) break;
         rc = sqlite3_step(st);
     }
