@@ -3,6 +3,7 @@
 #include "components/clsCurrentUser.h"
 #include "components/libDrug.h"
 #include "database/HospitalDatabase.h"
+#include "platform/db/Postgres.h"
 #include "platform/db/Procedures.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,6 +11,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <csignal>
 #include <cstdio>
 #include <tuple>
@@ -403,7 +407,9 @@ TEST(Concurrency, ASuspendedPosterHoldsOnlyItsRowsAndOnlyUntilTheServerEndsIt) {
     if (!rvtest::onServer()) GTEST_SKIP() << "the embedded files take one writer at a time";
     rvtest::TempHospital h(QString::fromUtf8(kItems) + QString::fromLatin1(kMoreItems));
     const QString cs = h.connectionString();
-    const int idle = 30;
+    // The other poster must be done before the server ends the suspended session: a margin far beyond
+    // the few seconds it takes on a loaded machine.
+    const int idle = 60;
     auto holder = startChild(cs, 0, 1, QStringLiteral("HOLD"), false,
                              {{QStringLiteral("RIVANTA_CHILD_HOLD"), QStringLiteral("stop")},
                               {QStringLiteral("RIVANTA_CHILD_IDLE"), QString::number(idle)}});
@@ -457,36 +463,35 @@ TEST(Concurrency, TheFirstStockRowOfAnItemWrittenTwiceAtOnce) {
     if (!rvtest::onServer()) GTEST_SKIP() << "the embedded files take one writer at a time";
     rvtest::TempHospital h;
     database::registerProcedures();
-    // The other workstation, outside this program: it makes the row and holds it uncommitted for a while.
-    QString host, database;
-    for (const QString& part : h.connectionString().split(u';')) {
-        if (part.startsWith(QStringLiteral("Host="))) host = part.mid(5);
-        if (part.startsWith(QStringLiteral("Database="))) database = part.mid(9);
-    }
-    QProcess other;
-    other.start(QStringLiteral("psql"), {QStringLiteral("-h"), host, QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), database,
-                                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                                         QStringLiteral("BEGIN; INSERT INTO inventory.tbinvent (itemid, locationid, onhand) VALUES ('NEW1', '77', 3); "
-                                                        "SELECT pg_sleep(1.5); COMMIT;")});
-    ASSERT_TRUE(other.waitForStarted(120000));
+    // The other workstation makes the row and holds it uncommitted; it commits only once this side is seen
+    // waiting for it, so the order does not depend on how fast either side runs.
+    QSqlDatabase other;
+    db::pg::openDriver(other, QStringLiteral("first-row-writer"), db::pg::parseAddress(h.connectionString()));
+    const auto otherExec = [&](const QString& sql) {
+        QSqlQuery q(other);
+        const bool ok = q.exec(sql);
+        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return ok;
+    };
+    ASSERT_TRUE(otherExec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(otherExec(QStringLiteral("INSERT INTO inventory.tbinvent (itemid, locationid, onhand) VALUES ('NEW1', '77', 3)")));
     auto& c = h.conn();
-    // psql has made the row once it sleeps in the transaction that holds it.
-    ASSERT_TRUE(rvtest::waitUntil([&] {
-        return other.state() == QProcess::NotRunning ||
-               c.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
-                                       "wait_event = 'PgSleep'"))
-                       .toInt() > 0;
-    }));
-    ASSERT_EQ(other.state(), QProcess::Running) << other.readAllStandardError().toStdString();
+    c.setCommandTimeout(120);  // far beyond any load: the other commits as soon as the wait shows
+    bool waited = false, committed = false;
+    QObject scope;
+    rvtest::onceReady(&scope, [] { return db::waitingForLock(); }, [&] {
+        waited = true;
+        committed = otherExec(QStringLiteral("COMMIT"));
+    });
     EXPECT_NO_THROW(c.callNamed(QStringLiteral("Drug_AddStockCard"),
                                 {{QStringLiteral("@strSummaryCode"), QStringLiteral("PC")}, {QStringLiteral("@strItemID"), QStringLiteral("NEW1")},
                                  {QStringLiteral("@strLocationID"), QStringLiteral("77")}, {QStringLiteral("@fltQuantity"), 3},
                                  {QStringLiteral("@strRefNum"), QStringLiteral("B")}}));
-    // The windows paint while a statement waits on the server, so the other process may already be reaped.
-    if (other.state() != QProcess::NotRunning) {
-        ASSERT_TRUE(other.waitForFinished(30000));
-    }
-    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(committed);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("first-row-writer"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = 'NEW1' AND LocationID = '77'")).toDouble(), 6.0);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Balance FROM tbInvStockCard WHERE ItemID = 'NEW1'")).toDouble(), 6.0);
 }

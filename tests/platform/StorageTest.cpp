@@ -687,14 +687,16 @@ TEST(LockWaits, AWriteAfterAReadGivesWayToAWriteThatIsCommitting) {
     auto& c = h.conn();
     c.setCommandTimeout(120);
     const QString file = dbFile(h.folder(), "STATION");
-    std::atomic<bool> holding{false};
+    std::atomic<bool> read{false}, holding{false};
     std::atomic<int> committed{-1};
     std::thread other([&] {
-        // Another workstation's single write, whose commit waits up to a minute for readers to go.
+        // Another workstation's single write, whose commit waits up to a minute for readers to go. It
+        // begins only once this side holds its read: begun earlier, it could commit before that read.
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("committing-writer"));
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
         bool ok = db.open();
+        ok = rvtest::waitUntil([&] { return read.load(); }) && ok;
         {
             QSqlQuery q(db);
             ok = ok && q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
@@ -712,6 +714,7 @@ TEST(LockWaits, AWriteAfterAReadGivesWayToAWriteThatIsCommitting) {
     try {
         db::Transaction t(c);
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseSetup"));  // the file is read first ...
+        read = true;
         EXPECT_TRUE(rvtest::waitUntil([&] { return holding.load(); }));
         c.execute(QStringLiteral("INSERT INTO STATION..tbNurseSetup (FIELD, Value) VALUES ('X', 'MINE')"));  // ... then written
         t.commit();
