@@ -1,5 +1,6 @@
 // Every report of the catalogue printed from the report window on a workstation without a printer: each
 // print is its own file, and no print overwrites another's.
+#include "PageInView.h"
 #include "PdfWorkstation.h"
 #include "common/mdlMain.h"
 #include "printing/PdfPrinting.h"
@@ -71,7 +72,8 @@ TEST_F(CataloguePdfFiles, NoTwoPrintsShareAFile) {
     EXPECT_TRUE(paths.contains(QDir::toNativeSeparators(income))) << paths.join(u'\n').toStdString();
 }
 
-// Every report of the catalogue opens in its window at the top of its first page, where its heading is.
+// Every report of the catalogue opens in its window at the top of its first page, where its heading is,
+// whole: the window is shared, and the report before it had a page of its own size.
 TEST_F(CataloguePdfFiles, EveryReportOpensAtTheTopOfItsFirstPage) {
     const QVariantMap request = demoRequest();
     int shown = 0;
@@ -80,10 +82,9 @@ TEST_F(CataloguePdfFiles, EveryReportOpensAtTheTopOfItsFirstPage) {
             d.show();
             QCoreApplication::processEvents();
             auto* viewer = d.findChild<ReportViewer*>();
-            auto* page = viewer ? viewer->findChild<QScrollArea*>() : nullptr;
-            if (page) {
+            if (viewer) {
                 ++shown;
-                EXPECT_EQ(page->verticalScrollBar()->value(), 0) << "code " << e.code << " " << d.windowTitle().toStdString();
+                rvtest::expectWholePageInView(*viewer, "code " + std::to_string(e.code) + " " + d.windowTitle().toStdString());
                 EXPECT_EQ(viewer->currentPage(), 0) << "code " << e.code;
             }
             d.hide();
@@ -92,6 +93,33 @@ TEST_F(CataloguePdfFiles, EveryReportOpensAtTheTopOfItsFirstPage) {
         openReport(e.code, request);
     }
     EXPECT_GT(shown, 90) << "nearly every report was shown";
+}
+
+// A report opened after one of another page size in the same run shows its heading: the refill list's
+// landscape page, then the cash sales' and the discount logbook's portrait pages, and back.
+TEST_F(CataloguePdfFiles, AReportAfterOneOfAnotherPageSizeIsShownWhole) {
+    const QVariantMap request = demoRequest();
+    const std::vector<std::vector<int>> runs = {{100, 29}, {100, 62}, {29, 100}};
+    for (const auto& run : runs) {
+        frmView::ResetInstance();
+        std::string seen;
+        for (int code : run) {
+            seen += (seen.empty() ? "code " : " then ") + std::to_string(code);
+            bool shown = false;
+            modals->next([&](QDialog& d) {
+                d.show();
+                QCoreApplication::processEvents();
+                if (auto* viewer = d.findChild<ReportViewer*>()) {
+                    shown = true;
+                    rvtest::expectWholePageInView(*viewer, seen);
+                }
+                d.hide();
+                return int(QDialog::Rejected);
+            });
+            openReport(code, request);
+            EXPECT_TRUE(shown) << seen;
+        }
+    }
 }
 
 }  // namespace
