@@ -9,6 +9,9 @@
 #include "reports/ReportCatalogue.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -120,6 +123,63 @@ TEST_F(CataloguePdfFiles, AReportAfterOneOfAnotherPageSizeIsShownWhole) {
             EXPECT_TRUE(shown) << seen;
         }
     }
+}
+
+// The static texts of a definition (headings, captions) that do not fit their boxes on a screen at 100%
+// or in a PDF, where the engine ends them in an ellipsis; wrapping, growing and shrinking texts fit
+// themselves and are left out.
+QStringList cutTexts(const report::ReportDefinition& def) {
+    std::vector<const report::BandDef*> bands = {&def.reportHeader, &def.pageHeader, &def.detail, &def.reportFooter,
+                                                 &def.pageFooter};
+    for (const auto& g : def.groups) {
+        bands.push_back(&g.header);
+        bands.push_back(&g.footer);
+    }
+    QStringList cut;
+    QSet<QString> seen;
+    for (int dpi : {96, 300}) {
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDotsPerMeterX(qRound(dpi / 0.0254));
+        device.setDotsPerMeterY(qRound(dpi / 0.0254));
+        for (const report::BandDef* band : bands)
+            for (const report::ItemDef& it : band->items) {
+                if (it.kind != report::ItemDef::Text || it.wrap || it.grow || it.shrink || it.text.isEmpty()) continue;
+                QFont f(it.fontFamily.isEmpty() ? def.page.fontFamily : it.fontFamily);
+                f.setPointSizeF(it.fontSize > 0 ? it.fontSize : def.page.fontSize);
+                f.setBold(it.bold);
+                f.setItalic(it.italic);
+                f.setUnderline(it.underline);
+                const double needed = QFontMetricsF(f, &device).horizontalAdvance(it.text);
+                const double room = it.rect.width() / 25.4 * dpi;
+                if (needed > room + 0.5 && !seen.contains(it.text)) {
+                    seen.insert(it.text);
+                    cut << QStringLiteral("\"%1\" (%2 mm wide, needs %3 mm)")
+                               .arg(it.text)
+                               .arg(it.rect.width())
+                               .arg(needed / dpi * 25.4, 0, 'f', 1);
+                }
+            }
+    }
+    return cut;
+}
+
+// No report of the catalogue cuts a heading or caption of its own: each fits its box.
+TEST_F(CataloguePdfFiles, NoReportCutsItsHeadings) {
+    const QVariantMap request = demoRequest();
+    int checked = 0;
+    for (const auto& e : reportCatalogue()) {
+        modals->next([&](QDialog& d) {
+            if (auto* viewer = d.findChild<ReportViewer*>(); viewer && viewer->reportSource()) {
+                ++checked;
+                const auto& def = viewer->reportSource()->definition();
+                EXPECT_EQ(cutTexts(def), QStringList())
+                    << "code " << e.code << " " << QFileInfo(def.path).fileName().toStdString();
+            }
+            return int(QDialog::Rejected);
+        });
+        openReport(e.code, request);
+    }
+    EXPECT_GT(checked, 90) << "nearly every report was shown";
 }
 
 }  // namespace
