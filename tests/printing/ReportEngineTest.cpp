@@ -1,11 +1,15 @@
 #include <QPainter>
 #include "ReportFixture.h"
 #include "platform/AppError.h"
+#include "platform/PrintFault.h"
 #include "platform/report/ReportViewer.h"
 #include "printing/DocumentSetup.h"
 #include "printing/PdfPrinting.h"
 #include "printing/PrinterObject.h"
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QPaintEngine>
+#include <QPdfWriter>
 #include <QDirIterator>
 #include <unistd.h>
 #include <QRegularExpression>
@@ -396,6 +400,66 @@ TEST_F(ReportTest, PrescriptionFailureLeavesNothingToPrint) {
     ASSERT_EQ(messages->boxes().size(), 1u);
     EXPECT_TRUE(messages->boxes()[0].text.startsWith(QStringLiteral("Error: File ")));
     EXPECT_EQ(messages->boxes()[0].icon(), vbCritical);
+}
+
+namespace {
+
+// A paint engine that draws nothing and refuses to start or to finish when told to.
+class RefusingEngine : public QPaintEngine {
+public:
+    bool refuseBegin = false, refuseEnd = false;
+    bool begin(QPaintDevice*) override { return !refuseBegin; }
+    bool end() override { return !refuseEnd; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return QPaintEngine::User; }
+};
+
+// A paged output on that engine (as a printer's job that fails), which can also refuse a further page.
+class RefusingOutput : public QPdfWriter {
+public:
+    explicit RefusingOutput(QIODevice* sink) : QPdfWriter(sink) {}
+    bool newPage() override { return !refuseNewPage; }
+    mutable RefusingEngine engine;
+    bool refuseNewPage = false;
+
+protected:
+    QPaintEngine* paintEngine() const override { return &engine; }
+};
+
+}  // namespace
+
+// An output that refuses to start, to take the next page or to finish does not count as printed: the
+// report raises a print fault that says which report and what went wrong.
+TEST_F(ReportTest, AnOutputThatRefusesToStartGoOnOrFinishIsAPrintFault) {
+    openHospital(stockCardFixture(90));
+    auto r = openLoggedOn(writeReport(QStringLiteral("Reports/G.rpt"), kGrouped), QStringLiteral("1001"));
+    ASSERT_GT(r->pageCount(), 2);
+    struct Case {
+        const char* refused;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"begin", QStringLiteral("the report G.rpt cannot be drawn on its output")},
+        {"new page", QStringLiteral("the output of the report G.rpt took no page after page 1")},
+        {"end", QStringLiteral("the output of the report G.rpt could not be finished")},
+    };
+    for (const Case& c : cases) {
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        RefusingOutput out(&sink);
+        const std::string refused = c.refused;
+        out.engine.refuseBegin = refused == "begin";
+        out.engine.refuseEnd = refused == "end";
+        out.refuseNewPage = refused == "new page";
+        try {
+            r->paintAll(out);
+            ADD_FAILURE() << c.refused << ": counted as printed";
+        } catch (const PrintFault& f) {
+            EXPECT_EQ(f.Cause, c.cause) << c.refused;
+            EXPECT_EQ(f.Description, QStringLiteral("The document was not written: ") + c.cause + u'.') << c.refused;
+        }
+    }
 }
 
 TEST_F(ReportTest, ViewerToolbarPrintFailureIsToldAndTheViewerStays) {

@@ -1,5 +1,6 @@
 #include <QToolButton>
 #include "ReportFixture.h"
+#include "PageInView.h"
 #include "common/clsPharmaSwitches.h"
 #include "platform/AppError.h"
 #include "platform/PdfPrinter.h"
@@ -297,6 +298,38 @@ TEST_F(ReportWindowTest, PageOpensAtItsTopAndTheMorePanelHidesNoneOfIt) {
         return d.result();
     });
     v.Show();
+}
+
+// The shared window shows every document whole, whatever it showed before: a slip, a landscape and a
+// portrait page one after the other, each from its top edge, none drawn in the room of the one before.
+TEST_F(ReportWindowTest, EachDocumentIsShownWholeAfterDocumentsOfOtherSizes) {
+    openHospital();
+    struct Case {
+        const char* name;
+        QByteArray page;
+    };
+    const Case cases[] = {
+        {"landscape", R"("paper": "Letter", "orientation": "landscape")"},
+        {"portrait", R"("paper": "Letter")"},
+        {"slip", R"("paper": {"width": 100, "height": 60})"},
+        {"portrait after a slip", R"("paper": "Letter")"},
+        {"landscape after a portrait", R"("paper": "Letter", "orientation": "landscape")"},
+    };
+    frmView& v = frmView::Instance();
+    for (const Case& c : cases) {
+        const QString path = writeReport(QStringLiteral("Reports/%1.rpt").arg(QString::fromLatin1(c.name)),
+                                         R"({"title": "S", "page": {)" + c.page +
+                                             R"(}, "bands": {"detail": {"height": 5}}})");
+        v.LoadReport(ReportObject::open(path));
+        modals->next([&](QDialog& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            rvtest::expectWholePageInView(*d.findChild<ReportViewer*>(QStringLiteral("CRViewer1")), c.name);
+            d.hide();
+            return d.result();
+        });
+        v.Show();
+    }
 }
 
 TEST_F(ReportWindowTest, PdfPrintingSavesIntoThePdfFolder) {

@@ -996,8 +996,10 @@ void ReportObject::paintAll(QPagedPaintDevice& device, int copies) {
     if (!p.begin(&device)) throw PrintFault(QStringLiteral("the report %1 cannot be drawn on its output").arg(name));
     // Pages are laid out and drawn one after the other, never all held at once.
     int begun = 0;
+    // A printer's job can also fail between pages.
     auto beginPage = [&] {
-        if (begun++ > 0) device.newPage();
+        if (begun++ > 0 && !device.newPage())
+            throw PrintFault(QStringLiteral("the output of the report %1 took no page after page %2").arg(name).arg(begun - 1));
     };
     for (int c = 0; c < copies; ++c) {
         int current = -1;

@@ -56,7 +56,9 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
     canvas_->setAlignment(Qt::AlignCenter);
     scroll_ = new QScrollArea(this);
     scroll_->setWidget(canvas_);
-    scroll_->setWidgetResizable(true);
+    // The page's own size, set at every drawing (see redraw()): centred in a wider view, scrolled in a
+    // narrower one.
+    scroll_->setWidgetResizable(false);
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setBackgroundRole(QPalette::Dark);
     auto* split = new QSplitter(this);
@@ -201,7 +203,14 @@ QImage ReportViewer::pagePicture() const {
     return img;
 }
 
-void ReportViewer::redraw() { canvas_->setPixmap(QPixmap::fromImage(pagePicture())); }
+// The label takes the size of the page it shows, also while the viewer is hidden: a label left at the
+// size of an earlier document would centre the page in it and cut its top and bottom (or its sides) off
+// where no scroll bar reaches.
+void ReportViewer::redraw() {
+    const QPixmap page = QPixmap::fromImage(pagePicture());
+    canvas_->setPixmap(page);
+    canvas_->resize(page.isNull() ? QSize(0, 0) : page.deviceIndependentSize().toSize());
+}
 
 void ReportViewer::groupClicked(QTreeWidgetItem* item) {
     if (item) showPage(item->data(0, Qt::UserRole).toInt());
