@@ -165,6 +165,13 @@ QString serverSchemaScript(const QString& name) {
     return out;
 }
 
+// Two workstations (or set-ups) opening an older hospital at once: on the server the second waits here,
+// inside its transaction, until the first has committed what it added, and then looks again. (The
+// embedded transaction holds the writer's lock already.)
+void waitForOtherUpgrades(db::Connection& c) {
+    if (c.backend() == db::Backend::PostgreSQL) c.scalar(QStringLiteral("SELECT 1 FROM pg_advisory_xact_lock(?)"), {db::pg::kUpgradeLock});
+}
+
 // Whether the open lines per patient are kept by their triggers.
 bool haveOpenLineCounts(db::Connection& c) {
     const bool server = c.backend() == db::Backend::PostgreSQL;
@@ -201,6 +208,11 @@ void ensureOpenLineCounts(db::Connection& c) {
     }
     if (server) steps << kServerOpenLineTriggers;
     db::Transaction t(c);
+    waitForOtherUpgrades(c);
+    if (haveOpenLineCounts(c)) {
+        t.commit();
+        return;
+    }
     for (const QString& stmt : steps) c.execute(stmt);
     c.execute(QStringLiteral("DELETE FROM STATION..tbNurseCommOpenLines"));
     c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommOpenLines (RevenueID, IDNum, OpenLines) "
@@ -299,7 +311,12 @@ void ensureSchemaPieces(db::Connection& c) {
     if (missingPieces(c).empty()) return;
     const bool server = c.backend() == db::Backend::PostgreSQL;
     db::Transaction t(c);
+    waitForOtherUpgrades(c);
     const std::vector<const SchemaPiece*> missing = missingPieces(c);
+    if (missing.empty()) {
+        t.commit();
+        return;
+    }
     QStringList names;
     for (const SchemaPiece* p : missing) names << p->name;
     try {
@@ -414,27 +431,32 @@ void installServerFunctions(const QString& connectionString, const db::pg::Hospi
 bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles) {
     registerProcedures();
     db::pg::createDatabase(connectionString);
-    // A hospital that is there is left as it is; it is opened once so that anything an older hospital
-    // lacks (the open-line counts) is added, and the workstation role's rights are brought up to date.
-    if (db::pg::hospitalExists(connectionString)) {
-        db::Connection::open(connectionString);
+    bool created = false;
+    // One set-up at a time: a second one waits, then finds the hospital there and up to date.
+    db::pg::withSetUpLock(connectionString, [&] {
+        // A hospital that is there is left as it is; it is opened once so that anything an older hospital
+        // lacks (the open-line counts) is added, and the workstation role's rights are brought up to date.
+        if (db::pg::hospitalExists(connectionString)) {
+            db::Connection::open(connectionString);
+            installServerFunctions(connectionString, roles);
+            db::pg::grantWorkstationRights(connectionString, roles);
+            return;
+        }
+        db::pg::createHospital(connectionString, serverSchemaScript, roles);
+        // Opened once as the one who built it, so that its triggers are in place before anyone works; then the
+        // workstation role is given its rights on what that added.
+        {
+            auto c = db::Connection::open(connectionString);
+            // The same demo hospital as the program's first start builds.
+            DemoOptions options = demoOptions();
+            options.reportPostings = true;
+            if (withDemo) fillDemo(*c, options);
+        }
         installServerFunctions(connectionString, roles);
         db::pg::grantWorkstationRights(connectionString, roles);
-        return false;
-    }
-    db::pg::createHospital(connectionString, serverSchemaScript, roles);
-    // Opened once as the one who built it, so that its triggers are in place before anyone works; then the
-    // workstation role is given its rights on what that added.
-    {
-        auto c = db::Connection::open(connectionString);
-        // The same demo hospital as the program's first start builds.
-        DemoOptions options = demoOptions();
-        options.reportPostings = true;
-        if (withDemo) fillDemo(*c, options);
-    }
-    installServerFunctions(connectionString, roles);
-    db::pg::grantWorkstationRights(connectionString, roles);
-    return true;
+        created = true;
+    });
+    return created;
 }
 
 void createHospital(const QString& folder, bool withDemo, bool reportPostings) {

@@ -434,6 +434,19 @@ void grantWorkstationRights(const QString& cs, const HospitalRoles& roles) {
     });
 }
 
+void withSetUpLock(const QString& cs, const std::function<void()>& body) {
+    withDriver(parseAddress(cs), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
+        q.addBindValue(kSetUpLock);
+        if (!q.exec()) throw AppError(queryError(q, QString()));
+        q.finish();
+        // Let go when the session closes, whatever `body` ends with.
+        body();
+        return 0;
+    });
+}
+
 void installFunctions(const QString& cs, const QStringList& statements, const HospitalRoles& roles) {
     const ServerAddress a = parseAddress(cs);
     withDriver(a, [&](QSqlDatabase& db) {
