@@ -434,6 +434,8 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
     bool created = false;
     // One set-up at a time: a second one waits, then finds the hospital there and up to date.
     db::pg::withSetUpLock(connectionString, [&] {
+        // The owner's rights first: a set-up that cannot give them changes nothing.
+        db::pg::grantOwnerRights(connectionString, roles);
         // A hospital that is there is left as it is; it is opened once so that anything an older hospital
         // lacks (the open-line counts) is added, and the workstation role's rights are brought up to date.
         if (db::pg::hospitalExists(connectionString)) {

@@ -530,6 +530,9 @@ void makeOlder(TempHospital& h) { h.exec(QStringLiteral("DROP VIEW INVENTORY..vw
 bool hasView(TempHospital& h) {
     return h.conn().scalar(QStringLiteral("SELECT to_regclass('inventory.vwinvsaleline') IS NOT NULL")).toBool();
 }
+bool ownerMayCreate(TempHospital& h) {
+    return h.conn().scalar(QStringLiteral("SELECT has_database_privilege('rivanta_owner', current_database(), 'CREATE')")).toBool();
+}
 
 }  // namespace
 
@@ -586,5 +589,43 @@ TEST(ServerSetUp, TwoFirstOpensOfAnOlderHospitalAtOnceBothEndWell) {
         }
         QSqlDatabase::removeDatabase(name);
         EXPECT_TRUE(hasView(h));
+    }
+}
+
+// A ready hospital whose owner role lacks the right to create in the database (one made from a template,
+// or restored by pg_restore without --create): the administrator's set-up gives it and brings the
+// hospital up to date, the view readable by the workstations; a log-in that may act as the owner but may
+// not give the right is refused before anything is changed.
+TEST(ServerSetUp, TheSetUpGivesTheOwnerItsRightToCreateOrChangesNothing) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    for (const bool administrator : {true, false}) {
+        SCOPED_TRACE(administrator ? "administrator" : "owner's member");
+        TempHospital h;
+        makeOlder(h);
+        ASSERT_FALSE(ownerMayCreate(h));
+        LoginRole member(h, "adm", QStringLiteral("rivanta_owner"));
+        const SetUpRun r = finish(*startSetUp(administrator ? h.connectionString() : member.cs));
+        if (administrator) {
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_EQ(r.out, QStringLiteral("The hospital database is already there and was left as it is; the rights of "
+                                            "rivanta_workstation were given again.\nNo entry of the password table is in the "
+                                            "form of an earlier version.\n"));
+            EXPECT_TRUE(ownerMayCreate(h));
+            EXPECT_TRUE(hasView(h));
+            WorkstationLogin login(h);
+            auto ws = db::Connection::open(login.cs);
+            EXPECT_NO_THROW(ws->query(QStringLiteral("SELECT COUNT(*) FROM vwInvSaleLine")));
+            ws->close();
+        } else {
+            const QString database = db::pg::parseAddress(h.connectionString()).database;
+            EXPECT_EQ(r.code, 1) << r.out.toStdString();
+            EXPECT_EQ(r.err, QStringLiteral("The owner role \"rivanta_owner\" lacks a right on the database \"%1\" that the "
+                                            "set-up needs, and user \"%2\" may not give it; nothing was changed. Run "
+                                            "rivanta-createdb as the database's owner or a superuser, or have one of them "
+                                            "give it first:\n    GRANT CREATE ON DATABASE \"%1\" TO \"rivanta_owner\";\n")
+                                 .arg(database, member.role));
+            EXPECT_FALSE(ownerMayCreate(h));
+            EXPECT_FALSE(hasView(h));
+        }
     }
 }
