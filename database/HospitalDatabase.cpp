@@ -2,6 +2,7 @@
 #include "database/procedures/AllProcedures.h"
 #include "database/procedures/MonitorProcedures.h"
 #include "platform/AppError.h"
+#include "platform/ToldError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OpenHook.h"
 #include "platform/db/Postgres.h"
@@ -164,9 +165,15 @@ QString serverSchemaScript(const QString& name) {
     return out;
 }
 
-// A hospital built before the open lines were kept per patient gets their table and triggers, filled
-// from the lines as they stand, in one transaction; two workstations doing it at once end the same.
-void ensureOpenLineCounts(db::Connection& c) {
+// Two workstations (or set-ups) opening an older hospital at once: on the server the second waits here,
+// inside its transaction, until the first has committed what it added, and then looks again. (The
+// embedded transaction holds the writer's lock already.)
+void waitForOtherUpgrades(db::Connection& c) {
+    if (c.backend() == db::Backend::PostgreSQL) c.scalar(QStringLiteral("SELECT 1 FROM pg_advisory_xact_lock(?)"), {db::pg::kUpgradeLock});
+}
+
+// Whether the open lines per patient are kept by their triggers.
+bool haveOpenLineCounts(db::Connection& c) {
     const bool server = c.backend() == db::Backend::PostgreSQL;
     const db::Recordset have =
         server ? c.query(QStringLiteral("SELECT COUNT(*) AS n FROM pg_trigger t JOIN pg_class r ON r.oid = t.tgrelid "
@@ -176,7 +183,14 @@ void ensureOpenLineCounts(db::Connection& c) {
                                         "(?, ?, ?, ?)"),
                          {QStringLiteral("trigger"), QStringLiteral("trNurseCommOpenInsert"), QStringLiteral("trNurseCommOpenDelete"),
                           QStringLiteral("trNurseCommOpenUpdateOld"), QStringLiteral("trNurseCommOpenUpdateNew")});
-    if (static_cast<int>(have.number(QStringLiteral("n"))) == (server ? 1 : 4)) return;
+    return static_cast<int>(have.number(QStringLiteral("n"))) == (server ? 1 : 4);
+}
+
+// A hospital built before the open lines were kept per patient gets their table and triggers, filled
+// from the lines as they stand, in one transaction; two workstations doing it at once end the same.
+void ensureOpenLineCounts(db::Connection& c) {
+    if (haveOpenLineCounts(c)) return;
+    const bool server = c.backend() == db::Backend::PostgreSQL;
     QStringList steps;
     for (const QString& stmt : db::splitSqlScript(readResource(QStringLiteral(":/database/schema/STATION.sql")))) {
         if (!stmt.contains(kOpenLinesTable, Qt::CaseInsensitive)) continue;
@@ -194,6 +208,11 @@ void ensureOpenLineCounts(db::Connection& c) {
     }
     if (server) steps << kServerOpenLineTriggers;
     db::Transaction t(c);
+    waitForOtherUpgrades(c);
+    if (haveOpenLineCounts(c)) {
+        t.commit();
+        return;
+    }
     for (const QString& stmt : steps) c.execute(stmt);
     c.execute(QStringLiteral("DELETE FROM STATION..tbNurseCommOpenLines"));
     c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommOpenLines (RevenueID, IDNum, OpenLines) "
@@ -206,7 +225,8 @@ void ensureOpenLineCounts(db::Connection& c) {
 // What the schema builds that a hospital built by an earlier version of the program may lack: a table
 // (with the indexes made on it), a view, or a column added to a table after it was first made.
 struct SchemaPiece {
-    QString database, table, column;  // column empty: the table itself
+    QString database, table, column;  // in lower case; column empty: the table itself
+    QString name;                     // as the schema writes it: INVENTORY..tbInvent.MacDiscPercent
     QString statement;
     QStringList indexes;
 };
@@ -224,11 +244,12 @@ const std::vector<SchemaPiece>& schemaPieces() {
             for (const QString& stmt : db::splitSqlScript(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)))) {
                 if (const auto m = table.match(stmt); m.hasMatch()) {
                     made.insert(m.captured(1).toLower(), out.size());
-                    out.push_back({name, m.captured(1).toLower(), {}, stmt, {}});
+                    out.push_back({name, m.captured(1).toLower(), {}, name + QStringLiteral("..") + m.captured(1), stmt, {}});
                 } else if (const auto i = index.match(stmt); i.hasMatch() && made.contains(i.captured(1).toLower())) {
                     out[made.value(i.captured(1).toLower())].indexes << stmt;
                 } else if (const auto c = column.match(stmt); c.hasMatch()) {
-                    out.push_back({name, c.captured(1).toLower(), c.captured(2).toLower(), stmt, {}});
+                    out.push_back({name, c.captured(1).toLower(), c.captured(2).toLower(),
+                                   QStringLiteral("%1..%2.%3").arg(name, c.captured(1), c.captured(2)), stmt, {}});
                 }
             }
         }
@@ -285,13 +306,19 @@ std::vector<const SchemaPiece*> missingPieces(db::Connection& c) {
 
 // A hospital built by an earlier version gets what it lacks at open, in one transaction under the
 // writer's lock, so that no window reads a table or a column that is not there. On the server they are
-// made as the schemas' owner; a log-in that may not act as it is told to have the set-up run.
+// made as the schemas' owner; a log-in that may not act as it is refused, told to have the set-up run.
 void ensureSchemaPieces(db::Connection& c) {
     if (missingPieces(c).empty()) return;
     const bool server = c.backend() == db::Backend::PostgreSQL;
     db::Transaction t(c);
+    waitForOtherUpgrades(c);
     const std::vector<const SchemaPiece*> missing = missingPieces(c);
+    if (missing.empty()) {
+        t.commit();
+        return;
+    }
     QStringList names;
+    for (const SchemaPiece* p : missing) names << p->name;
     try {
         if (server) {
             // Made as the schemas' owner, like the rest of the hospital; a log-in that may not act as it is refused.
@@ -301,8 +328,6 @@ void ensureSchemaPieces(db::Connection& c) {
             c.execute(QStringLiteral("SET LOCAL ROLE \"%1\"").arg(owner.replace(u'"', QStringLiteral("\"\""))));
         }
         for (const SchemaPiece* p : missing) {
-            names << (p->column.isEmpty() ? QStringLiteral("%1..%2").arg(p->database, p->table)
-                                          : QStringLiteral("%1..%2.%3").arg(p->database, p->table, p->column));
             QStringList steps{p->statement};
             steps << p->indexes;
             for (QString stmt : steps) {
@@ -325,11 +350,18 @@ void ensureSchemaPieces(db::Connection& c) {
         }
         t.commit();
     } catch (const std::exception& e) {
-        throw AppError(QStringLiteral("The hospital's database was built by an earlier version of the program and lacks %1, "
-                                      "which this version needs; adding it failed (%2). On a database server, have the "
-                                      "administrator run rivanta-createdb once: it adds what is missing and gives the "
-                                      "workstations their rights on it.")
-                           .arg(names.join(QStringLiteral(", ")), describe(e)));
+        const QString lacks = QStringLiteral("The hospital's database was built by an earlier version of the program and "
+                                             "lacks %1, which this version needs")
+                                  .arg(names.join(QStringLiteral(", ")));
+        if (!server) throw db::OpenRefused(lacks + QStringLiteral("; adding it failed (%1).").arg(describe(e)));
+        // A server that went away, or another workstation holding it, is told as such.
+        if (isServerConnectionLost(e) || dynamic_cast<const ToldError*>(&e)) throw;
+        // The server's own words are for the administrator, in the log.
+        qWarning("Adding what the hospital lacks (%s) failed: %s", qUtf8Printable(names.join(QStringLiteral(", "))),
+                 qUtf8Printable(describe(e)));
+        throw db::OpenRefused(lacks + QStringLiteral(". No workstation of this version can log on until the administrator "
+                                                     "runs rivanta-createdb once: it adds what is missing and keeps the "
+                                                     "hospital's data."));
     }
 }
 
@@ -399,27 +431,34 @@ void installServerFunctions(const QString& connectionString, const db::pg::Hospi
 bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles) {
     registerProcedures();
     db::pg::createDatabase(connectionString);
-    // A hospital that is there is left as it is; it is opened once so that anything an older hospital
-    // lacks (the open-line counts) is added, and the workstation role's rights are brought up to date.
-    if (db::pg::hospitalExists(connectionString)) {
-        db::Connection::open(connectionString);
+    bool created = false;
+    // One set-up at a time: a second one waits, then finds the hospital there and up to date.
+    db::pg::withSetUpLock(connectionString, [&] {
+        // The owner's rights first: a set-up that cannot give them changes nothing.
+        db::pg::grantOwnerRights(connectionString, roles);
+        // A hospital that is there is left as it is; it is opened once so that anything an older hospital
+        // lacks (the open-line counts) is added, and the workstation role's rights are brought up to date.
+        if (db::pg::hospitalExists(connectionString)) {
+            db::Connection::open(connectionString);
+            installServerFunctions(connectionString, roles);
+            db::pg::grantWorkstationRights(connectionString, roles);
+            return;
+        }
+        db::pg::createHospital(connectionString, serverSchemaScript, roles);
+        // Opened once as the one who built it, so that its triggers are in place before anyone works; then the
+        // workstation role is given its rights on what that added.
+        {
+            auto c = db::Connection::open(connectionString);
+            // The same demo hospital as the program's first start builds.
+            DemoOptions options = demoOptions();
+            options.reportPostings = true;
+            if (withDemo) fillDemo(*c, options);
+        }
         installServerFunctions(connectionString, roles);
         db::pg::grantWorkstationRights(connectionString, roles);
-        return false;
-    }
-    db::pg::createHospital(connectionString, serverSchemaScript, roles);
-    // Opened once as the one who built it, so that its triggers are in place before anyone works; then the
-    // workstation role is given its rights on what that added.
-    {
-        auto c = db::Connection::open(connectionString);
-        // The same demo hospital as the program's first start builds.
-        DemoOptions options = demoOptions();
-        options.reportPostings = true;
-        if (withDemo) fillDemo(*c, options);
-    }
-    installServerFunctions(connectionString, roles);
-    db::pg::grantWorkstationRights(connectionString, roles);
-    return true;
+        created = true;
+    });
+    return created;
 }
 
 void createHospital(const QString& folder, bool withDemo, bool reportPostings) {

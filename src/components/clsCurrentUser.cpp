@@ -4,6 +4,7 @@
 #include "platform/Modal.h"
 #include "platform/Settings.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OpenHook.h"
 #include "platform/db/PasswordVerifier.h"
 #include <QImage>
 #include <QStandardPaths>
@@ -62,6 +63,8 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
     std::shared_ptr<db::Connection> c;
     try {
         c = db::Connection::open(configuredConnectionString());
+    } catch (const db::OpenRefused& e) {
+        return fail(e.Description);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("The database cannot be reached.\n%1").arg(describe(e)));
     }

@@ -6,6 +6,8 @@
 #include "platform/db/Postgres.h"
 #include "platform/modEncryption.h"
 #include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QCoreApplication>
@@ -467,4 +469,163 @@ TEST(ServerDemo, TheServerDemoIsTheFirstStartsHospital) {
     server->close();
     embedded->close();
     db::pg::dropDatabase(cs);
+}
+
+// ---- The set-up (rivanta-createdb) and the first opens of a hospital built by an earlier version.
+
+namespace {
+
+struct SetUpRun {
+    int code = -1;
+    QString out, err;
+};
+
+std::unique_ptr<QProcess> startSetUp(const QString& cs) {
+    auto p = std::make_unique<QProcess>();
+    p->start(QStringLiteral(RIVANTA_CREATEDB), {cs});
+    return p;
+}
+
+// Run as a separate process by the race test below: opens the hospital RIVANTA_OPEN_CHILD names, as the
+// first log-on of a workstation does.
+std::unique_ptr<QProcess> startOpen(const QString& cs) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RIVANTA_OPEN_CHILD"), cs);
+    p->setProcessEnvironment(env);
+    p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ServerSetUpChild.Open")});
+    return p;
+}
+
+SetUpRun finish(QProcess& p) {
+    SetUpRun r;
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        ADD_FAILURE() << "the child did not end";
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
+}
+
+// A log-in role of the test's own, dropped at the end.
+struct LoginRole {
+    LoginRole(TempHospital& hospital, const char* kind, const QString& memberOf) : h(hospital) {
+        static int counter = 0;
+        role = QStringLiteral("rivanta_%1_%2_%3").arg(QLatin1String(kind)).arg(QCoreApplication::applicationPid()).arg(++counter);
+        h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        h.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2").arg(role, memberOf));
+        cs = h.connectionString().replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + role);
+    }
+    ~LoginRole() { h.exec(QStringLiteral("DROP ROLE %1").arg(role)); }
+    TempHospital& h;
+    QString role, cs;
+};
+
+// A hospital as an earlier version left it: without the reports' view of the stock card.
+void makeOlder(TempHospital& h) { h.exec(QStringLiteral("DROP VIEW INVENTORY..vwInvSaleLine")); }
+bool hasView(TempHospital& h) {
+    return h.conn().scalar(QStringLiteral("SELECT to_regclass('inventory.vwinvsaleline') IS NOT NULL")).toBool();
+}
+bool ownerMayCreate(TempHospital& h) {
+    return h.conn().scalar(QStringLiteral("SELECT has_database_privilege('rivanta_owner', current_database(), 'CREATE')")).toBool();
+}
+
+}  // namespace
+
+TEST(ServerSetUpChild, Open) {
+    const QString cs = qEnvironmentVariable("RIVANTA_OPEN_CHILD");
+    if (cs.isEmpty()) return;
+    database::registerProcedures();
+    try {
+        db::Connection::open(cs)->close();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << describe(e).toStdString();
+    }
+}
+
+// Two first opens of an older hospital at the same moment, each of which adds what it lacks: two set-ups,
+// or two log-ons of a role that may act as the owner. Both are let go only once each waits on the server
+// (the first for a table the test holds, the second for the first), and both end well.
+TEST(ServerSetUp, TwoFirstOpensOfAnOlderHospitalAtOnceBothEndWell) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    for (const bool setUps : {true, false}) {
+        SCOPED_TRACE(setUps ? "two set-ups" : "two log-ons");
+        TempHospital h;
+        // What the set-up gave the owner on the template, which a copied database does not take over.
+        h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %I TO rivanta_owner', current_database()); END $$"));
+        makeOlder(h);
+        LoginRole owner(h, "own", QStringLiteral("rivanta_owner"));
+        const QString name = QStringLiteral("rivanta-race-%1").arg(setUps);
+        {
+            QSqlDatabase holder;
+            db::pg::openDriver(holder, name, db::pg::parseAddress(h.connectionString()));
+            QSqlQuery q(holder);
+            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+            ASSERT_TRUE(q.exec(QStringLiteral("LOCK TABLE inventory.tbinvstockcard IN ACCESS EXCLUSIVE MODE")));
+            std::vector<std::unique_ptr<QProcess>> children;
+            for (int i = 0; i < 2; ++i) children.push_back(setUps ? startSetUp(h.connectionString()) : startOpen(owner.cs));
+            int waiting = 0;
+            const auto bothWaitOrOneEnded = [&] {
+                QSqlQuery w(holder);
+                w.exec(QStringLiteral("SELECT COUNT(DISTINCT pid) FROM pg_locks WHERE NOT granted AND database = "
+                                      "(SELECT oid FROM pg_database WHERE datname = current_database())"));
+                waiting = w.next() ? w.value(0).toInt() : 0;
+                for (auto& p : children)
+                    if (p->waitForFinished(0) || p->state() == QProcess::NotRunning) return true;
+                return waiting >= 2;
+            };
+            EXPECT_TRUE(rvtest::waitUntil(bothWaitOrOneEnded));
+            EXPECT_EQ(waiting, 2);
+            q.exec(QStringLiteral("COMMIT"));
+            for (auto& p : children) {
+                const SetUpRun r = finish(*p);
+                EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+            }
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        EXPECT_TRUE(hasView(h));
+    }
+}
+
+// A ready hospital whose owner role lacks the right to create in the database (one made from a template,
+// or restored by pg_restore without --create): the administrator's set-up gives it and brings the
+// hospital up to date, the view readable by the workstations; a log-in that may act as the owner but may
+// not give the right is refused before anything is changed.
+TEST(ServerSetUp, TheSetUpGivesTheOwnerItsRightToCreateOrChangesNothing) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    for (const bool administrator : {true, false}) {
+        SCOPED_TRACE(administrator ? "administrator" : "owner's member");
+        TempHospital h;
+        makeOlder(h);
+        ASSERT_FALSE(ownerMayCreate(h));
+        LoginRole member(h, "adm", QStringLiteral("rivanta_owner"));
+        const SetUpRun r = finish(*startSetUp(administrator ? h.connectionString() : member.cs));
+        if (administrator) {
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_EQ(r.out, QStringLiteral("The hospital database is already there and was left as it is; the rights of "
+                                            "rivanta_workstation were given again.\nNo entry of the password table is in the "
+                                            "form of an earlier version.\n"));
+            EXPECT_TRUE(ownerMayCreate(h));
+            EXPECT_TRUE(hasView(h));
+            WorkstationLogin login(h);
+            auto ws = db::Connection::open(login.cs);
+            EXPECT_NO_THROW(ws->query(QStringLiteral("SELECT COUNT(*) FROM vwInvSaleLine")));
+            ws->close();
+        } else {
+            const QString database = db::pg::parseAddress(h.connectionString()).database;
+            EXPECT_EQ(r.code, 1) << r.out.toStdString();
+            EXPECT_EQ(r.err, QStringLiteral("The owner role \"rivanta_owner\" lacks a right on the database \"%1\" that the "
+                                            "set-up needs, and user \"%2\" may not give it; nothing was changed. Run "
+                                            "rivanta-createdb as the database's owner or a superuser, or have one of them "
+                                            "give it first:\n    GRANT CREATE ON DATABASE \"%1\" TO \"rivanta_owner\";\n")
+                                 .arg(database, member.role));
+            EXPECT_FALSE(ownerMayCreate(h));
+            EXPECT_FALSE(hasView(h));
+        }
+    }
 }

@@ -249,4 +249,26 @@ TEST_F(ServerPasswordTest, AnEntryOfAnEarlierVersionIsToldToBeSetAgain) {
               stored);
 }
 
+// A hospital built by an earlier version, opened by a workstation whose role may not add what it lacks:
+// the log-on window names what is missing and that the administrator runs the set-up once; the server's
+// own words go to the log only, and nothing is added.
+TEST_F(ServerPasswordTest, AnOlderHospitalTellsTheWorkstationWhatItLacks) {
+    conn().execute(QStringLiteral("DROP VIEW INVENTORY..vwInvSaleLine"));
+    WorkstationLogin login(*hospital);
+    rv::SaveSetting(QStringLiteral("Rivanta"), QStringLiteral("Database"), QStringLiteral("ConnectionString"), login.cs);
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+    rv::Volmar_User::clsCurrentUser user;
+    const QString told = logOnThroughTheWindow(user, QStringLiteral("2001"), kPassword);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(told, QStringLiteral("The hospital's database was built by an earlier version of the program and lacks "
+                                   "INVENTORY..vwInvSaleLine, which this version needs. No workstation of this version can "
+                                   "log on until the administrator runs rivanta-createdb once: it adds what is missing and "
+                                   "keeps the hospital's data."));
+    EXPECT_FALSE(user.Connected());
+    EXPECT_TRUE(logged.join(u'\n').contains(QStringLiteral("permission denied"))) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(conn().scalar(QStringLiteral("SELECT to_regclass('inventory.vwinvsaleline') IS NULL")).toBool());
+}
+
 }  // namespace

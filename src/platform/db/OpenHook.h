@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ToldError.h"
 #include <functional>
 
 namespace rv::db {
@@ -10,5 +11,12 @@ class Connection;
 // throw refuses the connection.
 using OpenHook = std::function<void(Connection&)>;
 void setOpenHook(OpenHook hook);
+
+// A hook's refusal of a database that answered but cannot be used as it is (an older hospital that could
+// not be brought up to date): told in its own words, never as a database that cannot be reached.
+class OpenRefused : public ToldError {
+public:
+    explicit OpenRefused(QString description) : ToldError(3705, QStringLiteral("Connection"), std::move(description)) {}
+};
 
 }  // namespace rv::db

@@ -434,6 +434,68 @@ void grantWorkstationRights(const QString& cs, const HospitalRoles& roles) {
     });
 }
 
+void grantOwnerRights(const QString& cs, const HospitalRoles& roles) {
+    const ServerAddress a = parseAddress(cs);
+    withDriver(a, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        const QString owner = quotedIdentifier(roles.owner);
+        const QStringList grants{QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(quotedIdentifier(a.database), owner),
+                                 QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(owner)};
+        // The grants of `grants` whose right the owner lacks.
+        const auto lacking = [&] {
+            q.prepare(QStringLiteral("SELECT has_database_privilege(?, current_database(), 'CREATE'), "
+                                     "has_schema_privilege(?, 'public', 'USAGE') AND has_schema_privilege(?, 'public', 'CREATE')"));
+            for (int i = 0; i < 3; ++i) q.addBindValue(roles.owner);
+            if (!q.exec() || !q.next()) throw AppError(queryError(q, QString()));
+            QStringList out;
+            for (int i = 0; i < grants.size(); ++i)
+                if (!q.value(i).toBool()) out << grants.at(i);
+            q.finish();
+            return out;
+        };
+        execOrThrow(q, QStringLiteral("BEGIN"));
+        ensureRole(q, roles.owner);
+        const QStringList missing = lacking();
+        // A user who may not give a right is answered with a warning or an error: either way it is looked at
+        // again, and the warning is not printed.
+        if (!missing.isEmpty()) execOrThrow(q, QStringLiteral("SET LOCAL client_min_messages = error"));
+        bool given = true;
+        for (const QString& stmt : missing) {
+            if (q.exec(stmt)) continue;
+            qWarning("%s", qUtf8Printable(queryError(q, stmt)));
+            given = false;
+            break;
+        }
+        if (given && lacking().isEmpty()) {
+            execOrThrow(q, QStringLiteral("COMMIT"));
+            return 0;
+        }
+        q.exec(QStringLiteral("ROLLBACK"));
+        q.exec(QStringLiteral("SELECT current_user"));
+        const QString user = q.next() ? q.value(0).toString() : a.user;
+        q.finish();
+        throw AppError(QStringLiteral("The owner role \"%1\" lacks %2 on the database \"%3\" that the set-up needs, and "
+                                      "user \"%4\" may not give %5; nothing was changed. Run rivanta-createdb as the "
+                                      "database's owner or a superuser, or have one of them give %5 first:\n    %6;")
+                           .arg(roles.owner, missing.size() == 1 ? QStringLiteral("a right") : QStringLiteral("rights"),
+                                a.database, user, missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                                missing.join(QStringLiteral(";\n    "))));
+    });
+}
+
+void withSetUpLock(const QString& cs, const std::function<void()>& body) {
+    withDriver(parseAddress(cs), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT pg_advisory_lock(?)"));
+        q.addBindValue(kSetUpLock);
+        if (!q.exec()) throw AppError(queryError(q, QString()));
+        q.finish();
+        // Let go when the session closes, whatever `body` ends with.
+        body();
+        return 0;
+    });
+}
+
 void installFunctions(const QString& cs, const QStringList& statements, const HospitalRoles& roles) {
     const ServerAddress a = parseAddress(cs);
     withDriver(a, [&](QSqlDatabase& db) {

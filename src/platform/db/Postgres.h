@@ -76,6 +76,18 @@ void installFunctions(const QString& connectionString, const QStringList& statem
 // How many entries of the password table are still in a form of an earlier version (an Argon2id hash made
 // on a workstation, the old cipher form), which open nothing until the password is set again.
 int passwordsToSetAgain(const QString& connectionString);
+// Gives the owner role the rights on the database that making or bringing the hospital up to date needs
+// (CREATE on the database, which a database made from a template or restored by pg_restore without
+// --create lacks; USAGE and CREATE on the schema public) where it lacks them. Run as the administrator;
+// when the connecting user may not give them, raises with nothing changed, naming the statements that would.
+void grantOwnerRights(const QString& connectionString, const HospitalRoles& roles = {});
+// Advisory lock keys of a hospital database: a set-up holds the first for its whole run, an open that adds
+// what an older hospital lacks holds the second for its transaction (a set-up's own open takes it too).
+constexpr qint64 kSetUpLock = 0x5256'5345'5455'5001LL;
+constexpr qint64 kUpgradeLock = 0x5256'5550'4752'4401LL;
+// Runs `body` while holding the set-up lock of the database the string names: a second set-up of the same
+// hospital waits for the first, then finds its work done.
+void withSetUpLock(const QString& connectionString, const std::function<void()>& body);
 // True when the database already holds the hospital's schemas.
 bool hospitalExists(const QString& connectionString);
 // Creates the database the string names (from `templateName` when given) through the server's
