@@ -187,6 +187,45 @@ protected:
         for (int r = 1; r < p.grid()->Rows(); ++r)
             if (p.grid()->TextMatrix(r, frmPostedOR::colCode) == QLatin1String(code)) p.grid()->setRow(r);
     }
+    // A sale through the cash sale window: (item, units) lines, the senior box or a type A rate; its receipt.
+    QString sell(const std::vector<std::pair<const char*, const char*>>& lines, bool senior, const char* typeA = nullptr) {
+        auto w = std::make_unique<frmEntryCash>();
+        w->Form_Load();
+        w->show();
+        int row = 1;
+        for (const auto& [item, qty] : lines) {
+            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colCode, QString::fromLatin1(item))) << item;
+            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colQty, QString::fromLatin1(qty))) << item;
+            ++row;
+        }
+        if (senior) w->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->setChecked(true);
+        if (typeA) {
+            w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
+            w->findChild<QComboBox*>(QStringLiteral("cmbA"))->setCurrentText(QString::fromLatin1(typeA));
+            button(*w, "cmdApplyA")->click();
+            messages->answer(vbYes);  // the discount was applied: save
+        }
+        w->findChild<QLineEdit*>(QStringLiteral("txtCash"))->setText(QStringLiteral("1000"));
+        button(*w, "cmdPrintSave")->click();
+        EXPECT_EQ(w->receipts().size(), 1u) << messages->texts().join(u'|').toStdString();
+        return w->receipts().empty() ? QString() : w->receipts().front();
+    }
+    // An advice of `qty` units of an item of a receipt through the advice window, saved as `number`.
+    void credit(const QString& receipt, const char* item, const char* qty, const char* number) {
+        auto w = window();
+        lookUp(*w, receipt);
+        addLine(*w, 1, item, QString::fromLatin1(qty));
+        button(*w, "cmdSave")->click();
+        ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
+    }
+    // The receipt's items replaced by `qty` units of one item through the cash adjustment window.
+    void replaceWith(const QString& receipt, const char* item, const char* qty) {
+        auto w = replacement(receipt);
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QString::fromLatin1(item)));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QString::fromLatin1(qty)));
+        w->cmdSave_Click();
+        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    }
     int viewersShown() const {
         int n = 0;
         for (const QString& s : modals->shown()) n += s.startsWith(QLatin1String("frmReportViewer")) ? 1 : 0;
@@ -855,29 +894,6 @@ QString cellText(const ReportObject::PrintedLine& l, int column) {
 TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
     start(QStringLiteral("INSERT INTO tbPharmaDiscounts (Discount, TypeA, TypeB) VALUES (100, 1, 0);"));
     db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
-    // A sale through the cash sale window: (item, units) lines, the senior box or a type A rate.
-    auto sell = [&](std::vector<std::pair<const char*, const char*>> lines, bool senior, const char* typeA) -> QString {
-        auto w = std::make_unique<frmEntryCash>();
-        w->Form_Load();
-        w->show();
-        int row = 1;
-        for (const auto& [item, qty] : lines) {
-            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colCode, QString::fromLatin1(item))) << item;
-            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colQty, QString::fromLatin1(qty))) << item;
-            ++row;
-        }
-        if (senior) w->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->setChecked(true);
-        if (typeA) {
-            w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
-            w->findChild<QComboBox*>(QStringLiteral("cmbA"))->setCurrentText(QString::fromLatin1(typeA));
-            button(*w, "cmdApplyA")->click();
-            messages->answer(vbYes);  // the discount was applied: save
-        }
-        w->findChild<QLineEdit*>(QStringLiteral("txtCash"))->setText(QStringLiteral("1000"));
-        button(*w, "cmdPrintSave")->click();
-        EXPECT_EQ(w->receipts().size(), 1u) << messages->texts().join(u'|').toStdString();
-        return w->receipts().empty() ? QString() : w->receipts().front();
-    };
     const QString senior1 = sell({{"10001", "10"}}, true, nullptr);  // 28.00, 4.50 off
     const QString senior2 = sell({{"10002", "4"}}, true, nullptr);   // 40.80, 5.20 off
     const QString plain = sell({{"10001", "4"}}, false, nullptr);    // 13.00
@@ -891,22 +907,9 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
                                Currency::fromVariant(free4.value(QStringLiteral("NetAmount"))).toString()}),
                   QStringList({"0", "23", "0"}));
     }
-    auto credit = [&](const QString& receipt, const char* item, const char* qty, const char* number) {
-        auto w = window();
-        lookUp(*w, receipt);
-        addLine(*w, 1, item, QString::fromLatin1(qty));
-        button(*w, "cmdSave")->click();
-        ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
-    };
     credit(senior1, "10001", "10", "1PH");  // whole
     credit(senior2, "10002", "1", "2PH");   // in part
-    {
-        auto w = replacement(senior2);
-        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
-        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("3")));  // 9.75
-        w->cmdSave_Click();
-        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
-    }
+    replaceWith(senior2, "10001", "3");  // 9.75
     // An in-patient's slip of the same day, through the in-patient charge window: the reports of all
     // patients count it beside the cash, those of in-patients alone, the cash reports never.
     registerEntryWindows();
@@ -1127,14 +1130,8 @@ TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
         "('PH00000401', 'CASH', 'CASH', '10001', 10, 28.00, 4.50, 28.00, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
         "('PH00000401', 'CASH', 'CASH', '10002', 6, 61.20, 7.80, 61.20, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*');"));
     db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
-    auto credit = [&](const char* item, const char* qty, const char* number) {
-        auto w = window();
-        lookUp(*w, QStringLiteral("PH00000401"));
-        addLine(*w, 1, item, QString::fromLatin1(qty));
-        button(*w, "cmdSave")->click();
-        ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
-    };
-    credit("10002", "2", "1PH");
+    const QString receipt = QStringLiteral("PH00000401");
+    credit(receipt, "10002", "2", "1PH");
     EXPECT_EQ(credited("PH00000401"), QStringLiteral("2|23|2.6"));  // 20.40 given back
     {
         auto w = replacement(QStringLiteral("PH00000401"));
@@ -1200,7 +1197,7 @@ TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
 
     // A later advice of two units the replacement issued gives back what they were paid, and the day
     // still foots and keeps no discount.
-    credit("10001", "2", "2PH");
+    credit(receipt, "10001", "2", "2PH");
     EXPECT_EQ(credited("PH00000401"), QStringLiteral("4|29.5|2.6"));
     const receipt::LedgerLine& left = receipt::Ledger::read(QStringLiteral("PH00000401")).line(QStringLiteral("10001"));
     EXPECT_EQ(left.remaining(), 19);
