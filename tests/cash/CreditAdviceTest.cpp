@@ -881,6 +881,25 @@ QString cellText(const ReportObject::PrintedLine& l, int column) {
     return {};
 }
 
+// The senior citizen logbook of 12/13/2026: the texts of each line and of its grand total.
+QStringList logbookOfTheDay() {
+    using L = ReportObject::PrintedLine;
+    QStringList printed;
+    const std::shared_ptr<ReportObject> r =
+        OpenDocument(QStringLiteral("Pharma_SCReport.rpt"), {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}});
+    if (!r) {
+        ADD_FAILURE() << "the logbook did not open";
+        return printed;
+    }
+    for (const L& l : r->printedLines()) {
+        if (l.kind != L::Detail && l.kind != L::ReportFooter) continue;
+        QStringList texts;
+        for (const auto& cell : l.cells) texts << cell.text;
+        printed << texts.join(u' ');
+    }
+    return printed;
+}
+
 }  // namespace
 
 // A day posted through the windows: two senior sales, a plain sale and a line under a 100 % type A rate;
@@ -1205,6 +1224,59 @@ TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
     const QVariantMap params{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@DISPENSERCODE", ""}};
     EXPECT_EQ(figures("CashDailySales.rpt", params, true).mid(3),
               (QStringList{"-6.50 0.00 -6.50", "61.75 0.00 61.75"}));
+}
+
+// A senior customer's receipt (10 x 10001 and 6 x 10002, 89.20 paid, 12.30 off) credited in part, then
+// replaced by 5 x 10001 at 16.25 without a discount, which a later advice gives back whole; beside it another
+// senior customer's receipt, kept. The senior logbook lists the units sold at the senior discount and what
+// came back of them (the advice and the replacement's reversal), neither the issued units nor their advice,
+// so its day comes to the discount and net the senior customers kept: the second receipt's.
+TEST_F(CreditAdviceTest, SeniorLogbookListsOnlyWhatWasSoldAtTheSeniorDiscount) {
+    start(QString());
+    db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
+    const QString senior = sell({{"10001", "10"}, {"10002", "6"}}, true);
+    const QString kept = sell({{"10002", "1"}}, true);  // 10.20, 1.30 off
+    ASSERT_EQ((QStringList{senior, kept}), (QStringList{"PH00000001", "PH00000002"}));
+    const auto paid = [&](const QString& receipt) {
+        return Currency::fromVariant(conn().scalar(QStringLiteral("SELECT SUM(NetAmount) FROM tbInvStockCard WHERE RefNum = ?"), {receipt}))
+            .toString();
+    };
+    ASSERT_EQ(paid(senior), QStringLiteral("89.2"));
+    credit(senior, "10002", "2", "1PH");
+    replaceWith(senior, "10001", "5");  // 16.25
+    credit(senior, "10001", "5", "2PH");
+    EXPECT_EQ(credited("PH00000001"), QStringLiteral("7|39.25|2.6"));  // 20.40 and 16.25 given back
+
+    const QStringList printed = logbookOfTheDay();
+    EXPECT_EQ(printed, (QStringList{
+                           "PH00000001 CASH PARACETAMOL 500MG TAB 10 32.50 4.50 28.00",
+                           "PH00000001 CASH AMOXICILLIN 500MG CAP 6 69.00 7.80 61.20",
+                           "PH00000001 CASH Advice 1PH: AMOXICILLIN 500MG CAP -2 -23.00 -2.60 -20.40",
+                           "PH00000001 CASH Replaced: PARACETAMOL 500MG TAB -10 -32.50 -4.50 -28.00",
+                           "PH00000001 CASH Replaced: AMOXICILLIN 500MG CAP -4 -46.00 -5.20 -40.80",
+                           "PH00000002 CASH AMOXICILLIN 500MG CAP 1 11.50 1.30 10.20",
+                           "Grand Total 1 11.50 1.30 10.20",
+                           "Lines: 6",
+                       }))
+        << printed.join(u'\n').toStdString();
+}
+
+// Stored rows of a senior receipt replaced by 5 units discounted at a type A rate, which an advice gave back
+// with their discount share: the advice's discount does not make its units senior ones, so the logbook lists
+// the sale and its reversal only and its day keeps nothing.
+TEST_F(CreditAdviceTest, SeniorLogbookTellsSeniorUnitsByTheReceiptsLinesNotByADiscount) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, RequestNumber, TransDate, LocationID, UserID, InOut) VALUES "
+        "('PH00000801', 'CASH', 'CASH', '10001', 10, 28.00, 4.50, 28.00, 1, 1, 'PH', 'PH', 'LOPEZ, ROSA', NULL, '2026-12-13 08:00:00', '20', '1001', 'O'), "
+        "('PH00000801', 'CASH', 'CASH', '10001', 10, -28.00, 4.50, -28.00, NULL, 2, 'PH', 'PC', NULL, NULL, '2026-12-13 09:00:00', '20', '1001', 'O'), "
+        "('PH00000801', 'CASH', 'CASH', '10001', 5, 14.63, 1.62, 14.63, NULL, 1, 'PH', 'PH', NULL, NULL, '2026-12-13 09:00:00', '20', '1001', 'O'), "
+        "('PH00000801', 'CASH', 'CASH', '10001', 5, 16.25, 1.62, 14.63, NULL, 2, 'PC', 'PC', NULL, '1PH', '2026-12-13 10:00:00', '20', '1001', 'O');"));
+    const QStringList printed = logbookOfTheDay();
+    EXPECT_EQ(printed, (QStringList{"PH00000801 LOPEZ, ROSA PARACETAMOL 500MG TAB 10 32.50 4.50 28.00",
+                                    "PH00000801 LOPEZ, ROSA Replaced: PARACETAMOL 500MG TAB -10 -32.50 -4.50 -28.00",
+                                    "Grand Total 0 0.00 0.00 0.00", "Lines: 2"}))
+        << printed.join(u'\n').toStdString();
 }
 
 // Two workstations credit one line of 3 paid 10.00: the first looks the receipt up and types 1 (3.33
