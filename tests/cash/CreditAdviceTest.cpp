@@ -187,6 +187,45 @@ protected:
         for (int r = 1; r < p.grid()->Rows(); ++r)
             if (p.grid()->TextMatrix(r, frmPostedOR::colCode) == QLatin1String(code)) p.grid()->setRow(r);
     }
+    // A sale through the cash sale window: (item, units) lines, the senior box or a type A rate; its receipt.
+    QString sell(const std::vector<std::pair<const char*, const char*>>& lines, bool senior, const char* typeA = nullptr) {
+        auto w = std::make_unique<frmEntryCash>();
+        w->Form_Load();
+        w->show();
+        int row = 1;
+        for (const auto& [item, qty] : lines) {
+            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colCode, QString::fromLatin1(item))) << item;
+            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colQty, QString::fromLatin1(qty))) << item;
+            ++row;
+        }
+        if (senior) w->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->setChecked(true);
+        if (typeA) {
+            w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
+            w->findChild<QComboBox*>(QStringLiteral("cmbA"))->setCurrentText(QString::fromLatin1(typeA));
+            button(*w, "cmdApplyA")->click();
+            messages->answer(vbYes);  // the discount was applied: save
+        }
+        w->findChild<QLineEdit*>(QStringLiteral("txtCash"))->setText(QStringLiteral("1000"));
+        button(*w, "cmdPrintSave")->click();
+        EXPECT_EQ(w->receipts().size(), 1u) << messages->texts().join(u'|').toStdString();
+        return w->receipts().empty() ? QString() : w->receipts().front();
+    }
+    // An advice of `qty` units of an item of a receipt through the advice window, saved as `number`.
+    void credit(const QString& receipt, const char* item, const char* qty, const char* number) {
+        auto w = window();
+        lookUp(*w, receipt);
+        addLine(*w, 1, item, QString::fromLatin1(qty));
+        button(*w, "cmdSave")->click();
+        ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
+    }
+    // The receipt's items replaced by `qty` units of one item through the cash adjustment window.
+    void replaceWith(const QString& receipt, const char* item, const char* qty) {
+        auto w = replacement(receipt);
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QString::fromLatin1(item)));
+        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QString::fromLatin1(qty)));
+        w->cmdSave_Click();
+        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
+    }
     int viewersShown() const {
         int n = 0;
         for (const QString& s : modals->shown()) n += s.startsWith(QLatin1String("frmReportViewer")) ? 1 : 0;
@@ -842,6 +881,25 @@ QString cellText(const ReportObject::PrintedLine& l, int column) {
     return {};
 }
 
+// The senior citizen logbook of 12/13/2026: the texts of each line and of its grand total.
+QStringList logbookOfTheDay() {
+    using L = ReportObject::PrintedLine;
+    QStringList printed;
+    const std::shared_ptr<ReportObject> r =
+        OpenDocument(QStringLiteral("Pharma_SCReport.rpt"), {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}});
+    if (!r) {
+        ADD_FAILURE() << "the logbook did not open";
+        return printed;
+    }
+    for (const L& l : r->printedLines()) {
+        if (l.kind != L::Detail && l.kind != L::ReportFooter) continue;
+        QStringList texts;
+        for (const auto& cell : l.cells) texts << cell.text;
+        printed << texts.join(u' ');
+    }
+    return printed;
+}
+
 }  // namespace
 
 // A day posted through the windows: two senior sales, a plain sale and a line under a 100 % type A rate;
@@ -855,29 +913,6 @@ QString cellText(const ReportObject::PrintedLine& l, int column) {
 TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
     start(QStringLiteral("INSERT INTO tbPharmaDiscounts (Discount, TypeA, TypeB) VALUES (100, 1, 0);"));
     db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
-    // A sale through the cash sale window: (item, units) lines, the senior box or a type A rate.
-    auto sell = [&](std::vector<std::pair<const char*, const char*>> lines, bool senior, const char* typeA) -> QString {
-        auto w = std::make_unique<frmEntryCash>();
-        w->Form_Load();
-        w->show();
-        int row = 1;
-        for (const auto& [item, qty] : lines) {
-            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colCode, QString::fromLatin1(item))) << item;
-            EXPECT_TRUE(typeIntoCell(*w, row, frmEntryCash::colQty, QString::fromLatin1(qty))) << item;
-            ++row;
-        }
-        if (senior) w->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->setChecked(true);
-        if (typeA) {
-            w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
-            w->findChild<QComboBox*>(QStringLiteral("cmbA"))->setCurrentText(QString::fromLatin1(typeA));
-            button(*w, "cmdApplyA")->click();
-            messages->answer(vbYes);  // the discount was applied: save
-        }
-        w->findChild<QLineEdit*>(QStringLiteral("txtCash"))->setText(QStringLiteral("1000"));
-        button(*w, "cmdPrintSave")->click();
-        EXPECT_EQ(w->receipts().size(), 1u) << messages->texts().join(u'|').toStdString();
-        return w->receipts().empty() ? QString() : w->receipts().front();
-    };
     const QString senior1 = sell({{"10001", "10"}}, true, nullptr);  // 28.00, 4.50 off
     const QString senior2 = sell({{"10002", "4"}}, true, nullptr);   // 40.80, 5.20 off
     const QString plain = sell({{"10001", "4"}}, false, nullptr);    // 13.00
@@ -891,22 +926,9 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
                                Currency::fromVariant(free4.value(QStringLiteral("NetAmount"))).toString()}),
                   QStringList({"0", "23", "0"}));
     }
-    auto credit = [&](const QString& receipt, const char* item, const char* qty, const char* number) {
-        auto w = window();
-        lookUp(*w, receipt);
-        addLine(*w, 1, item, QString::fromLatin1(qty));
-        button(*w, "cmdSave")->click();
-        ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
-    };
     credit(senior1, "10001", "10", "1PH");  // whole
     credit(senior2, "10002", "1", "2PH");   // in part
-    {
-        auto w = replacement(senior2);
-        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colCode, QStringLiteral("10001")));
-        ASSERT_TRUE(typeIn(*w, 1, frmCashReplace::colQty, QStringLiteral("3")));  // 9.75
-        w->cmdSave_Click();
-        ASSERT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
-    }
+    replaceWith(senior2, "10001", "3");  // 9.75
     // An in-patient's slip of the same day, through the in-patient charge window: the reports of all
     // patients count it beside the cash, those of in-patients alone, the cash reports never.
     registerEntryWindows();
@@ -1127,14 +1149,8 @@ TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
         "('PH00000401', 'CASH', 'CASH', '10001', 10, 28.00, 4.50, 28.00, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*'), "
         "('PH00000401', 'CASH', 'CASH', '10002', 6, 61.20, 7.80, 61.20, 1, 1, 'PH', 'PH', 'SANTOS, LORNA', '2026-12-13 08:00:00', '20', '1001', 'O', '*');"));
     db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
-    auto credit = [&](const char* item, const char* qty, const char* number) {
-        auto w = window();
-        lookUp(*w, QStringLiteral("PH00000401"));
-        addLine(*w, 1, item, QString::fromLatin1(qty));
-        button(*w, "cmdSave")->click();
-        ASSERT_EQ(w->lastAdvice(), QString::fromLatin1(number)) << messages->texts().join(u'|').toStdString();
-    };
-    credit("10002", "2", "1PH");
+    const QString receipt = QStringLiteral("PH00000401");
+    credit(receipt, "10002", "2", "1PH");
     EXPECT_EQ(credited("PH00000401"), QStringLiteral("2|23|2.6"));  // 20.40 given back
     {
         auto w = replacement(QStringLiteral("PH00000401"));
@@ -1200,7 +1216,7 @@ TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
 
     // A later advice of two units the replacement issued gives back what they were paid, and the day
     // still foots and keeps no discount.
-    credit("10001", "2", "2PH");
+    credit(receipt, "10001", "2", "2PH");
     EXPECT_EQ(credited("PH00000401"), QStringLiteral("4|29.5|2.6"));
     const receipt::LedgerLine& left = receipt::Ledger::read(QStringLiteral("PH00000401")).line(QStringLiteral("10001"));
     EXPECT_EQ(left.remaining(), 19);
@@ -1208,6 +1224,59 @@ TEST_F(CreditAdviceTest, ReplacedSeniorReceiptTakesItsDiscountBack) {
     const QVariantMap params{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@DISPENSERCODE", ""}};
     EXPECT_EQ(figures("CashDailySales.rpt", params, true).mid(3),
               (QStringList{"-6.50 0.00 -6.50", "61.75 0.00 61.75"}));
+}
+
+// A senior customer's receipt (10 x 10001 and 6 x 10002, 89.20 paid, 12.30 off) credited in part, then
+// replaced by 5 x 10001 at 16.25 without a discount, which a later advice gives back whole; beside it another
+// senior customer's receipt, kept. The senior logbook lists the units sold at the senior discount and what
+// came back of them (the advice and the replacement's reversal), neither the issued units nor their advice,
+// so its day comes to the discount and net the senior customers kept: the second receipt's.
+TEST_F(CreditAdviceTest, SeniorLogbookListsOnlyWhatWasSoldAtTheSeniorDiscount) {
+    start(QString());
+    db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
+    const QString senior = sell({{"10001", "10"}, {"10002", "6"}}, true);
+    const QString kept = sell({{"10002", "1"}}, true);  // 10.20, 1.30 off
+    ASSERT_EQ((QStringList{senior, kept}), (QStringList{"PH00000001", "PH00000002"}));
+    const auto paid = [&](const QString& receipt) {
+        return Currency::fromVariant(conn().scalar(QStringLiteral("SELECT SUM(NetAmount) FROM tbInvStockCard WHERE RefNum = ?"), {receipt}))
+            .toString();
+    };
+    ASSERT_EQ(paid(senior), QStringLiteral("89.2"));
+    credit(senior, "10002", "2", "1PH");
+    replaceWith(senior, "10001", "5");  // 16.25
+    credit(senior, "10001", "5", "2PH");
+    EXPECT_EQ(credited("PH00000001"), QStringLiteral("7|39.25|2.6"));  // 20.40 and 16.25 given back
+
+    const QStringList printed = logbookOfTheDay();
+    EXPECT_EQ(printed, (QStringList{
+                           "PH00000001 CASH PARACETAMOL 500MG TAB 10 32.50 4.50 28.00",
+                           "PH00000001 CASH AMOXICILLIN 500MG CAP 6 69.00 7.80 61.20",
+                           "PH00000001 CASH Advice 1PH: AMOXICILLIN 500MG CAP -2 -23.00 -2.60 -20.40",
+                           "PH00000001 CASH Replaced: PARACETAMOL 500MG TAB -10 -32.50 -4.50 -28.00",
+                           "PH00000001 CASH Replaced: AMOXICILLIN 500MG CAP -4 -46.00 -5.20 -40.80",
+                           "PH00000002 CASH AMOXICILLIN 500MG CAP 1 11.50 1.30 10.20",
+                           "Grand Total 1 11.50 1.30 10.20",
+                           "Lines: 6",
+                       }))
+        << printed.join(u'\n').toStdString();
+}
+
+// Stored rows of a senior receipt replaced by 5 units discounted at a type A rate, which an advice gave back
+// with their discount share: the advice's discount does not make its units senior ones, so the logbook lists
+// the sale and its reversal only and its day keeps nothing.
+TEST_F(CreditAdviceTest, SeniorLogbookTellsSeniorUnitsByTheReceiptsLinesNotByADiscount) {
+    start(QStringLiteral(
+        "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
+        "SummaryCode, CashName, RequestNumber, TransDate, LocationID, UserID, InOut) VALUES "
+        "('PH00000801', 'CASH', 'CASH', '10001', 10, 28.00, 4.50, 28.00, 1, 1, 'PH', 'PH', 'LOPEZ, ROSA', NULL, '2026-12-13 08:00:00', '20', '1001', 'O'), "
+        "('PH00000801', 'CASH', 'CASH', '10001', 10, -28.00, 4.50, -28.00, NULL, 2, 'PH', 'PC', NULL, NULL, '2026-12-13 09:00:00', '20', '1001', 'O'), "
+        "('PH00000801', 'CASH', 'CASH', '10001', 5, 14.63, 1.62, 14.63, NULL, 1, 'PH', 'PH', NULL, NULL, '2026-12-13 09:00:00', '20', '1001', 'O'), "
+        "('PH00000801', 'CASH', 'CASH', '10001', 5, 16.25, 1.62, 14.63, NULL, 2, 'PC', 'PC', NULL, '1PH', '2026-12-13 10:00:00', '20', '1001', 'O');"));
+    const QStringList printed = logbookOfTheDay();
+    EXPECT_EQ(printed, (QStringList{"PH00000801 LOPEZ, ROSA PARACETAMOL 500MG TAB 10 32.50 4.50 28.00",
+                                    "PH00000801 LOPEZ, ROSA Replaced: PARACETAMOL 500MG TAB -10 -32.50 -4.50 -28.00",
+                                    "Grand Total 0 0.00 0.00 0.00", "Lines: 2"}))
+        << printed.join(u'\n').toStdString();
 }
 
 // Two workstations credit one line of 3 paid 10.00: the first looks the receipt up and types 1 (3.33
