@@ -41,15 +41,67 @@ Ledger Ledger::read(const QString& receipt) {
         line.paid += Currency::fromVariant(r.value(2));
     }
     if (l.lines_.empty()) return l;
+    // What credit advices took back. An advice is written to BILLING (its advice rows) and, with switch 23, to
+    // the stock card in INVENTORY (a return per line, carrying the advice's number in RequestNumber). Either
+    // file may be older than the other (one put back from a copy): an advice counts once if either holds it.
+    struct Taken {
+        double units = 0;
+        Currency money, discount;
+        void add(const Taken& t) {
+            units += t.units;
+            money += t.money;
+            discount += t.discount;
+        }
+    };
+    using ByAdvice = std::map<QString, Taken>;  // by upper-cased advice number
+    std::map<QString, ByAdvice> billing, card;  // by upper-cased item
+    std::map<QString, Taken> unnamed;           // returns saved before they named their advice, by item
+    const auto takenOf = [](const QVariantList& r) {
+        return Taken{r.value(2).toDouble(), Currency::fromVariant(r.value(3)), Currency::fromVariant(r.value(4))};
+    };
     const db::Recordset advised = c.query(
-        QStringLiteral("SELECT ItemID, SUM(COALESCE(Quantity, 0)), SUM(COALESCE(Amount, 0) - COALESCE(Discount, 0)), "
-                       "SUM(COALESCE(Discount, 0)) FROM BILLING..tbCashCreditAdvise WHERE ORNumber = ? GROUP BY ItemID"),
+        QStringLiteral("SELECT AdviseNo, ItemID, SUM(COALESCE(Quantity, 0)), SUM(COALESCE(Amount, 0) - COALESCE(Discount, 0)), "
+                       "SUM(COALESCE(Discount, 0)) FROM BILLING..tbCashCreditAdvise WHERE ORNumber = ? GROUP BY AdviseNo, ItemID"),
         {l.receipt_});
     for (const QVariantList& r : advised.rows()) {
-        LedgerLine& line = lineOf(r.value(0).toString());
-        line.advised += r.value(1).toDouble();
-        line.credited += Currency::fromVariant(r.value(2));
-        line.creditedDiscount += Currency::fromVariant(r.value(3));
+        lineOf(r.value(1).toString());
+        billing[vb::Trim(r.value(1).toString()).toUpper()][vb::Trim(r.value(0).toString()).toUpper()].add(takenOf(r));
+    }
+    // The credit memos the stock card lists under the receipt, as the receipt's line picker lists them.
+    const db::Recordset returned = c.query(
+        QStringLiteral("SELECT COALESCE(RequestNumber, ''), ItemID, SUM(COALESCE(Quantity, 0)), SUM(COALESCE(Amount, 0) - COALESCE(Discount, 0)), "
+                       "SUM(COALESCE(Discount, 0)) FROM tbInvStockCard WHERE RefNum = ? AND IdNum = 'CASH' AND PostOrReturn = 2 "
+                       "AND RevenueID = 'PC' GROUP BY COALESCE(RequestNumber, ''), ItemID"),
+        {l.receipt_});
+    for (const QVariantList& r : returned.rows()) {
+        lineOf(r.value(1).toString());
+        const QString item = vb::Trim(r.value(1).toString()).toUpper(), number = vb::Trim(r.value(0).toString()).toUpper();
+        if (number.isEmpty()) unnamed[item].add(takenOf(r));
+        else card[item][number].add(takenOf(r));
+    }
+    for (LedgerLine& line : l.lines_) {
+        const QString item = line.itemId.toUpper();
+        const ByAdvice& rows = billing[item];
+        const ByAdvice& returns = card[item];
+        Taken taken, notOnCard;
+        for (const auto& [number, t] : rows) {
+            taken.add(t);
+            if (!returns.count(number)) notOnCard.add(t);
+        }
+        // An advice whose BILLING rows are gone: its return on the stock card still took the units back.
+        for (const auto& [number, t] : returns)
+            if (!rows.count(number)) taken.add(t);
+        // Returns that name no advice match BILLING's advices without a named return; what they hold beyond
+        // those was credited on advices BILLING no longer has.
+        const Taken& old = unnamed[item];
+        if (old.units > notOnCard.units) {
+            taken.units += old.units - notOnCard.units;
+            taken.money += old.money - notOnCard.money;
+            taken.discount += old.discount - notOnCard.discount;
+        }
+        line.advised = taken.units;
+        line.credited = taken.money;
+        line.creditedDiscount = taken.discount;
     }
     // The replacement's reversal lines: returns under the receipt's own number, revenue "PH" (an advice's
     // stock-card return is revenue "PC" and counted above). Their amounts are stored negated, their

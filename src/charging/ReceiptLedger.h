@@ -7,9 +7,10 @@ namespace rv::receipt {
 
 // What a paid pharmacy cash receipt still allows, per item: the units and money of its sale lines (the
 // cash sale's and the items a replacement issued under its number), less what credit advices credited
-// (pending or processed) and less what a replacement reversed. Every road that takes a receipt's units
-// back (the credit advice, the replacement, and the look-ups that show the receipt) reads it here, so a
-// unit comes back once.
+// (pending or processed; held by BILLING's advice rows or the stock card's returns, once if by both, so
+// that a file put back from an older copy gives nothing back twice) and less what a replacement reversed.
+// Every road that takes a receipt's units back (the credit advice, the replacement, and the look-ups that
+// show the receipt) reads it here, so a unit comes back once.
 
 // One sale line of the receipt, as a look-up lists it, and what is left of it.
 struct SaleLineLeft {

@@ -1379,3 +1379,188 @@ TEST_F(CreditAdviceTest, TheLastUnitsShowTheirAdjustmentApart) {
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+30.00\\s+LESS DISCOUNT\\s+3.00\\s+"
                                                                "ADJUSTMENT TO THE AMOUNT PAID\\s+-2.00\\s+NET CREDIT\\s+25.00"))));
 }
+
+namespace {
+
+// BILLING as a copy taken now holds it: every table of the file, with its rows of this moment.
+using BillingCopy = std::vector<std::pair<QString, db::Recordset>>;
+
+BillingCopy copyBilling(db::Connection& c) {
+    QFile schema(rvtest::sourcePath(QStringLiteral("database/schema/BILLING.sql")));
+    EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
+    BillingCopy copy;
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE (\\w+)"));
+    for (auto m = table.globalMatch(QString::fromUtf8(schema.readAll())); m.hasNext();) {
+        const QString name = m.next().captured(1);
+        copy.emplace_back(name, c.query(QStringLiteral("SELECT * FROM BILLING..%1").arg(name)));
+    }
+    EXPECT_GT(copy.size(), 3u);
+    return copy;
+}
+
+// The copy put back in place of the newer file, the other files left as they are.
+void putBack(db::Connection& c, const BillingCopy& copy) {
+    db::Transaction t(c);
+    for (const auto& [name, rows] : copy) {
+        c.execute(QStringLiteral("DELETE FROM BILLING..%1").arg(name));
+        const QStringList marks(rows.columns().size(), QStringLiteral("?"));
+        for (const QVariantList& r : rows.rows())
+            c.execute(QStringLiteral("INSERT INTO BILLING..%1 (%2) VALUES (%3)").arg(name, rows.columns().join(u','), marks.join(u',')), r);
+    }
+    t.commit();
+}
+
+}  // namespace
+
+// A receipt of 10001 x 4 (13.00) credited on advices of 2 + 2 (or of 2 only), then BILLING put back from a
+// copy taken before them: its advice rows are gone, the stock card in INVENTORY still holds the returns. What
+// the stock card shows back counts as credited: credited in full, the picker shows Balance 0, refuses the line
+// and nothing is posted, and the replacement offers nothing; credited in part, only what is left passes, for
+// what is left of its money.
+TEST_F(CreditAdviceTest, ABillingPutBackFromAnOlderCopyGivesNothingBackTwice) {
+    struct Case {
+        const char* receipt;
+        std::vector<const char*> credited;  // advices saved before the copy is put back
+        QStringList pickerBalances;         // the sale line's, then each credit memo's
+        const char* left;                   // units the picker still offers
+    };
+    const Case cases[] = {
+        {"PH00000801", {"2", "2"}, {"0", "0", "0"}, "0"},
+        {"PH00000802", {"2"}, {"2", "0"}, "2"},
+    };
+    QString fixture;
+    for (const Case& c : cases)
+        fixture += QStringLiteral(
+                       "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, PostOrReturn, "
+                       "RevenueID, SummaryCode, CashName, TransDate, LocationID, UserID, InOut, ClinicID) VALUES ('%1', 'CASH', 'CASH', "
+                       "'10001', 4, 13.00, 0, 13.00, 1, 'PH', 'PH', 'DELA CRUZ, JUAN', '2026-12-13 08:00:00', '20', '1001', 'O', '*');\n")
+                       .arg(QString::fromLatin1(c.receipt));
+    start(fixture);
+    for (const Case& c : cases) {
+        const QString receipt = QString::fromLatin1(c.receipt);
+        SCOPED_TRACE(c.receipt);
+        const double before = onHand("10001");
+        const BillingCopy older = copyBilling(conn());
+        QStringList numbers;
+        for (const char* qty : c.credited) {
+            auto w = window();
+            lookUp(*w, receipt);
+            addLine(*w, 1, "10001", QString::fromLatin1(qty));
+            button(*w, "cmdSave")->click();
+            ASSERT_FALSE(w->lastAdvice().isEmpty()) << messages->texts().join(u'|').toStdString();
+            numbers << w->lastAdvice();
+        }
+        const double back = onHand("10001");
+        ASSERT_EQ(back, before + 4 - vb::Val(QString::fromLatin1(c.left)));
+        putBack(conn(), older);
+        ASSERT_EQ(credited(c.receipt), QStringLiteral("0|0|0")) << "BILLING holds none of the advices";
+        const auto cardRows = [&] {
+            return count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?"), {receipt});
+        };
+        const int rowsBefore = cardRows();
+
+        // The picker: the sale line with what is left, the stock card's credit memos under their advices.
+        {
+            frmPostedOR p;
+            selectOnPicker(p, receipt, "10001");
+            QStringList refs{receipt};
+            for (const QString& n : numbers) refs << QStringLiteral("CM ") + n;
+            EXPECT_EQ(col(*p.grid(), frmPostedOR::colRefnum), refs);
+            EXPECT_EQ(col(*p.grid(), frmPostedOR::colBalance), c.pickerBalances);
+        }
+        const bool nothingLeft = QLatin1String(c.left) == QLatin1String("0");
+        auto w = window();
+        lookUp(*w, receipt);
+        messages->clear();
+        pickLine("10001");
+        if (nothingLeft) {
+            EXPECT_FALSE(type(*w, 1, frmReturnCash::colCode, QString()));
+            EXPECT_EQ(messages->texts(), QStringList{"All quantities have been returned!"});
+            EXPECT_TRUE(w->BlankRow(1));
+            // The save behind the window refuses the four units too.
+            try {
+                advice::SaveCreditAdvice(oneLineAdvice(c.receipt, "10001", 4, "3.25"));
+                ADD_FAILURE() << "saved";
+            } catch (const Refusal& r) {
+                EXPECT_EQ(r.Description,
+                          QStringLiteral("Qty returned should be less than or equal to 0 (item 10001, OR# %1). Nothing was saved.").arg(receipt));
+            }
+            EXPECT_EQ(credited(c.receipt), QStringLiteral("0|0|0"));
+            EXPECT_EQ(cardRows(), rowsBefore);
+            EXPECT_EQ(onHand("10001"), back);
+        } else {
+            ASSERT_TRUE(type(*w, 1, frmReturnCash::colCode, QString())) << messages->texts().join(u'|').toStdString();
+            messages->clear();
+            EXPECT_FALSE(type(*w, 1, frmReturnCash::colQty, QStringLiteral("3")));
+            EXPECT_EQ(messages->texts(), QStringList{"Qty returned should be less than or equal to 2"});
+            ASSERT_TRUE(type(*w, 1, frmReturnCash::colQty, QStringLiteral("2")));
+            EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 6.50"));
+            messages->clear();
+            button(*w, "cmdSave")->click();
+            ASSERT_FALSE(w->lastAdvice().isEmpty()) << messages->texts().join(u'|').toStdString();
+            EXPECT_FALSE(numbers.contains(w->lastAdvice())) << "a number the stock card names is not drawn again";
+            EXPECT_EQ(credited(c.receipt), QStringLiteral("2|6.5|0"));
+            EXPECT_EQ(onHand("10001"), before + 4);
+        }
+        // 13.00 paid, 13.00 given back: the replacement offers nothing and refuses.
+        EXPECT_TRUE(receipt::Ledger::read(receipt).exhausted());
+        messages->clear();
+        auto none = replacement(receipt);
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Every item of OR# %1 was already returned on credit advices; nothing is left to "
+                                                                "replace.").arg(receipt)});
+        cash::ReplacementInput r;
+        r.receipt = receipt;
+        r.session = currentSession();
+        EXPECT_THROW(cash::PostReplacement(r), cash::ReplacementRefused);
+        EXPECT_TRUE(reversals(c.receipt).isEmpty());
+        EXPECT_EQ(onHand("10001"), before + 4);
+    }
+}
+
+// What the receipt's ledger counts as credited when BILLING's advice rows and the stock card's returns
+// (INVENTORY) disagree: every advice once, whichever file holds it. A return names its advice; one saved
+// before returns named theirs is matched to BILLING's advices that have no named return.
+TEST_F(CreditAdviceTest, TheLedgerCountsEveryAdviceOnceWhicheverFileHoldsIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, double>> billing;  // advice rows: number, units
+        std::vector<std::pair<const char*, double>> card;     // stock-card returns: advice named ("" none), units
+        double reversed;                                      // units a replacement reversed
+        double advised;
+    };
+    const Case cases[] = {
+        {"both files hold the advice", {{"1PH", 2}}, {{"1PH", 2}}, 0, 2},
+        {"one advice of two lines, both files", {{"1PH", 1}, {"1PH", 1}}, {{"1PH", 1}, {"1PH", 1}}, 0, 2},
+        {"only the stock card (BILLING put back)", {}, {{"1PH", 2}, {"2PH", 2}}, 0, 4},
+        {"BILLING lost the later advice", {{"1PH", 2}}, {{"1PH", 2}, {"2PH", 1}}, 0, 3},
+        {"only BILLING (no stock-card return)", {{"1PH", 2}}, {}, 0, 2},
+        {"stock card put back: BILLING's later advice", {{"1PH", 2}, {"2PH", 1}}, {{"1PH", 2}}, 0, 3},
+        {"a return naming no advice, BILLING holds it", {{"1PH", 2}}, {{"", 2}}, 0, 2},
+        {"a return naming no advice, BILLING lost it", {}, {{"", 2}}, 0, 2},
+        {"returns naming none beyond BILLING's", {{"1PH", 2}}, {{"", 2}, {"", 1}}, 0, 3},
+        {"named and unnamed returns", {{"1PH", 2}, {"2PH", 1}}, {{"", 2}, {"2PH", 1}}, 0, 3},
+        {"a replacement's reversal is no advice", {}, {{"1PH", 1}}, 4, 1},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute(QStringLiteral("DELETE FROM BILLING..tbCashCreditAdvise"));
+        conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = 'PH00000101' AND PostOrReturn = 2"));
+        for (const auto& [number, units] : c.billing) advice(QString::fromLatin1(number), QStringLiteral("10001"), units);
+        for (const auto& [number, units] : c.card)
+            conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (RefNum, IdNum, ItemID, Quantity, Amount, Discount, PostOrReturn, "
+                                          "RevenueID, SummaryCode, CreditMemoNum, RequestNumber, TransDate, LocationID) VALUES ('PH00000101', "
+                                          "'CASH', '10001', ?, ?, 0, 2, 'PC', 'PC', 'CM', ?, '2026-12-13 10:00:00', '20')"),
+                           {units, units * 3.25, QString::fromLatin1(number)});
+        if (c.reversed > 0)
+            conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (RefNum, IdNum, ItemID, Quantity, Amount, Discount, PostOrReturn, "
+                                          "RevenueID, SummaryCode, TransDate, LocationID) VALUES ('PH00000101', 'CASH', '10001', ?, ?, 0, 2, "
+                                          "'PH', 'PC', '2026-12-13 11:00:00', '20')"),
+                           {c.reversed, -c.reversed * 3.25});
+        const receipt::LedgerLine& l = receipt::Ledger::read(QStringLiteral("PH00000101")).line(QStringLiteral("10001"));
+        EXPECT_EQ(l.advised, c.advised);
+        EXPECT_EQ(l.credited, Currency::fromDouble(c.advised * 3.25));
+        EXPECT_EQ(l.reversed, c.reversed);
+        EXPECT_EQ(l.remaining(), 5 - c.advised - c.reversed);
+    }
+}

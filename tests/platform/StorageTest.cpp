@@ -65,6 +65,7 @@ TEST(StartupFileChecks, AFaultyFileIsRefusedByNameAndNothingIsCreated) {
         const char* file;
         std::function<std::shared_ptr<void>(const QString& folder, const QString& file)> apply;
         const char* told;
+        bool backup = true;  // the message says to restore the folder's files from one backup
     };
     const Case cases[] = {
         {"missing", "STATION", [](const QString&, const QString& f) { QFile::remove(f); return nullptr; }, "is missing"},
@@ -122,9 +123,11 @@ TEST(StartupFileChecks, AFaultyFileIsRefusedByNameAndNothingIsCreated) {
              other->exec(QStringLiteral("SELECT COUNT(*) FROM tbNurseSetup"));
              return other;
          },
-         "cannot be set to rollback-journal mode"},
+         "cannot be set to rollback-journal mode", false},
     };
     database::registerProcedures();
+    // A file put back alone beside newer ones mixes two days: what a backup mends is mended with every file.
+    const QString wholeBackup = QStringLiteral("Restore every database file of this folder from one backup");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         QTemporaryDir dir;
@@ -141,6 +144,8 @@ TEST(StartupFileChecks, AFaultyFileIsRefusedByNameAndNothingIsCreated) {
         }
         EXPECT_TRUE(told.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file)))) << told.toStdString();
         EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << told.toStdString();
+        EXPECT_EQ(told.contains(wholeBackup), c.backup) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("Restore the file"))) << told.toStdString();
         EXPECT_EQ(snapshot(folder), before);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("db")});
     }
@@ -227,6 +232,7 @@ TEST(StartupFileChecks, AnotherAccountsFolderOrFileIsRefused) {
         const char* what;
         const char* file;  // "" for the folder itself
         const char* told;
+        bool backup = true;  // the message says to restore the folder's files from one backup
     };
     const Case cases[] = {
         {"the folder", "", "belongs to another account, so nothing was opened"},
@@ -801,6 +807,7 @@ TEST(DamagedFiles, AMalformedFileFoundLaterIsToldAndNeverWrittenAgain) {
     }
     EXPECT_TRUE(error.contains(QStringLiteral("\"%1\" is damaged").arg(QDir::toNativeSeparators(dbFile(folder, "STATION")))))
         << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Restore every database file of its folder from one backup"))) << error.toStdString();
     EXPECT_TRUE(c->damaged());
     const auto before = snapshot(folder);
     EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('9', 'X')")), AppError);

@@ -113,7 +113,9 @@ AppError openError(const QString& file, const QString& what, bool restore = true
     return AppError(3705, QStringLiteral("Connection"),
                     QStringLiteral("The database file \"%1\" %2 Nothing was opened or created.%3")
                         .arg(native(file), what,
-                             restore ? QStringLiteral(" Restore the file from the last backup, then start again.") : QString()));
+                             restore ? QStringLiteral(" Restore every database file of this folder from one backup, then start "
+                                                     "again: one file put back beside newer ones mixes two days.")
+                                     : QString()));
 }
 
 // A check at open that met another workstation's lock, or a journal another process was rolling back at
@@ -144,7 +146,8 @@ bool ownedByThisAccount(const QString& path) {
 
 QString damagedFileText(const QString& file) {
     return QStringLiteral("The database file \"%1\" is damaged (SQLite reports it malformed). Nothing more is written "
-                          "to it in this session; restore it from the last backup.")
+                          "to it in this session. Restore every database file of its folder from one backup: one file put back "
+                          "beside newer ones mixes two days.")
         .arg(native(file));
 }
 
