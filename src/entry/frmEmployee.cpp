@@ -712,14 +712,15 @@ bool frmEmployee::validateExtra() {
     return false;
 }
 
-// A save that was refused or failed after the checks says so, and the lines stay for another try.
+// A save that was refused or failed after the checks says so once, and the lines stay for another try:
+// a refusal or a database failure in its own words, a refused approver with the window's sentence.
 bool frmEmployee::Save(int mode) {
     saveFailed_ = false;
     try {
         if (ChargeWindow::Save(mode)) return true;
     } catch (const std::exception& e) {
         tellSaveFailure(documentText(), e);
-        saveFailed_ = true;
+        return false;
     }
     if (saveFailed_) MsgBox(QStringLiteral("Saving failed. Please try again"), vbInformation);
     return false;
@@ -792,8 +793,9 @@ void frmEmployee::PrintSave() {
             };
         policy.pdfPrefix = QStringLiteral("EmployeeSlip_");
         policy.reprintRoad = reprint::postedOutPatient();
-        SlipPrinter(policy).print(a);
-        SaveUserLog(QStringLiteral("Saved and Print Request under Patient : ") + a.PatientName + QStringLiteral("  | Reference# : ") + slip);
+        // The log says "Print" only of a slip that printed; one that did not was told and logged as such.
+        if (SlipPrinter(policy).print(a).printed())
+            SaveUserLog(QStringLiteral("Saved and Print Request under Patient : ") + a.PatientName + QStringLiteral("  | Reference# : ") + slip);
     } catch (const std::exception& e) {
         reRaise(objectName(), QStringLiteral("PrintSave"), 0, e);
     }
@@ -820,7 +822,8 @@ void frmEmployee::afterSave() {
     // The number the lines went under, which another workstation's save may have moved on from the
     // number shown before: the pharmacist reads it with the message, as the slip prints it.
     chargeSlipLabel()->setText(u' ' + lastSlip());
-    MsgBox(QStringLiteral("Saving completed successfully."), vbInformation);
+    // A slip that did not print was told as saved under its number: that one message is enough.
+    if (!printFailureTold()) MsgBox(QStringLiteral("Saving completed successfully."), vbInformation);
     chargeSlipLabel()->clear();
     grid()->setEnabled(false);
     if (txtIDNum_->isEnabled()) txtIDNum_->setFocus();

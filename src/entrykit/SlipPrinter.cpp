@@ -107,7 +107,7 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
     }
     // A save the user asked to print never ends silently without paper.
     if (!r.printed() && !policy_.reprint && !r.notPrintedTold)
-        MsgBox(QStringLiteral("The charge slip ") + refNum.trimmed() + QStringLiteral(" was saved but no copy was printed."), vbInformation);
+        TellNotPrinted(QStringLiteral("The charge slip ") + refNum.trimmed() + QStringLiteral(" was saved but no copy was printed."));
     return r;
 }
 

@@ -1,4 +1,5 @@
 #include "printing/SavedDocumentPrint.h"
+#include "common/PostingLog.h"
 #include "platform/MsgBox.h"
 
 namespace rv {
@@ -7,6 +8,15 @@ namespace {
 int& toldCount() {
     static int n = 0;
     return n;
+}
+
+// A database that cannot take the line (the disk that is full holds it too) does not hide the message.
+void logNotPrinted(const QString& text) {
+    try {
+        SaveUserLog(text);
+    } catch (const std::exception& e) {
+        qWarning("The user log did not take \"%s\": %s", qUtf8Printable(text), e.what());
+    }
 }
 }  // namespace
 
@@ -22,8 +32,16 @@ QString NotPrintedText(const SavedDocument& doc, const PrintFault& fault) {
 }
 
 void TellNotPrinted(const SavedDocument& doc, const PrintFault& fault) {
+    const QString text = NotPrintedText(doc, fault);
+    if (doc.saved) logNotPrinted(text);
     ++toldCount();
-    MsgBox(NotPrintedText(doc, fault), vbExclamation);
+    MsgBox(text, vbExclamation);
+}
+
+void TellNotPrinted(const QString& text) {
+    logNotPrinted(text);
+    ++toldCount();
+    MsgBox(text, vbInformation);
 }
 
 bool PrintSavedDocument(const SavedDocument& doc, const std::function<void()>& print) {

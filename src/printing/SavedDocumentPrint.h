@@ -26,8 +26,11 @@ inline QString surcharge() { return QStringLiteral("Others > Surcharge (Reprint 
 // The one message of a document whose paper or PDF was not written: that it was saved under its number,
 // why it was not printed (the folder or printer and the cause), and where to print it again.
 QString NotPrintedText(const SavedDocument& doc, const PrintFault& fault);
-// Tells that message once.
+// Tells that message once. For a saved document it also goes to the user log, after the save's own line
+// (which names the command that was run, printing included).
 void TellNotPrinted(const SavedDocument& doc, const PrintFault& fault);
+// Tells another message of a saved document that has no copy (none was printed) the same way.
+void TellNotPrinted(const QString& text);
 // Runs `print` for a saved document: a print fault is told once by TellNotPrinted and answers false;
 // the save itself stays as it is. Other errors pass.
 bool PrintSavedDocument(const SavedDocument& doc, const std::function<void()>& print);

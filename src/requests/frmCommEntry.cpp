@@ -1157,7 +1157,8 @@ QString frmCommEntry::GetChargePrint() {
 }
 
 
-void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QString& stagingUser) {
+SlipPrintResult frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QString& stagingUser) {
+    SlipPrintResult printed;
     try {
         ChargeSlipArgs a = requestSlipArgs(*this, slip, hasLine(1) ? lines_->line(1).nurse : QString(), stagingUser);
         // Switch 211: the copies of the setting; otherwise switch 16: the report window (one copy first
@@ -1167,11 +1168,12 @@ void frmCommEntry::PrintChargeSlip(const QString& slip, const QString&, const QS
         policy.road = SlipPrintPolicy::Road::CopiesOrViewer;
         policy.reportFile = variant_.slipReport;
         policy.reprintRoad = variant_.inOut == QLatin1String("O") ? reprint::postedOutPatient() : reprint::postedInPatient();
-        SlipPrinter(policy).print(a);
+        printed = SlipPrinter(policy).print(a);
     } catch (const std::exception& e) {
         reRaise(kObject, QStringLiteral("PrintChargeSlip"), 0, e);
     }
     CancelledForm = false;
+    return printed;
 }
 
 void frmCommEntry::PrintBarcodeReport(const QString& slip) {
@@ -1220,25 +1222,30 @@ void frmCommEntry::saveAndClose(bool print) {
         MsgBox(QStringLiteral("There is nothing to save."), vbInformation);
         return;
     }
-    QString text;
+    bool printed = false;
     if (print && !lastSavePosted_) {
         CancelledForm = false;
-        text = QStringLiteral("Saved Request Under Patient : ");
     } else if (print) {
-        // The request is posted: a printing failure is told, and the window still closes as saved.
+        // The request is posted: a printing failure is told, and the window still closes as saved. A slip
+        // that did not print was told as saved under its number: that one message is enough.
+        const int told = NotPrintedTold();
         try {
             const QString user = GetChargePrint();
-            PrintChargeSlip(slip, mdlMain.gEmployeeCode, user);
+            printed = PrintChargeSlip(slip, mdlMain.gEmployeeCode, user).printed();
         } catch (const std::exception& e) {
-            MsgBox(describe(e), vbCritical, QStringLiteral("Application Error"));
+            tellFailure(e);
             CancelledForm = false;
         }
-        text = QStringLiteral("Saved and Print Request Under Patient : ");
-    } else {
-        text = QStringLiteral("Saved Request Under Patient : ");
+        if (NotPrintedTold() != told) {
+            CancelledForm = false;
+            close();
+            return;
+        }
     }
-    text += patInfo(2).trimmed() + QStringLiteral(" |  ChargeSlip# : ") + slip;
-    MsgBox(text, print ? vbOKOnly : vbInformation);
+    // The confirmation says "Print" only of a slip that printed.
+    const QString text = (printed ? QStringLiteral("Saved and Print Request Under Patient : ") : QStringLiteral("Saved Request Under Patient : ")) +
+                         patInfo(2).trimmed() + QStringLiteral(" |  ChargeSlip# : ") + slip;
+    MsgBox(text, printed ? vbOKOnly : vbInformation);
     CancelledForm = false;
     close();
 }

@@ -23,6 +23,7 @@ class FlexGrid;
 class GridEditor;
 class RequestLines;
 struct ChargeSlipArgs;
+struct SlipPrintResult;
 
 // "Communication File Entry ( IN-PATIENT )": serves one nursing station's pending request for one admitted
 // patient. The opener sets RequestedStationID, then PatientID, calls PatientInitial (which loads the
@@ -138,7 +139,7 @@ public:
     // written, the grid is as it was and the error is raised to the caller.
     QString Save();
     QString GetChargePrint();
-    virtual void PrintChargeSlip(const QString& slip, const QString& employeeCode, const QString& stagingUser);
+    virtual SlipPrintResult PrintChargeSlip(const QString& slip, const QString& employeeCode, const QString& stagingUser);
     void PrintBarcodeReport(const QString& slip);
 
     FlexGrid* grid() const;

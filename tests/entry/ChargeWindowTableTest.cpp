@@ -51,8 +51,6 @@ struct WindowRow {
     std::function<QString(ChargeWindow&)> number = {};
     // Answers what the print opens (a report window to print from).
     std::function<void(ChargeWindowTable&)> beforePrint = {};
-    // What the window says after the error's box when a save fails (none: the error's box is the last).
-    const char* failureTail = nullptr;
     // What the box that tells the failure begins with: the document the window writes.
     const char* failureTold = "The charge slip of ";
 };
@@ -178,7 +176,7 @@ const WindowRow kWindows[] = {
          t.addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("BID"), QStringLiteral("2"));
          return w;
      },
-     "REYES", "EmployeeSlip_%1", "INVENTORY..tbInvStockCard", "RefNum", "", 2, 4, {}, {}, "Saving failed. Please try again"},
+     "REYES", "EmployeeSlip_%1"},
     {"CashSale", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
          auto w = t.opened<frmEntryCash>();
@@ -189,7 +187,7 @@ const WindowRow kWindows[] = {
          w->txtCash_KeyPress();
          return w;
      },
-     "SANTOS, LORNA", "ORPrint_%1", "INVENTORY..tbInvStockCard", "RefNum", "", 2, 4, {}, {}, nullptr, "The sale of SANTOS, LORNA"},
+     "SANTOS, LORNA", "ORPrint_%1", "INVENTORY..tbInvStockCard", "RefNum", "", 2, 4, {}, {}, "The sale of SANTOS, LORNA"},
     {"CashAssessment", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
          auto w = t.opened<frmCashEntry>();
@@ -198,7 +196,7 @@ const WindowRow kWindows[] = {
          t.addCashRow(*w, 2, "10002", "2");
          return w;
      },
-     "SANTOS, LOLITA", "AssessSlip_%1", "BILLING..tbCashAssessment", "RefNum", "", 2, 0, {}, {}, nullptr, "The assessment of SANTOS, LOLITA"},
+     "SANTOS, LOLITA", "AssessSlip_%1", "BILLING..tbCashAssessment", "RefNum", "", 2, 0, {}, {}, "The assessment of SANTOS, LOLITA"},
     // The receipt's two lines go back into stock and the new items leave under the receipt's number.
     {"CashReplacement", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
@@ -209,7 +207,7 @@ const WindowRow kWindows[] = {
          t.addCashRow(*w, 2, "10002", "1");
          return w;
      },
-     "OR# PH00000007", "ReplacementOR_%1", "INVENTORY..tbInvStockCard", "RefNum", kReceipt, 4, 0, {}, {}, nullptr, "The replacement of OR# PH00000007"},
+     "OR# PH00000007", "ReplacementOR_%1", "INVENTORY..tbInvStockCard", "RefNum", kReceipt, 4, 0, {}, {}, "The replacement of OR# PH00000007"},
     // A return: two lines of the receipt come back into stock under one advice, its slip printed at the save.
     {"CreditAdvice", "SIRH",
      [](ChargeWindowTable& t) -> std::unique_ptr<ChargeWindow> {
@@ -222,8 +220,7 @@ const WindowRow kWindows[] = {
      },
      "DELA CRUZ, JUAN", "CashCreditAdvice_%1", "BILLING..tbCashCreditAdvise", "AdviseNo", kCreditedReceipt, 2, -4,
      [](ChargeWindow& w) { return dynamic_cast<frmReturnCash&>(w).lastAdvice(); },
-     {},
-     nullptr, "The credit advice of OR# PH00000101"},
+     {}, "The credit advice of OR# PH00000101"},
 };
 
 }  // namespace
@@ -251,14 +248,9 @@ TEST_P(ChargeWindowTable, AFailingSaveLeavesNothingThenPrintAndSavePostsByThePro
     messages->clear();
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);
-    std::vector<MsgBoxCall> boxes = messages->boxes();
-    if (row.failureTail) {
-        ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(boxes.back().text, QString::fromLatin1(row.failureTail));
-        boxes.pop_back();
-    }
-    ASSERT_FALSE(boxes.empty());
-    // Told in words, naming the document: neither the database's text nor a code location.
+    // Told once, in words, naming the document: neither the database's text nor a code location.
+    const std::vector<MsgBoxCall> boxes = messages->boxes();
+    ASSERT_EQ(boxes.size(), 1u) << messages->texts().join(u'|').toStdString();
     const QString told = boxes.back().text;
     EXPECT_NE(boxes.back().title, QStringLiteral("Application Error")) << told.toStdString();
     EXPECT_TRUE(told.startsWith(QString::fromLatin1(row.failureTold))) << told.toStdString();
@@ -353,16 +345,14 @@ void ChargeWindowTable::savedButNotPrinted(rvtest::PdfFolderFault::Kind kind, co
     EXPECT_EQ(endRequests, 0);
     const auto& [what, road] = kPrintedAs.at(row.name);
     const QString folder = QDir::toNativeSeparators(PdfFolder());
-    QStringList told;
-    for (const MsgBoxCall& b : messages->boxes()) {
-        EXPECT_NE(b.title, QStringLiteral("Application Error")) << b.text.toStdString();
-        EXPECT_FALSE(b.text.contains(QStringLiteral("saved as"))) << b.text.toStdString();
-        if (b.text.contains(QStringLiteral("saved"))) told << b.text;
-    }
-    ASSERT_EQ(told.size(), 1) << messages->texts().join(u'|').toStdString();
-    EXPECT_EQ(told[0], QStringLiteral("%1 %2 was saved, but its PDF was not written: %3. To print it again, use %4.")
-                           .arg(QString::fromLatin1(what), number, QString::fromLatin1(cause).arg(folder), QString::fromLatin1(road)));
+    const QString told = QStringLiteral("%1 %2 was saved, but its PDF was not written: %3. To print it again, use %4.")
+                             .arg(QString::fromLatin1(what), number, QString::fromLatin1(cause).arg(folder), QString::fromLatin1(road));
+    // That one message, and nothing after it that says the save went well or that it printed.
+    EXPECT_EQ(messages->texts(), QStringList{told});
+    for (const MsgBoxCall& b : messages->boxes()) EXPECT_NE(b.title, QStringLiteral("Application Error")) << b.text.toStdString();
     EXPECT_EQ(fault.leftovers(), QStringList());
+    // The user log, whose save line names the command that was run, says it too.
+    EXPECT_EQ(logLines(told), 1);
 }
 
 TEST_P(ChargeWindowTable, AFullDiskUnderThePdfFolderLeavesTheSaveAndSaysWhereToPrintItAgain) {
@@ -371,6 +361,36 @@ TEST_P(ChargeWindowTable, AFullDiskUnderThePdfFolderLeavesTheSaveAndSaysWhereToP
 
 TEST_P(ChargeWindowTable, APdfFolderThatCannotBeWrittenLeavesTheSaveAndSaysWhereToPrintItAgain) {
     savedButNotPrinted(rvtest::PdfFolderFault::ReadOnly, "the folder %1 cannot be written");
+}
+
+// The database folder cannot be written (made read-only, or on a disk mounted read-only): the save is told
+// once, naming the document and the folder in plain words (not the driver's), and nothing is written.
+TEST_P(ChargeWindowTable, ADatabaseFolderThatCannotBeWrittenIsToldOnceInPlainWords) {
+    SKIP_ON_SERVER();
+    const WindowRow& row = GetParam();
+    startRow(row);
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_GT(lineOf(*w, "10002"), 0) << messages->texts().join(u'|').toStdString();
+    const QList<int> before = written();
+    {
+        rvtest::ReadOnlyPath readOnly(hospital->folder());
+        if (!readOnly.possible()) GTEST_SKIP() << readOnly.why.toStdString();
+        messages->clear();
+        if (row.beforePrint) row.beforePrint(*this);
+        w->cmdPrintSave_Click();
+    }
+    EXPECT_EQ(endRequests, 0);
+    ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+    const QString told = messages->boxes().front().text;
+    EXPECT_TRUE(told.startsWith(QString::fromLatin1(row.failureTold))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral(" could not be saved. The database folder \"%1\" cannot be written, so nothing was "
+                                             "written. Make the folder writable, then try again. The lines are kept, so you can "
+                                             "save again.")
+                                  .arg(QDir::toNativeSeparators(hospital->folder()))))
+        << told.toStdString();
+    EXPECT_EQ(written(), before);
+    EXPECT_GT(lineOf(*w, "10002"), 0);
 }
 
 // The right each window's posting needs (none: the assessment, which only prices for the cashier).
@@ -408,7 +428,7 @@ TEST_P(ChargeWindowTable, ASaveAfterATakeOverNeedsTheNewEmployeesRight) {
     messages->clear();
     w->cmdSave_Click();
     if (right) {
-        EXPECT_TRUE(messages->shown(UserRights::refusalText(*right))) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(messages->texts(), QStringList{UserRights::refusalText(*right)});  // told once
         EXPECT_EQ(written(), before);
         EXPECT_GT(lineOf(*w, "10002"), 0);
     } else {

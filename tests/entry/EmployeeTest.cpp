@@ -1,6 +1,7 @@
 // The employee charge: the employee price table and mark-up group formula, the employee discounts,
 // and the window from the look-up to the posted slip with its billing discount line.
 #include "OutPatientFixture.h"
+#include "PdfFolderFault.h"
 #include "charging/EmployeeDiscounts.h"
 #include "charging/PricingRules.h"
 #include "entry/frmEmployee.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QRadioButton>
+#include <optional>
 
 using namespace rv;
 
@@ -371,11 +373,10 @@ TEST_F(EmployeeWindow, ASaveFailingMidwayLeavesNothingThenTheSlipPrints) {
     messages->clear();
     w->cmdPrintSave_Click();
     EXPECT_EQ(endRequests, 0);  // the program goes on
-    ASSERT_GE(messages->boxes().size(), 2u);
-    // Told in words; the database's own text goes to the log only.
-    EXPECT_TRUE(messages->boxes().end()[-2].text.contains(QStringLiteral(" could not be saved: the database did not accept it.")))
-        << messages->boxes().end()[-2].text.toStdString();
-    EXPECT_EQ(messages->boxes().back().text, QStringLiteral("Saving failed. Please try again"));
+    // Told once, in words; the database's own text goes to the log only.
+    ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages->boxes().back().text.contains(QStringLiteral(" could not be saved: the database did not accept it.")))
+        << messages->boxes().back().text.toStdString();
     EXPECT_TRUE(w->lastSlip().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbBillingDiscount")), discounts);
@@ -485,7 +486,7 @@ TEST_F(EmployeeWindow, AnAideTakingOverTheOpenWindowAtTheLockScreenCannotPost) {
     const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
     messages->clear();
     w->cmdSave_Click();
-    EXPECT_EQ(messages->texts(), (QStringList{UserRights::refusalText(UserRights::ManualPosting), QStringLiteral("Saving failed. Please try again")}));
+    EXPECT_EQ(messages->texts(), QStringList{UserRights::refusalText(UserRights::ManualPosting)});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
     EXPECT_EQ(w->cell(1, frmEmployee::colCode), QStringLiteral("10001"));
 
@@ -495,6 +496,69 @@ TEST_F(EmployeeWindow, AnAideTakingOverTheOpenWindowAtTheLockScreenCannotPost) {
     w->cmdSave_Click();
     ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND UserID = '1001'"), {w->lastSlip()}), 1);
+}
+
+// Save and Print, the slip written as a PDF or not: what the pharmacist reads after it, and what the user
+// log keeps. A slip that printed is confirmed and logged as printed; one whose PDF folder cannot be
+// written is told once as saved under its number, logged so, and never said to be printed or "completed".
+TEST_F(EmployeeWindow, SaveAndPrintSaysOnceWhatBecameOfTheSlip) {
+    for (const bool folderWritable : {true, false}) {
+        SCOPED_TRACE(folderWritable ? "the slip prints" : "the PDF folder cannot be written");
+        auto w = employee();
+        addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
+        std::optional<rvtest::PdfFolderFault> fault;
+        if (!folderWritable) {
+            fault.emplace(PdfFolder(), rvtest::PdfFolderFault::ReadOnly);
+            if (!fault->possible()) GTEST_SKIP() << fault->why.toStdString();
+        }
+        messages->clear();
+        w->cmdPrintSave_Click();
+        const QString slip = w->lastSlip();
+        ASSERT_FALSE(slip.isEmpty()) << messages->texts().join(u'|').toStdString();
+        const QString folder = QDir::toNativeSeparators(PdfFolder());
+        const QString unprinted = QStringLiteral("Charge slip %1 was saved, but its PDF was not written: the folder %2 cannot be "
+                                                 "written. To print it again, use Others > List of Medicines Posted > Out-Patient.")
+                                      .arg(slip, folder);
+        const QString pdf = QDir::toNativeSeparators(rvtest::pdfPath(QStringLiteral("EmployeeSlip_") + slip));
+        EXPECT_EQ(messages->texts(), folderWritable ? (QStringList{QStringLiteral("No printer is installed. The document was saved as ") + pdf,
+                                                                   QStringLiteral("Saving completed successfully.")})
+                                                    : QStringList{unprinted});
+        EXPECT_EQ(logLines(QStringLiteral("Saved Request under Patient : REYES, ANA C |  Reference# : ") + slip), 1);
+        EXPECT_EQ(logLines(QStringLiteral("Saved and Print Request under Patient : REYES, ANA C  | Reference# : ") + slip), folderWritable ? 1 : 0);
+        EXPECT_EQ(logLines(unprinted), folderWritable ? 0 : 1);
+        w.reset();
+        console.reset();
+        clearWindows();
+    }
+}
+
+// The database folder cannot be written (a folder made read-only, a disk mounted read-only): the save is
+// refused in one box that names the folder in plain words, nothing is written and the lines stay; once
+// the folder can be written again the same lines post.
+TEST_F(EmployeeWindow, ASaveOnADatabaseFolderThatCannotBeWrittenIsToldOnceInPlainWords) {
+    SKIP_ON_SERVER();
+    auto w = employee();
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
+    const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
+    {
+        rvtest::ReadOnlyPath readOnly(hospital->folder());
+        if (!readOnly.possible()) GTEST_SKIP() << readOnly.why.toStdString();
+        messages->clear();
+        w->cmdPrintSave_Click();
+    }
+    EXPECT_EQ(endRequests, 0);
+    EXPECT_EQ(messages->texts(),
+              QStringList{QStringLiteral("The charge slip of REYES, ANA C could not be saved. The database folder \"%1\" cannot be "
+                                         "written, so nothing was written. Make the folder writable, then try again. The lines "
+                                         "are kept, so you can save again.")
+                              .arg(QDir::toNativeSeparators(hospital->folder()))});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
+    EXPECT_EQ(w->cell(1, frmEmployee::colCode), QStringLiteral("10001"));
+
+    messages->clear();
+    w->cmdSave_Click();
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(cardsOf(w->lastSlip(), "10001"), 1);
 }
 
 // Two workstations both show the same next slip; the second to save posts under the next free number and

@@ -1,4 +1,5 @@
 #include "DiskFull.h"
+#include "PdfFolderFault.h"
 #include "TestSupport.h"
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
@@ -201,4 +202,37 @@ TEST(IoFaults, AReadOnlyFolderRefusesClearlyWritesNothingAndWorksOnceWritable) {
     auto fresh = db::Connection::open(database::ensureDemoHospital(dir.filePath(QStringLiteral("new"))));
     EXPECT_TRUE(db::verifyPassword(*fresh, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
     fresh->close();
+}
+
+// A database folder or one of its files that cannot be written refuses the write in a sentence that names
+// it; the driver's words stay out of it (they go to the log), and nothing is written.
+TEST(IoFaults, AFolderOrFileThatCannotBeWrittenIsNamedInPlainWords) {
+    SKIP_ON_SERVER();
+    struct Case {
+        const char* what;
+        const char* file;  // "": the folder
+        const char* told;
+    } cases[] = {
+        {"folder", "", "The database folder \"%1\" cannot be written, so nothing was written. Make the folder writable, then try again."},
+        {"file", "STATION.db",
+         "The database file \"%1\" cannot be written, so nothing was written. Make the file writable, then try again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rvtest::TempHospital h;
+        const QString path = *c.file ? QDir(h.folder()).filePath(QString::fromLatin1(c.file)) : h.folder();
+        h.conn().close();
+        QString told, rows;
+        {
+            rvtest::ReadOnlyPath readOnly(path);
+            if (!readOnly.possible()) GTEST_SKIP() << readOnly.why.toStdString();
+            // A file is read-only for what opens it afterwards.
+            auto c2 = db::Connection::open(h.connectionString());
+            told = failureOf([&] { postDocument(*c2, QStringLiteral("D1")); });
+            rows = rowsOf(*c2, QStringLiteral("D1"));
+            c2->close();
+        }
+        EXPECT_EQ(told, QString::fromLatin1(c.told).arg(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(rows, QStringLiteral("0/0/0"));
+    }
 }

@@ -436,8 +436,13 @@ TEST_F(OutPatientRequestTest, TheSlipFollowsTheSwitches) {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '521002B' AND RefNum = ?"), {slip}), 2);
         EXPECT_EQ(QFile::exists(rvtest::slipPdf(slip)), c.file);
         EXPECT_EQ(modals->shown().count(QStringLiteral("frmView")) > viewers, c.viewer);
-        EXPECT_EQ(messages->shown(QStringLiteral("The charge slip ") + slip + QStringLiteral(" was saved but no copy was printed.")),
-                  c.told);
+        // One message after the save: the slip saved without a copy, or the confirmation of a slip that printed.
+        const QString confirmation = QStringLiteral("Saved and Print Request Under Patient : ") + w->patInfo(2).trimmed() +
+                                     QStringLiteral(" |  ChargeSlip# : ") + slip;
+        const QString unprinted = QStringLiteral("The charge slip ") + slip + QStringLiteral(" was saved but no copy was printed.");
+        QStringList after = messages->texts();
+        after.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("No printer is installed.")); });
+        EXPECT_EQ(after, QStringList{c.told ? unprinted : confirmation});
         w.reset();
         console.reset();
         clearWindows();

@@ -134,16 +134,16 @@ void RequestTest::servedButNotPrinted(rvtest::PdfFolderFault::Kind kind, const c
     ASSERT_FALSE(slip.isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ?"), {slip}), 2);
     EXPECT_EQ(endRequests, 0);
-    QStringList told;
-    for (const MsgBoxCall& b : messages->boxes()) {
-        EXPECT_NE(b.title, QStringLiteral("Application Error")) << b.text.toStdString();
-        EXPECT_FALSE(b.text.contains(QStringLiteral("saved as"))) << b.text.toStdString();
-        if (b.text.contains(QStringLiteral("was saved"))) told << b.text;
-    }
-    EXPECT_EQ(told, QStringList{QStringLiteral("Charge slip %1 was saved, but its PDF was not written: %2. To print it again, use "
-                                               "Others > List of Medicines Posted > In-Patient.")
-                                    .arg(slip, QString::fromLatin1(cause).arg(QDir::toNativeSeparators(PdfFolder())))});
+    // That one message: no confirmation after it says the slip was printed.
+    const QString told = QStringLiteral("Charge slip %1 was saved, but its PDF was not written: %2. To print it again, use "
+                                        "Others > List of Medicines Posted > In-Patient.")
+                             .arg(slip, QString::fromLatin1(cause).arg(QDir::toNativeSeparators(PdfFolder())));
+    EXPECT_EQ(messages->texts(), QStringList{told});
     EXPECT_EQ(fault.leftovers(), QStringList());
+    EXPECT_FALSE(w->CancelledForm);  // served all the same
+    // The save's log line names the command that was run; the next one says the slip was not printed.
+    EXPECT_EQ(logLines(QStringLiteral("Saved and Print Request Under Patient : SANTOS, LEAH C |  ChargeSlip# : ") + slip), 1);
+    EXPECT_EQ(logLines(told), 1);
 }
 
 TEST_F(RequestTest, ASlipOnAFullDiskStaysSavedAndSaysWhereToPrintItAgain) {
@@ -1084,8 +1084,15 @@ TEST_F(RequestTest, APrintingFailureAfterTheSaveLeavesTheRequestPosted) {
     start();
     QFile::remove(programDir.filePath(QStringLiteral("Reports/ChargeSlip.rpt")));
     auto w = window(QStringLiteral("2026000101"), QStringLiteral("01"));
+    const QString name = w->patInfo(2).trimmed();
+    messages->clear();
     EXPECT_FALSE(rvtest::endsProgram([&] { w->cmdPrintSave_Click(); }));
-    EXPECT_TRUE(messages->texts().join(u'|').contains(QStringLiteral("does not exists")));
+    const QString slip = conn().scalar(QStringLiteral("SELECT RefNum FROM tbInvStockCard WHERE IdNum = '2026000101'")).toString();
+    // The missing file is named, and the confirmation says the request was saved, not printed.
+    EXPECT_EQ(messages->texts(),
+              (QStringList{QStringLiteral("File %1 does not exists.")
+                               .arg(QDir::toNativeSeparators(QDir(ProgramFolder()).filePath(QStringLiteral("ChargeSlip.rpt")))),
+                           QStringLiteral("Saved Request Under Patient : ") + name + QStringLiteral(" |  ChargeSlip# : ") + slip}));
     EXPECT_FALSE(w->CancelledForm);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '2026000101'")), 2);
 }

@@ -139,6 +139,27 @@ ToldError databaseInUseError(const QString& folder) {
                          .arg(native(folder)));
 }
 
+bool writable(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+
+// Why the database in `folder` could not be written, in words: the folder or the file that cannot be
+// written, or else the disk that failed.
+QString notWritableText(const QString& folder) {
+    if (!writable(folder))
+        return QStringLiteral("The database folder \"%1\" cannot be written, so nothing was written. Make the folder "
+                              "writable, then try again.")
+            .arg(native(folder));
+    for (const QString& name : namedDatabases()) {
+        const QString file = fileOf(folder, name);
+        if (QFileInfo::exists(file) && !writable(file))
+            return QStringLiteral("The database file \"%1\" cannot be written, so nothing was written. Make the file "
+                                  "writable, then try again.")
+                .arg(native(file));
+    }
+    return QStringLiteral("The disk that holds the database folder \"%1\" could not be written, so nothing was written. "
+                          "Check that the disk has space and works, then try again.")
+        .arg(native(folder));
+}
+
 bool ownedByThisAccount(const QString& path) {
     struct stat st{};
     return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid == ::geteuid();
@@ -1225,10 +1246,9 @@ void Connection::fail(const QSqlError& error) {
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-        throw ToldError(-2147217900, QStringLiteral("Connection"),
-                       QStringLiteral("The database \"%1\" cannot be written (%2), so nothing was written. Check that "
-                                      "its folder is writable and its disk has space, then try again.")
-                           .arg(native(folder_), text));
+        // The user reads which folder or file it is; the driver's words go to the log.
+        qWarning("The database \"%s\" could not be written: %s", qUtf8Printable(native(folder_)), qUtf8Printable(text));
+        throw ToldError(-2147217900, QStringLiteral("Connection"), notWritableText(folder_));
     default: throw AppError(-2147217900, QStringLiteral("Connection"), text);
     }
 }
