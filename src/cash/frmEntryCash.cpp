@@ -638,9 +638,10 @@ bool frmEntryCash::readCash(Currency& cash) const {
     return true;
 }
 
+// A typed 0 is an amount like any other: a sale its discount paid in full takes 0.00.
 void frmEntryCash::txtCash_GotFocus() {
     Currency cash;
-    if (readCash(cash) && cash > Currency()) ui->txtCash->setText(cash.toString());
+    if (readCash(cash)) ui->txtCash->setText(cash.toString());
     ui->txtCash->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // After the click that gave the focus has placed the cursor.
     QTimer::singleShot(0, ui->txtCash, [box = ui->txtCash] { box->selectAll(); });
@@ -648,7 +649,7 @@ void frmEntryCash::txtCash_GotFocus() {
 
 void frmEntryCash::txtCash_LostFocus() {
     Currency cash;
-    if (readCash(cash) && cash > Currency()) ui->txtCash->setText(vb::Format(cash, kMoney));
+    if (readCash(cash)) ui->txtCash->setText(vb::Format(cash, kMoney));
     else ui->txtCash->clear();
     ui->txtCash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
