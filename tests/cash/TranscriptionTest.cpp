@@ -162,7 +162,7 @@ TEST_F(TranscriptionTest, TranscriptionIsSoldOnce) {
     EXPECT_EQ(col(*again, frmEntryCash::colCode).mid(0, 1), QStringList{""});
 }
 
-// A sale paid in full by a type A rate of 100 %: the total is 0.00, a tendered 0 stays in the box as
+// A sale paid in full by a type A rate of 100 %: the lines and the total show 0.00, a tendered 0 stays in the box as
 // 0.00 when the focus leaves it, and Print takes it: the lines are posted at 0.00 with their discount and
 // the receipt says 0.00 tendered and 0.00 change.
 TEST_F(TranscriptionTest, SaleDiscountedInFullTakesNoCash) {
@@ -177,6 +177,7 @@ TEST_F(TranscriptionTest, SaleDiscountedInFullTakesNoCash) {
     button(*w, "cmdApplyA")->click();
     EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral("101.50"));
     EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("0.00"));
+    EXPECT_EQ(col(*w, frmEntryCash::colAmount), (QStringList{"0.00", "0.00"}));  // priced, at nothing
 
     // The pharmacist types 0 and leaves the box for Print.
     QLineEdit* cash = box(*w, "txtCash");
