@@ -108,7 +108,7 @@ void frmPharma::AssessmentGrid() {
 void frmPharma::PaidAssessmentGrid() {
     applyLayout({QStringLiteral("Dispensed"), QStringLiteral("ID No."), QStringLiteral("Customer Name"), QStringLiteral("Room"),
                  QStringLiteral("Date"), QString(), QString(), QStringLiteral("Assessment #"), QString(), QStringLiteral("OR #")},
-                {1000, 1600, 5000, 1000, 2300, 0, 0, 1600, 0, 1600});
+                {1000, 1600, 4400, 1000, 2300, 0, 0, 1600, 0, 1800});
 }
 
 void frmPharma::adjustGrid() {
