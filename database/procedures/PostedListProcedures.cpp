@@ -37,7 +37,8 @@ void registerPostedListProcedures() {
                            "COALESCE(d.MiddleName, '')) FROM BUILD_FILE..tbCoDoctor d WHERE d.DoctorID = a.DoctorID LIMIT 1), '') AS Doctor, "
                            "TRIM(COALESCE(m.ItemName, a.ItemID) || ' ' || COALESCE(m.ItemDesc, '')) AS Description, "
                            "a.Quantity AS Quantity, a.Amount AS Amount, a.ItemID AS ItemID, COALESCE(a.UnitPrice, 0) AS UnitPrice, "
-                           "COALESCE(a.Discount, 0) AS Discount, COALESCE(a.DiscountType, '') AS DiscountType "
+                           "COALESCE(a.Discount, 0) AS Discount, COALESCE(a.DiscountType, '') AS DiscountType, "
+                           "COALESCE(a.SCNumber, '') AS SCNumber "
                            "FROM BILLING..tbCashAssessment a LEFT JOIN tbInvMaster m ON m.ItemID = a.ItemID "
                            "WHERE a.RefNum = ? AND a.RevenueID = 'PH' ORDER BY a.LineID"),
                        {a.text(0).trimmed()});

@@ -333,9 +333,7 @@ void frmCashReplace::reprice() {
             l.discounted = true;
         }
         l.unitText = vb::Format(l.unitPrice, priceChanged ? QStringLiteral("#######0.00") : QStringLiteral("######0.00"));
-        l.amountText = l.quantity > 0 ? (l.discounted || priceChanged ? vb::Format(l.amount, QStringLiteral("########0.00"))
-                                                                     : vb::moneyText(l.amount))
-                                      : QString();
+        l.amountText = l.quantity > 0 ? vb::Format(l.amount, QStringLiteral("########0.00")) : QString();
         entry().redraw(r);
     }
     lblTotal_->setText(money(total()));

@@ -258,7 +258,8 @@ QStringList frmEntryCash::renderLine(const ChargeLine& l) const {
     at(colUnit) = shown(l.unitPrice);
     at(colQty) = l.quantityText;
     at(colStock) = vb::plain(l.stockOnHand);
-    at(colAmount) = shown(l.amount);
+    // A line its discount took in full is priced at 0.00, not waiting for a price.
+    at(colAmount) = l.discounted ? vb::Format(l.amount, kCell) : shown(l.amount);
     at(colPriceIn) = p.prices.priceIn.toString();
     at(colPriceOut) = p.prices.priceOut.toString();
     at(colUnitCost) = p.prices.unitCost.toString();
@@ -418,7 +419,7 @@ void frmEntryCash::repriceAll() {
         }
         l.discount = l.gross - l.amount;
         l.discounted = !l.discount.isZero();
-        l.amountText = l.amount.isZero() ? QString() : vb::Format(l.amount, kCell);
+        l.amountText = l.amount.isZero() && !l.discounted ? QString() : vb::Format(l.amount, kCell);
         l.unitText = vb::Format(l.unitPrice, kCell);
         entry().redraw(r);
         setRowLabel(r);
@@ -638,9 +639,10 @@ bool frmEntryCash::readCash(Currency& cash) const {
     return true;
 }
 
+// A typed 0 is an amount like any other: a sale its discount paid in full takes 0.00.
 void frmEntryCash::txtCash_GotFocus() {
     Currency cash;
-    if (readCash(cash) && cash > Currency()) ui->txtCash->setText(cash.toString());
+    if (readCash(cash)) ui->txtCash->setText(cash.toString());
     ui->txtCash->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // After the click that gave the focus has placed the cursor.
     QTimer::singleShot(0, ui->txtCash, [box = ui->txtCash] { box->selectAll(); });
@@ -648,7 +650,7 @@ void frmEntryCash::txtCash_GotFocus() {
 
 void frmEntryCash::txtCash_LostFocus() {
     Currency cash;
-    if (readCash(cash) && cash > Currency()) ui->txtCash->setText(vb::Format(cash, kMoney));
+    if (readCash(cash)) ui->txtCash->setText(vb::Format(cash, kMoney));
     else ui->txtCash->clear();
     ui->txtCash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }

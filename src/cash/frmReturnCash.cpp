@@ -88,7 +88,8 @@ frmReturnCash::frmReturnCash(QWidget* parent) : ChargeWindow(adviceDescription()
     g->addWidget(lblPayee_, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("Total Charges:"), fra), 0, 3);
     g->addWidget(lblTotal_, 0, 4);
-    // What the total takes off the lines' amounts, each in its own words; shown only when there is some.
+    // As the slip reads: the total charges, what comes off them (each shown only when there is some), then
+    // what the advice gives back.
     auto figure = [fra](const char* name) {
         auto* l = new QLabel(fra);
         l->setObjectName(QString::fromLatin1(name));
@@ -103,6 +104,9 @@ frmReturnCash::frmReturnCash(QWidget* parent) : ChargeWindow(adviceDescription()
     g->addWidget(lblDiscount_, 1, 4);
     g->addWidget(lblAdjustmentCaption_, 2, 3);
     g->addWidget(lblAdjustment_, 2, 4);
+    lblNet_ = figure("lblNet");
+    g->addWidget(new QLabel(QStringLiteral("Net credit:"), fra), 3, 3);
+    g->addWidget(lblNet_, 3, 4);
     showApart({}, {});
     g->setColumnStretch(5, 1);
     slot->addWidget(fra);
@@ -166,22 +170,23 @@ QStringList frmReturnCash::renderLine(const ChargeLine& l) const {
             c.unitVat.toString()};
 }
 
-// What the advice gives back: each line's amount less its share of the sale's discount, with the last
-// units' adjustment. The discount and the adjustment are shown apart, so a line's amount stays quantity x
-// unit price.
+// The lines' amounts (quantity x unit price), their share of the sale's discount and the last units'
+// adjustment apart, and what the advice gives back: the amounts less the discount with the adjustment.
 void frmReturnCash::showTotals(TotalsStep) {
-    Currency refunded, discount, adjustment;
+    Currency charges, discount, adjustment;
     for (int r = 1; r <= entry().lineCount(); ++r) {
         if (entry().line(r).quantityText.isEmpty()) continue;
-        refunded += entry().line(r).amount - credit(r).discount + credit(r).adjustment;
+        charges += entry().line(r).amount;
         discount += credit(r).discount;
         adjustment += credit(r).adjustment;
     }
-    lblTotal_->setText(u' ' + vb::moneyText(refunded, QStringLiteral("###0.00")));
+    lblTotal_->setText(u' ' + vb::moneyText(charges, QStringLiteral("###0.00")));
     showApart(discount, adjustment);
+    lblNet_->setText(u' ' + vb::moneyText(charges - discount + adjustment, QStringLiteral("###0.00")));
 }
 
 void frmReturnCash::showApart(Currency discount, Currency adjustment) {
+    lblNet_->clear();
     const auto show = [](QLabel* caption, QLabel* value, Currency v) {
         caption->setVisible(!v.isZero());
         value->setVisible(!v.isZero());

@@ -71,7 +71,7 @@ private:
 
     QLineEdit* txtORNumber_ = nullptr;
     QPushButton *cmdORNumber_ = nullptr, *cmdReprint_ = nullptr;
-    QLabel *lblPayee_ = nullptr, *lblTotal_ = nullptr, *lblDiscount_ = nullptr, *lblAdjustment_ = nullptr;
+    QLabel *lblPayee_ = nullptr, *lblTotal_ = nullptr, *lblDiscount_ = nullptr, *lblAdjustment_ = nullptr, *lblNet_ = nullptr;
     QLabel *lblDiscountCaption_ = nullptr, *lblAdjustmentCaption_ = nullptr;
     std::vector<Credit> credits_;
     QString lastAdvice_, remarks_;

@@ -58,6 +58,7 @@ AssessReprintStaging StageAssessmentReprint(const QString& refNum) {
         line.UnitPrice = Currency::fromVariant(rs.valueOr(QStringLiteral("UnitPrice"), 0));
         line.Discount = Currency::fromVariant(rs.valueOr(QStringLiteral("Discount"), 0));
         line.DiscountType = rs.text(QStringLiteral("DiscountType"));
+        line.SCNumber = rs.text(QStringLiteral("SCNumber"));  // the slip prints it under "SC #:"
         line.DiscountPercentage = rs.valueOr(QStringLiteral("discountRate"), 0).toDouble();
         line.IsVATExempt = rs.valueOr(QStringLiteral("isVATExempt"), false).toBool();
         line.MDRP = static_cast<qint16>(rs.valueOr(QStringLiteral("IsMDRP"), 0).toInt());

@@ -18,6 +18,7 @@ frmPharma::ListView frmPharma::unitDoseView() { return {&frmPharma::ClearGrid, Q
 frmPharma::ListView frmPharma::homeMedsView() { return {&frmPharma::HomeMedsGrid, QStringLiteral("mnuPending"), canProcessRequest}; }
 frmPharma::ListView frmPharma::refillView() { return {&frmPharma::RefillGrid, QStringLiteral("mnuPending"), canProcessRequest}; }
 frmPharma::ListView frmPharma::assessmentView() { return {&frmPharma::AssessmentGrid, QString(), nullptr}; }
+frmPharma::ListView frmPharma::paidAssessmentView() { return {&frmPharma::PaidAssessmentGrid, QString(), nullptr}; }
 
 void frmPharma::processAssessmentControls(bool on) {
     setEntryEnabled(QStringLiteral("mnuProcessAssessment"), on);
@@ -101,8 +102,8 @@ const std::vector<frmPharma::ConsoleList>& frmPharma::lists() {
          [requests, station](C& c, const L& l, const QString& key) {
              requests(c, c.LoadUnitDoseList(station(key), 2, c.Sorted(), l.view));
          }},
-        {QStringLiteral("_4.1.1"), {}, assessments(1, 1, paidControls), searchAssessments(1, 1, false)},
-        {QStringLiteral("_4.1.2"), {}, assessments(1, 2, paidControls), searchAssessments(1, 2, false)},
+        {QStringLiteral("_4.1.1"), paidAssessmentView(), assessments(1, 1, paidControls), searchAssessments(1, 1, false)},
+        {QStringLiteral("_4.1.2"), paidAssessmentView(), assessments(1, 2, paidControls), searchAssessments(1, 2, false)},
         {QStringLiteral("_4.2.1"), assessmentView(), assessments(2, 1, noProcessing), searchAssessments(2, 1, true)},
         {QStringLiteral("_4.2.2"), assessmentView(), assessments(2, 2, noProcessing), searchAssessments(2, 2, true)},
         {QStringLiteral("_4.3.1"), assessmentView(), assessments(2, 3, button14OffWhenEmpty), searchAssessments(2, 3, false)},

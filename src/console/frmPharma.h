@@ -107,6 +107,8 @@ public:
     void RefillGrid();
     // The unpaid and revoked assessments: assessment number, customer, id, date (amount and user hidden).
     void AssessmentGrid();
+    // The paid assessments: dispensed mark, id, customer, room, date, assessment and OR numbers.
+    void PaidAssessmentGrid();
     void adjustGrid();
     // The loaders: each shows its rows in `view` (the list's own view when none is given) and answers
     // whether the list was loaded.
@@ -123,6 +125,7 @@ public:
     static ListView homeMedsView();
     static ListView refillView();
     static ListView assessmentView();
+    static ListView paidAssessmentView();
     void cmdRePrintPrescript_Click();
 
     // ---- Opening a selected row.

@@ -103,6 +103,14 @@ void frmPharma::AssessmentGrid() {
                 {1600, 7000, 1600, 2300, 0, 0, 0, 0, 0});
 }
 
+// The paid assessments keep their columns where processing and reprint read them; the amount, the bill
+// flag and the printed id stay hidden.
+void frmPharma::PaidAssessmentGrid() {
+    applyLayout({QStringLiteral("Dispensed"), QStringLiteral("ID No."), QStringLiteral("Customer Name"), QStringLiteral("Room"),
+                 QStringLiteral("Date"), QString(), QString(), QStringLiteral("Assessment #"), QString(), QStringLiteral("OR #")},
+                {1000, 1600, 4400, 1000, 2300, 0, 0, 1600, 0, 1800});
+}
+
 void frmPharma::adjustGrid() {
     FlexGrid* g = ui->flexMSHList;
     const float seventh = static_cast<float>(pixelsToTwips(g->width())) / 7.0f;

@@ -120,7 +120,11 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     });
 }
 
-ChargeWindow::~ChargeWindow() { unloadQuietly(); }
+ChargeWindow::~ChargeWindow() {
+    // Before the grid goes: a box's focus-out must not reprice the lines of a half-destroyed window.
+    detachHandlers();
+    unloadQuietly();
+}
 
 void ChargeWindow::Form_Load() {
     if (formLoaded_) return;

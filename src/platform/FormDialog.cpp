@@ -1,5 +1,6 @@
 #include "platform/FormDialog.h"
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +12,12 @@ namespace rv {
 
 FormDialog::FormDialog(QWidget* parent) : QDialog(parent) {}
 
-FormDialog::~FormDialog() = default;
+FormDialog::~FormDialog() { detachHandlers(); }
+
+void FormDialog::detachHandlers() {
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance()) QObject::disconnect(app, nullptr, this, nullptr);
+}
 
 void FormDialog::Load() {
     if (loaded_ && !unloaded_) return;

@@ -68,6 +68,11 @@ protected:
     virtual void Form_Unload() {}
     // For a destructor: runs Form_Unload if the window is still loaded, without asking.
     void unloadQuietly();
+    // For a destructor: no signal of a child or of the application reaches this window's handlers any
+    // more. QDialog's destructor hides a shown window, so a focused box still sends its focus-out signals
+    // (editingFinished) while the derived window is gone. The destructor runs it; a derived window whose
+    // own members go first calls it at the top of its destructor.
+    void detachHandlers();
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -249,6 +249,7 @@ ReprintResult ReprintAssessSlip(const ReprintSource& src) {
             line.UnitPrice = Currency::fromVariant(rs.valueOr(QStringLiteral("UnitPrice"), 0));
             line.Discount = Currency::fromVariant(rs.valueOr(QStringLiteral("Discount"), 0));
             line.DiscountType = rs.text(QStringLiteral("DiscountType"));
+            line.SCNumber = rs.text(QStringLiteral("SCNumber"));  // the slip prints it under "SC #:"
             StageReprintNet(line);
             PostChargeLine(line);
         }

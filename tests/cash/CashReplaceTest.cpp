@@ -111,7 +111,7 @@ TEST_F(CashReplaceTest, SeniorSaleIsReplacedOnceUnderItsReceiptNumber) {
 
     addRow(*w, 1, QStringLiteral("10002"), QStringLiteral("3"));  // 11.50 x 3 = 34.50
     addRow(*w, 2, QStringLiteral("10001"), QStringLiteral("3"));  // 3.25 x 3 = 9.75
-    EXPECT_EQ(col(*w, frmCashReplace::colAmount).mid(0, 2), (QStringList{"34.5", "9.75"}));
+    EXPECT_EQ(col(*w, frmCashReplace::colAmount).mid(0, 2), (QStringList{"34.50", "9.75"}));  // two decimals, as the list above
     EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("44.25"));
     click(*w, "cmdPrintSave");
     EXPECT_TRUE(w->EntrySaved) << messages->texts().join(u'|').toStdString();
@@ -230,7 +230,7 @@ TEST_F(CashReplaceTest, TypeADiscountNeverCompoundsAndRemovedLinesMoveUp) {
         EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("172.00"));
     }
     w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(false);
-    EXPECT_EQ(col(*w, frmCashReplace::colAmount).mid(0, 3), (QStringList{"9.75", "11.5", "170"}));
+    EXPECT_EQ(col(*w, frmCashReplace::colAmount).mid(0, 3), (QStringList{"9.75", "11.50", "170.00"}));
 
     w->grid()->setRow(2);
     messages->answer(vbNo);

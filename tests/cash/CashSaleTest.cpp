@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QTest>
 
 using namespace rv;
 
@@ -494,6 +496,27 @@ TEST_F(CashSaleTest, TypeDiscountAppliesWithApplyAndGoesWithItsBox) {
     check(*w, "chkTypeB")->setChecked(false);
     EXPECT_EQ(typed(), QStringLiteral("200.00||||"));
     EXPECT_FALSE(button(*w, "cmdApplyB")->isEnabled());
+}
+
+// A shown sale destroyed while the rate box or the tendered cash has the focus (as an error unwinding
+// through its modal loop does): the box's focus-out reaches no handler of the half-destroyed window.
+TEST_F(CashSaleTest, WindowDestroyedWithTheFocusInABox) {
+    start(pricedItems());
+    for (const char* name : {"txtOtherDesc", "txtCash"}) {
+        SCOPED_TRACE(name);
+        auto w = window();
+        addRow(*w, 1, QStringLiteral("90002"), QStringLiteral("2"));
+        check(*w, "chkEmployee")->setChecked(true);
+        box(*w, "txtOtherDesc")->setText(QStringLiteral("10"));
+        w->flexMSEntry_DblClick(1, frmEntryCash::colCode);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        box(*w, name)->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box(*w, name));
+        w.reset();
+        EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    }
+    EXPECT_EQ(cashRows(), 0);
 }
 
 // Print with nothing entered says so and posts nothing.

@@ -737,7 +737,7 @@ TEST_F(CreditAdviceTest, AdvicesOfALineGiveBackWhatWasPaid) {
         const char* receipt;
         const char* item;
         std::vector<const char*> quantities;  // one advice each
-        QStringList shown;                    // the window's total before each save
+        QStringList shown;                    // the window's net credit before each save
         const char* credited;                 // units|amount|discount of the receipt's advices
     };
     const Case cases[] = {
@@ -758,7 +758,7 @@ TEST_F(CreditAdviceTest, AdvicesOfALineGiveBackWhatWasPaid) {
             auto w = window();
             lookUp(*w, QString::fromLatin1(c.receipt));
             addLine(*w, 1, c.item, QString::fromLatin1(q));
-            shown << label(*w, "lblTotal");
+            shown << label(*w, "lblNet");
             messages->clear();
             button(*w, "cmdSave")->click();
             EXPECT_FALSE(w->lastAdvice().isEmpty()) << messages->texts().join(u'|').toStdString();
@@ -1350,7 +1350,8 @@ TEST_F(CreditAdviceTest, PickerShowsWhatAReplacementAndAnAdviceLeft) {
 
 // The last units of a line (5 x 10.00 less 5.00, 2 credited at 20.00 earlier): the window and the slip
 // show Amount 30.00 = 3 x 10.00, the discount 3.00 and the adjustment to what was paid, -2.00, apart;
-// the advice gives back 25.00.
+// the advice gives back 25.00. The window reads as the slip: the total charges, under them the
+// discount and the adjustment, then the net credit, each caption beside its figure.
 TEST_F(CreditAdviceTest, TheLastUnitsShowTheirAdjustmentApart) {
     start(QStringLiteral(
         "INSERT INTO tbInvStockCard (RefNum, IdNum, HospNum, ItemID, Quantity, Amount, Discount, NetAmount, Senior, PostOrReturn, RevenueID, "
@@ -1363,10 +1364,29 @@ TEST_F(CreditAdviceTest, TheLastUnitsShowTheirAdjustmentApart) {
     addLine(*w, 1, "10001", QStringLiteral("3"));
     EXPECT_EQ(w->cell(1, frmReturnCash::colPrice), QStringLiteral("10.00"));
     EXPECT_EQ(w->cell(1, frmReturnCash::colAmount), QStringLiteral("30.00"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 30.00"));
     EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral(" 3.00"));
     EXPECT_EQ(label(*w, "lblAdjustment"), QStringLiteral(" -2.00"));
-    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral(" 25.00"));
+    EXPECT_EQ(label(*w, "lblNet"), QStringLiteral(" 25.00"));
     EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("lblAdjustment"))->isVisible());
+    {
+        // Top to bottom, each figure with its caption just left of it on its line.
+        QStringList order;
+        int above = -1;
+        for (const char* name : {"lblTotal", "lblDiscount", "lblAdjustment", "lblNet"}) {
+            const QLabel* figure = w->findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_TRUE(figure->isVisible()) << name;
+            EXPECT_GT(figure->y(), above) << name;
+            above = figure->y();
+            const QLabel* next = nullptr;
+            for (const QLabel* caption : figure->parentWidget()->findChildren<QLabel*>())
+                if (caption->isVisible() && caption->geometry().center().y() == figure->geometry().center().y() &&
+                    caption->x() < figure->x() && (!next || caption->x() > next->x()))
+                    next = caption;
+            order << (next ? next->text() : QString());
+        }
+        EXPECT_EQ(order, (QStringList{"Total Charges:", "Less discount:", "Adjustment to the amount paid:", "Net credit:"}));
+    }
     w->cmdPrintSave_Click();
     const QString number = w->lastAdvice();
     ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();

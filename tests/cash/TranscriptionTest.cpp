@@ -9,6 +9,9 @@
 #include "entrykit/EntryGrid.h"
 #include "platform/GridEditor.h"
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -157,6 +160,53 @@ TEST_F(TranscriptionTest, TranscriptionIsSoldOnce) {
 
     auto again = sale();
     EXPECT_EQ(col(*again, frmEntryCash::colCode).mid(0, 1), QStringList{""});
+}
+
+// A sale paid in full by a type A rate of 100 %: the lines and the total show 0.00, a tendered 0 stays in the box as
+// 0.00 when the focus leaves it, and Print takes it: the lines are posted at 0.00 with their discount and
+// the receipt says 0.00 tendered and 0.00 change.
+TEST_F(TranscriptionTest, SaleDiscountedInFullTakesNoCash) {
+    start(QStringLiteral("INSERT INTO tbPharmaDiscounts (Discount, TypeA, TypeB) VALUES (100, 1, 0);\n"));
+    auto w = sale();
+    ASSERT_TRUE(pick(*w, 1, "10001"));  // 3.25 x 10
+    ASSERT_TRUE(pick(*w, 2, "10002"));  // 11.50 x 6
+    w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
+    auto* rates = w->findChild<QComboBox*>(QStringLiteral("cmbA"));
+    ASSERT_GE(rates->findText(QStringLiteral("100"), Qt::MatchStartsWith), 0);
+    rates->setCurrentIndex(rates->findText(QStringLiteral("100"), Qt::MatchStartsWith));
+    button(*w, "cmdApplyA")->click();
+    EXPECT_EQ(label(*w, "lblDiscount"), QStringLiteral("101.50"));
+    EXPECT_EQ(label(*w, "lblTotal"), QStringLiteral("0.00"));
+    EXPECT_EQ(col(*w, frmEntryCash::colAmount), (QStringList{"0.00", "0.00"}));  // priced, at nothing
+
+    // The pharmacist types 0 and leaves the box for Print.
+    QLineEdit* cash = box(*w, "txtCash");
+    auto focus = [cash](QEvent::Type type) {
+        QFocusEvent e(type);
+        QCoreApplication::sendEvent(cash, &e);
+    };
+    focus(QEvent::FocusIn);
+    cash->setText(QStringLiteral("0"));
+    w->txtCash_KeyPress();
+    EXPECT_EQ(label(*w, "lblChange"), QStringLiteral("0.00"));
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(cash->text(), QStringLiteral("0.00"));
+    messages->answer(vbYes);  // the type A rate was applied
+    button(*w, "cmdPrintSave")->click();
+    ASSERT_EQ(w->receipts(), (std::vector<QString>{QStringLiteral("PH00000001")})) << messages->texts().join(u'|').toStdString();
+    EXPECT_FALSE(messages->shown(QStringLiteral("Please enter the cash tendered.")));
+    db::Recordset rs = conn().query(QStringLiteral("SELECT ItemID, Amount, Discount, NetAmount FROM tbInvStockCard "
+                                                   "WHERE HospNum = 'CASH' ORDER BY ItemID"));
+    QStringList rows;
+    for (; !rs.EOF_(); rs.MoveNext())
+        rows << QStringList{rs.text(QStringLiteral("ItemID")), Currency::fromVariant(rs.value(QStringLiteral("Amount"))).toString(),
+                            Currency::fromVariant(rs.value(QStringLiteral("Discount"))).toString(),
+                            Currency::fromVariant(rs.value(QStringLiteral("NetAmount"))).toString()}
+                    .join(u'|');
+    EXPECT_EQ(rows, (QStringList{"10001|0|32.5|0", "10002|0|69|0"}));
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("ORPrint_PH00000001")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Cash Tendered: 0.00\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Change: 0.00\n")));
 }
 
 // A line takes its product only through its own picker: a cancelled picker, a product another line has,

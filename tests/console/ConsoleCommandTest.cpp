@@ -323,6 +323,8 @@ TEST_F(ConsoleCommandTest, ReprintAssessmentPrintsTheSlipOnce) {
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("10\\s+3.25\\s+6.50\\s+32.50")))) << slip.toStdString();
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("Less: [^\\n]*\\s+6.50"))));
     EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("TOTAL\\s+26.00"))));
+    // The senior's ID stored with the assessment, as the first print shows it.
+    EXPECT_TRUE(slip.contains(QRegularExpression(QStringLiteral("SC #:\\s+SC-2024-0456"))));
     setPrintSink({});
     rvtest::endPdfWorkstation();
 }

@@ -198,6 +198,32 @@ TEST_F(ConsoleListTest, AssessmentListsTitleTheColumnsTheyShow) {
     }
 }
 
+// The paid assessments list titles its columns: the dispensed mark, the customer's id, name and room and
+// the date before the assessment and OR numbers; the columns without a title are hidden. The columns stay
+// where processing and reprint read them (0 the mark, 1 id, 2 name, 3 room, 7 assessment number), also
+// after a search.
+TEST_F(ConsoleListTest, PaidAssessmentListTitlesTheColumnsItShows) {
+    open(QStringLiteral("SIRH"),
+         QStringLiteral("INSERT INTO BILLING.tbCashAssessment (RefNum, Name, ItemID, RevenueID, Quantity, Amount, UserID, IDNum, "
+                        "HospNum, TransDate, ORNumber, Processed) VALUES ('PH000007', 'DELA PAZ, ROSARIO M', '10001', 'PH', 2, 6.50, "
+                        "'1001', '2026000101', 'H0001', GETDATE(), 'OR-0042', 1);"));
+    const QStringList titles{"Dispensed", "ID No.", "Customer Name", "Room", "Date", "", "", "Assessment #", "", "OR #"};
+    for (const char* search : {"", "DELA"}) {
+        SCOPED_TRACE(search);
+        console->selectNode(QStringLiteral("_4.1.1"));
+        if (*search) console->LoadPatientSearch(QString::fromLatin1(search));
+        ASSERT_EQ(grid().Rows(), 2);
+        ASSERT_GE(grid().Cols(), titles.size());
+        EXPECT_EQ(row(0).mid(0, titles.size()), titles);
+        const QStringList r = row(1);
+        EXPECT_EQ((QStringList{r[0], r[1], r[2], r[3], r[7], r[9]}),
+                  (QStringList{"*", "2026000101", "DELA PAZ, ROSARIO M", "201", "PH000007", "OR-0042"}));
+        // Every column shown has its title; the columns without one are hidden.
+        for (int c = 0; c < grid().Cols(); ++c)
+            EXPECT_EQ(grid().ColWidth(c) > 0, c < titles.size() && !titles[c].isEmpty()) << c;
+    }
+}
+
 TEST_F(ConsoleListTest, SearchReloadsOnlyTheSearchableLists) {
     open(QStringLiteral("SIRH"), QString::fromLatin1(kRequests));
     console->selectNode(QStringLiteral("_2.1"));

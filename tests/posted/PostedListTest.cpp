@@ -473,7 +473,8 @@ TEST_F(PostedListTest, TorviRemarksAreAskedOnce) {
     EXPECT_TRUE(pdfText(pdfPath(QStringLiteral("CreditMemoReprint_T-CM1"))).contains(QStringLiteral("WRONG PATIENT")));
 }
 
-// The cash reprint stages the sale under "CASH" as sold and prints the assessment slip once.
+// The cash reprint stages the sale under "CASH" as sold and prints the assessment slip once, with the
+// senior's ID stored with the assessment ("SC #:" and nothing at all without one).
 TEST_F(PostedListTest, CashReprintPrintsTheAssessmentSlip) {
     start();
     auto w = std::make_unique<frmListPostedCash>();
@@ -488,6 +489,12 @@ TEST_F(PostedListTest, CashReprintPrintsTheAssessmentSlip) {
     // The lines' 1,050.00 less the 200.00 discount: the slip foots.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Less: Discount\\s+200.00")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TOTAL\\s+850.00")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SC #")));
+    conn().execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET SCNumber = 'SC-0099' WHERE RefNum = 'T-PH1' AND ItemID = '10001'"));
+    messages->clear();
+    w->cmdPrint_Click();
+    const QString again = pdfText(pdfPath(QStringLiteral("AssessSlipReprint_T-PH1 (2)")));
+    EXPECT_TRUE(again.contains(QRegularExpression(QStringLiteral("SC #:\\s+SC-0099")))) << again.toStdString();
 }
 
 // The console's menu opens the lists; Print List hands the totals to the printed list.
