@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/Modal.h"
 #include "platform/Settings.h"
+#include "platform/ToldError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/OpenHook.h"
 #include "platform/db/PasswordVerifier.h"
@@ -65,6 +66,9 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
         c = db::Connection::open(configuredConnectionString());
     } catch (const db::OpenRefused& e) {
         return fail(e.Description);
+    } catch (const ToldError& e) {
+        // Already in words (a database in use, a folder that cannot be written): the database answered.
+        return fail(e.Description);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("The database cannot be reached.\n%1").arg(describe(e)));
     }
@@ -77,6 +81,8 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
             return fail(db::passwordToSetAgain(*c, code, departments) ? db::passwordToSetAgainText()
                                                                        : QStringLiteral("Invalid employee code or password."));
         if (!readEmployee(*c, code, departments.first(), e)) return fail(QStringLiteral("Invalid employee code or password."));
+    } catch (const ToldError& ex) {
+        return fail(ex.Description);
     } catch (const std::exception& ex) {
         return fail(QStringLiteral("The database cannot be reached.\n%1").arg(describe(ex)));
     }

@@ -364,6 +364,8 @@ TEST_F(StartupTest, ALogOnThatWaitsForAnotherWorkstationSaysSoAndFailsClearly) {
         dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         EXPECT_EQ(during, db::lockWaitText());
         EXPECT_TRUE(message->text().contains(QStringLiteral("Another workstation"))) << message->text().toStdString();
+        // The database answered: it was busy, not out of reach.
+        EXPECT_FALSE(message->text().contains(QStringLiteral("cannot be reached"))) << message->text().toStdString();
         // Every wrapped line of the message shows.
         QApplication::processEvents();
         EXPECT_GE(message->height(), message->heightForWidth(message->width()));
