@@ -543,13 +543,15 @@ void tightenOwnedFolder(const QString& folder) {
     struct stat st{};
     const QByteArray path = QFile::encodeName(folder);
     if (::stat(path.constData(), &st) != 0 || st.st_uid != ::geteuid()) return;
-    if ((st.st_mode & 0077) != 0) setMode(folder, 0700);
+    // Only the group's and others' bits go: a folder or file its owner made read-only stays so, and is
+    // refused as read-only at open instead of being made writable behind the owner's back.
+    if ((st.st_mode & 0077) != 0) setMode(folder, st.st_mode & 07700);
     for (const QString& name : db::namedDatabases())
         for (const QString& suffix : {QStringLiteral(".db"), QStringLiteral(".db-journal")}) {
             const QString file = QDir(folder).filePath(name + suffix);
             struct stat fs{};
             if (::stat(QFile::encodeName(file).constData(), &fs) == 0 && fs.st_uid == ::geteuid() && (fs.st_mode & 0077) != 0)
-                setMode(file, 0600);
+                setMode(file, fs.st_mode & 07700);
         }
 }
 

@@ -31,7 +31,8 @@ bool hospitalExists(const QString& folder);
 void setBuildProgress(std::function<void(int done, int total)> progress);
 // Counts one step of the build under way (nothing outside a build).
 void buildStep();
-// Folder 0700 and its database files 0600, for what this account owns.
+// The folder and its database files kept from the group and others (0700 and 0600, or their owner's
+// read-only 0500 and 0400), for what this account owns.
 void tightenOwnedFolder(const QString& folder);
 
 // Runs a script of statements separated by ';' at line ends on a connection.

@@ -222,17 +222,20 @@ TEST(IoFaults, AFolderOrFileThatCannotBeWrittenIsNamedInPlainWords) {
         rvtest::TempHospital h;
         const QString path = *c.file ? QDir(h.folder()).filePath(QString::fromLatin1(c.file)) : h.folder();
         h.conn().close();
-        QString told, rows;
+        QString told;
         {
             rvtest::ReadOnlyPath readOnly(path);
             if (!readOnly.possible()) GTEST_SKIP() << readOnly.why.toStdString();
-            // A file is read-only for what opens it afterwards.
-            auto c2 = db::Connection::open(h.connectionString());
-            told = failureOf([&] { postDocument(*c2, QStringLiteral("D1")); });
-            rows = rowsOf(*c2, QStringLiteral("D1"));
-            c2->close();
+            // A file is read-only for what opens it afterwards: the start itself is refused, in these words.
+            told = failureOf([&] {
+                auto c2 = db::Connection::open(h.connectionString());
+                postDocument(*c2, QStringLiteral("D1"));
+                c2->close();
+            });
         }
         EXPECT_EQ(told, QString::fromLatin1(c.told).arg(QDir::toNativeSeparators(path)));
-        EXPECT_EQ(rows, QStringLiteral("0/0/0"));
+        auto c2 = db::Connection::open(h.connectionString());
+        EXPECT_EQ(rowsOf(*c2, QStringLiteral("D1")), QStringLiteral("0/0/0"));
+        c2->close();
     }
 }

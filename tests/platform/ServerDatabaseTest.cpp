@@ -441,6 +441,7 @@ TEST(ServerDemo, TheServerDemoIsTheFirstStartsHospital) {
             QStringLiteral("SELECT name FROM %1..sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'").arg(name));
         for (const QVariantList& r : rs.rows()) {
             const QString table = r.at(0).toString();
+            if (table == db::fileSetTable()) continue;  // the embedded files' own mark of their set
             const QString count = QStringLiteral("SELECT COUNT(*) FROM %1..%2").arg(name, table);
             const int here = embedded->scalar(count).toInt(), there = server->scalar(count).toInt();
             ++tables;

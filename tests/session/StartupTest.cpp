@@ -1,3 +1,4 @@
+#include "PdfFolderFault.h"
 #include "RawConnection.h"
 #include "TestSupport.h"
 #include "common/clsPharmaSwitches.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -26,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace rv;
 
@@ -80,6 +83,25 @@ public:
             dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
             return dlg.result();
         });
+    }
+
+    // The program started on the demo folder `folder` (built there when missing) with the chief pharmacist's
+    // log-on typed once: what the log-on window then says.
+    QString logOnMessage(const QString& folder) {
+        QString told;
+        db::setEmbeddedHospitalMaker([](const QString& f) { return database::ensureDemoHospital(f); });
+        qputenv("RIVANTA_DATABASE", folder.toLocal8Bit());
+        modals->next([&](QDialog& dlg) {
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("1001"));
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
+            dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            told = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+            return int(QDialog::Rejected);
+        });
+        EXPECT_FALSE(Main());
+        qunsetenv("RIVANTA_DATABASE");
+        db::setEmbeddedHospitalMaker({});
+        return told;
     }
 
     std::unique_ptr<QWidget> console;
@@ -311,35 +333,75 @@ TEST_F(StartupTest, ADemoFolderWithAFaultyFileIsRefusedByNameAndNothingIsCreated
              ASSERT_EQ(f.write(QByteArray(pageSize, '\x5a')), pageSize);
          },
          "is damaged"},
+        // Copied aside, the hospital started again, the copy put back alone.
+        {"put back alone from an earlier copy",
+         [](const QString& station) {
+             const QString copy = station + QStringLiteral(".copy");
+             ASSERT_TRUE(QFile::copy(station, copy));
+             db::Connection::open(db::Connection::sqliteConnectionString(QFileInfo(station).path()))->close();
+             ASSERT_TRUE(QFile::remove(station));
+             ASSERT_TRUE(QFile::rename(copy, station));
+         },
+         "(last opened with the others on "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("database"));
-        db::setEmbeddedHospitalMaker([](const QString& f) { return database::ensureDemoHospital(f); });
-        qputenv("RIVANTA_DATABASE", folder.toLocal8Bit());
         database::ensureDemoHospital(folder);
         if (auto conn = db::Connection::find(db::Connection::sqliteConnectionString(folder))) conn->close();
         const QString station = QDir(folder).filePath(QStringLiteral("STATION.db"));
         c.apply(station);
         const QStringList before = QDir(folder).entryList(QDir::Files);
 
-        QString told;
-        modals->next([&](QDialog& dlg) {
-            dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("1001"));
-            dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
-            dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-            told = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
-            return int(QDialog::Rejected);
-        });
-        EXPECT_FALSE(Main());
-        qunsetenv("RIVANTA_DATABASE");
-        db::setEmbeddedHospitalMaker({});
+        const QString told = logOnMessage(folder);
         EXPECT_TRUE(told.contains(QStringLiteral("\"%1\" %2").arg(QDir::toNativeSeparators(station), QString::fromLatin1(c.told))))
             << told.toStdString();
+        // The file's own sentence, alone: the database answered, it is not out of reach.
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The database file \""))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("cannot be reached"))) << told.toStdString();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("database")});
     }
+}
+
+// A database folder its owner made read-only (or a read-only view of it) is refused at the log-on window in
+// plain words, and stays read-only: no "Application Error", no end of the program, nothing written.
+TEST_F(StartupTest, AReadOnlyDatabaseFolderIsRefusedAtTheLogOnAndKeptReadOnly) {
+    SKIP_ON_SERVER();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("database"));
+    database::ensureDemoHospital(folder);
+    if (auto conn = db::Connection::find(db::Connection::sqliteConnectionString(folder))) conn->close();
+    const QMap<QString, QByteArray> before = [&] {
+        QMap<QString, QByteArray> out;
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            QFile f(QDir(folder).filePath(name));
+            out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+        }
+        return out;
+    }();
+    QString told;
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    {
+        rvtest::ReadOnlyPath readOnly(folder);
+        if (!readOnly.possible()) GTEST_SKIP() << readOnly.why.toStdString();
+        told = logOnMessage(folder);
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0200, 0u) << std::oct << (st.st_mode & 0777);
+    }
+    EXPECT_EQ(told, QStringLiteral("The database folder \"%1\" cannot be written, so nothing was written. Make the folder "
+                                   "writable, then try again.")
+                        .arg(QDir::toNativeSeparators(folder)));
+    EXPECT_EQ(endRequests, 0);
+    for (const auto& box : messages->boxes()) EXPECT_NE(box.title, QStringLiteral("Application Error")) << box.text.toStdString();
+    QMap<QString, QByteArray> after;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QFile f(QDir(folder).filePath(name));
+        after.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    EXPECT_TRUE(after == before);
 }
 
 // Another workstation holds the password file past the time-out: the log-on window says it waits while

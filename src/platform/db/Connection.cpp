@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/OpenHook.h"
+#include "platform/db/OwnerOnlyFiles.h"
 #include "platform/AppError.h"
 #include "platform/ToldError.h"
 #include "platform/Currency.h"
@@ -18,6 +19,7 @@
 #include <QMutex>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 #include <QUrl>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -109,8 +111,8 @@ int sqliteCode(const QSqlError& e) {
     return ok ? (c & 0xff) : 0;
 }
 
-AppError openError(const QString& file, const QString& what, bool restore = true) {
-    return AppError(3705, QStringLiteral("Connection"),
+ToldError openError(const QString& file, const QString& what, bool restore = true) {
+    return ToldError(3705, QStringLiteral("Connection"),
                     QStringLiteral("The database file \"%1\" %2 Nothing was opened or created.%3")
                         .arg(native(file), what,
                              restore ? QStringLiteral(" Restore every database file of this folder from one backup, then start "
@@ -553,6 +555,7 @@ void Connection::openSqliteFiles() {
     const auto uri = [](const QString& file) {
         return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")) + QStringLiteral("?mode=rw");
     };
+    useOwnerOnlyFiles();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName_);
     db_.setDatabaseName(uri(fileOf(folder_, QStringLiteral("INVENTORY"))));
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
@@ -584,8 +587,10 @@ void Connection::openSqliteFiles() {
         endWait();
         checkFilesInPlace();
         confirmDamage();
+        checkFileSet();
         openWriterLock();
         removeStaleSuperJournals();
+        markFileSet();
         refreshStatistics();
     } catch (...) {
         endWait();
@@ -847,6 +852,184 @@ void Connection::confirmDamage() {
     endWait();
     for (const QString& name : suspects)
         if (!quickCheck(name)) throw openError(fileOf(folder_, name), QStringLiteral("is damaged."));
+}
+
+// What one file says of the last start that opened the folder's files together.
+struct SetMark {
+    bool present = false;  // a file of a folder no start of this version opened yet holds none
+    qint64 generation = 0;
+    QString mark, markedAt;
+    bool sameSet(const SetMark& o) const { return present == o.present && generation == o.generation && mark == o.mark; }
+};
+namespace {
+using SetMarks = std::vector<std::pair<QString, SetMark>>;  // by named database, in the folder's order
+
+// The files that do not hold the mark of the newest start: the group of the highest generation stands
+// (the larger group where two share it).
+QStringList filesOutsideTheSet(const SetMarks& marks, SetMark* newest) {
+    const SetMark* best = nullptr;
+    int bestCount = 0;
+    for (const auto& [name, m] : marks) {
+        const int count = int(std::count_if(marks.begin(), marks.end(), [&](const auto& o) { return o.second.sameSet(m); }));
+        if (!best || m.generation > best->generation || (m.generation == best->generation && count > bestCount)) {
+            best = &m;
+            bestCount = count;
+        }
+    }
+    QStringList out;
+    for (const auto& [name, m] : marks)
+        if (best && !m.sameSet(*best)) out << name;
+    if (best && newest) *newest = *best;
+    return out;
+}
+
+QString shownSetTime(const QString& iso) {
+    const QDateTime t = QDateTime::fromString(iso, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return t.isValid() ? t.toString(QStringLiteral("MM/dd/yyyy hh:mm")) : iso;
+}
+}  // namespace
+
+const QString& fileSetTable() {
+    static const QString name = QStringLiteral("tbDatabaseSet");
+    return name;
+}
+
+SetMarks Connection::readSetMarks() {
+    QSqlQuery q(db_);
+    SetMarks marks;
+    for (const QString& name : namedDatabases()) {
+        const QString file = fileOf(folder_, name);
+        const auto refuse = [&] {
+            const int code = sqliteCode(q.lastError());
+            if (transientAtOpen(code)) interruptedAtOpen(file, q.lastError());
+            throw openError(file, code == SQLITE_NOTADB || code == SQLITE_CORRUPT
+                                      ? QStringLiteral("is damaged.")
+                                      : QStringLiteral("cannot be read (%1).").arg(q.lastError().text()));
+        };
+        SetMark m;
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?").arg(schemaOf(name)));
+        q.addBindValue(fileSetTable());
+        if (!q.exec() || !q.next()) refuse();
+        m.present = q.value(0).toInt() > 0;
+        q.finish();
+        if (m.present) {
+            if (!q.exec(QStringLiteral("SELECT Generation, SetMark, MarkedAt FROM %1.%2 LIMIT 1").arg(schemaOf(name), fileSetTable())))
+                refuse();
+            if (q.next()) {
+                m.generation = q.value(0).toLongLong();
+                m.mark = q.value(1).toString();
+                m.markedAt = q.value(2).toString();
+            }
+            q.finish();
+        }
+        marks.emplace_back(name, m);
+    }
+    endWait();
+    return marks;
+}
+
+void Connection::refuseMixedSet(const SetMarks& marks) {
+    SetMark newest;
+    const QStringList outside = filesOutsideTheSet(marks, &newest);
+    if (outside.isEmpty()) return;
+    const auto when = [](const SetMark& m) {
+        return m.present && !m.markedAt.isEmpty() ? QStringLiteral("last opened with the others on %1").arg(shownSetTime(m.markedAt))
+                                                  : QStringLiteral("from before the others were last opened together");
+    };
+    QStringList named;
+    for (const auto& [name, m] : marks)
+        if (outside.contains(name)) named << QStringLiteral("\"%1\" (%2)").arg(native(fileOf(folder_, name)), when(m));
+    const bool one = named.size() == 1;
+    const QString which = one ? QStringLiteral("file %1 is").arg(named.first()) : QStringLiteral("files %1 are").arg(named.join(QStringLiteral(", ")));
+    throw ToldError(3705, QStringLiteral("Connection"),
+                    QStringLiteral("The database %1 older than the other files of the folder, which were last opened together "
+                                   "on %2: %3 put back alone from an earlier copy, or %4 from another folder. Nothing was "
+                                   "opened or changed. Restore every database file of this folder from one backup, then "
+                                   "start again: one file put back beside newer ones mixes two days.")
+                        .arg(which, shownSetTime(newest.markedAt), one ? QStringLiteral("it was") : QStringLiteral("they were"),
+                             one ? QStringLiteral("it comes") : QStringLiteral("they come")));
+}
+
+// Read under one read transaction, so that a start marking the files at this moment is seen before or
+// after, never half-way.
+void Connection::checkFileSet() {
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("BEGIN"))) {
+        if (transientAtOpen(sqliteCode(q.lastError()))) interruptedAtOpen(folder_, q.lastError());
+        fail(q.lastError());
+    }
+    struct EndRead {
+        QSqlDatabase& db;
+        ~EndRead() { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); }
+    } endRead{db_};
+    refuseMixedSet(readSetMarks());
+}
+
+// Every start writes a new mark to every file in one transaction, which the rollback journal commits
+// over all of them or none: a sound folder's files always agree, whenever a start is cut off.
+void Connection::markFileSet() {
+    if (damaged() || !writerLock_) return;
+    // Another workstation's save holds the writer lock only while it commits; a start does not wait
+    // long for it, and leaves the marks as they are when it stays busy.
+    struct ShortWait {
+        int& timeout;
+        int saved;
+        ~ShortWait() { timeout = saved; }
+    } shortWait{commandTimeout_, std::exchange(commandTimeout_, 2)};
+    try {
+        takeWriterLock();
+    } catch (const ToldError&) {
+        return;
+    } catch (const AppError& e) {
+        // A lock file that cannot be written (a read-only folder): told as the folder or file it is.
+        qWarning("The database \"%s\" could not be written: %s", qUtf8Printable(native(folder_)), qUtf8Printable(e.Description));
+        throw ToldError(-2147217900, QStringLiteral("Connection"), notWritableText(folder_));
+    }
+    QSqlQuery q(db_);
+    bool open = false;
+    const auto failed = [&] {
+        const QSqlError error = q.lastError();
+        q.finish();
+        if (open) QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+        releaseWriterLock();
+        endWait();
+        const int code = sqliteCode(error);
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return;
+        fail(error);
+    };
+    if (!q.exec(QStringLiteral("BEGIN"))) return failed();
+    open = true;
+    SetMarks marks;
+    try {
+        marks = readSetMarks();
+        // Looked at again under the lock: what another start wrote since stays whole.
+        refuseMixedSet(marks);
+    } catch (...) {
+        QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
+        releaseWriterLock();
+        throw;
+    }
+    const qint64 generation = marks.empty() ? 1 : marks.front().second.generation + 1;
+    const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString at = vb::toIso(serverClockNow());
+    for (const QString& name : namedDatabases()) {
+        const QString table = QStringLiteral("%1.%2").arg(schemaOf(name), fileSetTable());
+        if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Generation INTEGER NOT NULL, SetMark TEXT NOT NULL, "
+                                   "MarkedAt TEXT NOT NULL)")
+                        .arg(table)) ||
+            !q.exec(QStringLiteral("DELETE FROM %1").arg(table)))
+            return failed();
+        q.prepare(QStringLiteral("INSERT INTO %1 (Generation, SetMark, MarkedAt) VALUES (?, ?, ?)").arg(table));
+        q.addBindValue(generation);
+        q.addBindValue(mark);
+        q.addBindValue(at);
+        if (!q.exec()) return failed();
+    }
+    q.finish();
+    if (!q.exec(QStringLiteral("COMMIT"))) return failed();
+    open = false;
+    releaseWriterLock();
+    endWait();
 }
 
 void Connection::openPostgres(const QString& connectionString) {

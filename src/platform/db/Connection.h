@@ -42,6 +42,8 @@ enum class Backend { SQLite, PostgreSQL };
 // attaches the other six files under their names; "Provider=PostgreSQL;Host=...;Port=...;Database=...;
 // User=..." opens a server database holding a schema per named database (the password comes from the
 // environment or the server's own authentication, never from the string).
+struct SetMark;
+
 class Connection {
 public:
     ~Connection();
@@ -162,6 +164,12 @@ private:
     void checkTables();
     bool quickCheck(const QString& name);
     void confirmDamage();
+    // The files of a folder come from one moment: each holds the mark of the last start that opened them
+    // all. A file whose mark is not the newest (put back alone from an older copy) refuses the start.
+    std::vector<std::pair<QString, SetMark>> readSetMarks();
+    void refuseMixedSet(const std::vector<std::pair<QString, SetMark>>& marks);
+    void checkFileSet();
+    void markFileSet();
     // False (and writes refused for the session) when a file was removed or renamed, or switched to WAL
     // mode by another program, since the connection opened.
     bool checkNoFileMoved();
@@ -283,6 +291,10 @@ void registerHospitalFunctions(QSqlDatabase& db);
 QString likeEscape(const QString& text);
 inline QString likeContains(const QString& text) { return u'%' + likeEscape(text) + u'%'; }
 inline QString likePrefix(const QString& text) { return likeEscape(text) + u'%'; }
+
+// The table of each embedded file that holds the mark of the last start that opened the folder's files
+// together; it has no counterpart on a server.
+const QString& fileSetTable();
 
 // Text comparison as the hospital server makes it: case and trailing blanks ignored.
 int compareHospitalText(const QString& a, const QString& b);

@@ -1,5 +1,6 @@
 #include "platform/db/Postgres.h"
 #include "platform/AppError.h"
+#include "platform/db/Connection.h"
 #include "platform/db/SqlScript.h"
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -650,7 +651,10 @@ QStringList describeSchema(QSqlDatabase& db, const QString& namedDatabase, bool 
                                    : namedDatabase;
         run(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'").arg(schema));
         QList<QPair<QString, QString>> tables;
-        while (q.next()) tables << qMakePair(q.value(0).toString(), q.value(1).toString());
+        // The files' own mark of their set has no counterpart on a server.
+        while (q.next())
+            if (q.value(0).toString().compare(fileSetTable(), Qt::CaseInsensitive) != 0)
+                tables << qMakePair(q.value(0).toString(), q.value(1).toString());
         for (const auto& [table, sql] : tables) {
             const bool autoNumber = sql.contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
             run(QStringLiteral("SELECT name, type, \"notnull\", pk, dflt_value FROM pragma_table_info(?, ?)"),
