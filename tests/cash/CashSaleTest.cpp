@@ -281,6 +281,36 @@ TEST_F(CashSaleTest, PrintRefusesMissingOrShortCash) {
     EXPECT_EQ(cashRows(), 1) << messages->texts().join(u'|').toStdString();
 }
 
+// A receipt number the register of used numbers holds is never printed again: with the stock card's rows
+// of PH00000005 gone and the counter set back to 5, Print saves and prints PH00000006.
+TEST_F(CashSaleTest, ReceiptNumberMovesPastOneTheRegisterHolds) {
+    start(QStringLiteral("UPDATE tbPharmaCashNumbers SET CashNumber = 5;\n"));
+    {
+        auto first = window();
+        addRow(*first, 1, QStringLiteral("10001"), QStringLiteral("10"));
+        box(*first, "txtCash")->setText(QStringLiteral("500"));
+        printAndSave(*first);
+        ASSERT_EQ(first->receipts(), (std::vector<QString>{QStringLiteral("PH00000005")})) << messages->texts().join(u'|').toStdString();
+    }
+    conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = ?"), {QStringLiteral("PH00000005")});
+    conn().execute(QStringLiteral("UPDATE tbPharmaCashNumbers SET CashNumber = 5 WHERE CounterID = 1"));
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaIssuedNumber WHERE Number = ?"), {QStringLiteral("PH00000005")}), 1);
+
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("10002"), QStringLiteral("2"));
+    box(*w, "txtCash")->setText(QStringLiteral("500"));
+    printAndSave(*w);
+    ASSERT_EQ(w->receipts(), (std::vector<QString>{QStringLiteral("PH00000006")})) << messages->texts().join(u'|').toStdString();
+    db::Recordset rs = conn().query(QStringLiteral("SELECT RefNum, ItemID FROM tbInvStockCard WHERE HospNum = 'CASH' ORDER BY RefNum"));
+    QStringList rows;
+    for (; !rs.EOF_(); rs.MoveNext()) rows << rs.text(QStringLiteral("RefNum")) + u'|' + rs.text(QStringLiteral("ItemID"));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("PH00000006|10002")});
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("ORPrint_PH00000006")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PH00000006\\s+AMOXICILLIN 500MG CAP")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("PH00000005")));
+    EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral(" PH00000007"));
+}
+
 // Other Discount takes a typed rate from 0 up to, not including, 100; anything else is refused and
 // the box emptied, so no line is ever priced at nothing.
 TEST_F(CashSaleTest, TypedRateOutsideZeroToBelowHundredIsRefused) {
