@@ -630,12 +630,13 @@ void frmEntryCash::RemoveDiscounts() {
 
 // ---- The tendered cash.
 
+// Only a plain amount ("1,500", "75.495") is cash; "nan", an exponent or more than money holds is none.
+// The box keeps it at the two decimals it shows, so the change and the receipt read what the box shows.
 bool frmEntryCash::readCash(Currency& cash) const {
     const QString text = ui->txtCash->text().remove(u',').trimmed();
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || v < 0) return false;
-    cash = Currency::fromDouble(v);
+    Currency typed;
+    if (!Currency::tryParse(text, typed) || typed < Currency()) return false;
+    cash = typed.roundedHalfAwayFromZero(2);  // as vb::Format rounds it for the box
     return true;
 }
 

@@ -250,35 +250,137 @@ TEST_F(CashSaleTest, WindowOpensWithItsFramesCaptionsAndRates) {
     EXPECT_EQ(g.TextMatrix(3, 0), QStringLiteral(" 3"));
 }
 
-// Print refuses a sale whose cash is missing, not a number or short of the total: nothing posts and no
-// receipt number is used.
+// Print refuses a sale whose cash is missing, not a plain amount or short of the total: nothing posts and no
+// receipt number is used. A text that is not a plain amount (an exponent, "nan", more than money holds) is
+// no amount, on a sale of nothing too, and the box shows nothing for it when the focus leaves; 0 is an
+// amount, short of a total above zero.
 TEST_F(CashSaleTest, PrintRefusesMissingOrShortCash) {
+    const char* const noAmount = "Please enter the cash tendered.";
+    const char* const tooLittle = "Amount is greater than tendered cash.";
     struct Case {
         const char* cash;
-        const char* message;
+        const char* onTotal;  // the refusal on a 32.50 total
+        const char* onZero;   // on a 0.00 total; nullptr where that sale posts
+        const char* shown;    // the box when the focus leaves
     };
     const Case cases[] = {
-        {"", "Please enter the cash tendered."},
-        {"abc", "Please enter the cash tendered."},
-        {"32.49", "Amount is greater than tendered cash."},
+        {"", noAmount, noAmount, ""},
+        {"abc", noAmount, noAmount, ""},
+        {"infinity", noAmount, noAmount, ""},
+        {"nan", noAmount, noAmount, ""},
+        {"inf", noAmount, noAmount, ""},
+        {"-inf", noAmount, noAmount, ""},
+        {"1e20", noAmount, noAmount, ""},
+        {"1e2", noAmount, noAmount, ""},
+        {"922337203685477.5808", noAmount, noAmount, ""},
+        {"100000000000000", noAmount, noAmount, ""},
+        {"-1", noAmount, noAmount, ""},
+        {"32.49", tooLittle, nullptr, "32.49"},
+        {"0", tooLittle, nullptr, "0.00"},
     };
-    start();
-    auto w = window();
-    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("10"));  // 32.50
+    start(QStringLiteral(
+        "INSERT INTO tbInvMaster (ItemID, ItemName, ItemDesc, UnitOfMeasureID, RevenueID, isSeniorDiscounted, ItemClassificationID) "
+        "VALUES ('90004', 'GAUZE', 'SAMPLE', 'PC', 'PH', 0, '4');\n"
+        "INSERT INTO tbInvent (ItemID, LocationID, OnHand, SellingPriceIn, SellingPriceOut, AverageCost) VALUES ('90004', '20', 100, 0, 0, 0);\n"));
+    auto priced = window();
+    addRow(*priced, 1, QStringLiteral("10001"), QStringLiteral("10"));  // 32.50
+    auto free = window();
+    addRow(*free, 1, QStringLiteral("90004"), QStringLiteral("1"));
+    ASSERT_EQ(label(*free, "lblTotal"), QStringLiteral("0.00"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.cash);
-        messages->clear();
-        box(*w, "txtCash")->setText(QString::fromLatin1(c.cash));
-        printAndSave(*w);
-        EXPECT_TRUE(messages->shown(QString::fromLatin1(c.message))) << messages->texts().join(u'|').toStdString();
-        EXPECT_EQ(cashRows(), 0);
-        EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral(" PH00000001"));
-        EXPECT_EQ(w->cell(1, frmEntryCash::colCode), QStringLiteral("10001"));  // the line stays for another try
+        for (const auto& [w, message] : {std::pair{priced.get(), c.onTotal}, std::pair{free.get(), c.onZero}}) {
+            if (!message) continue;
+            SCOPED_TRACE(std::string(c.cash) + " on " + label(*w, "lblTotal").toStdString());
+            messages->clear();
+            QLineEdit* cash = box(*w, "txtCash");
+            cash->setText(QString::fromLatin1(c.cash));
+            printAndSave(*w);
+            EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(message)});
+            EXPECT_EQ(cashRows(), 0);
+            EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral(" PH00000001"));
+            EXPECT_FALSE(w->cell(1, frmEntryCash::colCode).isEmpty());  // the line stays for another try
+            focus(cash, false);
+            EXPECT_EQ(cash->text(), QString::fromLatin1(c.shown));
+        }
     }
     messages->clear();
-    box(*w, "txtCash")->setText(QStringLiteral("32.50"));  // exact cash is enough
-    printAndSave(*w);
+    box(*priced, "txtCash")->setText(QStringLiteral("32.50"));  // exact cash is enough
+    printAndSave(*priced);
     EXPECT_EQ(cashRows(), 1) << messages->texts().join(u'|').toStdString();
+}
+
+// The box keeps an amount at the two decimals it shows it with: the change at Enter, the refusal of short
+// cash and the receipt are worked out from that amount. On a 75.50 total 75.495 is 75.50, no change.
+TEST_F(CashSaleTest, ChangeAndReceiptReadTheAmountTheBoxShows) {
+    start();
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("10002"), QStringLiteral("6"));  // 69.00
+    addRow(*w, 2, QStringLiteral("10001"), QStringLiteral("2"));  // 6.50
+    ASSERT_EQ(label(*w, "lblTotal"), QStringLiteral("75.50"));
+    QLineEdit* cash = box(*w, "txtCash");
+    struct Case {
+        const char* typed;
+        const char* change;  // nullptr: refused at Enter as too little cash
+        const char* shown;   // the box when the focus leaves
+    };
+    const Case cases[] = {
+        {"75.495", "0.00", "75.50"},
+        {"75.494", nullptr, "75.49"},
+        {"100.005", "24.51", "100.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages->clear();
+        focus(cash, true);
+        cash->setText(QString::fromLatin1(c.typed));
+        w->txtCash_KeyPress();
+        EXPECT_EQ(messages->shown(QStringLiteral("Amount is greater than tendered cash.")), c.change == nullptr);
+        if (c.change) EXPECT_EQ(label(*w, "lblChange"), QString::fromLatin1(c.change));
+        focus(cash, false);
+        EXPECT_EQ(cash->text(), QString::fromLatin1(c.shown));
+    }
+
+    // Print straight from the box (its key, the focus still in the box): the receipt reads the kept amount.
+    messages->clear();
+    focus(cash, true);
+    cash->setText(QStringLiteral("75.495"));
+    w->txtCash_KeyPress();
+    EXPECT_EQ(label(*w, "lblChange"), QStringLiteral("0.00"));
+    printAndSave(*w);
+    ASSERT_EQ(w->receipts(), (std::vector<QString>{QStringLiteral("PH00000001")})) << messages->texts().join(u'|').toStdString();
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("ORPrint_PH00000001")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Cash Tendered: 75.50\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Change: 0.00\n")));
+}
+
+// A receipt number the register of used numbers holds is never printed again: with the stock card's rows
+// of PH00000005 gone and the counter set back to 5, Print saves and prints PH00000006.
+TEST_F(CashSaleTest, ReceiptNumberMovesPastOneTheRegisterHolds) {
+    start(QStringLiteral("UPDATE tbPharmaCashNumbers SET CashNumber = 5;\n"));
+    {
+        auto first = window();
+        addRow(*first, 1, QStringLiteral("10001"), QStringLiteral("10"));
+        box(*first, "txtCash")->setText(QStringLiteral("500"));
+        printAndSave(*first);
+        ASSERT_EQ(first->receipts(), (std::vector<QString>{QStringLiteral("PH00000005")})) << messages->texts().join(u'|').toStdString();
+    }
+    conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = ?"), {QStringLiteral("PH00000005")});
+    conn().execute(QStringLiteral("UPDATE tbPharmaCashNumbers SET CashNumber = 5 WHERE CounterID = 1"));
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaIssuedNumber WHERE Number = ?"), {QStringLiteral("PH00000005")}), 1);
+
+    auto w = window();
+    addRow(*w, 1, QStringLiteral("10002"), QStringLiteral("2"));
+    box(*w, "txtCash")->setText(QStringLiteral("500"));
+    printAndSave(*w);
+    ASSERT_EQ(w->receipts(), (std::vector<QString>{QStringLiteral("PH00000006")})) << messages->texts().join(u'|').toStdString();
+    db::Recordset rs = conn().query(QStringLiteral("SELECT RefNum, ItemID FROM tbInvStockCard WHERE HospNum = 'CASH' ORDER BY RefNum"));
+    QStringList rows;
+    for (; !rs.EOF_(); rs.MoveNext()) rows << rs.text(QStringLiteral("RefNum")) + u'|' + rs.text(QStringLiteral("ItemID"));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("PH00000006|10002")});
+    const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("ORPrint_PH00000006")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("PH00000006\\s+AMOXICILLIN 500MG CAP")))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("PH00000005")));
+    EXPECT_EQ(label(*w, "lblCSSlip"), QStringLiteral(" PH00000007"));
 }
 
 // Other Discount takes a typed rate from 0 up to, not including, 100; anything else is refused and
