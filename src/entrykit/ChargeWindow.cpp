@@ -223,6 +223,8 @@ void ChargeWindow::showEvent(QShowEvent* e) {
     else layOutPreviousOrders(*previousOrders_);
 }
 
+int ChargeWindow::gridLayoutTwips() const { return pixelsToTwips(grid()->minimumWidth()); }
+
 void ChargeWindow::setGrid() {
     entry_->reset();
     gridReset();
