@@ -582,6 +582,31 @@ TEST_P(ChargeWindowTable, AWindowClearedByItsSaveLooksAsAFreshlyOpenedOne) {
     for (qsizetype i = 0; i < cleared.size(); ++i) EXPECT_EQ(cleared[i], opened[i]);
 }
 
+// Esc never closes a charge window with typed lines unasked: from the cell editor or the grid, pressed again
+// where it left the focus (a window may send the first to Exit), the lines stay unless the window's question
+// was answered Yes; answered No, the window stays open with its lines.
+TEST_P(ChargeWindowTable, EscLeavesTypedLinesOnlyAfterTheWindowsQuestion) {
+    const WindowRow& row = GetParam();
+    startRow(row);
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_GT(lineOf(*w, "10002"), 0) << messages->texts().join(u'|').toStdString();
+    w->activateWindow();
+    for (const char* from : {"the cell editor", "the grid"}) {
+        SCOPED_TRACE(from);
+        w->grid()->setFocus();
+        w->entry().moveTo(1, w->description().col.qty);
+        QWidget* target = QLatin1String(from) == QLatin1String("the grid") ? static_cast<QWidget*>(w->grid()) : w->entry().editor().textBox();
+        messages->clear();
+        for (int i = 0; i < 2; ++i) messages->answer(vbNo);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : static_cast<QWidget*>(w.get()), Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible()) << messages->texts().join(u'|').toStdString();
+        EXPECT_GT(lineOf(*w, "10002"), 0);
+        for (const MsgBoxCall& b : messages->boxes()) EXPECT_EQ(b.buttons(), vbYesNo) << b.text.toStdString();
+    }
+}
+
 // The assessment under the cashier's regular VAT rule: 100.00 with a 10% cash discount is 89.28571
 // without its VAT of 10.71429, the discount 8.92857 of that, and 91.07143 to pay, which the assessment
 // stores at four places.
