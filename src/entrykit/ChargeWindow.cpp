@@ -732,6 +732,7 @@ void ChargeWindow::ClearAll() {
     entry_->editor().setText(QString());
     cmdPrintSave_->setEnabled(false);
     cmdSave_->setEnabled(false);
+    cmdClearRow_->setEnabled(false);  // no line is left to cancel, as when the window opened
     entry_->closeEditor();
 }
 

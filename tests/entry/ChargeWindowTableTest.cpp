@@ -540,8 +540,8 @@ std::unique_ptr<ChargeWindow> freshLike(ChargeWindowTable& t, const ChargeWindow
     return nullptr;
 }
 
-// What the pharmacist reads on a window: each grid heading with its column's width (hidden: -1), and the text of
-// every box and caption shown, by name.
+// What the pharmacist reads on a window: each grid heading with its column's width (hidden: -1), the text of
+// every box and caption shown, by name, and which of the frame's line buttons can be pressed.
 QStringList looks(ChargeWindow& w) {
     QStringList out;
     const FlexGrid& g = *w.grid();
@@ -552,14 +552,18 @@ QStringList looks(ChargeWindow& w) {
         if (auto* box = qobject_cast<QLineEdit*>(child)) out << child->objectName() + QStringLiteral(" \"") + box->text() + u'"';
         else if (auto* label = qobject_cast<QLabel*>(child)) out << child->objectName() + QStringLiteral(" \"") + label->text() + u'"';
     }
+    for (const char* name : {"cmdClearRow", "cmdSave", "cmdPrintSave"}) {
+        const auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
+        out << QString::fromLatin1(name) + (b && b->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled"));
+    }
     return out;
 }
 
 }  // namespace
 
 // After its save the window is cleared for the next party and looks as a freshly opened one of the same
-// size: the same grid headings and column widths, the same boxes and captions. The window was made wider
-// than it opened, as a pharmacist may: the columns are still those the window opened with.
+// size: the same grid headings and column widths, the same boxes and captions, no line to cancel. The window
+// was made wider than it opened, as a pharmacist may: the columns are still those the window opened with.
 TEST_P(ChargeWindowTable, AWindowClearedByItsSaveLooksAsAFreshlyOpenedOne) {
     const WindowRow& row = GetParam();
     startRow(row);
@@ -568,6 +572,7 @@ TEST_P(ChargeWindowTable, AWindowClearedByItsSaveLooksAsAFreshlyOpenedOne) {
     const QSize size = w->size() + QSize(400, 0);
     w->resize(size);
     QApplication::processEvents();
+    w->entry().moveTo(1, w->description().col.code);  // the first line chosen, as a click on it does
     messages->clear();
     if (row.beforePrint) row.beforePrint(*this);
     w->cmdPrintSave_Click();
