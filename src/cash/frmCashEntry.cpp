@@ -708,7 +708,7 @@ void frmCashEntry::clearInfo() {
 
 void frmCashEntry::gridReset() {
     FlexGrid& g = *grid();
-    const int u = static_cast<int>(vb::Round(g.width() * 15.0 / 23));  // twips
+    const int u = static_cast<int>(vb::Round(gridLayoutTwips() / 23.0));  // twips
     const int cardWidth = mdlMain.gValidateCardNumber ? u : 0;
     const int widths[kCols] = {400, 2 * u, 3 * u, 4 * u, 2 * u, u, u, 0, u, u, u, 0, 0, u, 2 * u, cardWidth};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);

@@ -205,7 +205,7 @@ void frmEntryCash::gridReset() {
     rows_.assign(static_cast<size_t>(entry().lineCount()), RowState());
     FlexGrid& g = *grid();
     // Widths from a sixteenth of the grid's width; the hidden columns hold the prices and marks.
-    const int w16 = static_cast<int>(std::lround(pixelsToTwips(std::max(g.width(), 900)) / 16.0));
+    const int w16 = static_cast<int>(std::lround(gridLayoutTwips() / 16.0));
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, 0);
     g.setColWidth(colNo, 400);
     g.setColWidth(colCode, w16 + 400);

@@ -280,7 +280,7 @@ void frmEmployee::loadWindow() {
 
 void frmEmployee::gridReset() {
     FlexGrid& g = *grid();
-    const int w = g.width() * 15;
+    const int w = gridLayoutTwips();
     const int u = static_cast<int>(vb::Round(w / 23.0));
     const int widths[kCols] = {300, 0, 5 * u, 4 * u, static_cast<int>(vb::Round(1.5 * u)), 2 * u, 2 * u, 2 * u, 2 * u, 5 * u,
                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -806,7 +806,7 @@ void frmEmployee::clearHeader() {
     txtIDNum_->clear();
     txtIDNum_->setEnabled(true);
     txtAcctNum_->clear();
-    txtDiscount_->setText(QStringLiteral("0"));
+    txtDiscount_->setText(QStringLiteral("0.00"));  // as the window opens
     txtDiscount_->setEnabled(false);
     lblAccount0_->clear();
     lblAccount1_->clear();

@@ -147,10 +147,11 @@ void frmEntryOP::loadWindow() {
 
 void frmEntryOP::gridReset() {
     FlexGrid& g = *grid();
-    const int u = static_cast<int>(vb::Round(g.width() * 15.0 / 23));  // twips
+    const int w = gridLayoutTwips();
+    const int u = static_cast<int>(vb::Round(w / 23.0));
     const int widths[kCols] = {300, u, 5 * u, 4 * u, u, 2 * u, 2 * u, 2 * u, 2 * u, 5 * u, 0, 0, 0, 0, 0, 0, 500, 500};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
-    g.setColWidth(colCode, static_cast<int>(vb::Round(g.width() * 15.0 / 20 + 300)));
+    g.setColWidth(colCode, static_cast<int>(vb::Round(w / 20.0 + 300)));
     lblGross_->clear();
     lblDiscount_->clear();
     header_->lblNet->clear();

@@ -163,10 +163,11 @@ void frmEntryOPMarkUp::loadWindow() {
 
 void frmEntryOPMarkUp::gridReset() {
     FlexGrid& g = *grid();
-    const int u = static_cast<int>(vb::Round(g.width() * 15.0 / 16));
+    const int w = gridLayoutTwips();
+    const int u = static_cast<int>(vb::Round(w / 16.0));
     const int widths[kCols] = {400, u, 5 * u, 2 * u, 2 * u, 2 * u, 2 * u, 5 * u, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
     for (int c = 0; c < kCols; ++c) g.setColWidth(c, widths[c]);
-    g.setColWidth(colCode, static_cast<int>(vb::Round(g.width() * 15.0 / 16 + 400)));
+    g.setColWidth(colCode, static_cast<int>(vb::Round(w / 16.0 + 400)));
     extra_.clear();
     for (QLabel* l : {lblGross_, lblDiscount_, header_->lblNet})
         if (l) l->clear();

@@ -223,6 +223,8 @@ void ChargeWindow::showEvent(QShowEvent* e) {
     else layOutPreviousOrders(*previousOrders_);
 }
 
+int ChargeWindow::gridLayoutTwips() const { return pixelsToTwips(grid()->minimumWidth()); }
+
 void ChargeWindow::setGrid() {
     entry_->reset();
     gridReset();
@@ -730,6 +732,7 @@ void ChargeWindow::ClearAll() {
     entry_->editor().setText(QString());
     cmdPrintSave_->setEnabled(false);
     cmdSave_->setEnabled(false);
+    cmdClearRow_->setEnabled(false);  // no line is left to cancel, as when the window opened
     entry_->closeEditor();
 }
 

@@ -246,6 +246,10 @@ protected:
     // (told with the doctor's name when not).
     bool doctorLicensed(const QString& doctorCode, const QString& doctorName);
     void setGrid();
+    // The width the grid's columns are laid out from, in twips: the grid's width as the window was designed
+    // (its minimum), never its width of the moment, so that a clear (after a save, at a new party) lays the
+    // columns out as the window's load did however the window was sized since.
+    int gridLayoutTwips() const;
     void fitNumberColumn();
     void showEvent(QShowEvent* e) override;
     void partyChanged();  // enables the entry once a party is found

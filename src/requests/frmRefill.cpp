@@ -268,11 +268,20 @@ void frmRefill::cmdReset_Click() {
     }
 }
 
-void frmRefill::cmdExit_Click() {
+bool frmRefill::askToExit() {
     const QString question = !lines_->has(1) || lines_->line(1).itemId.trimmed().isEmpty()
                                  ? QStringLiteral("Are you sure you want to exit")
                                  : QStringLiteral("Are you sure you want to exit without saving?");
-    if (MsgBox(question, vbYesNo | vbQuestion) == vbYes) accept();
+    return MsgBox(question, vbYesNo | vbQuestion) == vbYes;
+}
+
+void frmRefill::cmdExit_Click() {
+    if (askToExit()) accept();
+}
+
+// Esc and the close box close only as Exit does, after its question: the typed refills are not lost unasked.
+void frmRefill::Form_QueryUnload(bool& cancel, UnloadMode mode) {
+    if (mode == UnloadMode::ControlMenu) cancel = !askToExit();
 }
 
 void frmRefill::cmdList_Click() {

@@ -65,7 +65,12 @@ public:
     void setPatInfo(int index, const QString& text);
     bool complete() const { return Identifier.trimmed() == QLatin1String("C"); }
 
+protected:
+    void Form_QueryUnload(bool& cancel, UnloadMode mode) override;
+
 private:
+    // Exit's question; true: Yes.
+    bool askToExit();
     void openEditor();
     void commitEdit();
     void saveWith(bool print);

@@ -881,6 +881,18 @@ QString cellText(const ReportObject::PrintedLine& l, int column) {
     return {};
 }
 
+// Every parameter a report of the catalogue may ask for, for the day 12/13/2026 (all shifts, dispensers,
+// locations and patients; receipts PH00000001 to PH00000099; the logged-on employee).
+QVariantMap dayOf12132026() {
+    return {{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@REPORTENDDATE", "12/13/2026"},
+            {"@STRREPORTDATE", "12/13/2026"}, {"@STRTRANSDATE", "12/13/2026"}, {"@STRSTARTDATE", "12/13/2026"},
+            {"@STRENDDATE", "12/13/2026"},
+            {"STARTDATE", "12/13/2026"}, {"ENDDATE", "12/13/2026"}, {"REPORTDATE", "12/13/2026"},
+            {"USERNAME", mdlMain.gEmployeeName},
+            {"@STRSHIFT", ""}, {"@SHIFT", ""}, {"@DISPENSERCODE", ""}, {"@LOCATIONID", ""}, {"@PATIENTYPE", "ALL"},
+            {"@INOROUT", ""}, {"@STARTSI", "PH00000001"}, {"@ENDSI", "PH00000099"}};
+}
+
 // The senior citizen logbook of 12/13/2026: the texts of each line and of its grand total.
 QStringList logbookOfTheDay() {
     using L = ReportObject::PrintedLine;
@@ -994,13 +1006,7 @@ TEST_F(CreditAdviceTest, CashSalesReportsOfTheDayFootAndEqualTheCashKept) {
                                   .toDouble() * 100);
         ASSERT_GT(outPatient, 0);
     }
-    const QVariantMap day{{"@STARTDATE", "12/13/2026"}, {"@ENDDATE", "12/13/2026"}, {"@REPORTENDDATE", "12/13/2026"},
-                          {"@STRREPORTDATE", "12/13/2026"}, {"@STRTRANSDATE", "12/13/2026"}, {"@STRSTARTDATE", "12/13/2026"},
-                          {"@STRENDDATE", "12/13/2026"},
-                          {"STARTDATE", "12/13/2026"}, {"ENDDATE", "12/13/2026"}, {"REPORTDATE", "12/13/2026"},
-                          {"USERNAME", mdlMain.gEmployeeName},
-                          {"@STRSHIFT", ""}, {"@SHIFT", ""}, {"@DISPENSERCODE", ""}, {"@LOCATIONID", ""}, {"@PATIENTYPE", "ALL"},
-                          {"@INOROUT", ""}, {"@STARTSI", "PH00000001"}, {"@ENDSI", "PH00000099"}};
+    const QVariantMap day = dayOf12132026();
     enum Covers { CashDay, SeniorDay, AllDay, InPatientDay, OutPatientDay, PatientsDay };
     const struct {
         const char* file;
@@ -1431,6 +1437,55 @@ void putBack(db::Connection& c, const BillingCopy& copy) {
 }
 
 }  // namespace
+
+// A senior customer's receipt credited on two advices, 1PH and 2PH (each a return on the stock card carrying its
+// advice number, with a credit memo number of its own), then BILLING put back from an older copy that holds
+// the first advice only, or neither. Every cash report that names an advice on its line (the senior logbook
+// and the cash sales reports) still names each by its advice number, never by its credit memo number.
+TEST_F(CreditAdviceTest, CashReportsNameAnAdviceByItsNumberWhenBillingNoLongerHoldsIt) {
+    struct Case {
+        const char* name;
+        const char* kept;  // the advice whose BILLING rows the older copy holds ("": none, nullptr: both)
+    };
+    const Case cases[] = {{"BILLING holds both advices", nullptr}, {"BILLING lost the later advice", "1PH"}, {"BILLING lost both advices", ""}};
+    const char* const reports[] = {"Pharma_SCReport.rpt",           "CashDailyIncome.rpt",       "CashDailySales.rpt",
+                                   "CashDailySalesDispenserSI.rpt", "CashDailySalesRangeSI.rpt", "CashDailySalesSI.rpt",
+                                   "CashDailySalesShift.rpt",       "CashDailySalesShiftDispenserSI.rpt",
+                                   "CashDailySalesShiftSI.rpt",     "CashdailySales_Normal.rpt", "Cashdailyincomeuserid.rpt",
+                                   "ReportCashPharmacyWithDiscount.rpt"};
+    start(QString());
+    db::setServerClock([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 0)); });
+    const QString receipt = sell({{"10001", "10"}, {"10002", "6"}}, true);
+    ASSERT_EQ(receipt, QStringLiteral("PH00000001"));
+    credit(receipt, "10002", "2", "1PH");
+    credit(receipt, "10001", "3", "2PH");
+    // Each return carries its advice and a credit memo number that is not the advice's.
+    const db::Recordset returns = conn().query(QStringLiteral("SELECT RequestNumber, CreditMemoNum FROM tbInvStockCard WHERE RefNum = ? "
+                                                              "AND RevenueID = 'PC' ORDER BY SequenceNumber"),
+                                               {receipt});
+    ASSERT_EQ(returns.RecordCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(returns.at(i, QStringLiteral("RequestNumber")).toString(), QStringLiteral("%1PH").arg(i + 1));
+        EXPECT_NE(returns.at(i, QStringLiteral("CreditMemoNum")).toString(), QStringLiteral("%1PH").arg(i + 1));
+    }
+    const BillingCopy both = copyBilling(conn());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putBack(conn(), both);
+        if (c.kept) conn().execute(QStringLiteral("DELETE FROM BILLING..tbCashCreditAdvise WHERE AdviseNo <> ?"), {QString::fromLatin1(c.kept)});
+        for (const char* file : reports) {
+            SCOPED_TRACE(file);
+            const std::shared_ptr<ReportObject> r = OpenDocument(QString::fromLatin1(file), dayOf12132026());
+            ASSERT_TRUE(r);
+            QStringList named;
+            static const QRegularExpression advice(QStringLiteral("^Advice (\\S*): "));
+            for (const ReportObject::PrintedLine& l : r->printedLines())
+                for (const auto& cell : l.cells)
+                    if (const QRegularExpressionMatch m = advice.match(cell.text); m.hasMatch()) named << m.captured(1);
+            EXPECT_EQ(named, (QStringList{"1PH", "2PH"}));
+        }
+    }
+}
 
 // A receipt of 10001 x 4 (13.00) credited on advices of 2 + 2 (or of 2 only), then BILLING put back from a
 // copy taken before them: its advice rows are gone, the stock card in INVENTORY still holds the returns. What

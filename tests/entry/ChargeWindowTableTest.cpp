@@ -524,6 +524,94 @@ TEST_P(ChargeWindowTable, TheGridsLastLinePosts) {
               1);
 }
 
+namespace {
+
+// A charge window of the row's kind as the console opens it, nothing looked up yet.
+std::unique_ptr<ChargeWindow> freshLike(ChargeWindowTable& t, const ChargeWindow& w) {
+    if (dynamic_cast<const frmEntryMarkup*>(&w)) return t.opened<frmEntryMarkup>();
+    if (dynamic_cast<const frmEntry*>(&w)) return t.opened<frmEntry>();
+    if (dynamic_cast<const frmEntryOP*>(&w)) return t.opened<frmEntryOP>();
+    if (dynamic_cast<const frmEntryOPMarkUp*>(&w)) return t.opened<frmEntryOPMarkUp>();
+    if (dynamic_cast<const frmEmployee*>(&w)) return t.opened<frmEmployee>();
+    if (dynamic_cast<const frmEntryCash*>(&w)) return t.opened<frmEntryCash>();
+    if (dynamic_cast<const frmCashEntry*>(&w)) return t.opened<frmCashEntry>();
+    if (dynamic_cast<const frmReturnCash*>(&w)) return t.opened<frmReturnCash>();
+    ADD_FAILURE() << "no fresh window of " << w.objectName().toStdString();
+    return nullptr;
+}
+
+// What the pharmacist reads on a window: each grid heading with its column's width (hidden: -1), the text of
+// every box and caption shown, by name, and which of the frame's line buttons can be pressed.
+QStringList looks(ChargeWindow& w) {
+    QStringList out;
+    const FlexGrid& g = *w.grid();
+    for (int c = 0; c < g.Cols(); ++c)
+        out << QStringLiteral("column %1 \"%2\" %3").arg(c).arg(g.TextMatrix(0, c)).arg(g.isColumnHidden(c) ? -1 : g.columnWidth(c));
+    for (QWidget* child : w.findChildren<QWidget*>()) {
+        if (!child->isVisible() || child->objectName().isEmpty()) continue;
+        if (auto* box = qobject_cast<QLineEdit*>(child)) out << child->objectName() + QStringLiteral(" \"") + box->text() + u'"';
+        else if (auto* label = qobject_cast<QLabel*>(child)) out << child->objectName() + QStringLiteral(" \"") + label->text() + u'"';
+    }
+    for (const char* name : {"cmdClearRow", "cmdSave", "cmdPrintSave"}) {
+        const auto* b = w.findChild<QPushButton*>(QString::fromLatin1(name));
+        out << QString::fromLatin1(name) + (b && b->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled"));
+    }
+    return out;
+}
+
+}  // namespace
+
+// After its save the window is cleared for the next party and looks as a freshly opened one of the same
+// size: the same grid headings and column widths, the same boxes and captions, no line to cancel. The window
+// was made wider than it opened, as a pharmacist may: the columns are still those the window opened with.
+TEST_P(ChargeWindowTable, AWindowClearedByItsSaveLooksAsAFreshlyOpenedOne) {
+    const WindowRow& row = GetParam();
+    startRow(row);
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    const QSize size = w->size() + QSize(400, 0);
+    w->resize(size);
+    QApplication::processEvents();
+    w->entry().moveTo(1, w->description().col.code);  // the first line chosen, as a click on it does
+    messages->clear();
+    if (row.beforePrint) row.beforePrint(*this);
+    w->cmdPrintSave_Click();
+    ASSERT_FALSE((row.number ? row.number(*w) : w->lastSlip()).isEmpty()) << messages->texts().join(u'|').toStdString();
+    if (!w->isVisible()) GTEST_SKIP() << "the save closes the window";
+    std::unique_ptr<ChargeWindow> fresh = freshLike(*this, *w);
+    ASSERT_TRUE(fresh);
+    fresh->resize(size);
+    QApplication::processEvents();
+    const QStringList cleared = looks(*w), opened = looks(*fresh);
+    ASSERT_EQ(cleared.size(), opened.size()) << cleared.join(u'|').toStdString() << "\n" << opened.join(u'|').toStdString();
+    for (qsizetype i = 0; i < cleared.size(); ++i) EXPECT_EQ(cleared[i], opened[i]);
+}
+
+// Esc never closes a charge window with typed lines unasked: from the cell editor or the grid, pressed again
+// where it left the focus (a window may send the first to Exit), the lines stay unless the window's question
+// was answered Yes; answered No, the window stays open with its lines.
+TEST_P(ChargeWindowTable, EscLeavesTypedLinesOnlyAfterTheWindowsQuestion) {
+    const WindowRow& row = GetParam();
+    startRow(row);
+    std::unique_ptr<ChargeWindow> w = row.open(*this);
+    ASSERT_TRUE(w);
+    ASSERT_GT(lineOf(*w, "10002"), 0) << messages->texts().join(u'|').toStdString();
+    w->activateWindow();
+    for (const char* from : {"the cell editor", "the grid"}) {
+        SCOPED_TRACE(from);
+        w->grid()->setFocus();
+        w->entry().moveTo(1, w->description().col.qty);
+        QWidget* target = QLatin1String(from) == QLatin1String("the grid") ? static_cast<QWidget*>(w->grid()) : w->entry().editor().textBox();
+        messages->clear();
+        for (int i = 0; i < 2; ++i) messages->answer(vbNo);
+        QTest::keyClick(target, Qt::Key_Escape);
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : static_cast<QWidget*>(w.get()), Qt::Key_Escape);
+        EXPECT_TRUE(w->isVisible()) << messages->texts().join(u'|').toStdString();
+        EXPECT_GT(lineOf(*w, "10002"), 0);
+        for (const MsgBoxCall& b : messages->boxes()) EXPECT_EQ(b.buttons(), vbYesNo) << b.text.toStdString();
+    }
+}
+
 // The assessment under the cashier's regular VAT rule: 100.00 with a 10% cash discount is 89.28571
 // without its VAT of 10.71429, the discount 8.92857 of that, and 91.07143 to pay, which the assessment
 // stores at four places.

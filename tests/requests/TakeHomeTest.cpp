@@ -463,6 +463,82 @@ TEST_F(TakeHomeTest, RefillWindowListsOpenLinesAndValidatesTheRefill) {
     EXPECT_FALSE(done->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
 }
 
+// The serving windows whose close asks first, with a quantity typed: Esc (from the cell editor or the grid) and
+// the close box ask the window's question; No keeps the window with the typed quantity, Yes closes it.
+TEST_F(TakeHomeTest, EscAndTheCloseBoxAskBeforeAServingWindowWithTypedQuantitiesCloses) {
+    struct Opened {
+        std::unique_ptr<FormDialog> window;
+        FlexGrid* grid = nullptr;
+        std::function<QWidget*()> openEditor;  // the editor over the typed cell
+        std::function<QString()> typed;        // the typed cell's text
+    };
+    struct Row {
+        const char* name;
+        const char* question;
+        std::function<Opened()> open;
+    };
+    const Row rows[] = {
+        {"refill", "Are you sure you want to exit without saving?",
+         [] {
+             std::unique_ptr<frmRefill> w = refillWindow();
+             w->show();
+             w->grid()->setRow(1);
+             w->grid()->setCol(frmRefill::colRefill);
+             w->editor()->open(1, frmRefill::colRefill, GridEditor::Companion::None, 0);
+             w->editor()->setText(QStringLiteral("10"));
+             emit w->editor()->commitRequested();
+             frmRefill* r = w.get();
+             return Opened{std::move(w), r->grid(),
+                           [r] {
+                               r->grid()->setRow(1);
+                               r->grid()->setCol(frmRefill::colRefill);
+                               r->editor()->open(1, frmRefill::colRefill, GridEditor::Companion::None, 0);
+                               return static_cast<QWidget*>(r->editor()->textBox());
+                           },
+                           [r] { return r->grid()->TextMatrix(1, frmRefill::colRefill); }};
+         }},
+        {"take-home medicines", "You have unsaved entry.  Do you wish to exit?",
+         [this] {
+             std::unique_ptr<frmCommEntryPres> w = takeHome(QStringLiteral("2026000102"));
+             w->show();
+             EXPECT_TRUE(issue(*w, 1, QStringLiteral("10")));
+             frmCommEntryPres* p = w.get();
+             return Opened{std::move(w), p->grid(),
+                           [p] {
+                               p->PutTextBox(1, frmCommEntryPres::colIssued);
+                               return static_cast<QWidget*>(p->editor()->textBox());
+                           },
+                           [p] { return p->grid()->TextMatrix(1, frmCommEntryPres::colIssued); }};
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        start();
+        Opened o = row.open();
+        FormDialog& w = *o.window;
+        ASSERT_EQ(o.typed(), QStringLiteral("10"));
+        const std::pair<const char*, std::function<void()>> roads[] = {
+            {"Esc in the cell editor", [&] { QTest::keyClick(o.openEditor(), Qt::Key_Escape); }},
+            {"Esc in the grid", [&] { QTest::keyClick(o.grid, Qt::Key_Escape); }},
+            {"the close box", [&] { w.close(); }},
+        };
+        for (const auto& [road, close] : roads) {
+            SCOPED_TRACE(road);
+            messages->clear();
+            messages->answer(vbNo);
+            close();
+            EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(row.question)});
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(o.typed(), QStringLiteral("10"));
+        }
+        messages->clear();
+        messages->answer(vbYes);
+        QTest::keyClick(o.grid, Qt::Key_Escape);
+        EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(row.question)});
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
 // A save posts the refilled lines under one slip, adds the refill to each line (which stays open until its
 // whole quantity is dispensed), revokes the removed line and logs each.
 TEST_F(TakeHomeTest, RefillSavePostsRaisesDispensedAndRevokesRemovedLines) {
