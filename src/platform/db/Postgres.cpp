@@ -477,6 +477,31 @@ void grantSchemaRightsAtOpen(const std::function<void(const QString&)>& run,
     for (const QString& workstation : workstations) grantSchemaRights({run, column}, {owner.first(), workstation});
 }
 
+QStringList unreadableRelations(QSqlDatabase& db, const QString& sql) {
+    // The words of the statement, by their lower-case form, as it spells them.
+    static const QRegularExpression word(QStringLiteral(R"(\b[A-Za-z_][A-Za-z0-9_]*\b)"));
+    QMap<QString, QString> spelling;
+    auto it = word.globalMatch(sql);
+    while (it.hasNext()) {
+        const QString w = it.next().captured();
+        if (!spelling.contains(w.toLower())) spelling.insert(w.toLower(), w);
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT upper(n.nspname), c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE n.nspname = ANY (string_to_array(?, ',')) AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                             "AND c.relname = ANY (string_to_array(?, ',')) AND NOT (has_schema_privilege(n.oid, 'USAGE') "
+                             "AND has_any_column_privilege(c.oid, 'SELECT')) ORDER BY 1, 2"));
+    q.addBindValue(kNamedDatabases.toLower().replace(u'|', u','));
+    q.addBindValue(QStringList(spelling.keys()).join(u','));
+    QStringList out;
+    if (!q.exec()) return out;
+    while (q.next()) {
+        const QString relation = q.value(1).toString();
+        out << q.value(0).toString() + QStringLiteral("..") + spelling.value(relation, relation);
+    }
+    return out;
+}
+
 void checkMayActAsOwner(const QString& cs, const HospitalRoles& roles) {
     ServerAddress a = parseAddress(cs);
     const auto check = [&](QSqlDatabase& db) {

@@ -80,6 +80,10 @@ void grantSchemaRightsAtOpen(const std::function<void(const QString&)>& run,
 // superuser nor a member that has the owner role's rights): the message says who may run the set-up and
 // names the statements that let this user.
 void checkMayActAsOwner(const QString& connectionString, const HospitalRoles& roles = {});
+// The hospital's tables and views that `sql` names (in the program's spelling) and the session may not
+// read, as the hospital writes them ("INVENTORY..vwInvSaleLine"): asked after the server refused a
+// statement for a missing right. Empty when none is found or the question itself fails.
+QStringList unreadableRelations(QSqlDatabase& db, const QString& sql);
 // Makes or renews server functions of the hospital (each statement one CREATE OR REPLACE), as the owner
 // role, in one transaction; grantWorkstationRights then lets the workstation role run them.
 void installFunctions(const QString& connectionString, const QStringList& statements, const HospitalRoles& roles = {});
