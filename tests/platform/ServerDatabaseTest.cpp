@@ -718,6 +718,7 @@ TEST(ServerSetUp, TheSetUpRunByALogInThatMayNotActAsTheOwnerChangesNothingAndSay
         if (c.kind == Kind::OwnersMember) {
             EXPECT_EQ(r.code, 0) << r.err.toStdString();
             EXPECT_EQ(r.out, QStringLiteral("The hospital database is ready.\n"));
+            EXPECT_EQ(r.err, QString());
             EXPECT_TRUE(databaseExists(h, database));
             auto made = db::Connection::open(administrator);
             EXPECT_EQ(workstationRightsOnTheView(*made), QStringLiteral("SELECT"));

@@ -440,6 +440,9 @@ void grantSchemaRights(const GrantSession& s, const HospitalRoles& roles) {
 
 void grantRights(QSqlQuery& q, const QString& database, const HospitalRoles& roles) {
     const QString ws = quotedIdentifier(roles.workstation);
+    // Run by a member of the owner role, a grant on what the server's superuser made (pgcrypto's functions,
+    // which every role may run already) changes nothing and says so in a warning for each: not printed.
+    execOrThrow(q, QStringLiteral("SET LOCAL client_min_messages = error"));
     execOrThrow(q, QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(quotedIdentifier(database), ws));
     execOrThrow(q, QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(ws));
     execOrThrow(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %1").arg(ws));
