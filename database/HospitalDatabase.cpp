@@ -348,6 +348,15 @@ void ensureSchemaPieces(db::Connection& c) {
                 c.execute(stmt);
             }
         }
+        // The workstations read and write what was added as the set-up lets them, from this commit on.
+        if (server)
+            db::pg::grantSchemaRightsAtOpen([&c](const QString& stmt) { c.execute(stmt); },
+                                            [&c](const QString& sql) {
+                                                const db::Recordset rs = c.query(sql);
+                                                QStringList out;
+                                                for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
+                                                return out;
+                                            });
         t.commit();
     } catch (const std::exception& e) {
         const QString lacks = QStringLiteral("The hospital's database was built by an earlier version of the program and "
@@ -430,6 +439,9 @@ void installServerFunctions(const QString& connectionString, const db::pg::Hospi
 
 bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles) {
     registerProcedures();
+    // Everything below is done as the owner role: a log-in that may not act as it changes nothing, not even
+    // the database.
+    db::pg::checkMayActAsOwner(connectionString, roles);
     db::pg::createDatabase(connectionString);
     bool created = false;
     // One set-up at a time: a second one waits, then finds the hospital there and up to date.

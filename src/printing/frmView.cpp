@@ -145,7 +145,7 @@ int frmView::Show(bool modal) {
 }
 
 void frmView::Form_Load() {
-    guardEvent(kObject, QStringLiteral("Form_Load"), [&](int& line) {
+    const bool loaded = guardEvent(kObject, QStringLiteral("Form_Load"), [&](int& line) {
         line = 100;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Restore {
@@ -173,6 +173,12 @@ void frmView::Form_Load() {
         ui->CRViewer1->setReportSource(report_);
         ui->CRViewer1->ViewReport();
     });
+    // A report whose data could not be read was told in its box (a right the server refuses, a lost
+    // connection): it is not shown as an empty window.
+    if (!loaded) {
+        openFailed_ = true;
+        report_.reset();
+    }
 }
 
 void frmView::Form_Unload() {

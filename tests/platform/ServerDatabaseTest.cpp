@@ -2,6 +2,7 @@
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OpenHook.h"
 #include "platform/db/PasswordVerifier.h"
 #include "platform/db/Postgres.h"
 #include "platform/modEncryption.h"
@@ -481,9 +482,9 @@ struct SetUpRun {
     QString out, err;
 };
 
-std::unique_ptr<QProcess> startSetUp(const QString& cs) {
+std::unique_ptr<QProcess> startSetUp(const QString& cs, const QStringList& options = {}) {
     auto p = std::make_unique<QProcess>();
-    p->start(QStringLiteral(RIVANTA_CREATEDB), {cs});
+    p->start(QStringLiteral(RIVANTA_CREATEDB), QStringList(options) << cs);
     return p;
 }
 
@@ -512,13 +513,15 @@ SetUpRun finish(QProcess& p) {
     return r;
 }
 
-// A log-in role of the test's own, dropped at the end.
+// A log-in role of the test's own (a member of `memberOf` where one is named, with `attributes` such as
+// "CREATEDB CREATEROLE"), dropped at the end.
 struct LoginRole {
-    LoginRole(TempHospital& hospital, const char* kind, const QString& memberOf) : h(hospital) {
+    LoginRole(TempHospital& hospital, const char* kind, const QString& memberOf, const char* attributes = "") : h(hospital) {
         static int counter = 0;
         role = QStringLiteral("rivanta_%1_%2_%3").arg(QLatin1String(kind)).arg(QCoreApplication::applicationPid()).arg(++counter);
         h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
-        h.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2").arg(role, memberOf));
+        h.exec(QStringLiteral("CREATE ROLE %1 LOGIN %2 %3")
+                   .arg(role, QLatin1String(attributes), memberOf.isEmpty() ? QString() : QStringLiteral("IN ROLE ") + memberOf));
         cs = h.connectionString().replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + role);
     }
     ~LoginRole() { h.exec(QStringLiteral("DROP ROLE %1").arg(role)); }
@@ -533,6 +536,27 @@ bool hasView(TempHospital& h) {
 }
 bool ownerMayCreate(TempHospital& h) {
     return h.conn().scalar(QStringLiteral("SELECT has_database_privilege('rivanta_owner', current_database(), 'CREATE')")).toBool();
+}
+
+// The rights the workstation role holds on the reports' view, as the server answers for each there is.
+QString workstationRightsOnTheView(db::Connection& c) {
+    return c.scalar(QStringLiteral("SELECT string_agg(p, ',' ORDER BY p) FROM unnest(ARRAY['SELECT', 'INSERT', 'UPDATE', "
+                                   "'DELETE', 'TRUNCATE', 'REFERENCES', 'TRIGGER']) p WHERE "
+                                   "has_table_privilege('rivanta_workstation', 'inventory.vwinvsaleline', p)"))
+        .toString();
+}
+
+// A workstation log-in reads the view, and the workstation role may read it only.
+void expectWorkstationsReadTheViewOnly(TempHospital& h) {
+    EXPECT_EQ(workstationRightsOnTheView(h.conn()), QStringLiteral("SELECT"));
+    WorkstationLogin login(h);
+    auto ws = db::Connection::open(login.cs);
+    EXPECT_NO_THROW(ws->query(QStringLiteral("SELECT COUNT(*) FROM vwInvSaleLine")));
+    ws->close();
+}
+
+bool databaseExists(TempHospital& h, const QString& name) {
+    return h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {name}).toInt() == 1;
 }
 
 }  // namespace
@@ -613,10 +637,7 @@ TEST(ServerSetUp, TheSetUpGivesTheOwnerItsRightToCreateOrChangesNothing) {
                                             "form of an earlier version.\n"));
             EXPECT_TRUE(ownerMayCreate(h));
             EXPECT_TRUE(hasView(h));
-            WorkstationLogin login(h);
-            auto ws = db::Connection::open(login.cs);
-            EXPECT_NO_THROW(ws->query(QStringLiteral("SELECT COUNT(*) FROM vwInvSaleLine")));
-            ws->close();
+            expectWorkstationsReadTheViewOnly(h);
         } else {
             const QString database = db::pg::parseAddress(h.connectionString()).database;
             EXPECT_EQ(r.code, 1) << r.out.toStdString();
@@ -628,5 +649,102 @@ TEST(ServerSetUp, TheSetUpGivesTheOwnerItsRightToCreateOrChangesNothing) {
             EXPECT_FALSE(ownerMayCreate(h));
             EXPECT_FALSE(hasView(h));
         }
+    }
+}
+
+// An older hospital first opened by a log-in that may act as the owner role (the server's administrator,
+// or a member of the owner role): the open adds the reports' view and gives the workstation role its
+// right to read it in the same transaction, so that the workstations then print their reports. A grant
+// that fails takes the view back with it.
+TEST(ServerSetUp, AnOpenThatAddsTheViewGivesTheWorkstationsTheRightToReadIt) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    for (const bool administrator : {true, false}) {
+        SCOPED_TRACE(administrator ? "administrator" : "owner's member");
+        TempHospital h;
+        makeOlder(h);
+        LoginRole member(h, "own", QStringLiteral("rivanta_owner"));
+        db::Connection::open(administrator ? h.connectionString() + u';' : member.cs)->close();
+        EXPECT_TRUE(hasView(h));
+        expectWorkstationsReadTheViewOnly(h);
+    }
+    TempHospital h;
+    makeOlder(h);
+    h.exec(QStringLiteral("CREATE FUNCTION public.rvtest_no_grant() RETURNS event_trigger LANGUAGE plpgsql AS "
+                          "$$ BEGIN RAISE EXCEPTION 'the test refuses every grant'; END $$"));
+    h.exec(QStringLiteral("CREATE EVENT TRIGGER rvtest_no_grant ON ddl_command_end WHEN TAG IN ('GRANT') "
+                          "EXECUTE FUNCTION public.rvtest_no_grant()"));
+    EXPECT_THROW(db::Connection::open(h.connectionString() + u';'), db::OpenRefused);
+    EXPECT_FALSE(hasView(h));
+}
+
+// rivanta-createdb run by a log-in that may not act as the owner role changes nothing, leaves no database
+// behind and says who may run it, naming the statements that let this log-in, without the server's own
+// words: an administrator with CREATEDB and CREATEROLE that is no member of the owner role (for a new
+// database; for a new owner role, which such a log-in could create but not act as), and the owner of a
+// restored hospital's database. A member of the owner role with CREATEDB and CREATEROLE builds the hospital.
+TEST(ServerSetUp, TheSetUpRunByALogInThatMayNotActAsTheOwnerChangesNothingAndSaysWhoMay) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    enum class Kind { Administrator, NewOwnerRole, DatabaseOwner, OwnersMember };
+    const struct {
+        Kind kind;
+        const char* name;
+    } cases[] = {{Kind::Administrator, "administrator"},
+                 {Kind::NewOwnerRole, "administrator, owner role not there yet"},
+                 {Kind::DatabaseOwner, "restored database's owner"},
+                 {Kind::OwnersMember, "owner's member"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHospital h;
+        const QString hospital = db::pg::parseAddress(h.connectionString()).database;
+        LoginRole login(h, "adm", c.kind == Kind::OwnersMember ? QStringLiteral("rivanta_owner") : QString(),
+                        c.kind == Kind::DatabaseOwner ? "" : "CREATEDB CREATEROLE");
+        const QString owner = c.kind == Kind::NewOwnerRole ? QStringLiteral("rivanta_new_owner_%1").arg(QCoreApplication::applicationPid())
+                                                           : QStringLiteral("rivanta_owner");
+        const QString database =
+            c.kind == Kind::DatabaseOwner ? hospital : QStringLiteral("rivanta_setup_%1").arg(QCoreApplication::applicationPid());
+        const auto as = [&](const QString& user) {
+            return h.connectionString()
+                .replace(QStringLiteral("Database=") + hospital, QStringLiteral("Database=") + database)
+                .replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + user);
+        };
+        const QString cs = as(login.role), administrator = as(QStringLiteral("postgres"));
+        if (c.kind == Kind::DatabaseOwner) {
+            makeOlder(h);
+            h.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(hospital, login.role));
+        } else {
+            db::pg::dropDatabase(administrator);
+        }
+        const SetUpRun r = finish(*startSetUp(cs, c.kind == Kind::NewOwnerRole ? QStringList{QStringLiteral("--owner"), owner}
+                                                                                 : QStringList{}));
+        if (c.kind == Kind::OwnersMember) {
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_EQ(r.out, QStringLiteral("The hospital database is ready.\n"));
+            EXPECT_EQ(r.err, QString());
+            EXPECT_TRUE(databaseExists(h, database));
+            auto made = db::Connection::open(administrator);
+            EXPECT_EQ(workstationRightsOnTheView(*made), QStringLiteral("SELECT"));
+            made->close();
+        } else {
+            EXPECT_EQ(r.code, 1) << r.out.toStdString();
+            const QString grants = c.kind == Kind::NewOwnerRole
+                                       ? QStringLiteral("    CREATE ROLE %1 NOLOGIN;\n    GRANT %1 TO %2;\n").arg(owner, login.role)
+                                       : QStringLiteral("    GRANT %1 TO %2;\n").arg(owner, login.role);
+            EXPECT_EQ(r.err, QStringLiteral("User \"%1\" may not act as the hospital's owner role \"%2\", so nothing was "
+                                            "changed. rivanta-createdb is run by a superuser, or by a member of \"%2\". To let "
+                                            "\"%1\" run it, a superuser first runs:\n")
+                                     .arg(login.role, owner) +
+                                 grants);
+            EXPECT_EQ(h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?"), {owner}).toInt(),
+                      c.kind == Kind::NewOwnerRole ? 0 : 1);
+            if (c.kind == Kind::DatabaseOwner) {
+                EXPECT_FALSE(ownerMayCreate(h));
+                EXPECT_FALSE(hasView(h));
+            } else {
+                EXPECT_FALSE(databaseExists(h, database));
+            }
+        }
+        if (c.kind == Kind::DatabaseOwner) h.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO postgres").arg(hospital));
+        else db::pg::dropDatabase(administrator);
+        if (c.kind == Kind::NewOwnerRole) h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(owner));
     }
 }

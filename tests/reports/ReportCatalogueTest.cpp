@@ -1,6 +1,7 @@
 #include "printing/ReportFixture.h"
 #include "support/DemoPeriod.h"
 #include "common/clsPharmaSwitches.h"
+#include "components/clsCurrentUser.h"
 #include "platform/db/Connection.h"
 #include "platform/Vb.h"
 #include "database/HospitalDatabase.h"
@@ -555,4 +556,52 @@ TEST_F(DemoReportsTest, ListsNameTheDoctorKeepTheHourAndCountReturnsOneWay) {
                 }
             EXPECT_GT(lines, 0) << code;
         });
+}
+
+// A report whose data the server refuses for a right the workstation lacks (the view an open added on a
+// hospital whose set-up was not run since): the box names what could not be read and that the
+// administrator runs rivanta-createdb once, the server's own words go to the log, no report window opens
+// and the program goes on. Any other failure of the data read is still an unexpected error.
+TEST_F(CatalogueTest, AReportTheServerRefusesForAMissingRightIsToldInWords) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    registerReportCatalogue();
+    openHospital();
+    setProgramFolder(rvtest::sourcePath(QString()));
+    rvtest::WorkstationLogin login(*hospital);
+    auto ws = db::Connection::open(login.cs);
+    mdlMain.gUser->setSession(ws, QStringLiteral("1001"), QStringLiteral("TEST USER"), QStringLiteral("Pharmacist"), true);
+    static QStringList logged;
+    struct LogCapture {
+        QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+        ~LogCapture() { qInstallMessageHandler(before); }
+    } capture;
+    const struct {
+        const char* fault;
+        bool told;
+    } cases[] = {{"REVOKE SELECT ON inventory.vwinvsaleline FROM rivanta_workstation", true},
+                 {"DROP VIEW inventory.vwinvsaleline", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        conn().execute(QString::fromLatin1(c.fault));
+        messages->clear();
+        logged.clear();
+        const qsizetype windows = modals->shown().size();
+        const bool ended = rvtest::endsProgram([] { openReport(8, demoRequest()); });
+        ASSERT_EQ(messages->boxes().size(), 1u);
+        const MsgBoxCall& box = messages->boxes()[0];
+        if (c.told) {
+            EXPECT_FALSE(ended);
+            EXPECT_EQ(box.text, QStringLiteral("The report cannot be shown: the hospital's server does not let this workstation "
+                                               "read INVENTORY..vwInvSaleLine. The hospital's administrator runs "
+                                               "rivanta-createdb once, which gives the workstations their rights; then open "
+                                               "the report again."));
+            EXPECT_TRUE(logged.join(u'\n').contains(QStringLiteral("permission denied"))) << logged.join(u'\n').toStdString();
+        } else {
+            EXPECT_TRUE(ended);
+            EXPECT_EQ(box.title, QStringLiteral("Application Error"));
+            EXPECT_TRUE(box.text.startsWith(QStringLiteral("The report's data could not be read: "))) << box.text.toStdString();
+        }
+        EXPECT_EQ(modals->shown().size(), windows) << modals->shown().join(u',').toStdString();
+    }
+    ws->close();
 }

@@ -393,27 +393,61 @@ void installPasswordGuard(QSqlQuery& q, const HospitalRoles& roles) {
     execOrThrow(q, QStringLiteral("RESET ROLE"));
 }
 
+// Runs a statement, or answers the first column of a query's rows: on a driver session of the set-up, or
+// on the program's own connection when an open gives the rights.
+struct GrantSession {
+    std::function<void(const QString&)> run;
+    std::function<QStringList(const QString&)> column;
+};
+
+GrantSession sessionOf(QSqlQuery& q) {
+    return {[&q](const QString& stmt) { execOrThrow(q, stmt); },
+            [&q](const QString& sql) {
+                execOrThrow(q, sql);
+                QStringList out;
+                while (q.next()) out << q.value(0).toString();
+                q.finish();
+                return out;
+            }};
+}
+
+// The workstation role's rights on the hospital's schemas and what they hold, all of it the owner role's
+// own: rows of every table, the views for reading only (they cannot be written), the sequences; of the
+// password table every column but the password for reading, the rights table for reading.
+void grantSchemaRights(const GrantSession& s, const HospitalRoles& roles) {
+    const QString ws = quotedIdentifier(roles.workstation);
+    QStringList schemas;
+    for (const QString& name : kNamedDatabases.split(u'|')) {
+        const QString schema = name.toLower();
+        schemas << u'\'' + schema + u'\'';
+        s.run(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, ws));
+        s.run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, ws));
+        s.run(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, ws));
+    }
+    const QStringList views = s.column(QStringLiteral("SELECT format('%I.%I', n.nspname, c.relname) FROM pg_class c JOIN "
+                                                      "pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('v', 'm') "
+                                                      "AND n.nspname IN (%1) ORDER BY 1")
+                                           .arg(schemas.join(QStringLiteral(", "))));
+    for (const QString& view : views) s.run(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON %1 FROM %2").arg(view, ws));
+    s.run(QStringLiteral("REVOKE ALL ON password.tbpasswordmain FROM %1").arg(ws));
+    const QStringList readable =
+        s.column(QStringLiteral("SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM "
+                                "information_schema.columns WHERE table_schema = 'password' AND table_name = "
+                                "'tbpasswordmain' AND column_name <> 'password'"));
+    if (!readable.isEmpty() && !readable.first().isEmpty())
+        s.run(QStringLiteral("GRANT SELECT (%1) ON password.tbpasswordmain TO %2").arg(readable.first(), ws));
+    s.run(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON inventory.tbpharmausersettings FROM %1").arg(ws));
+}
+
 void grantRights(QSqlQuery& q, const QString& database, const HospitalRoles& roles) {
     const QString ws = quotedIdentifier(roles.workstation);
+    // Run by a member of the owner role, a grant on what the server's superuser made (pgcrypto's functions,
+    // which every role may run already) changes nothing and says so in a warning for each: not printed.
+    execOrThrow(q, QStringLiteral("SET LOCAL client_min_messages = error"));
     execOrThrow(q, QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(quotedIdentifier(database), ws));
     execOrThrow(q, QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(ws));
     execOrThrow(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %1").arg(ws));
-    for (const QString& name : kNamedDatabases.split(u'|')) {
-        const QString schema = name.toLower();
-        execOrThrow(q, QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema, ws));
-        execOrThrow(q, QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema, ws));
-        execOrThrow(q, QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %1 TO %2").arg(schema, ws));
-    }
-    // Every column of the password table but the password, for reading only; the rights table for reading.
-    execOrThrow(q, QStringLiteral("REVOKE ALL ON password.tbpasswordmain FROM %1").arg(ws));
-    execOrThrow(q, QStringLiteral("SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM "
-                                  "information_schema.columns WHERE table_schema = 'password' AND table_name = "
-                                  "'tbpasswordmain' AND column_name <> 'password'"));
-    const QString readable = q.next() ? q.value(0).toString() : QString();
-    q.finish();
-    if (!readable.isEmpty())
-        execOrThrow(q, QStringLiteral("GRANT SELECT (%1) ON password.tbpasswordmain TO %2").arg(readable, ws));
-    execOrThrow(q, QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON inventory.tbpharmausersettings FROM %1").arg(ws));
+    grantSchemaRights(sessionOf(q), roles);
     execOrThrow(q, QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA password FROM PUBLIC"));
     execOrThrow(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA password TO %1").arg(ws));
     execOrThrow(q, QStringLiteral("REVOKE ALL ON SCHEMA rivanta_private FROM PUBLIC"));
@@ -433,6 +467,80 @@ void grantWorkstationRights(const QString& cs, const HospitalRoles& roles) {
         execOrThrow(q, QStringLiteral("COMMIT"));
         return 0;
     });
+}
+
+void grantSchemaRightsAtOpen(const std::function<void(const QString&)>& run,
+                             const std::function<QStringList(const QString&)>& column) {
+    const QStringList owner = column(QStringLiteral("SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'inventory'"));
+    if (owner.isEmpty()) return;
+    // The workstation roles are those the set-up let use the hospital's schemas, besides their owner.
+    const QStringList workstations = column(QStringLiteral(
+        "SELECT DISTINCT r.rolname FROM pg_namespace n CROSS JOIN LATERAL aclexplode(n.nspacl) a JOIN pg_roles r "
+        "ON r.oid = a.grantee WHERE n.nspname = 'inventory' AND a.privilege_type = 'USAGE' AND a.grantee <> n.nspowner "
+        "ORDER BY 1"));
+    for (const QString& workstation : workstations) grantSchemaRights({run, column}, {owner.first(), workstation});
+}
+
+QStringList unreadableRelations(QSqlDatabase& db, const QString& sql) {
+    // The words of the statement, by their lower-case form, as it spells them.
+    static const QRegularExpression word(QStringLiteral(R"(\b[A-Za-z_][A-Za-z0-9_]*\b)"));
+    QMap<QString, QString> spelling;
+    auto it = word.globalMatch(sql);
+    while (it.hasNext()) {
+        const QString w = it.next().captured();
+        if (!spelling.contains(w.toLower())) spelling.insert(w.toLower(), w);
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT upper(n.nspname), c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE n.nspname = ANY (string_to_array(?, ',')) AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+                             "AND c.relname = ANY (string_to_array(?, ',')) AND NOT (has_schema_privilege(n.oid, 'USAGE') "
+                             "AND has_any_column_privilege(c.oid, 'SELECT')) ORDER BY 1, 2"));
+    q.addBindValue(kNamedDatabases.toLower().replace(u'|', u','));
+    q.addBindValue(QStringList(spelling.keys()).join(u','));
+    QStringList out;
+    if (!q.exec()) return out;
+    while (q.next()) {
+        const QString relation = q.value(1).toString();
+        out << q.value(0).toString() + QStringLiteral("..") + spelling.value(relation, relation);
+    }
+    return out;
+}
+
+void checkMayActAsOwner(const QString& cs, const HospitalRoles& roles) {
+    ServerAddress a = parseAddress(cs);
+    const auto check = [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        // Whether the log-in is a superuser or has the owner role's rights; the names as a statement writes them.
+        q.prepare(QStringLiteral("SELECT u.rolsuper OR COALESCE(pg_has_role(u.oid, o.oid, 'USAGE'), false), o.oid IS NOT NULL, "
+                                 "quote_ident(?), quote_ident(u.rolname), u.rolname FROM pg_roles u LEFT JOIN pg_roles o "
+                                 "ON o.rolname = ? WHERE u.rolname = current_user"));
+        q.addBindValue(roles.owner);
+        q.addBindValue(roles.owner);
+        if (!q.exec() || !q.next()) throw AppError(queryError(q, QString()));
+        if (q.value(0).toBool()) return 0;
+        const bool ownerThere = q.value(1).toBool();
+        const QString owner = q.value(2).toString(), login = q.value(3).toString(), user = q.value(4).toString();
+        QStringList statements;
+        if (!ownerThere) statements << QStringLiteral("CREATE ROLE %1 NOLOGIN;").arg(owner);
+        statements << QStringLiteral("GRANT %1 TO %2;").arg(owner, login);
+        throw AppError(QStringLiteral("User \"%1\" may not act as the hospital's owner role \"%2\", so nothing was changed. "
+                                      "rivanta-createdb is run by a superuser, or by a member of \"%2\". To let \"%1\" run "
+                                      "it, a superuser first runs:\n    %3")
+                           .arg(user, roles.owner, statements.join(QStringLiteral("\n    "))));
+    };
+    // Asked in the hospital's database, or in the server's maintenance database where it is not there yet.
+    bool opened = false;
+    try {
+        withDriver(a, [&](QSqlDatabase& db) {
+            opened = true;
+            return check(db);
+        });
+        return;
+    } catch (const AppError& e) {
+        if (opened || !e.Description.contains(QStringLiteral("does not exist"))) throw;
+    }
+    a.database = QStringLiteral("postgres");
+    withDriver(a, check);
 }
 
 void grantOwnerRights(const QString& cs, const HospitalRoles& roles) {

@@ -70,6 +70,20 @@ void createHospital(const QString& connectionString, const std::function<QString
 // pgcrypto extension where missing): the password table's hashes and the password and rights tables'
 // changes stay out of the workstation role's reach.
 void grantWorkstationRights(const QString& connectionString, const HospitalRoles& roles = {});
+// Gives every workstation role of an open hospital (each role besides the owner that the set-up let use
+// its schemas) its rights on the schemas and what they hold, as the set-up gives them: run inside the
+// transaction of an open that added what an older hospital lacked, as the owner role. `run` executes a
+// statement; `column` answers the first column of a query's rows.
+void grantSchemaRightsAtOpen(const std::function<void(const QString&)>& run,
+                             const std::function<QStringList(const QString&)>& column);
+// Raises, with nothing changed, when the connecting user may not act as the owner role (neither a
+// superuser nor a member that has the owner role's rights): the message says who may run the set-up and
+// names the statements that let this user.
+void checkMayActAsOwner(const QString& connectionString, const HospitalRoles& roles = {});
+// The hospital's tables and views that `sql` names (in the program's spelling) and the session may not
+// read, as the hospital writes them ("INVENTORY..vwInvSaleLine"): asked after the server refused a
+// statement for a missing right. Empty when none is found or the question itself fails.
+QStringList unreadableRelations(QSqlDatabase& db, const QString& sql);
 // Makes or renews server functions of the hospital (each statement one CREATE OR REPLACE), as the owner
 // role, in one transaction; grantWorkstationRights then lets the workstation role run them.
 void installFunctions(const QString& connectionString, const QStringList& statements, const HospitalRoles& roles = {});
