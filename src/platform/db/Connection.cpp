@@ -756,7 +756,7 @@ void Connection::checkFilesInPlace() {
     }
 }
 
-void Connection::checkTables() {
+void Connection::readAtOpen(const std::function<void()>& body) {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("BEGIN"))) {
         if (transientAtOpen(sqliteCode(q.lastError()))) interruptedAtOpen(folder_, q.lastError());
@@ -766,6 +766,15 @@ void Connection::checkTables() {
         QSqlDatabase& db;
         ~EndRead() { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); }
     } endRead{db_};
+    body();
+}
+
+void Connection::checkTables() {
+    readAtOpen([&] { checkTablesRead(); });
+}
+
+void Connection::checkTablesRead() {
+    QSqlQuery q(db_);
     for (const QString& name : namedDatabases()) {
         const QString file = fileOf(folder_, name);
         if (!q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table'").arg(schemaOf(name)))) {
@@ -953,16 +962,7 @@ void Connection::refuseMixedSet(const SetMarks& marks) {
 // Read under one read transaction, so that a start marking the files at this moment is seen before or
 // after, never half-way.
 void Connection::checkFileSet() {
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("BEGIN"))) {
-        if (transientAtOpen(sqliteCode(q.lastError()))) interruptedAtOpen(folder_, q.lastError());
-        fail(q.lastError());
-    }
-    struct EndRead {
-        QSqlDatabase& db;
-        ~EndRead() { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); }
-    } endRead{db_};
-    refuseMixedSet(readSetMarks());
+    readAtOpen([&] { refuseMixedSet(readSetMarks()); });
 }
 
 // Every start writes a new mark to every file in one transaction, which the rollback journal commits

@@ -162,6 +162,9 @@ private:
     QString findDamagedFile();
     void checkFilesInPlace();
     void checkTables();
+    void checkTablesRead();
+    // Runs `body` inside one read transaction over every file (a lock met at the start tries the open again).
+    void readAtOpen(const std::function<void()>& body);
     bool quickCheck(const QString& name);
     void confirmDamage();
     // The files of a folder come from one moment: each holds the mark of the last start that opened them
