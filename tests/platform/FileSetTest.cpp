@@ -121,6 +121,39 @@ TEST(FileSet, AFilePutBackAloneRefusesTheStartAndAWholeBackupStarts) {
     c->close();
 }
 
+// One file copied while the program runs, the day's work on every file, the program closed and the copy put
+// back: refused, as a copy taken before the start would be. A session that wrote nothing leaves the files as
+// they are at its end.
+TEST(FileSet, AFileCopiedWhileTheProgramRanIsToldApartOnceItsSessionEnds) {
+    SKIP_ON_SERVER();
+    database::registerProcedures();
+    QTemporaryDir dir;
+    const QString live = dir.filePath(QStringLiteral("hospital"));
+    database::createHospital(live, false);
+    const QString station = dbFile(live, QStringLiteral("STATION"));
+    const QString copy = dir.filePath(QStringLiteral("STATION.copy"));
+    {
+        auto c = db::Connection::open(db::Connection::sqliteConnectionString(live));
+        ASSERT_TRUE(QFile::copy(station, copy));
+        workOnEveryFile(*c, QStringLiteral("DAY1"));
+        c->close();
+    }
+    const QString whole = dir.filePath(QStringLiteral("whole"));
+    copyFiles(live, whole);
+    ASSERT_TRUE(QFile::remove(station));
+    ASSERT_TRUE(QFile::copy(copy, station));
+    const QString told = startRefusal(live);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The database file \"%1\" (last opened with the others on ")
+                                    .arg(QDir::toNativeSeparators(station))))
+        << told.toStdString();
+
+    auto reader = db::Connection::open(db::Connection::sqliteConnectionString(whole));
+    const auto opened = snapshot(whole);
+    reader->scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile"));
+    reader->close();
+    EXPECT_EQ(snapshot(whole), opened);
+}
+
 // A folder of the previous version holds no mark in any file: it starts, and from then on a file of that
 // version put back alone is refused.
 TEST(FileSet, AFolderOfThePreviousVersionStartsAndItsOldFilesAreToldApartAfterwards) {

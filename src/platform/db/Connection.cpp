@@ -592,6 +592,7 @@ void Connection::openSqliteFiles() {
         removeStaleSuperJournals();
         markFileSet();
         refreshStatistics();
+        if (sqlite3* h = handleOf(db_)) changesAtMark_ = sqlite3_total_changes64(h);
     } catch (...) {
         endWait();
         if (writerLock_) sqlite3_close(writerLock_);
@@ -1032,6 +1033,21 @@ void Connection::markFileSet() {
     endWait();
 }
 
+// A file copied while the program ran holds the mark of this start: a session that wrote marks the files
+// again as it ends, so that such a copy put back later is told apart as well. Only while the program is
+// still whole (not at its very end); a failure here leaves the marks as they were.
+void Connection::markFileSetAtClose() {
+    sqlite3* h = handleOf(db_);
+    if (backend_ != Backend::SQLite || !h || !writerLock_ || damaged() || !QCoreApplication::instance() ||
+        changesAtMark_ < 0 || sqlite3_total_changes64(h) == changesAtMark_)
+        return;
+    try {
+        markFileSet();
+    } catch (...) {
+    }
+    changesAtMark_ = -1;
+}
+
 void Connection::openPostgres(const QString& connectionString) {
     const pg::ServerAddress a = pg::parseAddress(connectionString);
     static int counter = 0;
@@ -1164,6 +1180,7 @@ void Connection::close() {
         depth_ = 0;
     }
     releaseWriterLock();
+    markFileSetAtClose();
     if (writerLock_) sqlite3_close(writerLock_);
     writerLock_ = nullptr;
     lost_ = lostInTransaction_ = false;

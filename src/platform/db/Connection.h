@@ -173,6 +173,7 @@ private:
     void refuseMixedSet(const std::vector<std::pair<QString, SetMark>>& marks);
     void checkFileSet();
     void markFileSet();
+    void markFileSetAtClose();
     // False (and writes refused for the session) when a file was removed or renamed, or switched to WAL
     // mode by another program, since the connection opened.
     bool checkNoFileMoved();
@@ -247,6 +248,7 @@ private:
     sqlite3* writerLock_ = nullptr;
     bool writerLockHeld_ = false;
     qint64 changesAtBegin_ = 0;
+    qint64 changesAtMark_ = -1;  // this connection's row changes when it last marked the files
 };
 
 // Joins or begins a transaction; rolls back unless committed. Posting routines use this so that
