@@ -24,14 +24,6 @@ namespace {
 
 QString dbFile(const QString& folder, const QString& name) { return QDir(folder).filePath(name + QStringLiteral(".db")); }
 
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> out;
-    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile f(fi.filePath());
-        out.insert(fi.fileName(), f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray());
-    }
-    return out;
-}
 
 void copyFiles(const QString& from, const QString& to, const QStringList& names = db::namedDatabases()) {
     QDir().mkpath(to);
@@ -93,7 +85,7 @@ TEST(FileSet, AFilePutBackAloneRefusesTheStartAndAWholeBackupStarts) {
         const QString folder = dir.filePath(QStringLiteral("restored-") + name);
         copyFiles(live, folder);
         copyFiles(backup, folder, {name});
-        const auto before = snapshot(folder);
+        const auto before = rvtest::folderSnapshot(folder);
         const QString told = startRefusal(folder);
         EXPECT_TRUE(told.startsWith(QStringLiteral("The database file \"%1\" (last opened with the others on ")
                                         .arg(QDir::toNativeSeparators(dbFile(folder, name)))))
@@ -101,7 +93,7 @@ TEST(FileSet, AFilePutBackAloneRefusesTheStartAndAWholeBackupStarts) {
         EXPECT_TRUE(told.contains(QStringLiteral("Restore every database file of this folder from one backup"))) << told.toStdString();
         for (const QString& other : db::namedDatabases())
             if (other != name) EXPECT_FALSE(told.contains(dbFile(folder, other))) << told.toStdString();
-        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(rvtest::folderSnapshot(folder), before);
     }
     // Two files of one older copy are named together.
     const QString two = dir.filePath(QStringLiteral("two"));
@@ -148,10 +140,10 @@ TEST(FileSet, AFileCopiedWhileTheProgramRanIsToldApartOnceItsSessionEnds) {
         << told.toStdString();
 
     auto reader = db::Connection::open(db::Connection::sqliteConnectionString(whole));
-    const auto opened = snapshot(whole);
+    const auto opened = rvtest::folderSnapshot(whole);
     reader->scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile"));
     reader->close();
-    EXPECT_EQ(snapshot(whole), opened);
+    EXPECT_EQ(rvtest::folderSnapshot(whole), opened);
 }
 
 // A folder of the previous version holds no mark in any file: it starts, and from then on a file of that
@@ -203,9 +195,9 @@ TEST(FileSet, StartsKilledWhileMarkingTheFilesNeverLeaveThemMixed) {
     const QString folder = dir.filePath(QStringLiteral("hospital"));
     database::createHospital(folder, false);
     const QString cs = db::Connection::sqliteConnectionString(folder);
-    const quint32 seed = QRandomGenerator::global()->generate();
-    SCOPED_TRACE(QStringLiteral("random seed %1").arg(seed).toStdString());
-    QRandomGenerator rng(seed);
+    const quint32 draw = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(QStringLiteral("kill moments drawn from %1").arg(draw).toStdString());
+    QRandomGenerator rng(draw);
     QByteArray output;
     const auto start = [&] {
         std::vector<std::unique_ptr<QProcess>> children;

@@ -32,15 +32,6 @@ QString dbFile(const QString& folder, const char* name) { return QDir(folder).fi
 
 using rvtest::RawConnection;
 
-// Names and contents of every file in the folder: what a refused start must leave exactly as it was.
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> out;
-    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile f(fi.filePath());
-        out.insert(fi.fileName(), f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray());
-    }
-    return out;
-}
 
 void overwrite(const QString& file, qint64 at, const QByteArray& bytes) {
     QFile f(file);
@@ -135,7 +126,7 @@ TEST(StartupFileChecks, AFaultyFileIsRefusedByNameAndNothingIsCreated) {
         database::createHospital(folder, false);
         const QString file = dbFile(folder, c.file);
         const auto holder = c.apply(folder, file);
-        const auto before = snapshot(folder);
+        const auto before = rvtest::folderSnapshot(folder);
         QString told;
         try {
             database::ensureDemoHospital(folder);
@@ -146,7 +137,7 @@ TEST(StartupFileChecks, AFaultyFileIsRefusedByNameAndNothingIsCreated) {
         EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << told.toStdString();
         EXPECT_EQ(told.contains(wholeBackup), c.backup) << told.toStdString();
         EXPECT_FALSE(told.contains(QStringLiteral("Restore the file"))) << told.toStdString();
-        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(rvtest::folderSnapshot(folder), before);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("db")});
     }
 }
@@ -259,7 +250,7 @@ TEST(StartupFileChecks, AnotherAccountsFolderOrFileIsRefused) {
         const QString target = *c.file ? dbFile(folder, c.file) : folder;
         ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
         ::chmod(QFile::encodeName(target).constData(), *c.file ? 0644 : 0755);
-        const auto before = snapshot(folder);
+        const auto before = rvtest::folderSnapshot(folder);
         QString told;
         try {
             database::ensureDemoHospital(folder);
@@ -269,7 +260,7 @@ TEST(StartupFileChecks, AnotherAccountsFolderOrFileIsRefused) {
         }
         EXPECT_TRUE(told.contains(QString::fromLatin1(c.told))) << told.toStdString();
         EXPECT_TRUE(told.contains(QDir::toNativeSeparators(target))) << told.toStdString();
-        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(rvtest::folderSnapshot(folder), before);
         EXPECT_EQ(modeOf(target), *c.file ? 0644u : 0755u);
         ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 0, 0), 0);
         auto back = db::Connection::open(database::ensureDemoHospital(folder));
@@ -415,7 +406,7 @@ TEST(StartupFileChecks, AnOpenRacingAJournalBeingRolledBackOpensOrSaysBusyNeverD
         }
         leaveHotJournal(billing);
         ASSERT_TRUE(QFileInfo::exists(billing + QStringLiteral("-journal")));
-        const auto before = snapshot(folder);
+        const auto before = rvtest::folderSnapshot(folder);
         std::vector<bool> told;
         db::setLockWaitNotifier([&](bool waiting) {
             told.push_back(waiting);
@@ -445,7 +436,7 @@ TEST(StartupFileChecks, AnOpenRacingAJournalBeingRolledBackOpensOrSaysBusyNeverD
             EXPECT_TRUE(error.contains(QStringLiteral("try again"))) << error.toStdString();
             EXPECT_FALSE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
             EXPECT_FALSE(error.contains(QStringLiteral("Restore"))) << error.toStdString();
-            EXPECT_EQ(snapshot(folder), before);
+            EXPECT_EQ(rvtest::folderSnapshot(folder), before);
         }
     }
 }
@@ -821,11 +812,11 @@ TEST(DamagedFiles, AMalformedFileFoundLaterIsToldAndNeverWrittenAgain) {
         << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("Restore every database file of its folder from one backup"))) << error.toStdString();
     EXPECT_TRUE(c->damaged());
-    const auto before = snapshot(folder);
+    const auto before = rvtest::folderSnapshot(folder);
     EXPECT_THROW(c->execute(QStringLiteral("INSERT INTO tbInvLocation (LocationID, Location) VALUES ('9', 'X')")), AppError);
     EXPECT_THROW({ db::Transaction t(*c); }, AppError);
     EXPECT_EQ(c->scalar(QStringLiteral("SELECT COUNT(*) FROM tbInvLocation")).toInt(), 0);
-    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_EQ(rvtest::folderSnapshot(folder), before);
     c->close();
     // Opened again in the same run, it is still refused.
     EXPECT_THROW(db::Connection::open(cs), AppError);

@@ -373,14 +373,7 @@ TEST_F(StartupTest, AReadOnlyDatabaseFolderIsRefusedAtTheLogOnAndKeptReadOnly) {
     const QString folder = dir.filePath(QStringLiteral("database"));
     database::ensureDemoHospital(folder);
     if (auto conn = db::Connection::find(db::Connection::sqliteConnectionString(folder))) conn->close();
-    const QMap<QString, QByteArray> before = [&] {
-        QMap<QString, QByteArray> out;
-        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-            QFile f(QDir(folder).filePath(name));
-            out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-        }
-        return out;
-    }();
+    const auto before = rvtest::folderSnapshot(folder);
     QString told;
     ::chmod(QFile::encodeName(folder).constData(), 0555);
     {
@@ -396,12 +389,7 @@ TEST_F(StartupTest, AReadOnlyDatabaseFolderIsRefusedAtTheLogOnAndKeptReadOnly) {
                         .arg(QDir::toNativeSeparators(folder)));
     EXPECT_EQ(endRequests, 0);
     for (const auto& box : messages->boxes()) EXPECT_NE(box.title, QStringLiteral("Application Error")) << box.text.toStdString();
-    QMap<QString, QByteArray> after;
-    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-        QFile f(QDir(folder).filePath(name));
-        after.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
-    }
-    EXPECT_TRUE(after == before);
+    EXPECT_EQ(rvtest::folderSnapshot(folder), before);
 }
 
 // Another workstation holds the password file past the time-out: the log-on window says it waits while

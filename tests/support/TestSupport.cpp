@@ -10,7 +10,10 @@
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 #include "session/frmLogOff.h"
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include "platform/db/PasswordVerifier.h"
 #include "platform/db/Postgres.h"
 #include <QCoreApplication>
@@ -248,6 +251,15 @@ void onceReady(QObject* context, std::function<bool()> ready, std::function<void
 
 QString sourcePath(const QString& relative) {
     return QDir(QStringLiteral(RIVANTA_SOURCE_DIR)).filePath(relative);
+}
+
+QMap<QString, QByteArray> folderSnapshot(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile f(fi.filePath());
+        out.insert(fi.fileName(), f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray());
+    }
+    return out;
 }
 
 }  // namespace rvtest

@@ -3,6 +3,7 @@
 #include "platform/db/Connection.h"
 #include <QDateTime>
 #include <QDialog>
+#include <QMap>
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
@@ -149,6 +150,9 @@ bool waitUntil(const std::function<bool()>& ready, int deadlineMs = 120000);
 // Runs `act` once from the event loop as soon as `ready` holds (checked at each pass while `context`
 // lives): what a test does while code waits happens when the wait shows, not after a time.
 void onceReady(QObject* context, std::function<bool()> ready, std::function<void()> act);
+
+// Names and contents (a hash each) of every file in `folder`: what a refused start must leave as it was.
+QMap<QString, QByteArray> folderSnapshot(const QString& folder);
 
 }  // namespace rvtest
 
