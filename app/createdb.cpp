@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
                         "given again.\n",
                         roles.workstation.toLocal8Bit().constData());
             // Entries of an earlier version open nothing: their employees need their passwords set again.
-            const int old = rv::db::pg::passwordsToSetAgain(args.first());
+            const int old = rv::db::pg::passwordsToSetAgain(args.first(), roles);
             if (old == 0)
                 std::printf("No entry of the password table is in the form of an earlier version.\n");
             else

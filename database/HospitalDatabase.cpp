@@ -172,6 +172,26 @@ void waitForOtherUpgrades(db::Connection& c) {
     if (c.backend() == db::Backend::PostgreSQL) c.scalar(QStringLiteral("SELECT 1 FROM pg_advisory_xact_lock(?)"), {db::pg::kUpgradeLock});
 }
 
+// On the server, what an open adds is made as the schemas' owner, like the rest of the hospital (by SET ROLE,
+// which a member of the owner role may do whether or not it inherits the role's rights).
+void actAsSchemaOwner(db::Connection& c) {
+    QString owner = c.query(QStringLiteral("SELECT pg_get_userbyid(nspowner) AS o FROM pg_namespace WHERE nspname = ?"),
+                            {QStringLiteral("inventory")})
+                        .text(QStringLiteral("o"));
+    c.execute(QStringLiteral("SET LOCAL ROLE \"%1\"").arg(owner.replace(u'"', QStringLiteral("\"\""))));
+}
+
+// The workstations read and write what an open added as the set-up lets them, from its commit on.
+void grantWorkstationsAtOpen(db::Connection& c) {
+    db::pg::grantSchemaRightsAtOpen([&c](const QString& stmt) { c.execute(stmt); },
+                                    [&c](const QString& sql) {
+                                        const db::Recordset rs = c.query(sql);
+                                        QStringList out;
+                                        for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
+                                        return out;
+                                    });
+}
+
 // Whether the open lines per patient are kept by their triggers.
 bool haveOpenLineCounts(db::Connection& c) {
     const bool server = c.backend() == db::Backend::PostgreSQL;
@@ -213,12 +233,14 @@ void ensureOpenLineCounts(db::Connection& c) {
         t.commit();
         return;
     }
+    if (server) actAsSchemaOwner(c);
     for (const QString& stmt : steps) c.execute(stmt);
     c.execute(QStringLiteral("DELETE FROM STATION..tbNurseCommOpenLines"));
     c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommOpenLines (RevenueID, IDNum, OpenLines) "
                              "SELECT c.RevenueID, c.IDNum, COUNT(*) FROM STATION..tbNurseCommunicationFile c "
                              "WHERE c.RevenueID IS NOT NULL AND c.IDNum IS NOT NULL AND ") +
               procedures::openRequestLineTest() + QStringLiteral(" GROUP BY c.RevenueID, c.IDNum"));
+    if (server) grantWorkstationsAtOpen(c);
     t.commit();
 }
 
@@ -320,13 +342,8 @@ void ensureSchemaPieces(db::Connection& c) {
     QStringList names;
     for (const SchemaPiece* p : missing) names << p->name;
     try {
-        if (server) {
-            // Made as the schemas' owner, like the rest of the hospital; a log-in that may not act as it is refused.
-            QString owner = c.query(QStringLiteral("SELECT pg_get_userbyid(nspowner) AS o FROM pg_namespace WHERE nspname = ?"),
-                                    {QStringLiteral("inventory")})
-                                .text(QStringLiteral("o"));
-            c.execute(QStringLiteral("SET LOCAL ROLE \"%1\"").arg(owner.replace(u'"', QStringLiteral("\"\""))));
-        }
+        // A log-in that may not act as the schemas' owner is refused.
+        if (server) actAsSchemaOwner(c);
         for (const SchemaPiece* p : missing) {
             QStringList steps{p->statement};
             steps << p->indexes;
@@ -348,15 +365,7 @@ void ensureSchemaPieces(db::Connection& c) {
                 c.execute(stmt);
             }
         }
-        // The workstations read and write what was added as the set-up lets them, from this commit on.
-        if (server)
-            db::pg::grantSchemaRightsAtOpen([&c](const QString& stmt) { c.execute(stmt); },
-                                            [&c](const QString& sql) {
-                                                const db::Recordset rs = c.query(sql);
-                                                QStringList out;
-                                                for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
-                                                return out;
-                                            });
+        if (server) grantWorkstationsAtOpen(c);
         t.commit();
     } catch (const std::exception& e) {
         const QString lacks = QStringLiteral("The hospital's database was built by an earlier version of the program and "
@@ -446,8 +455,8 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
     bool created = false;
     // One set-up at a time: a second one waits, then finds the hospital there and up to date.
     db::pg::withSetUpLock(connectionString, [&] {
-        // The owner's rights first: a set-up that cannot give them changes nothing.
-        db::pg::grantOwnerRights(connectionString, roles);
+        // The database's own rights first: a set-up that cannot give them changes nothing.
+        db::pg::grantDatabaseRights(connectionString, roles);
         // A hospital that is there is left as it is; it is opened once so that anything an older hospital
         // lacks (the open-line counts) is added, and the workstation role's rights are brought up to date.
         if (db::pg::hospitalExists(connectionString)) {
@@ -461,6 +470,8 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
         // workstation role is given its rights on what that added.
         {
             auto c = db::Connection::open(connectionString);
+            // Filled as the owner role, which a member that does not inherit its rights acts as.
+            if (withDemo) c->execute(QStringLiteral("SET ROLE \"%1\"").arg(QString(roles.owner).replace(u'"', QStringLiteral("\"\""))));
             // The same demo hospital as the program's first start builds.
             DemoOptions options = demoOptions();
             options.reportPostings = true;

@@ -8,6 +8,7 @@
 #include "platform/modEncryption.h"
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -641,10 +642,13 @@ TEST(ServerSetUp, TheSetUpGivesTheOwnerItsRightToCreateOrChangesNothing) {
         } else {
             const QString database = db::pg::parseAddress(h.connectionString()).database;
             EXPECT_EQ(r.code, 1) << r.out.toStdString();
-            EXPECT_EQ(r.err, QStringLiteral("The owner role \"rivanta_owner\" lacks a right on the database \"%1\" that the "
-                                            "set-up needs, and user \"%2\" may not give it; nothing was changed. Run "
-                                            "rivanta-createdb as the database's owner or a superuser, or have one of them "
-                                            "give it first:\n    GRANT CREATE ON DATABASE \"%1\" TO \"rivanta_owner\";\n")
+            // A database copied from the template holds neither the owner's right nor the workstation role's own.
+            EXPECT_EQ(r.err, QStringLiteral("The owner role \"rivanta_owner\" and the workstation role \"rivanta_workstation\" "
+                                            "lack rights on the database \"%1\" that the set-up needs, and user \"%2\" may not "
+                                            "give them; nothing was changed. Run rivanta-createdb as the database's owner or a "
+                                            "superuser, or have one of them give them first:\n"
+                                            "    GRANT CREATE ON DATABASE \"%1\" TO \"rivanta_owner\";\n"
+                                            "    GRANT CONNECT, TEMPORARY ON DATABASE \"%1\" TO \"rivanta_workstation\";\n")
                                  .arg(database, member.role));
             EXPECT_FALSE(ownerMayCreate(h));
             EXPECT_FALSE(hasView(h));
@@ -746,5 +750,193 @@ TEST(ServerSetUp, TheSetUpRunByALogInThatMayNotActAsTheOwnerChangesNothingAndSay
         if (c.kind == Kind::DatabaseOwner) h.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO postgres").arg(hospital));
         else db::pg::dropDatabase(administrator);
         if (c.kind == Kind::NewOwnerRole) h.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(owner));
+    }
+}
+
+namespace {
+
+// Every right `role` holds of its own in the hospital's database (on the database, schemas, tables, columns,
+// sequences and functions), one "kind:object:right" each, sorted.
+QString ownRights(TempHospital& h, const QString& role) {
+    return h.conn()
+        .scalar(QStringLiteral(
+                    "WITH r AS (SELECT oid FROM pg_roles WHERE rolname = ?) SELECT COALESCE(string_agg(x, ',' ORDER BY x), '') "
+                    "FROM (SELECT 'd:' || a.privilege_type AS x FROM pg_database d, aclexplode(d.datacl) a "
+                    "      WHERE d.datname = current_database() AND a.grantee = (SELECT oid FROM r) "
+                    "UNION ALL SELECT 'n:' || n.nspname || ':' || a.privilege_type FROM pg_namespace n, aclexplode(n.nspacl) a "
+                    "      WHERE a.grantee = (SELECT oid FROM r) "
+                    "UNION ALL SELECT 't:' || c.oid::regclass || ':' || a.privilege_type FROM pg_class c, aclexplode(c.relacl) a "
+                    "      WHERE a.grantee = (SELECT oid FROM r) "
+                    "UNION ALL SELECT 'c:' || t.attrelid::regclass || '.' || t.attname || ':' || a.privilege_type "
+                    "      FROM pg_attribute t, aclexplode(t.attacl) a WHERE a.grantee = (SELECT oid FROM r) "
+                    "UNION ALL SELECT 'f:' || p.oid::regprocedure || ':' || a.privilege_type FROM pg_proc p, aclexplode(p.proacl) a "
+                    "      WHERE a.grantee = (SELECT oid FROM r)) s"),
+                {role})
+        .toString();
+}
+
+// Runs statements on the database `cs` names, as its user, through the driver (the database may hold no
+// hospital yet); answers the first column of the last one's first row.
+QString onDatabase(const QString& cs, const QStringList& statements) {
+    const QString name = QStringLiteral("rivanta-admin-%1").arg(QCoreApplication::applicationPid());
+    QString answer;
+    {
+        QSqlDatabase db;
+        db::pg::openDriver(db, name, db::pg::parseAddress(cs));
+        QSqlQuery q(db);
+        for (const QString& stmt : statements) {
+            EXPECT_TRUE(q.exec(stmt)) << stmt.toStdString() << ": " << q.lastError().text().toStdString();
+            answer = q.next() ? q.value(0).toString() : QString();
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return answer;
+}
+
+// Whether `role` holds CONNECT and TEMPORARY on the hospital's database of its own, not only through PUBLIC.
+bool connectsOfItsOwn(TempHospital& h, const QString& role) {
+    const QString rights = ownRights(h, role);
+    return rights.contains(QStringLiteral("d:CONNECT")) && rights.contains(QStringLiteral("d:TEMPORARY"));
+}
+
+}  // namespace
+
+// An administrator's read-only reporting role, which may use every schema of the hospital and read its
+// tables, keeps exactly its rights when an older hospital is brought up to date, by the set-up or by the
+// first open of the program, run by a superuser or by a member of the owner role; the workstation role
+// gets its rights on what was added.
+TEST(ServerSetUp, AnUpgradeGivesTheWorkstationRoleItsRightsAndNoOtherRoleAny) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    for (const bool setUp : {true, false})
+        for (const bool administrator : {true, false}) {
+            SCOPED_TRACE(std::string(setUp ? "set-up" : "first open") + (administrator ? ", administrator" : ", owner's member"));
+            TempHospital h;
+            // What the set-up gave on the template, which a copied database does not take over.
+            h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %1$I TO rivanta_owner; GRANT CONNECT, "
+                                  "TEMPORARY ON DATABASE %1$I TO rivanta_workstation', current_database()); END $$"));
+            makeOlder(h);
+            LoginRole reporting(h, "rep", QString());
+            // Its rights go before the role does.
+            const struct Revoke {
+                TempHospital& h;
+                QString role;
+                ~Revoke() { h.exec(QStringLiteral("DROP OWNED BY %1").arg(role)); }
+            } revoke{h, reporting.role};
+            for (const QString& schema : db::namedDatabases()) {
+                h.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema.toLower(), reporting.role));
+                h.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema.toLower(), reporting.role));
+            }
+            const QString before = ownRights(h, reporting.role);
+            ASSERT_TRUE(before.contains(QStringLiteral("t:station.tbnurseunitdose:SELECT")));
+            LoginRole member(h, "own", QStringLiteral("rivanta_owner"));
+            const QString cs = administrator ? h.connectionString() + u';' : member.cs;
+            if (setUp) {
+                const SetUpRun r = finish(*startSetUp(cs));
+                EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            } else {
+                db::Connection::open(cs)->close();
+            }
+            EXPECT_TRUE(hasView(h));
+            EXPECT_EQ(ownRights(h, reporting.role), before);
+            EXPECT_FALSE(h.conn()
+                             .scalar(QStringLiteral("SELECT has_table_privilege(?, 'station.tbnurseunitdose', 'DELETE')"),
+                                     {reporting.role})
+                             .toBool());
+            expectWorkstationsReadTheViewOnly(h);
+        }
+}
+
+// The set-up on a database the administrator made beforehand (owned by the administrator, the owner role
+// given its rights there as the README says), run by a member of the owner role: it prints no server line,
+// and either the workstation role holds CONNECT and TEMPORARY of its own, or nothing is changed and the
+// statements for the database's owner are named. Run again once they are given, it builds the hospital.
+// On a database the member owns, it gives them itself.
+TEST(ServerSetUp, TheSetUpOnADatabaseMadeBeforehandGivesTheWorkstationsTheirRightsOrNamesThem) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    for (const bool memberOwnsIt : {false, true}) {
+        SCOPED_TRACE(memberOwnsIt ? "the member owns the database" : "the administrator owns the database");
+        TempHospital h;
+        LoginRole member(h, "adm", QStringLiteral("rivanta_owner"), "CREATEDB CREATEROLE");
+        const QString hospital = db::pg::parseAddress(h.connectionString()).database;
+        const QString database = QStringLiteral("rivanta_made_%1").arg(QCoreApplication::applicationPid());
+        const auto as = [&](const QString& user) {
+            return h.connectionString()
+                .replace(QStringLiteral("Database=") + hospital, QStringLiteral("Database=") + database)
+                .replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + user);
+        };
+        const QString administrator = as(QStringLiteral("postgres"));
+        db::pg::dropDatabase(administrator);
+        h.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' OWNER %2")
+                   .arg(database, memberOwnsIt ? member.role : QStringLiteral("postgres")));
+        onDatabase(administrator, {QStringLiteral("GRANT CREATE ON DATABASE %1 TO rivanta_owner").arg(database),
+                                   QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO rivanta_owner")});
+        SetUpRun r = finish(*startSetUp(as(member.role)));
+        for (const QString& printed : {r.out, r.err}) EXPECT_FALSE(printed.contains(QStringLiteral("WARNING"))) << printed.toStdString();
+        if (!memberOwnsIt) {
+            EXPECT_EQ(r.code, 1) << r.out.toStdString();
+            EXPECT_EQ(r.err, QStringLiteral("The workstation role \"rivanta_workstation\" lacks rights on the database \"%1\" that "
+                                            "the set-up needs, and user \"%2\" may not give them; nothing was changed. Run "
+                                            "rivanta-createdb as the database's owner or a superuser, or have one of them give "
+                                            "them first:\n    GRANT CONNECT, TEMPORARY ON DATABASE \"%1\" TO \"rivanta_workstation\";\n"
+                                            "    GRANT USAGE ON SCHEMA public TO \"rivanta_workstation\";\n")
+                                 .arg(database, member.role));
+            EXPECT_EQ(onDatabase(administrator, {QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = 'inventory'")}),
+                      QStringLiteral("0"));
+            onDatabase(administrator, {QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE \"%1\" TO \"rivanta_workstation\"").arg(database),
+                                       QStringLiteral("GRANT USAGE ON SCHEMA public TO \"rivanta_workstation\"")});
+            r = finish(*startSetUp(as(member.role)));
+        }
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("The hospital database is ready.\n"));
+        EXPECT_EQ(r.err, QString());
+        EXPECT_EQ(onDatabase(administrator, {QStringLiteral("SELECT string_agg(a.privilege_type, ',' ORDER BY a.privilege_type) "
+                                                            "FROM pg_database d, aclexplode(d.datacl) a WHERE d.datname = "
+                                                            "current_database() AND a.grantee = 'rivanta_workstation'::regrole")}),
+                  QStringLiteral("CONNECT,TEMPORARY"));
+        db::pg::dropDatabase(administrator);
+    }
+}
+
+// A member of the owner role that does not inherit its rights (NOINHERIT, with CREATEDB and CREATEROLE)
+// may still act as it by SET ROLE: it builds a new hospital and brings an older one up to date, and is
+// never told to run a GRANT it holds.
+TEST(ServerSetUp, AMemberOfTheOwnerRoleThatDoesNotInheritItsRightsRunsTheSetUp) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older hospital" : "new hospital");
+        TempHospital h;
+        LoginRole member(h, "noinh", QStringLiteral("rivanta_owner"), "NOINHERIT CREATEDB CREATEROLE");
+        const QString hospital = db::pg::parseAddress(h.connectionString()).database;
+        const QString database = older ? hospital : QStringLiteral("rivanta_noinh_%1").arg(QCoreApplication::applicationPid());
+        const auto as = [&](const QString& user) {
+            return h.connectionString()
+                .replace(QStringLiteral("Database=") + hospital, QStringLiteral("Database=") + database)
+                .replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + user);
+        };
+        if (older) {
+            h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %1$I TO rivanta_owner; GRANT CONNECT, "
+                                  "TEMPORARY ON DATABASE %1$I TO rivanta_workstation', current_database()); END $$"));
+            makeOlder(h);
+        } else {
+            db::pg::dropDatabase(as(QStringLiteral("postgres")));
+        }
+        const SetUpRun r = finish(*startSetUp(as(member.role)));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("GRANT"))) << r.err.toStdString();
+        EXPECT_EQ(r.out, older ? QStringLiteral("The hospital database is already there and was left as it is; the rights of "
+                                                "rivanta_workstation were given again.\nNo entry of the password table is in the "
+                                                "form of an earlier version.\n")
+                               : QStringLiteral("The hospital database is ready.\n"));
+        if (older) {
+            expectWorkstationsReadTheViewOnly(h);
+            EXPECT_TRUE(connectsOfItsOwn(h, QStringLiteral("rivanta_workstation")));
+        } else {
+            auto made = db::Connection::open(as(QStringLiteral("postgres")));
+            EXPECT_EQ(workstationRightsOnTheView(*made), QStringLiteral("SELECT"));
+            made->close();
+            db::pg::dropDatabase(as(QStringLiteral("postgres")));
+        }
     }
 }

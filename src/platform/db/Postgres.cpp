@@ -1,4 +1,5 @@
 #include "platform/db/Postgres.h"
+#include <algorithm>
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlScript.h"
@@ -238,12 +239,18 @@ QString schemaScript(const QString& sqliteScript) {
     });
 }
 
-int passwordsToSetAgain(const QString& cs) {
-    return withDriver(parseAddress(cs), [](QSqlDatabase& db) {
+int passwordsToSetAgain(const QString& cs, const HospitalRoles& roles) {
+    return withDriver(parseAddress(cs), [&](QSqlDatabase& db) {
         QSqlQuery q(db);
+        // Read as the owner role: a member that does not inherit its rights may still act as it.
+        execOrThrow(q, QStringLiteral("BEGIN"));
+        execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(quotedIdentifier(roles.owner)));
         execOrThrow(q, QStringLiteral("SELECT COUNT(*) FROM password.tbpasswordmain "
                                       "WHERE COALESCE(password, '') <> '' AND left(password, 2) <> '$2'"));
-        return q.next() ? q.value(0).toInt() : 0;
+        const int n = q.next() ? q.value(0).toInt() : 0;
+        q.finish();
+        execOrThrow(q, QStringLiteral("ROLLBACK"));
+        return n;
     });
 }
 
@@ -258,12 +265,14 @@ bool hospitalExists(const QString& cs) {
 
 namespace {
 
-void ensureRole(QSqlQuery& q, const QString& role) {
+// True when the role was made here.
+bool ensureRole(QSqlQuery& q, const QString& role) {
     q.prepare(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"));
     q.addBindValue(role);
     if (!q.exec()) throw AppError(queryError(q, QString()));
-    if (q.next()) return;
+    if (q.next()) return false;
     execOrThrow(q, QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(quotedIdentifier(role)));
+    return true;
 }
 
 
@@ -382,13 +391,20 @@ END $$)"),
 
 // pgcrypto (made by the administrator where missing), then the password functions made as the owner.
 void installPasswordGuard(QSqlQuery& q, const HospitalRoles& roles) {
+    // A superuser makes the extension as itself; anyone else as the owner role, whose right to create in the
+    // database the set-up has made sure of (a member that does not inherit the owner's rights holds none).
+    execOrThrow(q, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user"));
+    const bool superuser = q.next() && q.value(0).toBool();
+    q.finish();
+    const QString actAsOwner = QStringLiteral("SET LOCAL ROLE %1").arg(quotedIdentifier(roles.owner));
+    if (!superuser) execOrThrow(q, actAsOwner);
     execOrThrow(q, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA public"));
     execOrThrow(q, QStringLiteral("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
                                   "WHERE e.extname = 'pgcrypto'"));
     if (!q.next()) throw AppError(QStringLiteral("The server's pgcrypto extension could not be made."));
     const QString crypto = quotedIdentifier(q.value(0).toString());
     q.finish();
-    execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(quotedIdentifier(roles.owner)));
+    execOrThrow(q, actAsOwner);
     for (const QString& stmt : passwordGuardStatements(crypto)) execOrThrow(q, stmt);
     execOrThrow(q, QStringLiteral("RESET ROLE"));
 }
@@ -439,19 +455,22 @@ void grantSchemaRights(const GrantSession& s, const HospitalRoles& roles) {
     s.run(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON inventory.tbpharmausersettings FROM %1").arg(ws));
 }
 
-void grantRights(QSqlQuery& q, const QString& database, const HospitalRoles& roles) {
+// Given as the owner role, on what it owns: the database's own rights come from grantDatabaseRights.
+void grantRights(QSqlQuery& q, const HospitalRoles& roles) {
     const QString ws = quotedIdentifier(roles.workstation);
-    // Run by a member of the owner role, a grant on what the server's superuser made (pgcrypto's functions,
-    // which every role may run already) changes nothing and says so in a warning for each: not printed.
-    execOrThrow(q, QStringLiteral("SET LOCAL client_min_messages = error"));
-    execOrThrow(q, QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(quotedIdentifier(database), ws));
-    execOrThrow(q, QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(ws));
-    execOrThrow(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %1").arg(ws));
+    execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(quotedIdentifier(roles.owner)));
+    // The hospital's functions in public (the clock, the host id); not what others made there.
+    const QStringList functions = sessionOf(q).column(
+        QStringLiteral("SELECT format('public.%I(%s)', p.proname, pg_get_function_identity_arguments(p.oid)) FROM pg_proc p "
+                       "WHERE p.pronamespace = 'public'::regnamespace AND p.proowner = to_regrole(current_user) ORDER BY 1"));
+    for (const QString& function : functions)
+        execOrThrow(q, QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(function, ws));
     grantSchemaRights(sessionOf(q), roles);
     execOrThrow(q, QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA password FROM PUBLIC"));
     execOrThrow(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA password TO %1").arg(ws));
     execOrThrow(q, QStringLiteral("REVOKE ALL ON SCHEMA rivanta_private FROM PUBLIC"));
     execOrThrow(q, QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA rivanta_private FROM PUBLIC"));
+    execOrThrow(q, QStringLiteral("RESET ROLE"));
 }
 
 }  // namespace
@@ -463,7 +482,7 @@ void grantWorkstationRights(const QString& cs, const HospitalRoles& roles) {
         execOrThrow(q, QStringLiteral("BEGIN"));
         ensureRole(q, roles.workstation);
         installPasswordGuard(q, roles);
-        grantRights(q, a.database, roles);
+        grantRights(q, roles);
         execOrThrow(q, QStringLiteral("COMMIT"));
         return 0;
     });
@@ -473,11 +492,12 @@ void grantSchemaRightsAtOpen(const std::function<void(const QString&)>& run,
                              const std::function<QStringList(const QString&)>& column) {
     const QStringList owner = column(QStringLiteral("SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'inventory'"));
     if (owner.isEmpty()) return;
-    // The workstation roles are those the set-up let use the hospital's schemas, besides their owner.
+    // The workstation roles are those the set-up let log on: it alone gives the right to run the log-on
+    // function (never PUBLIC). Another role the administrator let use or read the schemas keeps its rights.
     const QStringList workstations = column(QStringLiteral(
-        "SELECT DISTINCT r.rolname FROM pg_namespace n CROSS JOIN LATERAL aclexplode(n.nspacl) a JOIN pg_roles r "
-        "ON r.oid = a.grantee WHERE n.nspname = 'inventory' AND a.privilege_type = 'USAGE' AND a.grantee <> n.nspowner "
-        "ORDER BY 1"));
+        "SELECT DISTINCT r.rolname FROM pg_proc p CROSS JOIN LATERAL aclexplode(p.proacl) a JOIN pg_roles r "
+        "ON r.oid = a.grantee WHERE p.pronamespace = to_regnamespace('password') AND p.proname = 'log_on' "
+        "AND a.privilege_type = 'EXECUTE' AND a.grantee <> p.proowner ORDER BY 1"));
     for (const QString& workstation : workstations) grantSchemaRights({run, column}, {owner.first(), workstation});
 }
 
@@ -510,8 +530,9 @@ void checkMayActAsOwner(const QString& cs, const HospitalRoles& roles) {
     ServerAddress a = parseAddress(cs);
     const auto check = [&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        // Whether the log-in is a superuser or has the owner role's rights; the names as a statement writes them.
-        q.prepare(QStringLiteral("SELECT u.rolsuper OR COALESCE(pg_has_role(u.oid, o.oid, 'USAGE'), false), o.oid IS NOT NULL, "
+        // Whether the log-in is a superuser or may act as the owner role (SET ROLE: a member, whether or not it
+        // inherits the role's rights); the names as a statement writes them.
+        q.prepare(QStringLiteral("SELECT u.rolsuper OR COALESCE(pg_has_role(u.oid, o.oid, 'MEMBER'), false), o.oid IS NOT NULL, "
                                  "quote_ident(?), quote_ident(u.rolname), u.rolname FROM pg_roles u LEFT JOIN pg_roles o "
                                  "ON o.rolname = ? WHERE u.rolname = current_user"));
         q.addBindValue(roles.owner);
@@ -543,20 +564,37 @@ void checkMayActAsOwner(const QString& cs, const HospitalRoles& roles) {
     withDriver(a, check);
 }
 
-void grantOwnerRights(const QString& cs, const HospitalRoles& roles) {
+void grantDatabaseRights(const QString& cs, const HospitalRoles& roles) {
     const ServerAddress a = parseAddress(cs);
     withDriver(a, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        const QString owner = quotedIdentifier(roles.owner);
-        const QStringList grants{QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(quotedIdentifier(a.database), owner),
-                                 QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(owner)};
-        // The grants of `grants` whose right the owner lacks.
+        const QString owner = quotedIdentifier(roles.owner), ws = quotedIdentifier(roles.workstation),
+                      database = quotedIdentifier(a.database);
+        struct Grant {
+            bool ofOwner;
+            bool onDatabase;
+            QString statement;
+        };
+        const QList<Grant> grants{
+            {true, true, QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(database, owner)},
+            {true, false, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(owner)},
+            {false, true, QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE %1 TO %2").arg(database, ws)},
+            {false, false, QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(ws)}};
+        // The grants whose right the role lacks. The workstation role's must be its own, not PUBLIC's, which
+        // an administrator may take away.
         const auto lacking = [&] {
-            q.prepare(QStringLiteral("SELECT has_database_privilege(?, current_database(), 'CREATE'), "
-                                     "has_schema_privilege(?, 'public', 'USAGE') AND has_schema_privilege(?, 'public', 'CREATE')"));
+            q.prepare(QStringLiteral(
+                "WITH w AS (SELECT oid FROM pg_roles WHERE rolname = ?) SELECT has_database_privilege(?, current_database(), "
+                "'CREATE'), has_schema_privilege(?, 'public', 'USAGE') AND has_schema_privilege(?, 'public', 'CREATE'), "
+                "(SELECT COUNT(DISTINCT x.privilege_type) = 2 FROM pg_database d CROSS JOIN LATERAL aclexplode(d.datacl) x "
+                " WHERE d.datname = current_database() AND x.grantee = (SELECT oid FROM w) "
+                " AND x.privilege_type IN ('CONNECT', 'TEMPORARY')), "
+                "EXISTS (SELECT 1 FROM pg_namespace n CROSS JOIN LATERAL aclexplode(n.nspacl) x WHERE n.nspname = 'public' "
+                " AND x.grantee = (SELECT oid FROM w) AND x.privilege_type = 'USAGE')"));
+            q.addBindValue(roles.workstation);
             for (int i = 0; i < 3; ++i) q.addBindValue(roles.owner);
             if (!q.exec() || !q.next()) throw AppError(queryError(q, QString()));
-            QStringList out;
+            QList<Grant> out;
             for (int i = 0; i < grants.size(); ++i)
                 if (!q.value(i).toBool()) out << grants.at(i);
             q.finish();
@@ -564,18 +602,32 @@ void grantOwnerRights(const QString& cs, const HospitalRoles& roles) {
         };
         execOrThrow(q, QStringLiteral("BEGIN"));
         ensureRole(q, roles.owner);
-        const QStringList missing = lacking();
-        // A user who may not give a right is answered with a warning or an error: either way it is looked at
-        // again, and the warning is not printed.
-        if (!missing.isEmpty()) execOrThrow(q, QStringLiteral("SET LOCAL client_min_messages = error"));
-        bool given = true;
-        for (const QString& stmt : missing) {
-            if (q.exec(stmt)) continue;
-            qWarning("%s", qUtf8Printable(queryError(q, stmt)));
-            given = false;
-            break;
+        const bool workstationMade = ensureRole(q, roles.workstation);
+        QList<Grant> missing = lacking();
+        if (!missing.isEmpty()) {
+            // Given as the owner of the database or of the schema public where the user may act as it (its owner
+            // that does not inherit, or a member of the owning role), otherwise as the user. A user who may not
+            // give a right is answered with a warning or an error: either way it is looked at again, and the
+            // server's words are not printed (the message below names what is lacking).
+            execOrThrow(q, QStringLiteral("SET LOCAL client_min_messages = error"));
+            const QStringList owners = sessionOf(q).column(QStringLiteral(
+                "SELECT CASE WHEN pg_has_role(d.datdba, 'MEMBER') THEN quote_ident(pg_get_userbyid(d.datdba)) END || '|' || "
+                "COALESCE(CASE WHEN pg_has_role(n.nspowner, 'MEMBER') THEN quote_ident(pg_get_userbyid(n.nspowner)) END, '') "
+                "FROM pg_database d, pg_namespace n WHERE d.datname = current_database() AND n.nspname = 'public'"));
+            const QStringList actAs = owners.value(0).split(u'|');
+            for (const Grant& g : missing) {
+                const QString as = actAs.value(g.onDatabase ? 0 : 1);
+                execOrThrow(q, QStringLiteral("SAVEPOINT rivanta_grant"));
+                if ((as.isEmpty() || q.exec(QStringLiteral("SET LOCAL ROLE %1").arg(as))) && q.exec(g.statement)) {
+                    execOrThrow(q, QStringLiteral("RESET ROLE"));
+                    execOrThrow(q, QStringLiteral("RELEASE SAVEPOINT rivanta_grant"));
+                    continue;
+                }
+                execOrThrow(q, QStringLiteral("ROLLBACK TO SAVEPOINT rivanta_grant"));
+            }
+            missing = lacking();
         }
-        if (given && lacking().isEmpty()) {
+        if (missing.isEmpty()) {
             execOrThrow(q, QStringLiteral("COMMIT"));
             return 0;
         }
@@ -583,12 +635,25 @@ void grantOwnerRights(const QString& cs, const HospitalRoles& roles) {
         q.exec(QStringLiteral("SELECT current_user"));
         const QString user = q.next() ? q.value(0).toString() : a.user;
         q.finish();
-        throw AppError(QStringLiteral("The owner role \"%1\" lacks %2 on the database \"%3\" that the set-up needs, and "
-                                      "user \"%4\" may not give %5; nothing was changed. Run rivanta-createdb as the "
-                                      "database's owner or a superuser, or have one of them give %5 first:\n    %6;")
-                           .arg(roles.owner, missing.size() == 1 ? QStringLiteral("a right") : QStringLiteral("rights"),
-                                a.database, user, missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                                missing.join(QStringLiteral(";\n    "))));
+        bool ofOwner = false, ofWorkstation = false;
+        QStringList statements;
+        if (workstationMade && std::any_of(missing.begin(), missing.end(), [](const Grant& g) { return !g.ofOwner; }))
+            statements << QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(ws);
+        for (const Grant& g : missing) {
+            (g.ofOwner ? ofOwner : ofWorkstation) = true;
+            statements << g.statement;
+        }
+        const QString who = ofOwner && ofWorkstation
+                                ? QStringLiteral("The owner role \"%1\" and the workstation role \"%2\" lack")
+                                      .arg(roles.owner, roles.workstation)
+                                : ofOwner ? QStringLiteral("The owner role \"%1\" lacks").arg(roles.owner)
+                                          : QStringLiteral("The workstation role \"%1\" lacks").arg(roles.workstation);
+        const bool one = missing.size() == 1;
+        throw AppError(QStringLiteral("%1 %2 on the database \"%3\" that the set-up needs, and user \"%4\" may not give "
+                                      "%5; nothing was changed. Run rivanta-createdb as the database's owner or a superuser, "
+                                      "or have one of them give %5 first:\n    %6;")
+                           .arg(who, one ? QStringLiteral("a right") : QStringLiteral("rights"), a.database, user,
+                                one ? QStringLiteral("it") : QStringLiteral("them"), statements.join(QStringLiteral(";\n    "))));
     });
 }
 
@@ -625,11 +690,9 @@ void createHospital(const QString& cs, const std::function<QString(const QString
         execOrThrow(q, QStringLiteral("BEGIN"));
         ensureRole(q, roles.owner);
         ensureRole(q, roles.workstation);
-        // Everything below is created as the owner role, which may create schemas and objects in public.
-        const QString owner = quotedIdentifier(roles.owner);
-        execOrThrow(q, QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(quotedIdentifier(a.database), owner));
-        execOrThrow(q, QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(owner));
-        execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(owner));
+        // Everything below is created as the owner role, which grantDatabaseRights let create schemas and
+        // objects in public.
+        execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(quotedIdentifier(roles.owner)));
         // Text keys compare as on the hospital server: without regard to case (a collation that sees
         // letters only at their base and accent level) and trailing blanks (the blank-padded type).
         const QStringList server{
@@ -656,7 +719,7 @@ void createHospital(const QString& cs, const std::function<QString(const QString
         execOrThrow(q, QStringLiteral("SET LOCAL search_path = public"));
         execOrThrow(q, QStringLiteral("RESET ROLE"));
         installPasswordGuard(q, roles);
-        grantRights(q, a.database, roles);
+        grantRights(q, roles);
         execOrThrow(q, QStringLiteral("COMMIT"));
         return 0;
     });

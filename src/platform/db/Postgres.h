@@ -70,15 +70,15 @@ void createHospital(const QString& connectionString, const std::function<QString
 // pgcrypto extension where missing): the password table's hashes and the password and rights tables'
 // changes stay out of the workstation role's reach.
 void grantWorkstationRights(const QString& connectionString, const HospitalRoles& roles = {});
-// Gives every workstation role of an open hospital (each role besides the owner that the set-up let use
-// its schemas) its rights on the schemas and what they hold, as the set-up gives them: run inside the
-// transaction of an open that added what an older hospital lacked, as the owner role. `run` executes a
-// statement; `column` answers the first column of a query's rows.
+// Gives every workstation role of an open hospital (each role the set-up let log on through the password
+// functions; no other role that may use the schemas) its rights on the schemas and what they hold, as the
+// set-up gives them: run inside the transaction of an open that added what an older hospital lacked, as the
+// owner role. `run` executes a statement; `column` answers the first column of a query's rows.
 void grantSchemaRightsAtOpen(const std::function<void(const QString&)>& run,
                              const std::function<QStringList(const QString&)>& column);
 // Raises, with nothing changed, when the connecting user may not act as the owner role (neither a
-// superuser nor a member that has the owner role's rights): the message says who may run the set-up and
-// names the statements that let this user.
+// superuser nor a member, which may SET ROLE to it): the message says who may run the set-up and names the
+// statements that let this user.
 void checkMayActAsOwner(const QString& connectionString, const HospitalRoles& roles = {});
 // The hospital's tables and views that `sql` names (in the program's spelling) and the session may not
 // read, as the hospital writes them ("INVENTORY..vwInvSaleLine"): asked after the server refused a
@@ -89,12 +89,13 @@ QStringList unreadableRelations(QSqlDatabase& db, const QString& sql);
 void installFunctions(const QString& connectionString, const QStringList& statements, const HospitalRoles& roles = {});
 // How many entries of the password table are still in a form of an earlier version (an Argon2id hash made
 // on a workstation, the old cipher form), which open nothing until the password is set again.
-int passwordsToSetAgain(const QString& connectionString);
-// Gives the owner role the rights on the database that making or bringing the hospital up to date needs
-// (CREATE on the database, which a database made from a template or restored by pg_restore without
-// --create lacks; USAGE and CREATE on the schema public) where it lacks them. Run as the administrator;
-// when the connecting user may not give them, raises with nothing changed, naming the statements that would.
-void grantOwnerRights(const QString& connectionString, const HospitalRoles& roles = {});
+int passwordsToSetAgain(const QString& connectionString, const HospitalRoles& roles = {});
+// Gives the database's own rights that the hospital needs where they are lacking: the owner role's CREATE on
+// the database (which a database made from a template or restored by pg_restore without --create lacks) and
+// USAGE and CREATE on the schema public; the workstation role's CONNECT and TEMPORARY on the database and
+// USAGE on public, as its own (not only PUBLIC's). Run as the administrator, first; when the connecting user
+// may not give them, raises with nothing changed, naming the statements that would.
+void grantDatabaseRights(const QString& connectionString, const HospitalRoles& roles = {});
 // Advisory lock keys of a hospital database: a set-up holds the first for its whole run, an open that adds
 // what an older hospital lacks holds the second for its transaction (a set-up's own open takes it too).
 constexpr qint64 kSetUpLock = 0x5256'5345'5455'5001LL;
