@@ -233,7 +233,14 @@ void ensureOpenLineCounts(db::Connection& c) {
         t.commit();
         return;
     }
-    if (server) actAsSchemaOwner(c);
+    // As the owner, unless an earlier set-up left the trigger's function to the superuser who ran it: only
+    // its owner may replace it.
+    if (server && c.query(QStringLiteral("SELECT 1 AS x FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                         "WHERE n.nspname = 'station' AND p.proname = 'nurse_comm_open_lines' "
+                                         "AND p.proowner <> n.nspowner"))
+                      .rows()
+                      .empty())
+        actAsSchemaOwner(c);
     for (const QString& stmt : steps) c.execute(stmt);
     c.execute(QStringLiteral("DELETE FROM STATION..tbNurseCommOpenLines"));
     c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommOpenLines (RevenueID, IDNum, OpenLines) "
