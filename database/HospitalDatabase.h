@@ -29,7 +29,8 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
 QString ensureDemoHospital(const QString& folder);
 bool hospitalExists(const QString& folder);
 // Told how far a new embedded hospital's build has come (steps done of all, the last when it is in place):
-// building the demo takes a few seconds, which a first start shows. Opening a hospital tells nothing.
+// building the demo takes a few seconds, which a first start shows; a start waiting for another one's build
+// is told none done, again and again while it waits. Opening a hospital tells nothing.
 void setBuildProgress(std::function<void(int done, int total)> progress);
 // Counts one step of the build under way (nothing outside a build).
 void buildStep();

@@ -163,6 +163,9 @@ TEST(FirstStarts, AStartKilledWhileBuildingLeavesTheNextTwoToOpen) {
     ASSERT_FALSE(out.contains("OPENED")) << "the start ended before it was killed: " << out.toStdString();
     ASSERT_FALSE(database::hospitalExists(folder));
     QFile::remove(go);
+    // It leaves its work folder and the lock file, which no process holds any more.
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral(".lock")));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("hospital.new-??????")}, QDir::Dirs | QDir::Hidden).size(), 1);
 
     const std::vector<QByteArray> said = startTogether(folder, go, 2);
     int builds = 0;
