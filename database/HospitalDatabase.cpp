@@ -18,7 +18,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -491,18 +493,74 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
     return created;
 }
 
-void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
-    registerProcedures();
-    const QFileInfo target(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    const QString targetPath = target.absoluteFilePath();
-    // A folder holding any file of a hospital is never built over: what is missing there is refused at open.
-    if (anyDatabaseFile(targetPath))
-        throw AppError(QStringLiteral("The folder \"%1\" already holds hospital database files; a new hospital is built "
-                                      "only in a folder with none.")
-                           .arg(native(targetPath)));
+namespace {
+int buildSteps(bool withDemo) {
+    // Each file, each demo script, the move into place.
+    return static_cast<int>(db::namedDatabases().size()) +
+           (withDemo ? static_cast<int>(QDir(QStringLiteral(":/database/demo")).entryList({QStringLiteral("*.sql")}, QDir::Files).size()) : 0) +
+           1;
+}
+
+// Starts that would build a new hospital in one folder take turns on a lock file beside it, "<folder>.lock":
+// the second waits for the first one's build, then finds the hospital in place and opens it. The lock is
+// the system's (flock), so a start that dies lets go of it. Its holder removes the file when done; a
+// waiter that then holds the removed file tries again on the one now there.
+class BuildLock {
+public:
+    BuildLock(const QString& targetPath, int steps) {
+        const QFileInfo target(targetPath);
+        if (!QDir().mkpath(target.absolutePath())) {
+            why_ = QStringLiteral("its parent folder cannot be created");
+            return;
+        }
+        const QByteArray path = QFile::encodeName(targetPath + QStringLiteral(".lock"));
+        for (;;) {
+            fd_ = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd_ < 0) {
+                why_ = QString::fromLocal8Bit(std::strerror(errno));
+                return;
+            }
+            // Waiting, the start keeps its notice on the screen and answers a log-out.
+            while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR) {
+                    why_ = QString::fromLocal8Bit(std::strerror(errno));
+                    ::close(std::exchange(fd_, -1));
+                    return;
+                }
+                if (buildProgress().hook) buildProgress().hook(0, steps);
+                ::usleep(50 * 1000);
+            }
+            struct stat held{}, named{};
+            if (::fstat(fd_, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino) {
+                path_ = path;
+                return;
+            }
+            ::close(std::exchange(fd_, -1));
+        }
+    }
+    ~BuildLock() {
+        if (fd_ < 0) return;
+        ::unlink(path_.constData());
+        ::close(fd_);
+    }
+    BuildLock(const BuildLock&) = delete;
+    BuildLock& operator=(const BuildLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+    // Why it is not held.
+    const QString& why() const { return why_; }
+
+private:
+    int fd_ = -1;
+    QByteArray path_;
+    QString why_;
+};
+
+// Builds the hospital in `targetPath` (absolute and clean), which holds no database file; the caller holds
+// the build lock, so any work folder found beside it is a leftover of a start that was cut off.
+void buildHospital(const QString& targetPath, bool withDemo, bool reportPostings) {
+    const QFileInfo target(targetPath);
     const QString parent = target.absolutePath();
-    if (!QDir().mkpath(parent)) buildFailed(targetPath, QStringLiteral("its parent folder cannot be created"));
-    // Steps: each file, each demo script, the move into place.
     struct Steps {
         explicit Steps(int total) {
             BuildProgress& p = buildProgress();
@@ -511,9 +569,7 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
             p.on = true;
         }
         ~Steps() { buildProgress().on = false; }
-    } steps(static_cast<int>(db::namedDatabases().size()) +
-            (withDemo ? static_cast<int>(QDir(QStringLiteral(":/database/demo")).entryList({QStringLiteral("*.sql")}, QDir::Files).size()) : 0) +
-            1);
+    } steps(buildSteps(withDemo));
 
     // Built beside the target and moved into place only when whole: a first start cut off by a full
     // disk or a power cut leaves no half-built hospital behind. Leftovers of such a start go first.
@@ -569,6 +625,21 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
     buildStep();
 }
 
+}  // namespace
+
+void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
+    registerProcedures();
+    const QString targetPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const BuildLock lock(targetPath, buildSteps(withDemo));
+    // A folder holding any file of a hospital is never built over: what is missing there is refused at open.
+    if (anyDatabaseFile(targetPath))
+        throw AppError(QStringLiteral("The folder \"%1\" already holds hospital database files; a new hospital is built "
+                                      "only in a folder with none.")
+                           .arg(native(targetPath)));
+    if (!lock.held()) buildFailed(targetPath, lock.why());
+    buildHospital(targetPath, withDemo, reportPostings);
+}
+
 void tightenOwnedFolder(const QString& folder) {
     struct stat st{};
     const QByteArray path = QFile::encodeName(folder);
@@ -589,10 +660,16 @@ QString ensureDemoHospital(const QString& folder) {
     registerProcedures();
     const QString cs = db::Connection::sqliteConnectionString(folder);
     // Only a folder with no database file at all becomes a new hospital; one with a file missing is
-    // refused when it is opened, naming the file.
-    if (!anyDatabaseFile(folder)) {
-        createHospital(folder, true, true);
-        return cs;
+    // refused when it is opened, naming the file. Short of a whole hospital, that is told holding the build
+    // lock: another start may be building it or moving it into place.
+    if (!hospitalExists(folder)) {
+        const QString targetPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        const BuildLock lock(targetPath, buildSteps(true));
+        if (!anyDatabaseFile(targetPath)) {
+            if (!lock.held()) buildFailed(targetPath, lock.why());
+            buildHospital(targetPath, true, true);
+            return cs;
+        }
     }
     tightenOwnedFolder(folder);
     // A first start cut off while the demo was being filled (by an earlier version, which filled it in

@@ -13,7 +13,8 @@ namespace rv::database {
 // Builds the seven database files of an embedded hospital from the schema, registers our stored
 // procedures, and (optionally) fills the demo hospital. The files are built in a folder beside `folder`
 // (owner-only: folder 0700, files 0600) and moved into place only when whole; a failed step leaves
-// nothing in place and raises. A folder that already holds any database file is refused.
+// nothing in place and raises. A folder that already holds any database file is refused. Builds of one
+// folder take turns on "<folder>.lock" beside it (a system lock, let go when its process ends).
 // `reportPostings`: the demo also gets a month of postings for the reports (the program's own demo).
 void createHospital(const QString& folder, bool withDemo, bool reportPostings = false);
 // Builds the hospital on a server: creates the database the string names when it is missing (the user
@@ -23,11 +24,13 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings = 
 // role's rights are brought up to date, and the answer is false.
 bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles = {});
 // Creates the demo hospital in `folder` when no database file is there at all, else tightens the folder
-// to its owner (when this account owns it) and opens it; answers its connection string.
+// to its owner (when this account owns it) and opens it; answers its connection string. A start that finds
+// another one building the folder's hospital waits for it and opens what it built.
 QString ensureDemoHospital(const QString& folder);
 bool hospitalExists(const QString& folder);
 // Told how far a new embedded hospital's build has come (steps done of all, the last when it is in place):
-// building the demo takes a few seconds, which a first start shows. Opening a hospital tells nothing.
+// building the demo takes a few seconds, which a first start shows; a start waiting for another one's build
+// is told none done, again and again while it waits. Opening a hospital tells nothing.
 void setBuildProgress(std::function<void(int done, int total)> progress);
 // Counts one step of the build under way (nothing outside a build).
 void buildStep();
