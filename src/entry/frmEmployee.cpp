@@ -38,7 +38,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QTimer>
 
 namespace rv {
@@ -696,7 +696,10 @@ void frmEmployee::showDiscount(const QString& text) {
 }
 
 bool frmEmployee::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtDiscount_ && event->type() == QEvent::FocusOut && txtDiscount_->isEnabled() && txtDiscount_->isVisible())
+    // Another window or a popup taking the focus leaves it with the box: it comes back to the box.
+    if (watched == txtDiscount_ && event->type() == QEvent::FocusOut && txtDiscount_->isEnabled() && txtDiscount_->isVisible() &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         guardEvent(objectName(), QStringLiteral("txtDiscount_LostFocus"), [&] { txtDiscount_LostFocus(); });
     return ChargeWindow::eventFilter(watched, event);
 }
