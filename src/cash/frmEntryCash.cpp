@@ -358,7 +358,8 @@ bool frmEntryCash::enterItem(int row) {
 
 // ---- Pricing.
 
-cash::Rate frmEntryCash::typedRate() const { return cash::Rate::fromText(ui->txtOtherDesc->text()); }
+// A text that is no rate discounts nothing; leaving the box refuses it in words.
+cash::Rate frmEntryCash::typedRate() const { return cash::Rate::fromTyped(ui->txtOtherDesc->text()).value_or(cash::Rate{}); }
 
 cash::TypeDiscount frmEntryCash::typeDiscount() const {
     cash::TypeDiscount t;
@@ -544,10 +545,8 @@ void frmEntryCash::flexMSEntry_DblClick(int row, int col) {
 bool frmEntryCash::txtOtherDesc_Validate() {
     const QString text = ui->txtOtherDesc->text().trimmed();
     if (text.isEmpty()) return true;
-    const QString number = QString(text).remove(u'%').trimmed();
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    if (ok && cash::Rate::of(v).acceptable()) return true;
+    const std::optional<cash::Rate> rate = cash::Rate::fromTyped(text);
+    if (rate && rate->acceptable()) return true;
     MsgBox(QStringLiteral("Sorry, the discount must be from 0% up to less than 100%."), vbExclamation, QStringLiteral("MESSAGE"));
     ui->txtOtherDesc->clear();
     return false;
@@ -630,13 +629,13 @@ void frmEntryCash::RemoveDiscounts() {
 
 // ---- The tendered cash.
 
-// Only a plain amount ("1,500", "75.495") is cash; "nan", an exponent or more than money holds is none.
-// The box keeps it at the two decimals it shows, so the change and the receipt read what the box shows.
+// Only an amount from 0 up is cash ("1,500", "75.495"); commas elsewhere, another script's digits, an
+// exponent, "nan" or more than money holds are none. The box keeps it at the two decimals it shows, so the
+// change and the receipt read what the box shows.
 bool frmEntryCash::readCash(Currency& cash) const {
-    const QString text = ui->txtCash->text().remove(u',').trimmed();
-    Currency typed;
-    if (!Currency::tryParse(text, typed) || typed < Currency()) return false;
-    cash = typed.roundedHalfAwayFromZero(2);  // as vb::Format rounds it for the box
+    const TypedAmount typed = readTypedAmount(ui->txtCash->text(), 2);
+    if (!typed.okNotNegative()) return false;
+    cash = typed.value;
     return true;
 }
 
@@ -663,11 +662,15 @@ void frmEntryCash::ComputeChange() {
     ui->lblChange->setText(c.covered ? vb::Format(c.change, QStringLiteral("##,###,###0.00")) : QString());
 }
 
+// Enter tells a text that is no amount as Print does; a refused cash leaves no change standing.
 void frmEntryCash::txtCash_KeyPress() {
     Currency cash;
-    if (!readCash(cash)) cash = Currency();
-    if (!cash::changeFor(cash, total()).covered) {
-        MsgBox(QStringLiteral("Amount is greater than tendered cash."), vbExclamation, QStringLiteral("MESSAGE"));
+    const char* refusal = nullptr;
+    if (!readCash(cash)) refusal = "Please enter the cash tendered.";
+    else if (!cash::changeFor(cash, total()).covered) refusal = "Amount is greater than tendered cash.";
+    if (refusal) {
+        ui->lblChange->clear();
+        MsgBox(QString::fromLatin1(refusal), vbExclamation, QStringLiteral("MESSAGE"));
         ui->txtCash->setFocus();
         return;
     }

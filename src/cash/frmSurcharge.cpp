@@ -115,7 +115,7 @@ void frmSurcharge::cmdSave_Click() {
 }
 
 QString frmSurcharge::SaveSurcharge() {
-    const Currency price = Currency::fromString(vb::Trim(ui->txtAmount->text()));
+    const Currency price = *cashadmin::SurchargePrice(ui->txtAmount->text());
     const int percent = int(vb::Val(ui->cbPercent->currentText()));
     const Currency amount = *cashadmin::SurchargeAmount(ui->txtAmount->text(), ui->cbPercent->currentText());
     const QString slip = cashadmin::SaveSurcharge(price, percent, amount, currentSession());

@@ -92,10 +92,16 @@ CancelResult CancelSalesInvoice(const QString& number, const SessionContext& ses
     return CancelResult::Cancelled;
 }
 
+std::optional<Currency> SurchargePrice(const QString& itemsPrice) {
+    const TypedAmount t = readTypedAmount(itemsPrice, 4);
+    if (!t.ok() || t.value <= Currency()) return std::nullopt;
+    return t.value;
+}
+
 std::optional<Currency> SurchargeAmount(const QString& itemsPrice, const QString& percent) {
-    Currency price;
-    if (!Currency::tryParse(vb::Trim(itemsPrice), price) || price <= Currency()) return std::nullopt;
-    return price * (vb::Val(percent) / 100.0);
+    const std::optional<Currency> price = SurchargePrice(itemsPrice);
+    if (!price) return std::nullopt;
+    return *price * (vb::Val(percent) / 100.0);
 }
 
 QString SaveSurcharge(const Currency& itemsPrice, int percent, const Currency& amount, const SessionContext& session) {

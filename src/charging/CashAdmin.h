@@ -32,6 +32,8 @@ CancelResult CancelSalesInvoice(const QString& number, const SessionContext& ses
 
 // Surcharges.
 // Items price x percentage / 100; nothing when the price is not a number above 0.
+// The items' price typed, read as every typed amount is; none unless above 0.
+std::optional<Currency> SurchargePrice(const QString& itemsPrice);
 std::optional<Currency> SurchargeAmount(const QString& itemsPrice, const QString& percent);
 // Draws the SU number and saves the unpaid surcharge line in one transaction; answers the number.
 QString SaveSurcharge(const Currency& itemsPrice, int percent, const Currency& amount, const SessionContext& session);

@@ -58,7 +58,7 @@ QString decimalText(int64_t raw, int places, bool trimZeros) {
 }  // namespace
 
 Amount Amount::fromText(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    static const QRegularExpression number(QStringLiteral("^([+-]?)([0-9]*)(?:\\.([0-9]*))?$"));
     QString t = text.trimmed();
     t.remove(u',');
     const auto m = number.match(t);
@@ -89,6 +89,12 @@ Rate Rate::fromText(const QString& text) {
     const QString t = QString(text).remove(u'%').trimmed();
     const auto m = leading.match(t);
     return {m.hasMatch() ? Currency::fromString(m.captured(0).trimmed()) : Currency()};
+}
+
+std::optional<Rate> Rate::fromTyped(const QString& text) {
+    const TypedAmount typed = readTypedAmount(QString(text).remove(u'%'), 4);
+    if (!typed.ok()) return std::nullopt;
+    return Rate{typed.value};
 }
 
 Amount percentOf(Amount value, Rate rate, int decimals) {
@@ -206,26 +212,26 @@ Amount totalOf(const std::vector<Amount>& cells) {
 }
 
 RefundCheck checkRefund(const QString& text, Amount netTotal, const QString& totalText) {
-    static const QRegularExpression numeric(QStringLiteral("^[+-]?(\\d[\\d,]*(\\.\\d*)?|\\.\\d+)$"));
     RefundCheck c;
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
+    const TypedAmount typed = readTypedAmount(text, 2);
+    if (typed.kind == TypedAmount::Empty) {
         c.keepFocusSilently = true;
         return c;
     }
-    if (!numeric.match(t).hasMatch()) {
+    if (typed.kind == TypedAmount::NotAmount) {
         c.message = QStringLiteral("<%1> is not a valid number.").arg(text);
         return c;
     }
-    c.refund = Amount::fromText(t);
-    if (c.refund < Amount()) {
+    if (typed.negative) {
         c.message = QStringLiteral("Refund must not be negative.");
         return c;
     }
-    if (netTotal >= c.refund) {
+    c.refund = Amount::fromCurrency(typed.value);
+    if (typed.ok() && netTotal >= c.refund) {
         c.accepted = true;
         return c;
     }
+    c.refund = Amount();
     c.message = QStringLiteral("Refund must be less than or equal to the current net amount (%1).").arg(totalText);
     return c;
 }

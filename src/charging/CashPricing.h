@@ -38,6 +38,8 @@ private:
 struct Rate {
     Currency value;  // exact, four decimals
     static Rate fromText(const QString& text);
+    // A rate a person typed, every "%" aside, read as every typed amount is; none when it is no amount.
+    static std::optional<Rate> fromTyped(const QString& text);
     static Rate of(double percent) { return {Currency::fromDouble(percent)}; }
     bool isZero() const { return value.isZero(); }
     // Rates that the windows accept: from 0 up to, not including, 100.
@@ -125,7 +127,8 @@ bool showsVatColumns(const AssessmentDiscount& discount, const CashRounding& rou
 // GetTotalCharges / GetTotalDiscount: the sum rounded to two decimals, half to even, whatever the rule.
 Amount totalOf(const std::vector<Amount>& cells);
 
-// The refund of a sales invoice: accepted when numeric, not negative and not above the net total.
+// The refund of a sales invoice: accepted when an amount, not negative and not above the net total; taken
+// at the two decimals the box shows. More than money holds is above any total.
 struct RefundCheck {
     bool accepted = false;
     bool keepFocusSilently = false;  // empty text

@@ -38,6 +38,8 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QFocusEvent>
+#include <QTimer>
 
 namespace rv {
 
@@ -241,7 +243,8 @@ void frmEmployee::buildHeader() {
     on(chkFringe_, &QCheckBox::clicked, &frmEmployee::chkFringe_Click, "chkFringe_Click");
     on(chkTypeA_, &QCheckBox::clicked, &frmEmployee::chkTypeA_Click, "chkTypeA_Click");
     on(cmdApplyA_, &QPushButton::clicked, &frmEmployee::cmdApplyA_Click, "cmdApplyA_Click");
-    on(txtDiscount_, &QLineEdit::editingFinished, &frmEmployee::txtDiscount_LostFocus, "txtDiscount_LostFocus");
+    on(txtDiscount_, &QLineEdit::returnPressed, &frmEmployee::txtDiscount_LostFocus, "txtDiscount_LostFocus");
+    txtDiscount_->installEventFilter(this);
     on(optUnitCost_, &QRadioButton::clicked, &frmEmployee::optUnitCost_Click, "optUnitCost_Click");
     on(optIN_, &QRadioButton::clicked, &frmEmployee::optIN_Click, "optIN_Click");
     for (QLineEdit* box : {txtIDNum_, txtAcctNum_})
@@ -263,7 +266,7 @@ void frmEmployee::loadWindow() {
     cmbA_->addItem(QString());
     cmbA_->addItems(EmployeeTypeAEntries());
     cmbA_->setCurrentIndex(0);
-    txtDiscount_->setText(QStringLiteral("0.00"));
+    showDiscount(QStringLiteral("0.00"));
     if (clientIs("KQV")) {
         for (QWidget* w : std::initializer_list<QWidget*>{typeA_, chkTypeA_, txtDiscount_, findChild<QLabel*>(QStringLiteral("Label1_6")),
                                                           findChild<QLabel*>(QStringLiteral("Label1_12"))})
@@ -463,7 +466,7 @@ bool frmEmployee::partyReady() {
 
 PriceContext frmEmployee::priceContext() const {
     PriceContext c = PriceContext::forPatient(party_.idNum, txtAcctNum_->text().trimmed());
-    c.employeeRate = vb::Val(txtDiscount_->text().trimmed());
+    c.employeeRate = discountRate_.toDouble();
     c.empOutPrice = mdlMain.gEmpOutPrice;
     return c;
 }
@@ -584,7 +587,7 @@ void frmEmployee::refreshTotals() {
         discount_ = lineDiscount;
         if (clientIs("KQV") && mdlMain.gMarkUpGroup) gross = net + lineDiscount;
     } else {
-        discount_ = ChargeDocument::windowDiscount(gross, vb::Val(txtDiscount_->text().trimmed()), 100);
+        discount_ = ChargeDocument::windowDiscount(gross, discountRate_.toDouble(), 100);
         net = gross - discount_;
     }
     gross_ = gross;
@@ -631,7 +634,7 @@ void frmEmployee::optUnitCost_Click() {
     cmdApplyA_->setEnabled(false);
     cmbA_->setCurrentIndex(0);
     typeAApplied_ = false;
-    txtDiscount_->setText(QStringLiteral("0"));
+    showDiscount(QStringLiteral("0"));
     applyPrice();
 }
 
@@ -642,7 +645,7 @@ void frmEmployee::optIN_Click() {
     typeA_->setEnabled(false);
     cmdApplyA_->setEnabled(false);
     typeAApplied_ = false;
-    txtDiscount_->setText(QStringLiteral("0"));
+    showDiscount(QStringLiteral("0"));
     applyPrice();
 }
 
@@ -653,7 +656,7 @@ void frmEmployee::chkTypeA_Click() {
     if (on) return;
     removeDiscounts();
     cmbA_->setCurrentIndex(0);
-    txtDiscount_->setText(QStringLiteral("0"));
+    showDiscount(QStringLiteral("0"));
     refreshTotals();
 }
 
@@ -661,15 +664,44 @@ void frmEmployee::cmdApplyA_Click() {
     typeARate_ = rateFromText(cmbA_->currentText());
     typeAApplied_ = true;
     applyTypeA(typeARate_);
-    txtDiscount_->setText(vb::plain(typeARate_));
+    showDiscount(vb::plain(typeARate_));
 }
 
+// A rate from 0 to 100 is taken (empty is 0); anything else is told in words and the focus goes back to
+// the box, whatever took it, while the lines and totals keep the rate taken last.
 void frmEmployee::txtDiscount_LostFocus() {
-    if (vb::Val(txtDiscount_->text()) > 100) {
-        txtDiscount_->setFocus();
+    if (refusingDiscount_) return;
+    const TypedAmount typed = readTypedAmount(txtDiscount_->text(), 2);
+    const bool rate = typed.kind == TypedAmount::Empty || (typed.okNotNegative() && typed.value <= Currency::fromRaw(100 * 10000));
+    if (rate) {
+        discountRate_ = typed.value;
+        refreshTotals();
         return;
     }
-    refreshTotals();
+    refusingDiscount_ = true;
+    MsgBox(typed.okNotNegative() || typed.kind == TypedAmount::BeyondMoney ? QStringLiteral("Sorry, discount must not exceed 100%.")
+                                                                           : QStringLiteral("Please enter the discount as a number from 0 to 100."),
+           vbInformation, QStringLiteral("MESSAGE"));
+    refusingDiscount_ = false;
+    // After the click or key that took the focus has done its work.
+    QTimer::singleShot(0, txtDiscount_, [box = txtDiscount_] {
+        box->setFocus();
+        box->selectAll();
+    });
+}
+
+void frmEmployee::showDiscount(const QString& text) {
+    txtDiscount_->setText(text);
+    discountRate_ = readTypedAmount(text, 2).value;
+}
+
+bool frmEmployee::eventFilter(QObject* watched, QEvent* event) {
+    // Another window or a popup taking the focus leaves it with the box: it comes back to the box.
+    if (watched == txtDiscount_ && event->type() == QEvent::FocusOut && txtDiscount_->isEnabled() && txtDiscount_->isVisible() &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        guardEvent(objectName(), QStringLiteral("txtDiscount_LostFocus"), [&] { txtDiscount_LostFocus(); });
+    return ChargeWindow::eventFilter(watched, event);
 }
 
 QString frmEmployee::GetDiscountCode() const {
@@ -806,7 +838,7 @@ void frmEmployee::clearHeader() {
     txtIDNum_->clear();
     txtIDNum_->setEnabled(true);
     txtAcctNum_->clear();
-    txtDiscount_->setText(QStringLiteral("0.00"));  // as the window opens
+    showDiscount(QStringLiteral("0.00"));  // as the window opens
     txtDiscount_->setEnabled(false);
     lblAccount0_->clear();
     lblAccount1_->clear();

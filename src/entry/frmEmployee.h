@@ -96,6 +96,11 @@ private:
     bool newPatient_ = false, typeAApplied_ = false, credit_ = false, saveFailed_ = false;
     QString approver_;
     double typeARate_ = 0;
+    // The rate the Discount box last took (0 to 100): what prices a line and the totals, whatever the box holds.
+    Currency discountRate_;
+    bool refusingDiscount_ = false;
+    void showDiscount(const QString& text);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     Currency gross_, discount_, net_, creditLimit_, chargesThisYear_;
     QString printName_, printSlip_, printAccount_, printAccountName_, printId_;
 };

@@ -121,8 +121,7 @@ void frmEntryMarkup::showTotals(TotalsStep) {
 
 // The price needs the mark-up as a number: an empty box, or text that is no number, is asked for again.
 bool frmEntryMarkup::cellCommitAllowed(int, int) {
-    const QString m = txtMarkUp_->text().trimmed();
-    if (!m.isEmpty() && vb::IsNumeric(m)) return true;
+    if (readTypedAmount(txtMarkUp_->text(), 4).ok()) return true;
     MsgBox(QStringLiteral("Please enter the mark-up percentage."), vbInformation, QStringLiteral("MARK-UP"));
     txtMarkUp_->setFocus();
     return false;
@@ -132,7 +131,7 @@ bool frmEntryMarkup::cellCommitAllowed(int, int) {
 bool frmEntryMarkup::priceByWindow(int row, PriceStage stage) {
     ChargeLine& l = entry().line(row);
     if (stage != PriceStage::Quantity) {
-        const double m = vb::Val(txtMarkUp_->text());
+        const double m = readTypedAmount(txtMarkUp_->text(), 4).value.toDouble();
         const double cost = GetListCost(l.itemId).toDouble();
         const double unit = cost + m / 100 * cost;
         costs_.insert(l.itemId, {m, cost});
@@ -175,7 +174,7 @@ void frmEntryMarkup::preparePosting(PostingPolicy& policy, PostingDocument& doc,
 // holds when the save runs.
 void frmEntryMarkup::postLineRecord(const ChargeLine& l, const PostingLine& line, const QString& number) {
     const Cost cost = costs_.value(l.itemId);
-    postCompanyMedicine(line, number, l.unitPrice, vb::Val(txtMarkUp_->text().trimmed()), Currency::fromDouble(cost.listCost));
+    postCompanyMedicine(line, number, l.unitPrice, readTypedAmount(txtMarkUp_->text(), 4).value.toDouble(), Currency::fromDouble(cost.listCost));
 }
 
 void frmEntryMarkup::printSlip() {

@@ -45,16 +45,20 @@ void frmPriceInOut::showEvent(QShowEvent* e) {
     ui->txtNewPrice->selectAll();
 }
 
-bool frmPriceInOut::valid() const {
-    const QString t = ui->txtNewPrice->text();
-    return vb::IsNumeric(t) && vb::Val(t) > 0;
+// The new price as typed, to the ten-thousandth a unit price keeps; none unless an amount above 0.
+std::optional<Currency> frmPriceInOut::typedPrice() const {
+    const TypedAmount t = readTypedAmount(ui->txtNewPrice->text(), 4);
+    if (!t.ok() || t.value <= Currency()) return std::nullopt;
+    return t.value;
 }
+
+bool frmPriceInOut::valid() const { return typedPrice().has_value(); }
 
 bool frmPriceInOut::txtNewPrice_Validate() {
     if (validating_) return true;
     if (valid()) {
         ui->txtTotalAmount->setText(
-            vb::Format(vb::Val(ui->lblQuantity->text()) * vb::Val(ui->txtNewPrice->text()), QStringLiteral("########00.00")));
+            vb::Format((*typedPrice() * vb::Val(ui->lblQuantity->text())).toDouble(), QStringLiteral("########00.00")));
         return true;
     }
     validating_ = true;
@@ -68,7 +72,7 @@ bool frmPriceInOut::txtNewPrice_Validate() {
 
 void frmPriceInOut::imgProceed_Click() {
     if (!txtNewPrice_Validate()) return;
-    const Currency price = Currency::fromDouble(vb::Val(ui->txtNewPrice->text()));
+    const Currency price = *typedPrice();
     const Currency amount = price * vb::Val(ui->lblQuantity->text());
     ui->txtTotalAmount->setText(amount.toString());
     result_ = {true, price, amount};

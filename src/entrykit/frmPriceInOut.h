@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "platform/Currency.h"
 #include <QDialog>
 #include <memory>
@@ -38,6 +39,7 @@ protected:
 
 private:
     bool valid() const;
+    std::optional<Currency> typedPrice() const;
     std::unique_ptr<Ui::frmPriceInOut> ui;
     Result result_;
     bool validating_ = false;

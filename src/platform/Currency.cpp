@@ -1,5 +1,7 @@
 #include "platform/Currency.h"
 #include "platform/Vb.h"
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace rv {
@@ -29,6 +31,7 @@ int64_t divHalfAway(int64_t num, int64_t den) {
     if (twice >= den) q += sign;
     return q;
 }
+bool hasDigitAbove0(const QString& digits) { return vb::hasNonZeroDigit(digits); }
 }  // namespace
 
 Currency Currency::fromDouble(double v) {
@@ -51,8 +54,9 @@ bool Currency::tryParse(const QString& text, Currency& out) {
     QString ip = dot < 0 ? t : t.left(dot);
     QString fp = dot < 0 ? QString() : t.mid(dot + 1);
     if (ip.isEmpty() && fp.isEmpty()) return false;
+    // Only ASCII digits: another script's digit is no decimal text here.
     for (QChar ch : ip + fp)
-        if (!ch.isDigit()) return false;
+        if (ch < u'0' || ch > u'9') return false;
     if (ip.size() > 14) return false;
     int64_t whole = ip.isEmpty() ? 0 : ip.toLongLong();
     // Digits beyond the fourth decimal round half to even.
@@ -125,6 +129,36 @@ Currency Currency::roundedHalfEven(int decimals) const {
 Currency Currency::roundedHalfAwayFromZero(int decimals) const {
     const int64_t unit = pow10(4 - std::clamp(decimals, 0, 4));
     return fromRaw(divHalfAway(raw_, unit) * unit);
+}
+
+TypedAmount readTypedAmount(const QString& text, int decimals) {
+    static const QRegularExpression amount(
+        QStringLiteral("^([+-]?)([0-9]{1,3}(?:,[0-9]{3})+|[0-9]*)(?:\\.([0-9]*))?$"));
+    TypedAmount r;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return r;
+    r.kind = TypedAmount::NotAmount;
+    const QRegularExpressionMatch m = amount.match(t);
+    if (!m.hasMatch()) return r;
+    QString whole = m.captured(2).remove(u',');
+    const QString frac = m.captured(3);
+    if (whole.isEmpty() && frac.isEmpty()) return r;
+    while (whole.size() > 1 && whole.startsWith(u'0')) whole.remove(0, 1);
+    if (whole.size() > 14) {
+        r.kind = TypedAmount::BeyondMoney;
+        return r;
+    }
+    decimals = std::clamp(decimals, 0, 4);
+    int64_t units = whole.isEmpty() ? 0 : whole.toLongLong();
+    for (int i = 0; i < decimals; ++i) units = units * 10 + (i < frac.size() ? frac[i].digitValue() : 0);
+    // Half away from zero on the magnitude: the next digit decides.
+    if (frac.size() > decimals && frac[decimals] >= u'5') ++units;
+    int64_t raw = units * pow10(4 - decimals);
+    const bool neg = m.captured(1) == QStringLiteral("-");
+    r.negative = neg && hasDigitAbove0(whole + frac);
+    r.kind = TypedAmount::Amount;
+    r.value = Currency::fromRaw(neg ? -raw : raw);
+    return r;
 }
 
 Currency Currency::operator*(double factor) const { return fromDouble(toDouble() * factor); }

@@ -43,6 +43,21 @@ private:
     int64_t raw_ = 0;
 };
 
+// What a person typed into a box that takes money or a rate, read one way for every such box: blanks
+// around it, a sign, ASCII digits with commas only between thousands ("1,250.00"), a point and decimals.
+// Other scripts' digits, exponents, "nan" and "inf" are no amount; from 10^14 up is beyond what money
+// holds. More decimals than the box keeps round half away from zero, as the box's display rounds them.
+struct TypedAmount {
+    enum Kind { Empty, NotAmount, BeyondMoney, Amount };
+    Kind kind = Empty;
+    Currency value;         // at the box's decimals; 0 unless kind is Amount
+    bool negative = false;  // typed below zero ("-0" is not)
+    bool ok() const { return kind == Amount; }
+    // An amount from 0 up: what a box that takes no negative number accepts.
+    bool okNotNegative() const { return kind == Amount && !negative; }
+};
+TypedAmount readTypedAmount(const QString& text, int decimals);
+
 }  // namespace rv
 
 Q_DECLARE_METATYPE(rv::Currency)

@@ -127,6 +127,8 @@ frmReturn::frmReturn(bool outPatient, QWidget* parent) : ChargeWindow(returnDesc
     auto* cmdDocCode = new QPushButton(QStringLiteral("..."), fra);
     cmdDocCode->setObjectName(QStringLiteral("cmdDocCode"));
     cmdDocCode->setAutoDefault(false);
+    // The look-up boxes keep the width the charge windows give theirs, so a number or code shows whole.
+    for (QLineEdit* e : {txtFind_, txtDocCode_}) e->setMinimumWidth(e->sizeHint().width());
     g->addWidget(new QLabel(outPatient_ ? QStringLiteral("&OPD No.") : QStringLiteral("&Admission No."), fra), 0, 0);
     g->addWidget(txtFind_, 0, 1);
     g->addWidget(cmdFind, 0, 2);

@@ -335,7 +335,8 @@ TEST_F(CashSaleTest, ChangeAndReceiptReadTheAmountTheBoxShows) {
         cash->setText(QString::fromLatin1(c.typed));
         w->txtCash_KeyPress();
         EXPECT_EQ(messages->shown(QStringLiteral("Amount is greater than tendered cash.")), c.change == nullptr);
-        if (c.change) EXPECT_EQ(label(*w, "lblChange"), QString::fromLatin1(c.change));
+        // A refusal leaves no earlier change standing.
+        EXPECT_EQ(label(*w, "lblChange"), c.change ? QString::fromLatin1(c.change) : QString());
         focus(cash, false);
         EXPECT_EQ(cash->text(), QString::fromLatin1(c.shown));
     }

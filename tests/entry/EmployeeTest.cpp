@@ -664,3 +664,54 @@ TEST_F(EmployeeWindow, BextalPricesByUnitCostOrSellingPrice) {
               money(23.90));
 
 }
+
+// A discount above 100 never reaches a line, whatever takes the focus from the box (a click on the grid, a
+// click on a check box): a word says why and the focus goes back to the box. The line entered meanwhile is
+// priced at the last rate the box took, never below zero; a rate the box takes then leaves the lines as
+// they are and the window saves.
+TEST_F(EmployeeWindow, ADiscountAbove100NeverReachesALine) {
+    auto w = employee();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit* discount = box(*w, "txtDiscount");
+    FlexGrid* g = w->grid();
+    auto* typeA = w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"));
+    const QRect code = g->visualRect(g->matrix()->index(0, frmEmployee::colCode));
+    const std::vector<std::pair<const char*, std::function<void()>>> takers = {
+        {"a click on the first line's Code", [&] { QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, code.center()); }},
+        {"a click on a check box", [&] { QTest::mouseClick(typeA, Qt::LeftButton, {}, QPoint(4, typeA->height() / 2)); }},
+    };
+    for (const auto& [what, take] : takers) {
+        SCOPED_TRACE(what);
+        messages->clear();
+        discount->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(discount->hasFocus());
+        discount->setText(QStringLiteral("150"));
+        take();
+        QApplication::processEvents();
+        EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Sorry, discount must not exceed 100%.")});
+        EXPECT_TRUE(discount->hasFocus());
+    }
+    if (typeA->isChecked()) {
+        typeA->setChecked(false);
+        w->chkTypeA_Click();
+    }
+    discount->setText(QStringLiteral("150"));
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("2"));  // 3.50 a unit, senior-discountable
+    EXPECT_EQ(w->cell(1, frmEmployee::Amount), QStringLiteral("7.00"));
+    EXPECT_EQ(w->document().lines.at(0).amount, Currency::fromRaw(70000));
+    EXPECT_EQ(label(*w, "lblNet").trimmed(), QStringLiteral("07.00"));
+    EXPECT_TRUE(button(*w, "cmdSave")->isEnabled());
+
+    messages->clear();
+    discount->setFocus();
+    discount->setText(QStringLiteral("10"));
+    g->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(w->cell(1, frmEmployee::Amount), QStringLiteral("7.00"));
+    EXPECT_EQ(label(*w, "lblDiscount").trimmed(), QStringLiteral("00.70"));
+    ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND Amount < 0"), {w->lastSlip()}), 0);
+}

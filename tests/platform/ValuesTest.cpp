@@ -182,4 +182,64 @@ TEST(Currency, ExactDecimalMoney) {
     EXPECT_EQ((Currency::fromString(QStringLiteral("3.25")) * int64_t(4)).toString(), QStringLiteral("13"));
     EXPECT_EQ(Currency::fromVariant(QVariant()).raw(), 0);
     EXPECT_EQ(Currency::fromVariant(QStringLiteral("96.0000")).toFixed(2), QStringLiteral("96.00"));
+    // Another script's digits are no decimal text (they were read as 0).
+    Currency c;
+    EXPECT_FALSE(Currency::tryParse(QStringLiteral("\u0661\u0662"), c));
+    EXPECT_FALSE(Currency::tryParse(QStringLiteral("\uFF11\uFF12"), c));
+}
+
+// One reading of a typed amount for every box that takes money or a rate, at the box's decimals.
+TEST(Currency, TypedAmountsAreReadOneWay) {
+    using K = TypedAmount;
+    const struct {
+        const char* text;  // UTF-8
+        int decimals;
+        TypedAmount::Kind kind;
+        const char* value;  // at the box's decimals
+        bool negative;
+    } cases[] = {
+        {"", 2, K::Empty, "0", false},
+        {"   ", 2, K::Empty, "0", false},
+        {" 1,250.00 ", 2, K::Amount, "1250", false},
+        {"1,234,567.5", 2, K::Amount, "1234567.5", false},
+        {"12,50", 2, K::NotAmount, "0", false},
+        {"1,2345", 2, K::NotAmount, "0", false},
+        {"1,,250", 2, K::NotAmount, "0", false},
+        {",250", 2, K::NotAmount, "0", false},
+        {"1250,", 2, K::NotAmount, "0", false},
+        {"\u0661\u0662", 2, K::NotAmount, "0", false},
+        {"\uFF11\uFF12", 2, K::NotAmount, "0", false},
+        {"1e2", 2, K::NotAmount, "0", false},
+        {"nan", 2, K::NotAmount, "0", false},
+        {"inf", 2, K::NotAmount, "0", false},
+        {"-inf", 2, K::NotAmount, "0", false},
+        {"0x10", 2, K::NotAmount, "0", false},
+        {"1.2.3", 2, K::NotAmount, "0", false},
+        {".", 2, K::NotAmount, "0", false},
+        {"-", 2, K::NotAmount, "0", false},
+        {"1 000", 2, K::NotAmount, "0", false},
+        {"922337203685477.5808", 2, K::BeyondMoney, "0", false},
+        {"100000000000000", 2, K::BeyondMoney, "0", false},
+        {"99999999999999.99", 2, K::Amount, "99999999999999.99", false},
+        {"0099", 2, K::Amount, "99", false},
+        {"75.495", 2, K::Amount, "75.5", false},
+        {"75.494", 2, K::Amount, "75.49", false},
+        {"0.005", 2, K::Amount, "0.01", false},
+        {"0.00499999", 2, K::Amount, "0", false},  // one rounding, not two
+        {"-0.125", 2, K::Amount, "-0.13", true},
+        {"12.34567", 4, K::Amount, "12.3457", false},
+        {"-0", 2, K::Amount, "0", false},
+        {"-0.00", 2, K::Amount, "0", false},
+        {"-0.001", 2, K::Amount, "0", true},
+        {"+5", 2, K::Amount, "5", false},
+        {".5", 2, K::Amount, "0.5", false},
+        {"5.", 2, K::Amount, "5", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TypedAmount r = readTypedAmount(QString::fromUtf8(c.text), c.decimals);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.value.toString(), QString::fromLatin1(c.value));
+        EXPECT_EQ(r.negative, c.negative);
+    }
 }

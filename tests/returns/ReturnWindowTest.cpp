@@ -12,7 +12,9 @@
 #include "platform/Geometry.h"
 #include "returns/frmReturn.h"
 #include "session/CurrentSession.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -505,5 +507,32 @@ TEST_F(ReturnWindow, AFailedSaveIsToldInWordsAndKeepsTheLine) {
         messages->clear();
         w->cmdSave_Click();
         EXPECT_FALSE(w->lastDocument().isEmpty()) << messages->texts().join(u'|').toStdString();
+    }
+}
+
+// The look-up boxes show their longest value whole, also in a window squeezed to its smallest: the number
+// with the blank a look-up writes before it, and a doctor's code.
+TEST_F(ReturnWindow, TheLookUpBoxesShowTheirLongestValueWhole) {
+    for (const bool outPatient : {true, false}) {
+        SCOPED_TRACE(outPatient ? "out-patient" : "in-patient");
+        std::unique_ptr<frmReturn> w;
+        if (outPatient) w = window<frmReturnOP>(1);
+        else w = window<frmReturn>(1);
+        const std::pair<const char*, QString> boxes[] = {
+            {"txtFind", outPatient ? QStringLiteral(" 999999X") : QStringLiteral(" 2026000101")},
+            {"txtDocCode", QStringLiteral(" DR-99999")},
+        };
+        for (const QSize size : {w->size(), w->minimumSizeHint()}) {
+            w->resize(size);
+            QApplication::processEvents();
+            for (const auto& [name, longest] : boxes) {
+                QLineEdit* b = box(*w, name);
+                ASSERT_NE(b, nullptr) << name;
+                const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+                const QMargins m = b->textMargins();
+                const int room = b->width() - 2 * frame - 2 * 2 - m.left() - m.right();
+                EXPECT_GE(room, b->fontMetrics().horizontalAdvance(longest)) << name << " is " << b->width() << " wide";
+            }
+        }
     }
 }

@@ -1,0 +1,177 @@
+// Every box a person types money or a rate into reads the text one way: the same typed texts against each
+// box, through its window.
+#include "entry/OutPatientFixture.h"
+#include "cash/CashWindows.h"
+#include "cash/frmCashEntry.h"
+#include "cash/frmEntryCash.h"
+#include "cash/frmSISequence.h"
+#include "common/clsPharmaSwitches.h"
+#include "entry/frmEmployee.h"
+#include "entrykit/frmPriceInOut.h"
+#include "PdfWorkstation.h"
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+
+using namespace rv;
+
+namespace {
+
+class MoneyBoxTest : public OutPatientFixture {
+protected:
+    static void focusOut(QWidget* box) {
+        QFocusEvent e(QEvent::FocusOut);
+        QCoreApplication::sendEvent(box, &e);
+    }
+    template <class W>
+    void addCashRow(W& w, int row, const char* item, const char* qty) {
+        ASSERT_TRUE(type(w, row, W::colCode, QString::fromLatin1(item))) << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(type(w, row, W::colQty, QString::fromLatin1(qty))) << messages->texts().join(u'|').toStdString();
+    }
+    // What the boxes said: the messages shown, or what the box took when it said nothing.
+    QString said(const QString& took) const { return messages->texts().isEmpty() ? took : messages->texts().join(u'|'); }
+};
+
+}  // namespace
+
+TEST_F(MoneyBoxTest, EveryMoneyBoxReadsTypedTextsOneWay) {
+    registerCashWindows();
+    start(QStringLiteral("SIRH"));
+    const QString noCash = QStringLiteral("Please enter the cash tendered.");
+    const QString shortCash = QStringLiteral("Amount is greater than tendered cash.");
+    const QString overRate = QStringLiteral("Sorry, discount must not exceed 100%.");
+    const QString noRate = QStringLiteral("Please enter the discount as a number from 0 to 100.");
+    const QString otherRate = QStringLiteral("Sorry, the discount must be from 0% up to less than 100%.");
+    const QString noPrice = QStringLiteral("Please enter valid amount.");
+    const QString aboveNet = QStringLiteral("Refund must be less than or equal to the current net amount (1625.00).");
+    auto notNumber = [](const char* t) { return QStringLiteral("<%1> is not a valid number.").arg(QString::fromUtf8(t)); };
+
+    // The boxes, each in its window. Tendered cash on a 75.50 sale (six of 10002 at 11.50, two of 10001 at 3.25).
+    auto cashSale = [&] {
+        auto w = std::make_unique<frmEntryCash>();
+        w->Form_Load();
+        w->show();
+        addCashRow(*w, 1, "10002", "6");
+        addCashRow(*w, 2, "10001", "2");
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblTotal"))->text(), QStringLiteral("75.50"));
+        return w;
+    };
+    auto sale = cashSale();
+    QLineEdit* cash = box(*sale, "txtCash");
+    QLineEdit* other = box(*sale, "txtOtherDesc");
+    // The employee's Discount box on a 7.00 line.
+    auto employee = std::make_unique<frmEmployee>();
+    employee->Form_Load();
+    employee->show();
+    messages->answer(vbNo);  // not a fringe benefit
+    box(*employee, "txtIDNum")->setText(QStringLiteral("500020B"));
+    employee->cmdHospNum_Click();
+    addRow(*employee, 1, QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("2"));
+    QLineEdit* discount = box(*employee, "txtDiscount");
+    // The Refund box of a sales invoice of 1,625.00 (switch 24).
+    conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
+    conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
+    mdlMain.gPharmaSwitches->Load(conn());
+    frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+    mdlMain.gPharmaOptDiscountType = true;
+    auto invoice = std::make_unique<frmCashEntry>();
+    invoice->Form_Load();
+    invoice->show();
+    addCashRow(*invoice, 1, "10001", "500");
+    QLineEdit* refund = box(*invoice, "txtRefund");
+    ASSERT_TRUE(refund->isVisible());
+
+    const std::map<std::string, std::function<QString(const QString&)>> boxes = {
+        {"Tendered Cash, Enter", [&](const QString& t) {
+             cash->setText(t);
+             sale->txtCash_KeyPress();
+             return said(QStringLiteral("change ") + sale->findChild<QLabel*>(QStringLiteral("lblChange"))->text());
+         }},
+        {"Tendered Cash, Print", [&](const QString& t) {
+             auto w = cashSale();
+             messages->clear();
+             box(*w, "txtCash")->setText(t);
+             w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->click();
+             if (w->receipts().empty()) return said(QStringLiteral("nothing posted, no word"));
+             const QString text = rvtest::pdfText(rvtest::pdfPath(QStringLiteral("ORPrint_") + w->receipts().front()));
+             const auto m = QRegularExpression(QStringLiteral("Cash Tendered: (\\S+)\\nChange: (\\S+)")).match(text);
+             return QStringLiteral("receipt ") + m.captured(1) + QStringLiteral(" change ") + m.captured(2);  // its PDF told
+         }},
+        {"Refund", [&](const QString& t) {
+             refund->setText(t);
+             const bool took = invoice->txtRefund_Validate();
+             return said(took ? QStringLiteral("took ") + refund->text() + QStringLiteral(" net ") + box(*invoice, "txtAmountNetRefund")->text()
+                              : QStringLiteral("kept the focus, no word"));
+         }},
+        {"Employee Discount", [&](const QString& t) {
+             discount->setText(t);
+             focusOut(discount);
+             QCoreApplication::processEvents();
+             return said(QStringLiteral("discount ") + employee->findChild<QLabel*>(QStringLiteral("lblDiscount"))->text().trimmed() +
+                         QStringLiteral(" amount ") + employee->cell(1, frmEmployee::Amount));
+         }},
+        {"Cash sale other rate", [&](const QString& t) {
+             other->setText(t);
+             return said(sale->txtOtherDesc_Validate() ? QStringLiteral("took") : QString());
+         }},
+        {"New price", [&](const QString& t) {
+             frmPriceInOut d(QString(), 3, 12.5, 14, 42);
+             d.show();
+             d.findChild<QLineEdit*>(QStringLiteral("txtNewPrice"))->setText(t);
+             d.imgProceed_Click();
+             return said(d.result().proceeded ? QStringLiteral("price ") + d.result().ItemPrice.toString() : QString());
+         }},
+    };
+
+    struct Case {
+        const char* typed;
+        std::map<std::string, QString> outcome;
+    };
+    const Case cases[] = {
+        {"\u0661\u0662", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("\u0661\u0662")},
+                          {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+        {"\uFF11\uFF12", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("\uFF11\uFF12")},
+                          {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+        {"12,50", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("12,50")},
+                   {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+        {"1,2345", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("1,2345")},
+                    {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+        {"1,250.00", {{"Tendered Cash, Enter", "change 1,174.50"}, {"Tendered Cash, Print", "receipt 1,250.00 change 1,174.50"},
+                      {"Refund", "took 1250 net 375.00"}, {"Employee Discount", overRate}, {"Cash sale other rate", otherRate},
+                      {"New price", "price 1250"}}},
+        {"1e2", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("1e2")},
+                 {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+        {"nan", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("nan")},
+                 {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+        {"922337203685477.5808", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", aboveNet},
+                                  {"Employee Discount", overRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+        {"75.495", {{"Tendered Cash, Enter", "change 0.00"}, {"Tendered Cash, Print", "receipt 75.50 change 0.00"},
+                    {"Refund", "took 75.5 net 1,549.50"}, {"Employee Discount", "discount 05.29 amount 7.00"},
+                    {"Cash sale other rate", "took"}, {"New price", "price 75.495"}}},
+        {" 100 ", {{"Tendered Cash, Enter", "change 24.50"}, {"Tendered Cash, Print", "receipt 100.00 change 24.50"},
+                   {"Refund", "took 100 net 1,525.00"}, {"Employee Discount", "discount 07.00 amount 7.00"},
+                   {"Cash sale other rate", otherRate}, {"New price", "price 100"}}},
+        {"-0", {{"Tendered Cash, Enter", shortCash}, {"Tendered Cash, Print", shortCash}, {"Refund", "took 0 net 1,625.00"},
+                {"Employee Discount", "discount 00.00 amount 7.00"}, {"Cash sale other rate", "took"}, {"New price", noPrice}}},
+        {"", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", "kept the focus, no word"},
+              {"Employee Discount", "discount 00.00 amount 7.00"}, {"Cash sale other rate", "took"}, {"New price", noPrice}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [name, read] : boxes) {
+            SCOPED_TRACE(name + " <" + c.typed + ">");
+            messages->clear();
+            EXPECT_EQ(read(QString::fromUtf8(c.typed)).toStdString(), c.outcome.at(name).toStdString());
+        }
+    }
+
+    // The refund is stored at the two decimals the box shows.
+    messages->clear();
+    refund->setText(QStringLiteral("75.495"));
+    ASSERT_TRUE(invoice->txtRefund_Validate());
+    invoice->cmdPrintSave_Click();
+    ASSERT_EQ(invoice->lastSlip(), QStringLiteral("SI000123")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Refund FROM tbInvSalesInvoice WHERE SINumber = 'SI000123'"))),
+              Currency::fromRaw(755000));
+}
