@@ -594,6 +594,7 @@ TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
         QString text;
         const char* logged;  // in the database's own words
         bool again = true;   // mended, the report opens
+        bool exports = false;  // a hospital whose reports are exported before they show
     } cases[] = {
         {"the main data's view refused", 8, "REVOKE SELECT ON inventory.vwinvsaleline FROM rivanta_workstation",
          "GRANT SELECT ON inventory.vwinvsaleline TO rivanta_workstation", nullptr, nullptr,
@@ -610,6 +611,10 @@ TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
          "ALTER TABLE billing.tbgone RENAME TO tbcashassessment", "ALTER TABLE BILLING.tbCashAssessment RENAME TO tbGone",
          "ALTER TABLE BILLING.tbGone RENAME TO tbCashAssessment", unread.arg(QStringLiteral("AssessSlip_Preview.rpt")),
          "tbcashassessment"},
+        {"an extra query's table missing where reports export", 74, "ALTER TABLE billing.tbcashassessment RENAME TO tbgone",
+         "ALTER TABLE billing.tbgone RENAME TO tbcashassessment", "ALTER TABLE BILLING.tbCashAssessment RENAME TO tbGone",
+         "ALTER TABLE BILLING.tbGone RENAME TO tbCashAssessment", unread.arg(QStringLiteral("AssessSlip_Preview.rpt")),
+         "tbcashassessment", false, true},
         // Last: a workstation that found the server gone waits a moment before it tries again.
         {"the server gone", 74,
          "ALTER ROLE %1 NOLOGIN; SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity WHERE usename = '%1'",
@@ -625,6 +630,10 @@ TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
         const QString role = server ? login->role : QString();
         for (const QString& statement : QString::fromLatin1(fault).arg(role).split(QStringLiteral("; ")))
             conn().execute(statement);
+        conn().execute(QStringLiteral("DELETE FROM PATIENT_DATA..tbHospitalInfo"));
+        conn().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbHospitalInfo (Seafarer) VALUES (?)"), {c.exports ? 1 : 0});
+        mdlMain.gPharmaSwitches->Load(conn());
+        ASSERT_EQ(mdlMain.gPharmaSwitches->IsBrantleHospital(), c.exports);
         messages->clear();
         logged.clear();
         const qsizetype windows = modals->shown().size();
