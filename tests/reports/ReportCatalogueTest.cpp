@@ -615,8 +615,9 @@ TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
          "ALTER TABLE billing.tbgone RENAME TO tbcashassessment", "ALTER TABLE BILLING.tbCashAssessment RENAME TO tbGone",
          "ALTER TABLE BILLING.tbGone RENAME TO tbCashAssessment", unread.arg(QStringLiteral("AssessSlip_Preview.rpt")),
          "tbcashassessment", false, true},
-        // Last: a workstation that found the server gone waits a moment before it tries again.
-        {"the server gone", 74,
+        // Last: a workstation that found the server gone waits a moment before it tries again. The report
+        // looks the server's date up for a parameter before it reads its data.
+        {"the server gone", 75,
          "ALTER ROLE %1 NOLOGIN; SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity WHERE usename = '%1'",
          "ALTER ROLE %1 LOGIN", nullptr, nullptr,
          QStringLiteral("The report cannot be shown: the connection to the server was lost and the server cannot be reached "
