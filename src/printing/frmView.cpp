@@ -170,7 +170,18 @@ void frmView::Form_Load() {
         // The data is read here, under this window's guard: a report whose data cannot be read is told
         // once, and neither exported nor shown.
         line = 109;
-        if (report_) report_->recordCount();
+        if (report_) {
+            try {
+                report_->recordCount();
+            } catch (const PrintFault& f) {
+                // A saved document shown here says it was saved, why it was not printed and where it is printed again.
+                if (!printedDocument) throw;
+                TellNotPrinted(*printedDocument, f);
+                openFailed_ = true;
+                report_.reset();
+                return;
+            }
+        }
         line = 110;
         if (blnExport) ExportReport(strFileName);
         line = 112;
