@@ -4,6 +4,7 @@
 #include "common/mdlMain.h"
 #include "components/clsCurrentUser.h"
 #include "platform/InstallationFault.h"
+#include "platform/report/ReportDataGuard.h"
 #include "platform/PrintFault.h"
 #include "platform/MsgBox.h"
 #include "platform/Vb.h"
@@ -168,7 +169,9 @@ void GiveParameters(ReportObject& report, const std::vector<ParamSource>& source
         const QString name = NormaliseFieldName(f.Name, mode);
         for (const ParamSource& s : sources) {
             if (s.literal != name) continue;
-            const QVariant v = s.value();
+            // A value looked up in the database is read under the report's data guard.
+            QVariant v;
+            report::guardDataRead(nullptr, report.FilePath(), QString(), [&] { v = s.value(); });
             if (give == GiveMode::Add) f.AddCurrentValue(v);
             else f.SetCurrentValue(v);
             break;

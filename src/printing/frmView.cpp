@@ -167,14 +167,29 @@ void frmView::Form_Load() {
         }
         line = 108;
         SetLogOnInfo();
+        // The data is read here, under this window's guard: a report whose data cannot be read is told
+        // once, and neither exported nor shown.
+        line = 109;
+        if (report_) {
+            try {
+                report_->recordCount();
+            } catch (const PrintFault& f) {
+                // A saved document shown here says it was saved, why it was not printed and where it is printed again.
+                if (!printedDocument) throw;
+                TellNotPrinted(*printedDocument, f);
+                openFailed_ = true;
+                report_.reset();
+                return;
+            }
+        }
         line = 110;
         if (blnExport) ExportReport(strFileName);
         line = 112;
         ui->CRViewer1->setReportSource(report_);
         ui->CRViewer1->ViewReport();
     });
-    // A report whose data could not be read was told in its box (a right the server refuses, a lost
-    // connection): it is not shown as an empty window.
+    // A report whose data could not be read was told in its box (a right the server refuses, a server
+    // gone, a missing table): it is not shown as an empty window.
     if (!loaded) {
         openFailed_ = true;
         report_.reset();

@@ -6,6 +6,8 @@
 #include "cash/frmCashEntry.h"
 #include "cash/frmSIRange.h"
 #include "cash/frmSISequence.h"
+#include "components/clsCurrentUser.h"
+#include "reports/ReportCatalogue.h"
 #include "components/libDispensers.h"
 #include "components/libListDispensers.h"
 #include "printing/ReportSetup.h"
@@ -744,6 +746,71 @@ TEST_F(CashEntryTest, PreviewPostsNothing) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = 'PREVIEW'")), 0);
     EXPECT_EQ(conn().scalar(QStringLiteral("SELECT assessmentnum FROM BILLING..tbAssessmentNum")).toInt(), 3);
     EXPECT_FALSE(w->BlankRow(1));
+}
+
+// A preview whose slip cannot be read (the server refuses the workstation the assessments' table or their
+// schema, the table is missing): the Preview button tells it in words, the log has the database's own, no
+// report window opens and the window keeps its line; nothing ends.
+TEST_F(CashEntryTest, APreviewWhoseSlipCannotBeReadIsToldAndTheWindowStays) {
+    const bool server = rvtest::onServer();
+    const QString rights = QStringLiteral("The report cannot be shown: the hospital's server does not let this workstation read "
+                                          "BILLING..tbCashAssessment. The hospital's administrator runs rivanta-createdb once, "
+                                          "which gives the workstations their rights; then open the report again.");
+    const struct {
+        const char* what;
+        const char* fault;  // null: not on this backend
+        QString text;
+        const char* logged;
+    } cases[] = {
+        {"the table refused", server ? "REVOKE SELECT ON billing.tbcashassessment FROM rivanta_workstation" : nullptr, rights,
+         "permission denied"},
+        {"the schema refused", server ? "REVOKE USAGE ON SCHEMA billing FROM rivanta_workstation" : nullptr, rights,
+         "permission denied"},
+        {"the table missing",
+         server ? "ALTER TABLE billing.tbcashassessment RENAME TO tbgone" : "ALTER TABLE BILLING.tbCashAssessment RENAME TO tbGone",
+         QStringLiteral("The report cannot be shown: the hospital's database could not give the data of AssessSlip_Preview.rpt "
+                        "(its own words are in the program's log). Tell the hospital's administrator."),
+         "tbcashassessment"},
+    };
+    static QStringList logged;
+    struct LogCapture {
+        QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
+        ~LogCapture() { qInstallMessageHandler(before); }
+    } capture;
+    for (const auto& c : cases) {
+        if (!c.fault) continue;
+        SCOPED_TRACE(c.what);
+        start();
+        registerReportCatalogue();
+        std::unique_ptr<rvtest::WorkstationLogin> login;
+        std::shared_ptr<db::Connection> ws;
+        if (server) {
+            login = std::make_unique<rvtest::WorkstationLogin>(*hospital);
+            ws = db::Connection::open(login->cs);
+            mdlMain.gUser->setSession(ws, QStringLiteral("1001"), QStringLiteral("TEST USER"), QStringLiteral("Pharmacist"), true);
+        }
+        auto w = window();
+        addRow(*w, 1, "10001", "2");
+        conn().execute(QString::fromLatin1(c.fault));
+        messages->clear();
+        logged.clear();
+        const qsizetype windows = modals->shown().size();
+        const bool ended = rvtest::endsProgram([&] { child<QPushButton>(*w, "cmdPrintPreview")->click(); });
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(endRequests, 0);
+        ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(messages->boxes()[0].text, c.text);
+        EXPECT_NE(messages->boxes()[0].title, QStringLiteral("Application Error"));
+        EXPECT_TRUE(logged.join(u'\n').contains(QString::fromLatin1(c.logged), Qt::CaseInsensitive)) << logged.join(u'\n').toStdString();
+        EXPECT_EQ(modals->shown().size(), windows) << modals->shown().join(u',').toStdString();
+        EXPECT_FALSE(w->BlankRow(1));
+        w.reset();
+        frmView::ResetInstance();
+        if (ws) ws->close();
+        login.reset();
+        TearDown();
+        SetUp();
+    }
 }
 
 // The sales-invoice range: code 98 in detail, 99 summed, the bounds trimmed; the window stays for another.

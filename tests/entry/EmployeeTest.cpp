@@ -10,6 +10,9 @@
 #include "platform/WindowRegistry.h"
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
+#include "printing/frmView.h"
+#include "components/clsCurrentUser.h"
+#include <QPushButton>
 #include "session/Configuration.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -529,6 +532,58 @@ TEST_F(EmployeeWindow, SaveAndPrintSaysOnceWhatBecameOfTheSlip) {
         w.reset();
         console.reset();
         clearWindows();
+    }
+}
+
+// Print & Save whose slip cannot be read (the server refuses the workstation a table only the slip reads,
+// or the table is missing), printed at once or first shown in the report window: the charge stays saved,
+// one box says so with why the slip was not printed and where it is printed again, the user log keeps it,
+// and nothing ends.
+TEST_F(EmployeeWindow, ASlipWhoseDataCannotBeReadIsToldAsSavedAndNotPrinted) {
+    const bool server = rvtest::onServer();
+    for (const bool viewerFirst : {false, true}) {
+        SCOPED_TRACE(viewerFirst ? "shown in the report window first" : "printed at once");
+        auto w = employee();
+        // The window shows the slip before any copy is printed (no copy first under switch 28).
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey IN ('16', '28')"));
+        if (viewerFirst) conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('16', 1)"));
+        mdlMain.gPharmaSwitches->Load(conn());
+        addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("2"));
+        std::unique_ptr<rvtest::WorkstationLogin> login;
+        std::shared_ptr<db::Connection> ws;
+        if (server) {
+            login = std::make_unique<rvtest::WorkstationLogin>(*hospital);
+            ws = db::Connection::open(login->cs);
+            mdlMain.gUser->setSession(ws, mdlMain.gEmployeeCode, mdlMain.gEmployeeName, QStringLiteral("Pharmacist"), true);
+        }
+        // Only the slip's extra query reads the in-patients' table.
+        conn().execute(server ? QStringLiteral("REVOKE SELECT ON patient_data.tbpatient FROM rivanta_workstation")
+                              : QStringLiteral("ALTER TABLE PATIENT_DATA.tbpatient RENAME TO tbGone"));
+        messages->clear();
+        const qsizetype windows = modals->shown().size();
+        const bool ended = rvtest::endsProgram([&] { w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->click(); });
+        EXPECT_FALSE(ended);
+        const QString slip = w->lastSlip();
+        ASSERT_FALSE(slip.isEmpty()) << messages->texts().join(u'|').toStdString();
+        const QString why = server ? QStringLiteral("the hospital's server does not let this workstation read PATIENT_DATA..tbpatient "
+                                                    "(the hospital's administrator runs rivanta-createdb once, which gives the "
+                                                    "workstations their rights)")
+                                   : QStringLiteral("the hospital's database could not give the data of OPDChargeSlip_Emp.rpt (its "
+                                                    "own words are in the program's log)");
+        const QString unprinted = QStringLiteral("Charge slip %1 was saved, but it was not printed: %2. To print it again, use "
+                                                 "Others > List of Medicines Posted > Out-Patient.")
+                                      .arg(slip, why);
+        EXPECT_EQ(messages->texts(), QStringList{unprinted});
+        EXPECT_EQ(modals->shown().size(), windows) << modals->shown().join(u',').toStdString();
+        EXPECT_EQ(cardsOf(slip, "10001"), 1);
+        EXPECT_EQ(logLines(unprinted), 1);
+        EXPECT_TRUE(w->BlankRow(1));
+        w.reset();
+        if (ws) ws->close();
+        login.reset();
+        console.reset();
+        clearWindows();
+        frmView::ResetInstance();
     }
 }
 

@@ -558,50 +558,102 @@ TEST_F(DemoReportsTest, ListsNameTheDoctorKeepTheHourAndCountReturnsOneWay) {
         });
 }
 
-// A report whose data the server refuses for a right the workstation lacks (the view an open added on a
-// hospital whose set-up was not run since): the box names what could not be read and that the
-// administrator runs rivanta-createdb once, the server's own words go to the log, no report window opens
-// and the program goes on. Any other failure of the data read is still an unexpected error.
-TEST_F(CatalogueTest, AReportTheServerRefusesForAMissingRightIsToldInWords) {
-    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+// A report whose data cannot be read, its main data or an extra query (the server refuses a right the
+// workstation lacks, a table is missing, the server is gone): the box says so in words (for a right: what
+// could not be read and that the administrator runs rivanta-createdb once), the database's own words go to
+// the log, no report window opens and the program goes on.
+TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
     registerReportCatalogue();
     openHospital();
     setProgramFolder(rvtest::sourcePath(QString()));
-    rvtest::WorkstationLogin login(*hospital);
-    auto ws = db::Connection::open(login.cs);
-    mdlMain.gUser->setSession(ws, QStringLiteral("1001"), QStringLiteral("TEST USER"), QStringLiteral("Pharmacist"), true);
+    const bool server = rvtest::onServer();
+    std::unique_ptr<rvtest::WorkstationLogin> login;
+    std::shared_ptr<db::Connection> ws;
+    if (server) {
+        login = std::make_unique<rvtest::WorkstationLogin>(*hospital);
+        ws = db::Connection::open(login->cs);
+        mdlMain.gUser->setSession(ws, QStringLiteral("1001"), QStringLiteral("TEST USER"), QStringLiteral("Pharmacist"), true);
+    }
     static QStringList logged;
     struct LogCapture {
         QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
         ~LogCapture() { qInstallMessageHandler(before); }
     } capture;
+    const QString rights = QStringLiteral("The report cannot be shown: the hospital's server does not let this workstation read %1. "
+                                          "The hospital's administrator runs rivanta-createdb once, which gives the "
+                                          "workstations their rights; then open the report again.");
+    const QString unread = QStringLiteral("The report cannot be shown: the hospital's database could not give the data of %1 "
+                                          "(its own words are in the program's log). Tell the hospital's administrator.");
     const struct {
-        const char* fault;
-        bool told;
-    } cases[] = {{"REVOKE SELECT ON inventory.vwinvsaleline FROM rivanta_workstation", true},
-                 {"DROP VIEW inventory.vwinvsaleline", false}};
+        const char* what;
+        int code;
+        const char* fault;  // on the server; "%1" is the workstation's log-in
+        const char* mend;
+        const char* embeddedFault;  // null: a server's fault only
+        const char* embeddedMend;
+        QString text;
+        const char* logged;  // in the database's own words
+        bool again = true;   // mended, the report opens
+        bool exports = false;  // a hospital whose reports are exported before they show
+    } cases[] = {
+        {"the main data's view refused", 8, "REVOKE SELECT ON inventory.vwinvsaleline FROM rivanta_workstation",
+         "GRANT SELECT ON inventory.vwinvsaleline TO rivanta_workstation", nullptr, nullptr,
+         rights.arg(QStringLiteral("INVENTORY..vwInvSaleLine")), "permission denied"},
+        {"an extra query's table refused", 74, "REVOKE SELECT ON billing.tbcashassessment FROM rivanta_workstation",
+         "GRANT SELECT ON billing.tbcashassessment TO rivanta_workstation", nullptr, nullptr,
+         rights.arg(QStringLiteral("BILLING..tbCashAssessment")), "permission denied"},
+        {"an extra query's schema refused", 74, "REVOKE USAGE ON SCHEMA billing FROM rivanta_workstation",
+         "GRANT USAGE ON SCHEMA billing TO rivanta_workstation", nullptr, nullptr,
+         rights.arg(QStringLiteral("BILLING..tbCashAssessment")), "permission denied"},
+        {"the main data's view missing", 8, "ALTER VIEW inventory.vwinvsaleline RENAME TO vwgone",
+         "ALTER VIEW inventory.vwgone RENAME TO vwinvsaleline", nullptr, nullptr, unread.arg(QStringLiteral("CashDailyIncome.rpt")), "vwinvsaleline"},
+        {"an extra query's table missing", 74, "ALTER TABLE billing.tbcashassessment RENAME TO tbgone",
+         "ALTER TABLE billing.tbgone RENAME TO tbcashassessment", "ALTER TABLE BILLING.tbCashAssessment RENAME TO tbGone",
+         "ALTER TABLE BILLING.tbGone RENAME TO tbCashAssessment", unread.arg(QStringLiteral("AssessSlip_Preview.rpt")),
+         "tbcashassessment"},
+        {"an extra query's table missing where reports export", 74, "ALTER TABLE billing.tbcashassessment RENAME TO tbgone",
+         "ALTER TABLE billing.tbgone RENAME TO tbcashassessment", "ALTER TABLE BILLING.tbCashAssessment RENAME TO tbGone",
+         "ALTER TABLE BILLING.tbGone RENAME TO tbCashAssessment", unread.arg(QStringLiteral("AssessSlip_Preview.rpt")),
+         "tbcashassessment", false, true},
+        // Last: a workstation that found the server gone waits a moment before it tries again. The report
+        // looks the server's date up for a parameter before it reads its data.
+        {"the server gone", 75,
+         "ALTER ROLE %1 NOLOGIN; SELECT pg_terminate_backend(pid, 60000) FROM pg_stat_activity WHERE usename = '%1'",
+         "ALTER ROLE %1 LOGIN", nullptr, nullptr,
+         QStringLiteral("The report cannot be shown: the connection to the server was lost and the server cannot be reached "
+                        "now; try again in a moment."),
+         "lost", false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        conn().execute(QString::fromLatin1(c.fault));
+        SCOPED_TRACE(c.what);
+        const char* fault = server ? c.fault : c.embeddedFault;
+        if (!fault) continue;
+        const QString role = server ? login->role : QString();
+        for (const QString& statement : QString::fromLatin1(fault).arg(role).split(QStringLiteral("; ")))
+            conn().execute(statement);
+        conn().execute(QStringLiteral("DELETE FROM PATIENT_DATA..tbHospitalInfo"));
+        conn().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbHospitalInfo (Seafarer) VALUES (?)"), {c.exports ? 1 : 0});
+        mdlMain.gPharmaSwitches->Load(conn());
+        ASSERT_EQ(mdlMain.gPharmaSwitches->IsBrantleHospital(), c.exports);
         messages->clear();
         logged.clear();
         const qsizetype windows = modals->shown().size();
-        const bool ended = rvtest::endsProgram([] { openReport(8, demoRequest()); });
-        ASSERT_EQ(messages->boxes().size(), 1u);
-        const MsgBoxCall& box = messages->boxes()[0];
-        if (c.told) {
-            EXPECT_FALSE(ended);
-            EXPECT_EQ(box.text, QStringLiteral("The report cannot be shown: the hospital's server does not let this workstation "
-                                               "read INVENTORY..vwInvSaleLine. The hospital's administrator runs "
-                                               "rivanta-createdb once, which gives the workstations their rights; then open "
-                                               "the report again."));
-            EXPECT_TRUE(logged.join(u'\n').contains(QStringLiteral("permission denied"))) << logged.join(u'\n').toStdString();
-        } else {
-            EXPECT_TRUE(ended);
-            EXPECT_EQ(box.title, QStringLiteral("Application Error"));
-            EXPECT_TRUE(box.text.startsWith(QStringLiteral("The report's data could not be read: "))) << box.text.toStdString();
-        }
+        const bool ended = rvtest::endsProgram([&] { openReport(c.code, demoRequest()); });
+        EXPECT_FALSE(ended);
+        ASSERT_EQ(messages->boxes().size(), 1u) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(messages->boxes()[0].text, c.text);
+        EXPECT_NE(messages->boxes()[0].title, QStringLiteral("Application Error"));
+        EXPECT_TRUE(logged.join(u'\n').contains(QString::fromLatin1(c.logged), Qt::CaseInsensitive)) << logged.join(u'\n').toStdString();
         EXPECT_EQ(modals->shown().size(), windows) << modals->shown().join(u',').toStdString();
+        conn().execute(QString::fromLatin1(server ? c.mend : c.embeddedMend).arg(role));
+        // Mended, the same report opens.
+        if (c.again) {
+            messages->clear();
+            modals->next([](QDialog&) { return int(QDialog::Rejected); });
+            openReport(c.code, demoRequest());
+            EXPECT_TRUE(messages->boxes().empty()) << messages->texts().join(u'|').toStdString();
+            EXPECT_EQ(modals->shown().size(), windows + 1);
+        }
     }
-    ws->close();
+    if (ws) ws->close();
 }

@@ -1220,7 +1220,7 @@ void Connection::failOnServer(const QSqlError& error) {
                        QStringLiteral("Another workstation kept the database busy for more than %1 seconds, so nothing "
                                       "was written. Try again in a moment.")
                            .arg(commandTimeout_));
-    throw AppError(-2147217900, QStringLiteral("Connection"), error.text());
+    throw StatementError(-2147217900, QStringLiteral("Connection"), error.text(), error.nativeErrorCode());
 }
 
 int Connection::busyHandler(void* self, int count) {

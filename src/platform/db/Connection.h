@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/AppError.h"
 #include "platform/db/Procedures.h"
 #include "platform/db/Recordset.h"
 #include <QDateTime>
@@ -36,6 +37,15 @@ LockWaitNotifier setLockWaitNotifier(LockWaitNotifier notifier);  // empty: nobo
 // The status-bar text of such a wait.
 QString lockWaitText();
 enum class Backend { SQLite, PostgreSQL };
+
+// A statement the database refused, with the server's own code for it (its SQLSTATE, "42501" for a right
+// the session lacks) when it gave one.
+class StatementError : public AppError {
+public:
+    StatementError(qint32 number, QString source, QString description, QString state)
+        : AppError(number, std::move(source), std::move(description)), State(std::move(state)) {}
+    QString State;
+};
 
 // The session's connection, shaped like an ADO connection. The connection string
 // names the backend: "Provider=SQLite;Data Source=<folder>" opens <folder>/INVENTORY.db as main and

@@ -1,4 +1,5 @@
 #include "platform/report/ReportObject.h"
+#include "platform/report/ReportDataGuard.h"
 #include "platform/AppError.h"
 #include "platform/PrintFault.h"
 #include "platform/Vb.h"
@@ -331,18 +332,22 @@ void ReportObject::fetch() {
         text += sql.mid(last);
         return text;
     };
+    // Every read goes through the report's one data guard: whatever the database answers is told in words.
+    const auto guarded = [&](const QString& sql, const std::function<void()>& read) {
+        report::guardDataRead(conn_.get(), def_.path, sql, read);
+    };
     // The print date is the database's clock, read once per data set so that every page agrees.
-    printDate_ = conn_ ? conn_->serverNow() : QDateTime::currentDateTime();
+    guarded(QString(), [&] { printDate_ = conn_ ? conn_->serverNow() : QDateTime::currentDateTime(); });
     if (!def_.query.trimmed().isEmpty()) {
         QVariantList binds;
         const QString text = statement(def_.query, binds);
         // The main data set can be long: its rows go to the row store as they are read.
-        rows_.read(*conn_, text, binds);
+        guarded(text, [&] { rows_.read(*conn_, text, binds); });
     }
     for (const auto& [name, sql] : def_.extra) {
         QVariantList binds;
         const QString text = statement(sql, binds);
-        extra_.emplace_back(name, conn_->query(text, binds));
+        guarded(text, [&, &name = name] { extra_.emplace_back(name, conn_->query(text, binds)); });
     }
     for (int i = 0; i < rows_.columns().size(); ++i) columnIndex_.insert(rows_.columns()[i].toUpper(), i);
     fetched_ = true;

@@ -1,8 +1,6 @@
 #include "platform/report/ReportRows.h"
 #include "platform/AppError.h"
-#include "platform/InstallationFault.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Postgres.h"
 #include <QDataStream>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -127,23 +125,12 @@ void RowStore::read(db::Connection& conn, const QString& sql, const QVariantList
     // A forward-only statement on the session's own connection steps through the result as it is read.
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
+    // The database's own words and code: the report's data guard tells them in words.
     auto failed = [&](const QSqlError& e) {
         const QString why = e.text();
         q.finish();
         clear();
-        // A right the hospital's set-up gives and this workstation's log-in lacks: a matter for the
-        // administrator, told in words; the server's own for the log.
-        if (conn.backend() == db::Backend::PostgreSQL && e.nativeErrorCode() == QStringLiteral("42501")) {
-            qWarning("The server refused the report's data: %s", qUtf8Printable(why));
-            const QStringList unreadable = db::pg::unreadableRelations(conn.database(), sql);
-            throw InstallationFault(
-                vbObjectError + 3, QStringLiteral("Report"),
-                QStringLiteral("The report cannot be shown: the hospital's server does not let this workstation read %1. The "
-                               "hospital's administrator runs rivanta-createdb once, which gives the workstations their "
-                               "rights; then open the report again.")
-                    .arg(unreadable.isEmpty() ? QStringLiteral("all of the report's data") : unreadable.join(QStringLiteral(", "))));
-        }
-        fail(QStringLiteral("The report's data could not be read: %1").arg(why));
+        throw db::StatementError(vbObjectError + 3, QStringLiteral("Report"), why, e.nativeErrorCode());
     };
     if (!q.prepare(db::Connection::mapNames(conn.backend(), sql))) failed(q.lastError());
     for (int i = 0; i < binds.size(); ++i) {

@@ -24,7 +24,8 @@ public:
 
     void clear();
     // Runs the statement (every value bound) on the session's connection and keeps its rows as they come,
-    // one at a time, never the whole result at once.
+    // one at a time, never the whole result at once. A statement the database refuses raises
+    // db::StatementError with the database's words and code.
     void read(db::Connection& conn, const QString& sql, const QVariantList& binds);
 
     const QStringList& columns() const { return columns_; }
