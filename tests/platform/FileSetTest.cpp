@@ -114,12 +114,13 @@ TEST(FileSet, AFilePutBackAloneRefusesTheStartAndAWholeBackupStarts) {
         workOnEveryFile(*c, QStringLiteral("DAY2"));
         c->close();
     }
-    // What tells the two copies apart: each one's last start to the second, and how many starts lie between.
+    // What tells the two copies apart: each one's last start to the second, and how many times the other files
+    // were opened or closed since.
     const qint64 behind = setRow(live, QStringLiteral("STATION")).value(QStringLiteral("Generation")).toLongLong() -
                           setRow(backup, QStringLiteral("STATION")).value(QStringLiteral("Generation")).toLongLong();
     ASSERT_GE(behind, 2);
-    const QRegularExpression times(QStringLiteral("last opened with the others on \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d, %1 "
-                                                  "starts before their last\\) .* last opened together on \\d\\d/\\d\\d/\\d{4} "
+    const QRegularExpression times(QStringLiteral("last opened with the others on \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d; the "
+                                                  "others were opened or closed %1 times since\\) .* last opened together on \\d\\d/\\d\\d/\\d{4} "
                                                   "\\d\\d:\\d\\d:\\d\\d: it was put back alone from an earlier copy of this folder\\.")
                                        .arg(behind));
     for (const QString& name : db::namedDatabases()) {
@@ -298,7 +299,8 @@ TEST(FileSet, AFolderMarkedByThePreviousVersionTakesItsIdentityOnlyWhenEveryFile
     copyFiles(old, live, {QStringLiteral("RADIOLOGY")});
     const QString older = startRefusal(live);
     EXPECT_EQ(namedIn(older, live), QStringList{QStringLiteral("RADIOLOGY")}) << older.toStdString();
-    EXPECT_TRUE(older.contains(QStringLiteral(", 1 start before their last) is older than the other files"))) << older.toStdString();
+    EXPECT_TRUE(older.contains(QStringLiteral("; the others were opened or closed once since) is older than the other files")))
+        << older.toStdString();
 }
 
 // Run as a separate process: opens the folder, then saves a document to every file and is cut off in the

@@ -385,10 +385,11 @@ TEST_F(StartupTest, ADemoFolderWithAFaultyFileIsRefusedByNameAndNothingIsCreated
         EXPECT_TRUE(told.startsWith(QStringLiteral("The database file \""))) << told.toStdString();
         EXPECT_FALSE(told.contains(QStringLiteral("cannot be reached"))) << told.toStdString();
         if (QString::fromLatin1(c.fault) == QStringLiteral("put back alone from an earlier copy")) {
-            // What tells the two copies apart: each one's time to the second, and the starts between them.
+            // What tells the two copies apart: each one's time to the second, and how often the others were
+            // opened or closed since.
             static const QRegularExpression apart(
-                QStringLiteral("\\(last opened with the others on \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d, 1 start before "
-                               "their last\\) is older than the other files of the folder, which were last opened together on "
+                QStringLiteral("\\(last opened with the others on \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d; the others were "
+                               "opened or closed once since\\) is older than the other files of the folder, which were last opened together on "
                                "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d: it was put back alone from an earlier copy of this folder\\."));
             EXPECT_TRUE(apart.match(told).hasMatch()) << told.toStdString();
         }

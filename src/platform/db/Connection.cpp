@@ -1113,15 +1113,16 @@ void Connection::refuseMixedSet(const SetMarks& marks) {
     }
     if (!v.older.isEmpty()) {
         const SetMark& newest = v.newest;
-        // What tells the two copies apart: when each was last opened, to the second, and how many starts apart.
+        // What tells the two copies apart: when each was last opened, to the second, and how many marks apart
+        // (one at each start, and one as a session that saved closes).
         const auto when = [&](const SetMark& m) {
             if (!m.present || m.markedAt.isEmpty()) return QStringLiteral("(from before the others were last opened together)");
             const qint64 behind = newest.generation - m.generation;
             return QStringLiteral("(last opened with the others on %1%2)")
                 .arg(shownSetTime(m.markedAt),
                      behind <= 0   ? QString()
-                     : behind == 1 ? QStringLiteral(", 1 start before their last")
-                                   : QStringLiteral(", %1 starts before their last").arg(behind));
+                     : behind == 1 ? QStringLiteral("; the others were opened or closed once since")
+                                   : QStringLiteral("; the others were opened or closed %1 times since").arg(behind));
         };
         bool ofThisFolder = !newest.folder.isEmpty();
         for (const auto& [name, m] : marks)
