@@ -62,14 +62,16 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
     const QString code = employeeCode.trimmed();
     if (code.isEmpty()) return fail(QStringLiteral("Please enter your employee code."));
     std::shared_ptr<db::Connection> c;
+    QString connectionString;
+    folderRefused_ = false;
     try {
-        c = db::Connection::open(configuredConnectionString());
-    } catch (const db::OpenRefused& e) {
-        return fail(e.Description);
-    } catch (const ToldError& e) {
-        // Already in words (a database in use, a folder that cannot be written): the database answered.
-        return fail(e.Description);
+        // Where no connection string is set, this opens (or builds) the embedded folder.
+        connectionString = configuredConnectionString();
+        c = db::Connection::open(connectionString);
     } catch (const std::exception& e) {
+        folderRefused_ = connectionString.isEmpty() || !db::Connection::sqliteFolder(connectionString).isEmpty();
+        // Already in words (a database in use, a folder that cannot be written): the database answered.
+        if (const auto* told = dynamic_cast<const ToldError*>(&e)) return fail(told->Description);
         return fail(QStringLiteral("The database cannot be reached.\n%1").arg(describe(e)));
     }
     const QStringList departments{PasswordDeptCode.isEmpty() ? QStringLiteral("15") : PasswordDeptCode};

@@ -44,6 +44,9 @@ public:
     static QString configuredConnectionString();
 
     bool Connected() const;
+    // The last log-on could not open the embedded database folder: the window already said why, in the
+    // folder's own words.
+    bool folderRefused() const { return folderRefused_; }
     db::Connection& SQLConnection() const;
     std::shared_ptr<db::Connection> SQLConnectionPtr() const { return conn_; }
 
@@ -73,6 +76,7 @@ private:
 
     EmployeeRecord current_;
     QString logOnCode_;
+    bool folderRefused_ = false;
     clsVOLMARClasses classes_;
 };
 

@@ -151,8 +151,11 @@ bool Main() {
     bool success = false;
     auto body = [&] {
         if (!m.gUser->Connected()) {
-            MsgBox(QStringLiteral("Unable to connect to server. Please contance EDP personell for assistance."),
-                   vbInformation, kProductTitle);
+            // Where the embedded folder was refused, the log-on window told why in the folder's own words; a
+            // server's words would be false for a folder.
+            if (!m.gUser->folderRefused())
+                MsgBox(QStringLiteral("Unable to connect to server. Please contance EDP personell for assistance."),
+                       vbInformation, kProductTitle);
             return;
         }
         db::Connection& c = m.gUser->SQLConnection();

@@ -1,7 +1,9 @@
+#include "RawConnection.h"
 #include "TestSupport.h"
 #include "database/HospitalDatabase.h"
 #include "platform/ToldError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/OwnerOnlyFiles.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,11 +12,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +49,35 @@ void workOnEveryFile(db::Connection& c, const QString& tag) {
     c.execute(QStringLiteral("INSERT INTO RADIOLOGY..tbHMOPatient (IDNum) VALUES (?)"), {tag});
     c.execute(QStringLiteral("INSERT INTO PASSWORD..tbpasswordmain (EmployeeId, departmentid) VALUES (?, '99')"), {tag});
     t.commit();
+}
+
+// Every file of a folder, journals and lock file included, as a copy of the whole folder takes them.
+void copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name))) << name.toStdString();
+}
+
+// What one file holds of the last start that opened its folder (column by name); read by another program.
+QVariantMap setRow(const QString& folder, const QString& name) {
+    rvtest::RawConnection raw(dbFile(folder, name));
+    QSqlQuery q(raw.db);
+    QVariantMap row;
+    if (q.exec(QStringLiteral("SELECT * FROM tbDatabaseSet")) && q.next())
+        for (int i = 0; i < q.record().count(); ++i) row.insert(q.record().fieldName(i), q.value(i));
+    return row;
+}
+
+void startTimes(const QString& folder, int times) {
+    for (int i = 0; i < times; ++i) db::Connection::open(db::Connection::sqliteConnectionString(folder))->close();
+}
+
+// The files the refusal names, in the order of the folder's files.
+QStringList namedIn(const QString& told, const QString& folder) {
+    QStringList out;
+    for (const QString& name : db::namedDatabases())
+        if (told.contains(QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(dbFile(folder, name))))) out << name;
+    return out;
 }
 
 QString startRefusal(const QString& folder) {
@@ -80,6 +114,15 @@ TEST(FileSet, AFilePutBackAloneRefusesTheStartAndAWholeBackupStarts) {
         workOnEveryFile(*c, QStringLiteral("DAY2"));
         c->close();
     }
+    // What tells the two copies apart: each one's last start to the second, and how many times the other files
+    // were opened or closed since.
+    const qint64 behind = setRow(live, QStringLiteral("STATION")).value(QStringLiteral("Generation")).toLongLong() -
+                          setRow(backup, QStringLiteral("STATION")).value(QStringLiteral("Generation")).toLongLong();
+    ASSERT_GE(behind, 2);
+    const QRegularExpression times(QStringLiteral("last opened with the others on \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d; the "
+                                                  "others were opened or closed %1 times since\\) .* last opened together on \\d\\d/\\d\\d/\\d{4} "
+                                                  "\\d\\d:\\d\\d:\\d\\d: it was put back alone from an earlier copy of this folder\\.")
+                                       .arg(behind));
     for (const QString& name : db::namedDatabases()) {
         SCOPED_TRACE(name.toStdString());
         const QString folder = dir.filePath(QStringLiteral("restored-") + name);
@@ -90,19 +133,33 @@ TEST(FileSet, AFilePutBackAloneRefusesTheStartAndAWholeBackupStarts) {
         EXPECT_TRUE(told.startsWith(QStringLiteral("The database file \"%1\" (last opened with the others on ")
                                         .arg(QDir::toNativeSeparators(dbFile(folder, name)))))
             << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("Restore every database file of this folder from one backup"))) << told.toStdString();
-        for (const QString& other : db::namedDatabases())
-            if (other != name) EXPECT_FALSE(told.contains(dbFile(folder, other))) << told.toStdString();
+        EXPECT_TRUE(times.match(told).hasMatch()) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Restore every database file of this folder from one backup: empty the "
+                                                 "folder first (its journal files too), then copy the whole backup in")))
+            << told.toStdString();
+        for (const QString& other : db::namedDatabases()) {
+            if (other != name) {
+                EXPECT_FALSE(told.contains(dbFile(folder, other))) << told.toStdString();
+            }
+        }
         EXPECT_EQ(rvtest::folderSnapshot(folder), before);
     }
-    // Two files of one older copy are named together.
-    const QString two = dir.filePath(QStringLiteral("two"));
-    copyFiles(live, two);
-    copyFiles(backup, two, {QStringLiteral("STATION"), QStringLiteral("BILLING")});
-    const QString told = startRefusal(two);
-    EXPECT_TRUE(told.startsWith(QStringLiteral("The database files \"%1\" (").arg(QDir::toNativeSeparators(dbFile(two, QStringLiteral("STATION"))))))
-        << told.toStdString();
-    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(dbFile(two, QStringLiteral("BILLING"))))) << told.toStdString();
+    // Files of one older copy are named together as the older ones, however many they are: four put back
+    // beside three newer ones are the four named.
+    for (const QStringList& older : {QStringList{QStringLiteral("STATION"), QStringLiteral("BILLING")},
+                                     QStringList{QStringLiteral("STATION"), QStringLiteral("BILLING"), QStringLiteral("PASSWORD"),
+                                                 QStringLiteral("RADIOLOGY")}}) {
+        SCOPED_TRACE(older.join(u' ').toStdString());
+        const QString folder = dir.filePath(QStringLiteral("older-%1").arg(older.size()));
+        copyFiles(live, folder);
+        copyFiles(backup, folder, older);
+        const QString told = startRefusal(folder);
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The database files \"%1\" (")
+                                        .arg(QDir::toNativeSeparators(dbFile(folder, QStringLiteral("STATION"))))))
+            << told.toStdString();
+        EXPECT_EQ(namedIn(told, folder), older) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("are older than the other files of the folder"))) << told.toStdString();
+    }
 
     // The whole backup put back starts, and holds the first day alone.
     const QString whole = dir.filePath(QStringLiteral("whole"));
@@ -162,6 +219,179 @@ TEST(FileSet, AFolderOfThePreviousVersionStartsAndItsOldFilesAreToldApartAfterwa
     EXPECT_TRUE(told.startsWith(QStringLiteral("The database file \"%1\" (from before the others were last opened together)")
                                     .arg(QDir::toNativeSeparators(dbFile(live, QStringLiteral("RADIOLOGY"))))))
         << told.toStdString();
+}
+
+// A file of another hospital folder is named as that, whatever its number of starts: more, the same or
+// fewer than the folder's own files. With the same number, only the folders' marks tell the files apart.
+TEST(FileSet, AFileOfAnotherFolderIsNamedWhateverItsNumberOfStarts) {
+    SKIP_ON_SERVER();
+    database::registerProcedures();
+    const struct {
+        const char* what;
+        int otherStarts, ownStarts;
+    } cases[] = {{"more starts", 3, 1}, {"the same number of starts", 2, 2}, {"fewer starts", 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString other = dir.filePath(QStringLiteral("other")), own = dir.filePath(QStringLiteral("own"));
+        database::createHospital(other, false);
+        database::createHospital(own, false);
+        startTimes(other, c.otherStarts);
+        startTimes(own, c.ownStarts);
+        const qint64 otherGeneration = setRow(other, QStringLiteral("STATION")).value(QStringLiteral("Generation")).toLongLong();
+        const qint64 ownGeneration = setRow(own, QStringLiteral("INVENTORY")).value(QStringLiteral("Generation")).toLongLong();
+        EXPECT_EQ(otherGeneration - ownGeneration, c.otherStarts - c.ownStarts);
+        copyFiles(other, own, {QStringLiteral("STATION")});
+        const auto before = rvtest::folderSnapshot(own);
+        const QString told = startRefusal(own);
+        EXPECT_EQ(namedIn(told, own), QStringList{QStringLiteral("STATION")}) << told.toStdString();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The database file \"%1\" comes from another database folder than the other "
+                                                   "files of this folder")
+                                        .arg(QDir::toNativeSeparators(dbFile(own, QStringLiteral("STATION"))))))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral(" is older than"))) << told.toStdString();
+        EXPECT_EQ(rvtest::folderSnapshot(own), before);
+    }
+}
+
+// A folder the previous version marked (no identity in any file) takes one at its next start, and only
+// when every file holds the same mark: a file of another such folder, with as many starts, is refused
+// first. A file of the folder put back afterwards from a copy of that time is told as older.
+TEST(FileSet, AFolderMarkedByThePreviousVersionTakesItsIdentityOnlyWhenEveryFileAgrees) {
+    SKIP_ON_SERVER();
+    database::registerProcedures();
+    QTemporaryDir dir;
+    // The previous version's table: no FolderId.
+    const auto markedByThePreviousVersion = [&](const QString& folder) {
+        database::createHospital(folder, false);
+        startTimes(folder, 1);
+        for (const QString& name : db::namedDatabases()) {
+            const QVariantMap row = setRow(folder, name);
+            rvtest::RawConnection raw(dbFile(folder, name));
+            raw.exec(QStringLiteral("DROP TABLE tbDatabaseSet"));
+            raw.exec(QStringLiteral("CREATE TABLE tbDatabaseSet (Generation INTEGER NOT NULL, SetMark TEXT NOT NULL, MarkedAt TEXT NOT NULL)"));
+            QSqlQuery q(raw.db);
+            q.prepare(QStringLiteral("INSERT INTO tbDatabaseSet (Generation, SetMark, MarkedAt) VALUES (?, ?, ?)"));
+            for (const char* column : {"Generation", "SetMark", "MarkedAt"}) q.addBindValue(row.value(QString::fromLatin1(column)));
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    };
+    const QString live = dir.filePath(QStringLiteral("hospital")), other = dir.filePath(QStringLiteral("other"));
+    markedByThePreviousVersion(live);
+    markedByThePreviousVersion(other);
+    const QString old = dir.filePath(QStringLiteral("old"));
+    copyFiles(live, old);
+
+    const QString mixed = dir.filePath(QStringLiteral("mixed"));
+    copyFiles(live, mixed);
+    copyFiles(other, mixed, {QStringLiteral("BILLING")});
+    const auto before = rvtest::folderSnapshot(mixed);
+    const QString told = startRefusal(mixed);
+    EXPECT_EQ(namedIn(told, mixed), QStringList{QStringLiteral("BILLING")}) << told.toStdString();
+    EXPECT_EQ(rvtest::folderSnapshot(mixed), before);
+
+    EXPECT_EQ(startRefusal(live), QString());
+    const QString identity = setRow(live, QStringLiteral("INVENTORY")).value(QStringLiteral("FolderId")).toString();
+    EXPECT_FALSE(identity.isEmpty());
+    for (const QString& name : db::namedDatabases())
+        EXPECT_EQ(setRow(live, name).value(QStringLiteral("FolderId")).toString(), identity) << name.toStdString();
+
+    copyFiles(old, live, {QStringLiteral("RADIOLOGY")});
+    const QString older = startRefusal(live);
+    EXPECT_EQ(namedIn(older, live), QStringList{QStringLiteral("RADIOLOGY")}) << older.toStdString();
+    EXPECT_TRUE(older.contains(QStringLiteral("; the others were opened or closed once since) is older than the other files")))
+        << older.toStdString();
+}
+
+// Run as a separate process: opens the folder, then saves a document to every file and is cut off in the
+// middle of the save's commit (every file written, the journals still there), as a kill or a power cut
+// would leave it.
+TEST(FileSetCutOffChild, Run) {
+    if (qEnvironmentVariableIsEmpty("RIVANTA_CUTOFF_CHILD")) return;
+    database::registerProcedures();
+    // In front of the program's own file layer: ends the process where the commit would delete the journal
+    // that names every file's journal (the moment the save becomes whole).
+    db::useOwnerOnlyFiles();
+    static sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+    static bool armed = false;
+    static sqlite3_vfs shim = *base;
+    shim.zName = "rivanta-cut-off";
+    shim.pNext = nullptr;
+    shim.xDelete = [](sqlite3_vfs*, const char* name, int sync) {
+        if (armed && QByteArray(name).contains(".db-mj")) ::_exit(0);
+        return base->xDelete(base, name, sync);
+    };
+    sqlite3_vfs_register(&shim, 1);
+    auto c = db::Connection::open(db::Connection::sqliteConnectionString(qEnvironmentVariable("RIVANTA_CUTOFF_CHILD")));
+    armed = true;
+    workOnEveryFile(*c, QStringLiteral("CUT"));
+    std::printf("NOT CUT\n");
+}
+
+// A save cut off after it wrote every file leaves their journals. Beside their own files they are played
+// back at the next start (the save undone, the folder opens); beside files put back from a backup they
+// would mix the backup with that save: the start is refused before anything is played, naming the files,
+// and the backup copied into the emptied folder starts.
+TEST(FileSet, JournalsOfACutOffSaveArePlayedBesideTheirFilesAndRefusedBesideABackup) {
+    SKIP_ON_SERVER();
+    database::registerProcedures();
+    QTemporaryDir dir;
+    const QString live = dir.filePath(QStringLiteral("hospital"));
+    const QString backup = dir.filePath(QStringLiteral("backup"));
+    database::createHospital(live, false);
+    {
+        auto c = db::Connection::open(db::Connection::sqliteConnectionString(live));
+        workOnEveryFile(*c, QStringLiteral("DAY1"));
+        c->close();
+    }
+    copyFiles(live, backup);
+    {
+        auto c = db::Connection::open(db::Connection::sqliteConnectionString(live));
+        workOnEveryFile(*c, QStringLiteral("DAY2"));
+        c->close();
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RIVANTA_CUTOFF_CHILD"), live);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FileSetCutOffChild.Run")});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const QByteArray output = child.readAll();
+    ASSERT_FALSE(output.contains("NOT CUT")) << output.toStdString();
+    ASSERT_EQ(QDir(live).entryList({QStringLiteral("*.db-journal")}, QDir::Files | QDir::Hidden).size(), db::namedDatabases().size())
+        << output.toStdString();
+
+    // The backup's seven files copied over the folder, the journals left where they were.
+    const QString restored = dir.filePath(QStringLiteral("restored"));
+    copyFolder(live, restored);
+    copyFiles(backup, restored);
+    const auto before = rvtest::folderSnapshot(restored);
+    const QString told = startRefusal(restored);
+    EXPECT_EQ(namedIn(told, restored), db::namedDatabases()) << told.toStdString();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The database files \""))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("were put back from a copy while the journals of a save that was cut off stayed "
+                                             "beside them (\"%1-journal\"")
+                                  .arg(QDir::toNativeSeparators(dbFile(restored, QStringLiteral("INVENTORY"))))))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("empty the folder first (its journal files too)"))) << told.toStdString();
+    EXPECT_EQ(rvtest::folderSnapshot(restored), before);
+
+    // The same backup copied into the emptied folder starts, with the first day alone.
+    ASSERT_TRUE(QDir(restored).removeRecursively());
+    copyFiles(backup, restored);
+    EXPECT_EQ(startRefusal(restored), QString());
+
+    // The folder the save was cut off in: the journals are its files' own, the save is undone.
+    EXPECT_EQ(startRefusal(live), QString());
+    for (const QString& folder : {live, restored}) {
+        auto c = db::Connection::open(db::Connection::sqliteConnectionString(folder));
+        auto days = c->query(QStringLiteral("SELECT Remarks FROM STATION..tbNurseCommunicationFile ORDER BY Remarks"));
+        QStringList seen;
+        for (; !days.EOF_(); days.MoveNext()) seen << days.text(QStringLiteral("Remarks"));
+        EXPECT_EQ(seen.join(u' '), folder == live ? QStringLiteral("DAY1 DAY2") : QStringLiteral("DAY1")) << folder.toStdString();
+        c->close();
+    }
 }
 
 // Run by the kill test as a separate process: opens and closes the hospital again and again (each open

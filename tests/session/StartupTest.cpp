@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <sys/stat.h>
 
@@ -85,22 +86,31 @@ public:
         });
     }
 
-    // The program started on the demo folder `folder` (built there when missing) with the chief pharmacist's
-    // log-on typed once: what the log-on window then says.
-    QString logOnMessage(const QString& folder) {
+    // The chief pharmacist's log-on typed once, then Cancel: what the log-on window said.
+    QString logOnThenCancel() {
         QString told;
-        db::setEmbeddedHospitalMaker([](const QString& f) { return database::ensureDemoHospital(f); });
-        qputenv("RIVANTA_DATABASE", folder.toLocal8Bit());
         modals->next([&](QDialog& dlg) {
             dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("1001"));
             dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("rivanta"));
             dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
             told = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
-            return int(QDialog::Rejected);
+            dlg.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            return dlg.result();
         });
         EXPECT_FALSE(Main());
+        return told;
+    }
+
+    // The program started on the demo folder `folder` (built there when missing), the log-on typed once and
+    // then cancelled: what the log-on window said. The folder's own sentence is the last word: no message
+    // box follows it.
+    QString logOnMessage(const QString& folder) {
+        db::setEmbeddedHospitalMaker([](const QString& f) { return database::ensureDemoHospital(f); });
+        qputenv("RIVANTA_DATABASE", folder.toLocal8Bit());
+        const QString told = logOnThenCancel();
         qunsetenv("RIVANTA_DATABASE");
         db::setEmbeddedHospitalMaker({});
+        EXPECT_EQ(messages->texts().join(u'|'), QString());
         return told;
     }
 
@@ -180,6 +190,20 @@ TEST_F(StartupTest, EachFailureEndsWithItsMessageAndNoWindow) {
          "Rivanta program already loaded.", vbInformation, "Rivanta"},
         {"log-on cancelled",
          [](StartupTest& t) { t.modals->next([](QDialog&) { return int(QDialog::Rejected); }); },
+         "Unable to connect to server. Please contance EDP personell for assistance.", vbInformation, "Rivanta"},
+        {"a server out of reach, then the log-on cancelled",
+         [](StartupTest& t) {
+             SaveSetting(QStringLiteral("Rivanta"), QStringLiteral("Database"), QStringLiteral("ConnectionString"),
+                         QStringLiteral("Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=rivanta;User=rivanta"));
+             t.modals->next([](QDialog& dlg) {
+                 dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("2001"));
+                 dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Pa55'word"));
+                 dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                 EXPECT_TRUE(dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text().contains(QStringLiteral("cannot be reached")));
+                 dlg.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+                 return dlg.result();
+             });
+         },
          "Unable to connect to server. Please contance EDP personell for assistance.", vbInformation, "Rivanta"},
         {"no host id",
          [](StartupTest& t) {
@@ -360,6 +384,15 @@ TEST_F(StartupTest, ADemoFolderWithAFaultyFileIsRefusedByNameAndNothingIsCreated
         // The file's own sentence, alone: the database answered, it is not out of reach.
         EXPECT_TRUE(told.startsWith(QStringLiteral("The database file \""))) << told.toStdString();
         EXPECT_FALSE(told.contains(QStringLiteral("cannot be reached"))) << told.toStdString();
+        if (QString::fromLatin1(c.fault) == QStringLiteral("put back alone from an earlier copy")) {
+            // What tells the two copies apart: each one's time to the second, and how often the others were
+            // opened or closed since.
+            static const QRegularExpression apart(
+                QStringLiteral("\\(last opened with the others on \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d; the others were "
+                               "opened or closed once since\\) is older than the other files of the folder, which were last opened together on "
+                               "\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d: it was put back alone from an earlier copy of this folder\\."));
+            EXPECT_TRUE(apart.match(told).hasMatch()) << told.toStdString();
+        }
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("database")});
     }
@@ -373,23 +406,30 @@ TEST_F(StartupTest, AReadOnlyDatabaseFolderIsRefusedAtTheLogOnAndKeptReadOnly) {
     const QString folder = dir.filePath(QStringLiteral("database"));
     database::ensureDemoHospital(folder);
     if (auto conn = db::Connection::find(db::Connection::sqliteConnectionString(folder))) conn->close();
-    const auto before = rvtest::folderSnapshot(folder);
-    QString told;
-    ::chmod(QFile::encodeName(folder).constData(), 0555);
-    {
-        rvtest::ReadOnlyPath readOnly(folder);
-        if (!readOnly.possible()) GTEST_SKIP() << readOnly.why.toStdString();
-        told = logOnMessage(folder);
-        struct stat st{};
-        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0200, 0u) << std::oct << (st.st_mode & 0777);
+    // With its lock file, and without one (a folder copied in without it, or of an early version).
+    for (const bool lockFile : {true, false}) {
+        SCOPED_TRACE(lockFile ? "with its lock file" : "without a lock file");
+        if (!lockFile) {
+            ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("WRITER.lock"))));
+        }
+        const auto before = rvtest::folderSnapshot(folder);
+        QString told;
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+        {
+            rvtest::ReadOnlyPath readOnly(folder);
+            if (!readOnly.possible()) GTEST_SKIP() << readOnly.why.toStdString();
+            told = logOnMessage(folder);
+            struct stat st{};
+            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0200, 0u) << std::oct << (st.st_mode & 0777);
+        }
+        EXPECT_EQ(told, QStringLiteral("The database folder \"%1\" cannot be written, so nothing was written. Make the folder "
+                                       "writable, then try again.")
+                            .arg(QDir::toNativeSeparators(folder)));
+        EXPECT_EQ(endRequests, 0);
+        EXPECT_EQ(rvtest::folderSnapshot(folder), before);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
     }
-    EXPECT_EQ(told, QStringLiteral("The database folder \"%1\" cannot be written, so nothing was written. Make the folder "
-                                   "writable, then try again.")
-                        .arg(QDir::toNativeSeparators(folder)));
-    EXPECT_EQ(endRequests, 0);
-    for (const auto& box : messages->boxes()) EXPECT_NE(box.title, QStringLiteral("Application Error")) << box.text.toStdString();
-    EXPECT_EQ(rvtest::folderSnapshot(folder), before);
 }
 
 // Another workstation holds the password file past the time-out: the log-on window says it waits while

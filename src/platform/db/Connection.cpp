@@ -111,13 +111,19 @@ int sqliteCode(const QSqlError& e) {
     return ok ? (c & 0xff) : 0;
 }
 
+// What every message that sends the administrator to a backup says: journals a cut-off save left in the
+// folder would otherwise be played into the restored files.
+QString restoreText(const QString& whose) {
+    return QStringLiteral("Restore every database file of %1 folder from one backup: empty the folder first (its journal "
+                          "files too), then copy the whole backup in and start again. One file put back beside newer "
+                          "ones mixes two days.")
+        .arg(whose);
+}
+
 ToldError openError(const QString& file, const QString& what, bool restore = true) {
     return ToldError(3705, QStringLiteral("Connection"),
                     QStringLiteral("The database file \"%1\" %2 Nothing was opened or created.%3")
-                        .arg(native(file), what,
-                             restore ? QStringLiteral(" Restore every database file of this folder from one backup, then start "
-                                                     "again: one file put back beside newer ones mixes two days.")
-                                     : QString()));
+                        .arg(native(file), what, restore ? u' ' + restoreText(QStringLiteral("this")) : QString()));
 }
 
 // A check at open that met another workstation's lock, or a journal another process was rolling back at
@@ -169,9 +175,8 @@ bool ownedByThisAccount(const QString& path) {
 
 QString damagedFileText(const QString& file) {
     return QStringLiteral("The database file \"%1\" is damaged (SQLite reports it malformed). Nothing more is written "
-                          "to it in this session. Restore every database file of its folder from one backup: one file put back "
-                          "beside newer ones mixes two days.")
-        .arg(native(file));
+                          "to it in this session. %2")
+        .arg(native(file), restoreText(QStringLiteral("its")));
 }
 
 // Why the file cannot be a whole database judging by its header and length; "" when they agree.
@@ -520,6 +525,7 @@ void Connection::openSqlite(const QString& folder) {
                                       "account that owns it, or give this account a database folder of its own.")
                            .arg(native(folder_)));
     checkFiles(folder_);
+    checkJournals();
     for (int attempt = 1;; ++attempt) {
         try {
             openSqliteFiles();
@@ -618,6 +624,11 @@ void Connection::openWriterLock() {
     endWait();
     if (!ok) {
         const QString err = writerLock_ ? QString::fromUtf8(sqlite3_errmsg(writerLock_)) : QString();
+        // A read-only folder that holds no lock file yet is told as the read-only folder it is.
+        if (!writable(folder_)) {
+            qWarning("The database \"%s\" could not be written: %s", qUtf8Printable(native(folder_)), qUtf8Printable(err));
+            throw ToldError(-2147217900, QStringLiteral("Connection"), notWritableText(folder_));
+        }
         throw openError(QString::fromLocal8Bit(file), QStringLiteral("cannot be opened (%1).").arg(err), false);
     }
 }
@@ -726,6 +737,113 @@ void Connection::checkFiles(const QString& folder) {
             if (!fault.isEmpty() && !QFileInfo::exists(file + QStringLiteral("-journal"))) throw openError(file, fault);
         }
     }
+}
+
+namespace {
+quint32 bigEndian32(const char* p) {
+    return (quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) | (quint32(uchar(p[2])) << 8) | quint32(uchar(p[3]));
+}
+
+// Whether the journal a cut-off save left was written for `file` as the file is now. A save journals page 1
+// as it was before the save (the file's change counter is in it) and writes it back one higher; so the file
+// holds that counter or the next one, unless it was put back from a copy since. The journal is read as
+// SQLite reads it when it plays it back; true wherever SQLite would play nothing, or no page 1 is in it
+// (nothing tells then).
+bool journalBelongsTo(const QString& file, const QString& journal) {
+    static const char magic[8] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
+    QFile j(journal), db(file);
+    if (!j.open(QIODevice::ReadOnly) || !db.open(QIODevice::ReadOnly)) return true;
+    const QByteArray dbHeader = db.read(100);
+    if (dbHeader.size() < 100) return true;
+    const quint32 fileCounter = bigEndian32(dbHeader.constData() + 24);
+    const qint64 size = j.size();
+    // A journal that names a super-journal no longer there belongs to a save that had committed: not played.
+    if (size >= 16 && j.seek(size - 16)) {
+        const QByteArray tail = j.read(16);
+        const quint32 length = bigEndian32(tail.constData());
+        if (tail.size() == 16 && std::memcmp(tail.constData() + 8, magic, 8) == 0 && length > 0 && length <= size - 16 &&
+            length < 4096 && j.seek(size - 16 - length)) {
+            const QByteArray name = j.read(length);
+            quint32 sum = bigEndian32(tail.constData() + 4);
+            for (const char c : name) sum -= quint32(c);
+            if (name.size() == qint64(length) && sum == 0 && !QFileInfo::exists(QFile::decodeName(name))) return true;
+        }
+    }
+    qint64 header = 0, sector = 0;
+    quint32 pageSize = 0;
+    while (header < size && j.seek(header)) {
+        const QByteArray h = j.read(28);
+        if (h.size() < 28 || std::memcmp(h.constData(), magic, 8) != 0) return true;
+        if (header == 0) {
+            sector = bigEndian32(h.constData() + 20);
+            pageSize = bigEndian32(h.constData() + 24);
+            if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) || sector < 32 || sector > 65536 ||
+                (sector & (sector - 1)))
+                return true;
+        }
+        const qint64 record = qint64(pageSize) + 8;
+        quint64 count = bigEndian32(h.constData() + 8);
+        const quint32 nonce = bigEndian32(h.constData() + 12);
+        qint64 at = header + sector;
+        if (count == 0xffffffffu) count = quint64(std::max<qint64>(0, (size - at) / record));
+        for (quint64 i = 0; i < count; ++i, at += record) {
+            if (at + record > size || !j.seek(at)) return true;
+            const QByteArray r = j.read(record);
+            if (r.size() < record) return true;
+            const quint32 page = bigEndian32(r.constData());
+            quint32 sum = nonce;
+            for (qint64 k = qint64(pageSize) - 200; k > 0; k -= 200) sum += uchar(r[4 + k]);
+            // SQLite stops playing at a record that does not check.
+            if (page == 0 || sum != bigEndian32(r.constData() + 4 + pageSize)) return true;
+            if (page == 1) {
+                const quint32 before = bigEndian32(r.constData() + 4 + 24);
+                return fileCounter == before || fileCounter == before + 1;
+            }
+        }
+        header = at <= 0 ? sector : ((at - 1) / sector + 1) * sector;
+    }
+    return true;
+}
+}  // namespace
+
+// Only journals no save of this program is writing are looked at: the writer lock is held meanwhile (where
+// another workstation keeps it, its own journal is there and nothing is looked at).
+void Connection::checkJournals() {
+    const QDir dir(folder_);
+    if (dir.entryList({QStringLiteral("*.db-journal")}, QDir::Files | QDir::Hidden).isEmpty()) return;
+    const QString lockFile = dir.filePath(QStringLiteral("WRITER.lock"));
+    struct Writers {
+        sqlite3* h = nullptr;
+        bool held = false;
+        ~Writers() {
+            if (held) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(h);
+        }
+    } writers;
+    if (!QFileInfo::exists(lockFile) ||
+        sqlite3_open_v2(QFile::encodeName(lockFile).constData(), &writers.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return;
+    sqlite3_busy_timeout(writers.h, 2000);
+    writers.held = sqlite3_exec(writers.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!writers.held) return;
+    QStringList files, journals;
+    for (const QString& name : namedDatabases()) {
+        const QString file = fileOf(folder_, name), journal = file + QStringLiteral("-journal");
+        if (QFileInfo::exists(journal) && !journalBelongsTo(file, journal)) {
+            files << QStringLiteral("\"%1\"").arg(native(file));
+            journals << QStringLiteral("\"%1\"").arg(native(journal));
+        }
+    }
+    if (files.isEmpty()) return;
+    const bool one = files.size() == 1;
+    const QString text = one ? QStringLiteral("The database file %1 was put back from a copy while the journal of a save that was "
+                                              "cut off stayed beside it (%2): played, it would mix the copy with that save.")
+                             : QStringLiteral("The database files %1 were put back from a copy while the journals of a save that "
+                                              "was cut off stayed beside them (%2): played, they would mix the copy with that save.");
+    throw ToldError(3705, QStringLiteral("Connection"),
+                    QStringLiteral("%1 Nothing was opened or changed. %2")
+                        .arg(text.arg(files.join(QStringLiteral(", ")), journals.join(QStringLiteral(", "))),
+                             restoreText(QStringLiteral("this"))));
 }
 
 // Every file is read once under a shared lock (which also rolls back what a cut-off commit left in
@@ -867,35 +985,65 @@ void Connection::confirmDamage() {
 // What one file says of the last start that opened the folder's files together.
 struct SetMark {
     bool present = false;  // a file of a folder no start of this version opened yet holds none
+    bool hasFolderColumn = false;  // the previous version's table has no FolderId
     qint64 generation = 0;
-    QString mark, markedAt;
-    bool sameSet(const SetMark& o) const { return present == o.present && generation == o.generation && mark == o.mark; }
+    // `folder`: the identity of the folder's hospital, made once by the first start that marks its files
+    // (empty in files the previous version marked last).
+    QString mark, markedAt, folder;
+    bool sameSet(const SetMark& o) const {
+        return present == o.present && generation == o.generation && mark == o.mark && folder == o.folder;
+    }
 };
 namespace {
 using SetMarks = std::vector<std::pair<QString, SetMark>>;  // by named database, in the folder's order
 
-// The files that do not hold the mark of the newest start: the group of the highest generation stands
-// (the larger group where two share it).
-QStringList filesOutsideTheSet(const SetMarks& marks, SetMark* newest) {
+// Which files do not belong with the rest. A file holding another folder's identity is another folder's
+// whatever its number of starts (the identity most files hold is the folder's). Among the rest the files
+// of the newest start stand (the larger group where two share the generation); any other file is older,
+// however many they are.
+struct SetVerdict {
+    SetMark newest;
+    QStringList foreign, older;
+};
+SetVerdict judgeSet(const SetMarks& marks) {
+    QString own;
+    int ownCount = 0;
+    qint64 ownGeneration = -1;
+    for (const auto& [name, m] : marks) {
+        if (m.folder.isEmpty()) continue;
+        const int count = int(std::count_if(marks.begin(), marks.end(), [&](const auto& o) { return o.second.folder == m.folder; }));
+        if (count > ownCount || (count == ownCount && m.generation > ownGeneration)) {
+            own = m.folder;
+            ownCount = count;
+            ownGeneration = m.generation;
+        }
+    }
+    const auto ours = [&](const SetMark& m) { return own.isEmpty() || m.folder == own; };
     const SetMark* best = nullptr;
     int bestCount = 0;
     for (const auto& [name, m] : marks) {
+        if (!ours(m)) continue;
         const int count = int(std::count_if(marks.begin(), marks.end(), [&](const auto& o) { return o.second.sameSet(m); }));
         if (!best || m.generation > best->generation || (m.generation == best->generation && count > bestCount)) {
             best = &m;
             bestCount = count;
         }
     }
-    QStringList out;
-    for (const auto& [name, m] : marks)
-        if (best && !m.sameSet(*best)) out << name;
-    if (best && newest) *newest = *best;
-    return out;
+    SetVerdict v;
+    if (!best) return v;
+    v.newest = *best;
+    for (const auto& [name, m] : marks) {
+        if (!m.folder.isEmpty() && m.folder != own)
+            v.foreign << name;
+        else if (!m.sameSet(*best))
+            v.older << name;
+    }
+    return v;
 }
 
 QString shownSetTime(const QString& iso) {
     const QDateTime t = QDateTime::fromString(iso, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return t.isValid() ? t.toString(QStringLiteral("MM/dd/yyyy hh:mm")) : iso;
+    return t.isValid() ? t.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")) : iso;
 }
 }  // namespace
 
@@ -923,12 +1071,15 @@ SetMarks Connection::readSetMarks() {
         m.present = q.value(0).toInt() > 0;
         q.finish();
         if (m.present) {
-            if (!q.exec(QStringLiteral("SELECT Generation, SetMark, MarkedAt FROM %1.%2 LIMIT 1").arg(schemaOf(name), fileSetTable())))
-                refuse();
+            if (!q.exec(QStringLiteral("SELECT * FROM %1.%2 LIMIT 1").arg(schemaOf(name), fileSetTable()))) refuse();
+            const QSqlRecord columns = q.record();
+            const int folderColumn = columns.indexOf(QStringLiteral("FolderId"));
+            m.hasFolderColumn = folderColumn >= 0;
             if (q.next()) {
-                m.generation = q.value(0).toLongLong();
-                m.mark = q.value(1).toString();
-                m.markedAt = q.value(2).toString();
+                m.generation = q.value(columns.indexOf(QStringLiteral("Generation"))).toLongLong();
+                m.mark = q.value(columns.indexOf(QStringLiteral("SetMark"))).toString();
+                m.markedAt = q.value(columns.indexOf(QStringLiteral("MarkedAt"))).toString();
+                if (folderColumn >= 0) m.folder = q.value(folderColumn).toString();
             }
             q.finish();
         }
@@ -939,25 +1090,54 @@ SetMarks Connection::readSetMarks() {
 }
 
 void Connection::refuseMixedSet(const SetMarks& marks) {
-    SetMark newest;
-    const QStringList outside = filesOutsideTheSet(marks, &newest);
-    if (outside.isEmpty()) return;
-    const auto when = [](const SetMark& m) {
-        return m.present && !m.markedAt.isEmpty() ? QStringLiteral("last opened with the others on %1").arg(shownSetTime(m.markedAt))
-                                                  : QStringLiteral("from before the others were last opened together");
+    const SetVerdict v = judgeSet(marks);
+    if (v.foreign.isEmpty() && v.older.isEmpty()) return;
+    const auto files = [&](const QStringList& names, const std::function<QString(const SetMark&)>& about) {
+        QStringList named;
+        for (const auto& [name, m] : marks)
+            if (names.contains(name)) {
+                const QString said = about(m);
+                named << QStringLiteral("\"%1\"%2").arg(native(fileOf(folder_, name)), said.isEmpty() ? QString() : u' ' + said);
+            }
+        return QStringLiteral("%1 %2").arg(named.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"),
+                                          named.join(QStringLiteral(", ")));
     };
-    QStringList named;
-    for (const auto& [name, m] : marks)
-        if (outside.contains(name)) named << QStringLiteral("\"%1\" (%2)").arg(native(fileOf(folder_, name)), when(m));
-    const bool one = named.size() == 1;
-    const QString which = one ? QStringLiteral("file %1 is").arg(named.first()) : QStringLiteral("files %1 are").arg(named.join(QStringLiteral(", ")));
+    QStringList said;
+    if (!v.foreign.isEmpty()) {
+        const bool one = v.foreign.size() == 1;
+        said << QStringLiteral("The database %1 %2 from another database folder than the other files of this folder: %3 "
+                               "another folder's mark.")
+                    .arg(files(v.foreign, [](const SetMark&) { return QString(); }),
+                         one ? QStringLiteral("comes") : QStringLiteral("come"),
+                         one ? QStringLiteral("it holds") : QStringLiteral("they hold"));
+    }
+    if (!v.older.isEmpty()) {
+        const SetMark& newest = v.newest;
+        // What tells the two copies apart: when each was last opened, to the second, and how many marks apart
+        // (one at each start, and one as a session that saved closes).
+        const auto when = [&](const SetMark& m) {
+            if (!m.present || m.markedAt.isEmpty()) return QStringLiteral("(from before the others were last opened together)");
+            const qint64 behind = newest.generation - m.generation;
+            return QStringLiteral("(last opened with the others on %1%2)")
+                .arg(shownSetTime(m.markedAt),
+                     behind <= 0   ? QString()
+                     : behind == 1 ? QStringLiteral("; the others were opened or closed once since")
+                                   : QStringLiteral("; the others were opened or closed %1 times since").arg(behind));
+        };
+        bool ofThisFolder = !newest.folder.isEmpty();
+        for (const auto& [name, m] : marks)
+            if (v.older.contains(name) && m.folder != newest.folder) ofThisFolder = false;
+        const bool one = v.older.size() == 1;
+        said << QStringLiteral("The database %1 %2 older than the other files of the folder, which were last opened together "
+                               "on %3: %4 put back alone from an earlier copy%5.")
+                    .arg(files(v.older, when), one ? QStringLiteral("is") : QStringLiteral("are"), shownSetTime(newest.markedAt),
+                         one ? QStringLiteral("it was") : QStringLiteral("they were"),
+                         ofThisFolder ? QStringLiteral(" of this folder")
+                         : one        ? QStringLiteral(", or it comes from another folder")
+                                      : QStringLiteral(", or they come from another folder"));
+    }
     throw ToldError(3705, QStringLiteral("Connection"),
-                    QStringLiteral("The database %1 older than the other files of the folder, which were last opened together "
-                                   "on %2: %3 put back alone from an earlier copy, or %4 from another folder. Nothing was "
-                                   "opened or changed. Restore every database file of this folder from one backup, then "
-                                   "start again: one file put back beside newer ones mixes two days.")
-                        .arg(which, shownSetTime(newest.markedAt), one ? QStringLiteral("it was") : QStringLiteral("they were"),
-                             one ? QStringLiteral("it comes") : QStringLiteral("they come")));
+                    QStringLiteral("%1 Nothing was opened or changed. %2").arg(said.join(u' '), restoreText(QStringLiteral("this"))));
 }
 
 // Read under one read transaction, so that a start marking the files at this moment is seen before or
@@ -1013,17 +1193,24 @@ void Connection::markFileSet() {
     const qint64 generation = marks.empty() ? 1 : marks.front().second.generation + 1;
     const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString at = vb::toIso(serverClockNow());
-    for (const QString& name : namedDatabases()) {
+    // The folder's identity is made once, when every file agrees (checked just above): a file of another
+    // folder can never take it on.
+    const QString folderId = !marks.empty() && !marks.front().second.folder.isEmpty()
+                                 ? marks.front().second.folder
+                                 : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (const auto& [name, m] : marks) {
         const QString table = QStringLiteral("%1.%2").arg(schemaOf(name), fileSetTable());
         if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Generation INTEGER NOT NULL, SetMark TEXT NOT NULL, "
-                                   "MarkedAt TEXT NOT NULL)")
+                                   "MarkedAt TEXT NOT NULL, FolderId TEXT)")
                         .arg(table)) ||
+            (m.present && !m.hasFolderColumn && !q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN FolderId TEXT").arg(table))) ||
             !q.exec(QStringLiteral("DELETE FROM %1").arg(table)))
             return failed();
-        q.prepare(QStringLiteral("INSERT INTO %1 (Generation, SetMark, MarkedAt) VALUES (?, ?, ?)").arg(table));
+        q.prepare(QStringLiteral("INSERT INTO %1 (Generation, SetMark, MarkedAt, FolderId) VALUES (?, ?, ?, ?)").arg(table));
         q.addBindValue(generation);
         q.addBindValue(mark);
         q.addBindValue(at);
+        q.addBindValue(folderId);
         if (!q.exec()) return failed();
     }
     q.finish();

@@ -162,6 +162,9 @@ private:
     // A check at open met a lock or a journal being rolled back: the attempt ends and the open tries again.
     [[noreturn]] void interruptedAtOpen(const QString& file, const class QSqlError& error);
     void checkFiles(const QString& folder);
+    // A journal a cut-off save left beside a file that was put back from a copy since: refused before
+    // SQLite plays it into the copy.
+    void checkJournals();
     // Turns a failed statement into the error the user is told; a damaged file is remembered.
     [[noreturn]] void fail(const class QSqlError& error);
     [[noreturn]] void failOnServer(const class QSqlError& error);
