@@ -91,6 +91,24 @@ QString startRefusal(const QString& folder) {
     return {};
 }
 
+// A hospital folder with a day's work on every file, a backup of the whole folder, then a second day's work.
+struct TwoDays {
+    TwoDays() {
+        database::createHospital(live, false);
+        work(QStringLiteral("DAY1"));
+        copyFiles(live, backup);
+        work(QStringLiteral("DAY2"));
+    }
+    void work(const QString& tag) const {
+        auto c = db::Connection::open(db::Connection::sqliteConnectionString(live));
+        workOnEveryFile(*c, tag);
+        c->close();
+    }
+    QTemporaryDir dir;
+    QString live = dir.filePath(QStringLiteral("hospital"));
+    QString backup = dir.filePath(QStringLiteral("backup"));
+};
+
 }  // namespace
 
 // A backup of the whole folder, a start and a day's work on every file: each file put back alone from the
@@ -99,21 +117,10 @@ QString startRefusal(const QString& folder) {
 TEST(FileSet, AFilePutBackAloneRefusesTheStartAndAWholeBackupStarts) {
     SKIP_ON_SERVER();
     database::registerProcedures();
-    QTemporaryDir dir;
-    const QString live = dir.filePath(QStringLiteral("hospital"));
-    const QString backup = dir.filePath(QStringLiteral("backup"));
-    database::createHospital(live, false);
-    {
-        auto c = db::Connection::open(db::Connection::sqliteConnectionString(live));
-        workOnEveryFile(*c, QStringLiteral("DAY1"));
-        c->close();
-    }
-    copyFiles(live, backup);
-    {
-        auto c = db::Connection::open(db::Connection::sqliteConnectionString(live));
-        workOnEveryFile(*c, QStringLiteral("DAY2"));
-        c->close();
-    }
+    const TwoDays days;
+    const QTemporaryDir& dir = days.dir;
+    const QString& live = days.live;
+    const QString& backup = days.backup;
     // What tells the two copies apart: each one's last start to the second, and how many times the other files
     // were opened or closed since.
     const qint64 behind = setRow(live, QStringLiteral("STATION")).value(QStringLiteral("Generation")).toLongLong() -
@@ -335,21 +342,10 @@ TEST(FileSetCutOffChild, Run) {
 TEST(FileSet, JournalsOfACutOffSaveArePlayedBesideTheirFilesAndRefusedBesideABackup) {
     SKIP_ON_SERVER();
     database::registerProcedures();
-    QTemporaryDir dir;
-    const QString live = dir.filePath(QStringLiteral("hospital"));
-    const QString backup = dir.filePath(QStringLiteral("backup"));
-    database::createHospital(live, false);
-    {
-        auto c = db::Connection::open(db::Connection::sqliteConnectionString(live));
-        workOnEveryFile(*c, QStringLiteral("DAY1"));
-        c->close();
-    }
-    copyFiles(live, backup);
-    {
-        auto c = db::Connection::open(db::Connection::sqliteConnectionString(live));
-        workOnEveryFile(*c, QStringLiteral("DAY2"));
-        c->close();
-    }
+    const TwoDays days;
+    const QTemporaryDir& dir = days.dir;
+    const QString& live = days.live;
+    const QString& backup = days.backup;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("RIVANTA_CUTOFF_CHILD"), live);

@@ -556,6 +556,14 @@ void expectWorkstationsReadTheViewOnly(TempHospital& h) {
     ws->close();
 }
 
+// The connection string of the test's server for `database` and `user`.
+QString onServerAs(TempHospital& h, const QString& database, const QString& user) {
+    const QString hospital = db::pg::parseAddress(h.connectionString()).database;
+    return h.connectionString()
+        .replace(QStringLiteral("Database=") + hospital, QStringLiteral("Database=") + database)
+        .replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + user);
+}
+
 bool databaseExists(TempHospital& h, const QString& name) {
     return h.conn().scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = ?"), {name}).toInt() == 1;
 }
@@ -706,11 +714,7 @@ TEST(ServerSetUp, TheSetUpRunByALogInThatMayNotActAsTheOwnerChangesNothingAndSay
                                                            : QStringLiteral("rivanta_owner");
         const QString database =
             c.kind == Kind::DatabaseOwner ? hospital : QStringLiteral("rivanta_setup_%1").arg(QCoreApplication::applicationPid());
-        const auto as = [&](const QString& user) {
-            return h.connectionString()
-                .replace(QStringLiteral("Database=") + hospital, QStringLiteral("Database=") + database)
-                .replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + user);
-        };
+        const auto as = [&](const QString& user) { return onServerAs(h, database, user); };
         const QString cs = as(login.role), administrator = as(QStringLiteral("postgres"));
         if (c.kind == Kind::DatabaseOwner) {
             makeOlder(h);
@@ -859,13 +863,8 @@ TEST(ServerSetUp, TheSetUpOnADatabaseMadeBeforehandGivesTheWorkstationsTheirRigh
         SCOPED_TRACE(memberOwnsIt ? "the member owns the database" : "the administrator owns the database");
         TempHospital h;
         LoginRole member(h, "adm", QStringLiteral("rivanta_owner"), "CREATEDB CREATEROLE");
-        const QString hospital = db::pg::parseAddress(h.connectionString()).database;
         const QString database = QStringLiteral("rivanta_made_%1").arg(QCoreApplication::applicationPid());
-        const auto as = [&](const QString& user) {
-            return h.connectionString()
-                .replace(QStringLiteral("Database=") + hospital, QStringLiteral("Database=") + database)
-                .replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + user);
-        };
+        const auto as = [&](const QString& user) { return onServerAs(h, database, user); };
         const QString administrator = as(QStringLiteral("postgres"));
         db::pg::dropDatabase(administrator);
         h.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' OWNER %2")
@@ -910,11 +909,7 @@ TEST(ServerSetUp, AMemberOfTheOwnerRoleThatDoesNotInheritItsRightsRunsTheSetUp) 
         LoginRole member(h, "noinh", QStringLiteral("rivanta_owner"), "NOINHERIT CREATEDB CREATEROLE");
         const QString hospital = db::pg::parseAddress(h.connectionString()).database;
         const QString database = older ? hospital : QStringLiteral("rivanta_noinh_%1").arg(QCoreApplication::applicationPid());
-        const auto as = [&](const QString& user) {
-            return h.connectionString()
-                .replace(QStringLiteral("Database=") + hospital, QStringLiteral("Database=") + database)
-                .replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + user);
-        };
+        const auto as = [&](const QString& user) { return onServerAs(h, database, user); };
         if (older) {
             h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %1$I TO rivanta_owner; GRANT CONNECT, "
                                   "TEMPORARY ON DATABASE %1$I TO rivanta_workstation', current_database()); END $$"));
