@@ -12,6 +12,7 @@
 #include "reports/ReportCatalogue.h"
 #include "session/CurrentSession.h"
 #include "charging/Counters.h"
+#include "charging/Discounts.h"
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/PostingLog.h"
@@ -1347,6 +1348,13 @@ void frmCashEntry::showSeniorRate() {
 void frmCashEntry::cmdApplyA_Click() {
     if (!validateQuantity()) return;
     showSeniorRate();
+    // The percent is typed: a text that is no rate from 0 to 100 is told, and the lines keep the rate applied last.
+    if (const TypedRate typed = readTypedRate(QString(cmbA_->currentText()).remove(u'%'), 4); !typed.ok()) {
+        MsgBox(typed.refusal, vbInformation, QStringLiteral("MESSAGE"));
+        cmbA_->setFocus();
+        cmbA_->lineEdit()->selectAll();
+        return;
+    }
     applied_ = chosenDiscount();
     computeAll();
 }

@@ -116,7 +116,7 @@ void frmSurcharge::cmdSave_Click() {
 
 QString frmSurcharge::SaveSurcharge() {
     const Currency price = *cashadmin::SurchargePrice(ui->txtAmount->text());
-    const int percent = int(vb::Val(ui->cbPercent->currentText()));
+    const int percent = cashadmin::SurchargePercent(ui->cbPercent->currentText());
     const Currency amount = *cashadmin::SurchargeAmount(ui->txtAmount->text(), ui->cbPercent->currentText());
     const QString slip = cashadmin::SaveSurcharge(price, percent, amount, currentSession());
     frmChargeslip::ShowNumber(slip, this);

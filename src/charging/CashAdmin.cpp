@@ -22,13 +22,11 @@ std::optional<DefaultRates> LoadDefaultRates() {
 }
 
 std::optional<double> ReadRate(const QString& typed) {
-    // A number, optionally followed by "%": anything else would be stored as a silent 0.
-    static const QRegularExpression rate(QStringLiteral("^\\s*([0-9]+(\\.[0-9]*)?|\\.[0-9]+)\\s*%?\\s*$"));
-    const auto m = rate.match(typed);
-    if (!m.hasMatch()) return std::nullopt;
-    const double v = m.captured(1).toDouble();
-    if (v < 0 || v > 100) return std::nullopt;
-    return v;
+    // A rate typed as every rate is, optionally followed by "%": anything else would be stored as a silent 0.
+    static const QRegularExpression percent(QStringLiteral("\\s*%\\s*$"));
+    const TypedAmount t = readTypedAmount(QString(typed).remove(percent), 4);
+    if (!t.okNotNegative() || t.value > Currency::fromRaw(100 * 10000)) return std::nullopt;
+    return t.value.toDouble();
 }
 
 void SaveDefaultRates(double cash, double employee, double senior, double vat) {
@@ -101,7 +99,12 @@ std::optional<Currency> SurchargePrice(const QString& itemsPrice) {
 std::optional<Currency> SurchargeAmount(const QString& itemsPrice, const QString& percent) {
     const std::optional<Currency> price = SurchargePrice(itemsPrice);
     if (!price) return std::nullopt;
-    return *price * (vb::Val(percent) / 100.0);
+    return *price * (SurchargePercent(percent) / 100.0);
+}
+
+int SurchargePercent(const QString& percent) {
+    const TypedAmount t = readTypedAmount(percent, 0);
+    return t.okNotNegative() && t.value <= Currency::fromRaw(100 * 10000) ? int(t.value.raw() / 10000) : 0;
 }
 
 QString SaveSurcharge(const Currency& itemsPrice, int percent, const Currency& amount, const SessionContext& session) {

@@ -31,10 +31,12 @@ enum class CancelResult { Cancelled, NotFound, AlreadyCancelled };
 CancelResult CancelSalesInvoice(const QString& number, const SessionContext& session);
 
 // Surcharges.
-// Items price x percentage / 100; nothing when the price is not a number above 0.
 // The items' price typed, read as every typed amount is; none unless above 0.
 std::optional<Currency> SurchargePrice(const QString& itemsPrice);
+// Items price x percentage / 100; nothing when the price is not a number above 0.
 std::optional<Currency> SurchargeAmount(const QString& itemsPrice, const QString& percent);
+// The whole per cent the list shows, read as every typed rate is.
+int SurchargePercent(const QString& percent);
 // Draws the SU number and saves the unpaid surcharge line in one transaction; answers the number.
 QString SaveSurcharge(const Currency& itemsPrice, int percent, const Currency& amount, const SessionContext& session);
 // Slips of a status ("" unpaid, "1" paid, "R" revoked) whose slip or receipt number matches the text.

@@ -28,6 +28,15 @@ DiscountedAmount applyDiscount(Currency gross, const LineDiscount& d);
 // A rate as the rate lists show it ("12.5%").
 double rateFromText(const QString& listText);
 
+// A discount rate a person typed, read as every typed amount is: from 0 to 100, an empty box being 0.
+// Anything else carries the words that refuse it and a value of 0.
+struct TypedRate {
+    Currency value;
+    QString refusal;
+    bool ok() const { return refusal.isEmpty(); }
+};
+TypedRate readTypedRate(const QString& text, int decimals);
+
 // The amount less the window discount percent (amount - percent/100 x amount), as money.
 Currency amountLessDiscount(Currency amount, double percent);
 

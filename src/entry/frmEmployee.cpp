@@ -671,17 +671,14 @@ void frmEmployee::cmdApplyA_Click() {
 // the box, whatever took it, while the lines and totals keep the rate taken last.
 void frmEmployee::txtDiscount_LostFocus() {
     if (refusingDiscount_) return;
-    const TypedAmount typed = readTypedAmount(txtDiscount_->text(), 2);
-    const bool rate = typed.kind == TypedAmount::Empty || (typed.okNotNegative() && typed.value <= Currency::fromRaw(100 * 10000));
-    if (rate) {
+    const TypedRate typed = readTypedRate(txtDiscount_->text(), 2);
+    if (typed.ok()) {
         discountRate_ = typed.value;
         refreshTotals();
         return;
     }
     refusingDiscount_ = true;
-    MsgBox(typed.okNotNegative() || typed.kind == TypedAmount::BeyondMoney ? QStringLiteral("Sorry, discount must not exceed 100%.")
-                                                                           : QStringLiteral("Please enter the discount as a number from 0 to 100."),
-           vbInformation, QStringLiteral("MESSAGE"));
+    MsgBox(typed.refusal, vbInformation, QStringLiteral("MESSAGE"));
     refusingDiscount_ = false;
     // After the click or key that took the focus has done its work.
     QTimer::singleShot(0, txtDiscount_, [box = txtDiscount_] {

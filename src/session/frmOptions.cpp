@@ -1,7 +1,9 @@
 #include "session/frmOptions.h"
 #include "common/mdlMain.h"
 #include "components/libOptions.h"
+#include "charging/Discounts.h"
 #include "platform/AppError.h"
+#include "platform/MsgBox.h"
 #include "platform/Vb.h"
 #include "ui_frmOptions.h"
 
@@ -36,8 +38,16 @@ qint16 frmOptions::ReadOption(const QString& text) {
 
 void frmOptions::cmdOk_Click() {
     guardEvent(QStringLiteral("frmOptions"), QStringLiteral("cmdOk_Click"), [&] {
+        // The discount is a rate typed as every rate is; the nearest whole per cent, a half going to the even one.
+        const TypedRate discount = readTypedRate(ui->txtSCDiscount->text(), 4);
+        if (!discount.ok()) {
+            MsgBox(discount.refusal, vbInformation, QStringLiteral("MESSAGE"));
+            ui->txtSCDiscount->setFocus();
+            ui->txtSCDiscount->selectAll();
+            return;
+        }
         mdlMain.gCommunicationTimer = ReadOption(ui->txtRefreshRate->text());
-        mdlMain.gSeniorCitizenDiscount = ReadOption(ui->txtSCDiscount->text());
+        mdlMain.gSeniorCitizenDiscount = static_cast<qint16>(discount.value.roundedHalfEven(0).raw() / 10000);
         options().UpdateOptions(mdlMain.gCommunicationTimer, mdlMain.gSeniorCitizenDiscount);
         accept();
     });

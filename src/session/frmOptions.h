@@ -18,8 +18,8 @@ public:
     void Form_Load();
     void cmdOk_Click();
 
-    // The number a box holds as the window reads it: the leading number, nearest whole, ties to even,
-    // limited to the 16-bit range the options are kept in.
+    // The refresh rate as the window reads it: the leading number, nearest whole, ties to even, limited
+    // to the 16-bit range the options are kept in.
     static qint16 ReadOption(const QString& text);
 
 private:

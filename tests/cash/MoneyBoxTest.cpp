@@ -3,12 +3,17 @@
 #include "entry/OutPatientFixture.h"
 #include "cash/CashWindows.h"
 #include "cash/frmCashEntry.h"
+#include "cash/frmBuildDiscount.h"
 #include "cash/frmEntryCash.h"
 #include "cash/frmSISequence.h"
 #include "common/clsPharmaSwitches.h"
+#include "components/libOptions.h"
 #include "entry/frmEmployee.h"
 #include "entrykit/frmPriceInOut.h"
+#include "session/frmOptions.h"
 #include "PdfWorkstation.h"
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QRegularExpression>
@@ -46,6 +51,7 @@ TEST_F(MoneyBoxTest, EveryMoneyBoxReadsTypedTextsOneWay) {
     const QString otherRate = QStringLiteral("Sorry, the discount must be from 0% up to less than 100%.");
     const QString noPrice = QStringLiteral("Please enter valid amount.");
     const QString aboveNet = QStringLiteral("Refund must be less than or equal to the current net amount (1625.00).");
+    const QString noCashRate = QStringLiteral("Cash rate must be a number from 0 to 100.");
     auto notNumber = [](const char* t) { return QStringLiteral("<%1> is not a valid number.").arg(QString::fromUtf8(t)); };
 
     // The boxes, each in its window. Tendered cash on a 75.50 sale (six of 10002 at 11.50, two of 10001 at 3.25).
@@ -70,6 +76,22 @@ TEST_F(MoneyBoxTest, EveryMoneyBoxReadsTypedTextsOneWay) {
     employee->cmdHospNum_Click();
     addRow(*employee, 1, QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("2"));
     QLineEdit* discount = box(*employee, "txtDiscount");
+    // The Cash Assessment's typed type-A percent on a 6.50 line (two of 10001), the cash discount class chosen.
+    mdlMain.gPharmaOptDiscountType = false;
+    auto assessment = std::make_unique<frmCashEntry>();
+    assessment->Form_Load();
+    assessment->show();
+    addCashRow(*assessment, 1, "10001", "2");
+    assessment->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->click();
+    auto* classes = assessment->findChild<QComboBox*>(QStringLiteral("cboClass"));
+    classes->setCurrentIndex(classes->findText(QStringLiteral("CZ-CASH DISCOUNT")));
+    assessment->cboClass_Click();
+    auto* percent = assessment->findChild<QComboBox*>(QStringLiteral("cmbA"));
+    ASSERT_TRUE(percent->isEditable() && percent->isVisible());
+    // The options' senior-citizen discount.
+    auto options = std::make_shared<libOptions::clsOptions>();
+    ASSERT_TRUE(options->InitConnection(hospital->connectionString()));
+    mdlMain.gOptions = options;
     // The Refund box of a sales invoice of 1,625.00 (switch 24).
     conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
     conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
@@ -116,6 +138,27 @@ TEST_F(MoneyBoxTest, EveryMoneyBoxReadsTypedTextsOneWay) {
              other->setText(t);
              return said(sale->txtOtherDesc_Validate() ? QStringLiteral("took") : QString());
          }},
+        {"Assessment percent", [&](const QString& t) {
+             percent->setEditText(t);
+             assessment->findChild<QPushButton*>(QStringLiteral("cmdApplyA"))->click();
+             return said(QStringLiteral("amount ") + assessment->cell(1, frmCashEntry::colAmount));
+         }},
+        {"Senior citizen option", [&](const QString& t) {
+             frmOptions o;
+             o.show();
+             box(o, "txtSCDiscount")->setText(t);
+             o.findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+             return said(o.result() == QDialog::Accepted ? QStringLiteral("stored ") + QString::number(mdlMain.gSeniorCitizenDiscount)
+                                                         : QStringLiteral("kept open, no word"));
+         }},
+        {"Default cash rate", [&](const QString& t) {
+             frmBuildDiscount d;
+             d.Load();
+             box(d, "txtCash")->setText(t);
+             d.cmdSave_Click();
+             if (d.EntrySaved) return QStringLiteral("stored ") + QString::number(mdlMain.gCashRate, 'g', 15);
+             return said(QStringLiteral("kept open, no word"));
+         }},
         {"New price", [&](const QString& t) {
              frmPriceInOut d(QString(), 3, 12.5, 14, 42);
              d.show();
@@ -131,32 +174,45 @@ TEST_F(MoneyBoxTest, EveryMoneyBoxReadsTypedTextsOneWay) {
     };
     const Case cases[] = {
         {"\u0661\u0662", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("\u0661\u0662")},
-                          {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+                          {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice},
+                          {"Assessment percent", noRate}, {"Senior citizen option", noRate}, {"Default cash rate", noCashRate}}},
         {"\uFF11\uFF12", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("\uFF11\uFF12")},
-                          {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+                          {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice},
+                          {"Assessment percent", noRate}, {"Senior citizen option", noRate}, {"Default cash rate", noCashRate}}},
         {"12,50", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("12,50")},
-                   {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+                   {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice},
+                   {"Assessment percent", noRate}, {"Senior citizen option", noRate}, {"Default cash rate", noCashRate}}},
         {"1,2345", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("1,2345")},
-                    {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+                    {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice},
+                    {"Assessment percent", noRate}, {"Senior citizen option", noRate}, {"Default cash rate", noCashRate}}},
         {"1,250.00", {{"Tendered Cash, Enter", "change 1,174.50"}, {"Tendered Cash, Print", "receipt 1,250.00 change 1,174.50"},
                       {"Refund", "took 1250 net 375.00"}, {"Employee Discount", overRate}, {"Cash sale other rate", otherRate},
-                      {"New price", "price 1250"}}},
+                      {"New price", "price 1250"},
+                      {"Assessment percent", overRate}, {"Senior citizen option", overRate}, {"Default cash rate", noCashRate}}},
         {"1e2", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("1e2")},
-                 {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+                 {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice},
+                 {"Assessment percent", noRate}, {"Senior citizen option", noRate}, {"Default cash rate", noCashRate}}},
         {"nan", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", notNumber("nan")},
-                 {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+                 {"Employee Discount", noRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice},
+                 {"Assessment percent", noRate}, {"Senior citizen option", noRate}, {"Default cash rate", noCashRate}}},
         {"922337203685477.5808", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", aboveNet},
-                                  {"Employee Discount", overRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice}}},
+                                  {"Employee Discount", overRate}, {"Cash sale other rate", otherRate}, {"New price", noPrice},
+                                  {"Assessment percent", overRate}, {"Senior citizen option", overRate},
+                                  {"Default cash rate", noCashRate}}},
         {"75.495", {{"Tendered Cash, Enter", "change 0.00"}, {"Tendered Cash, Print", "receipt 75.50 change 0.00"},
                     {"Refund", "took 75.5 net 1,549.50"}, {"Employee Discount", "discount 05.29 amount 7.00"},
-                    {"Cash sale other rate", "took"}, {"New price", "price 75.495"}}},
+                    {"Cash sale other rate", "took"}, {"New price", "price 75.495"},
+                    {"Assessment percent", "amount 1.59"}, {"Senior citizen option", "stored 75"}, {"Default cash rate", "stored 75.495"}}},
         {" 100 ", {{"Tendered Cash, Enter", "change 24.50"}, {"Tendered Cash, Print", "receipt 100.00 change 24.50"},
                    {"Refund", "took 100 net 1,525.00"}, {"Employee Discount", "discount 07.00 amount 7.00"},
-                   {"Cash sale other rate", otherRate}, {"New price", "price 100"}}},
+                   {"Cash sale other rate", otherRate}, {"New price", "price 100"},
+                   {"Assessment percent", "amount 0.00"}, {"Senior citizen option", "stored 100"}, {"Default cash rate", "stored 100"}}},
         {"-0", {{"Tendered Cash, Enter", shortCash}, {"Tendered Cash, Print", shortCash}, {"Refund", "took 0 net 1,625.00"},
-                {"Employee Discount", "discount 00.00 amount 7.00"}, {"Cash sale other rate", "took"}, {"New price", noPrice}}},
+                {"Employee Discount", "discount 00.00 amount 7.00"}, {"Cash sale other rate", "took"}, {"New price", noPrice},
+                {"Assessment percent", "amount 6.50"}, {"Senior citizen option", "stored 0"}, {"Default cash rate", "stored 0"}}},
         {"", {{"Tendered Cash, Enter", noCash}, {"Tendered Cash, Print", noCash}, {"Refund", "kept the focus, no word"},
-              {"Employee Discount", "discount 00.00 amount 7.00"}, {"Cash sale other rate", "took"}, {"New price", noPrice}}},
+              {"Employee Discount", "discount 00.00 amount 7.00"}, {"Cash sale other rate", "took"}, {"New price", noPrice},
+              {"Assessment percent", "amount 6.50"}, {"Senior citizen option", "stored 0"}, {"Default cash rate", noCashRate}}},
     };
     for (const Case& c : cases) {
         for (const auto& [name, read] : boxes) {
@@ -165,6 +221,15 @@ TEST_F(MoneyBoxTest, EveryMoneyBoxReadsTypedTextsOneWay) {
             EXPECT_EQ(read(QString::fromUtf8(c.typed)).toStdString(), c.outcome.at(name).toStdString());
         }
     }
+
+    // A refused percent leaves the lines at the rate applied last.
+    messages->clear();
+    percent->setEditText(QStringLiteral("10"));
+    assessment->cmdApplyA_Click();
+    percent->setEditText(QStringLiteral("12,50"));
+    assessment->cmdApplyA_Click();
+    EXPECT_EQ(messages->texts(), QStringList{noRate});
+    EXPECT_EQ(assessment->cell(1, frmCashEntry::colAmount), QStringLiteral("5.85"));
 
     // The refund is stored at the two decimals the box shows.
     messages->clear();
