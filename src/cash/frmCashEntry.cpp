@@ -1048,6 +1048,7 @@ bool frmCashEntry::txtRefund_Validate() {
     const RefundCheck c = checkRefund(txtRefund_->text(), total, txtTotal_->text());
     if (c.keepFocusSilently) return false;
     if (!c.accepted) {
+        txtAmountNetRefund_->clear();
         MsgBox(c.message, vbInformation);
         return false;
     }
@@ -1063,9 +1064,15 @@ void frmCashEntry::recomputeNetRefund() {
         txtAmountNetRefund_->clear();
         return;
     }
+    // The refund read as the box takes it (empty is none); a refund the box would refuse shows no net.
     const Amount total = Amount::fromText(txtTotal_->text());
-    const Amount refund = Amount::fromText(txtRefund_->text());
-    txtAmountNetRefund_->setText(QLocale().toString((total - refund).toCurrency().toDouble(), 'f', 2));
+    const QString typed = txtRefund_->text().trimmed().isEmpty() ? QStringLiteral("0") : txtRefund_->text();
+    const RefundCheck refund = checkRefund(typed, total, txtTotal_->text());
+    if (!refund.accepted) {
+        txtAmountNetRefund_->clear();
+        return;
+    }
+    txtAmountNetRefund_->setText(QLocale().toString((total - refund.refund).toCurrency().toDouble(), 'f', 2));
 }
 
 // ---- Items.

@@ -231,6 +231,19 @@ TEST_F(MoneyBoxTest, EveryMoneyBoxReadsTypedTextsOneWay) {
     EXPECT_EQ(messages->texts(), QStringList{noRate});
     EXPECT_EQ(assessment->cell(1, frmCashEntry::colAmount), QStringLiteral("5.85"));
 
+    // A refused refund leaves no net of refund standing, neither the earlier one nor one read another way
+    // when the total changes.
+    for (const char* typed : {"12,50", "922337203685477.5808"}) {
+        SCOPED_TRACE(typed);
+        refund->setText(QStringLiteral("75.5"));
+        ASSERT_TRUE(invoice->txtRefund_Validate());
+        refund->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(invoice->txtRefund_Validate());
+        EXPECT_EQ(box(*invoice, "txtAmountNetRefund")->text(), QString());
+        addCashRow(*invoice, 2, "10002", typed[0] == '1' ? "1" : "2");
+        EXPECT_EQ(box(*invoice, "txtAmountNetRefund")->text(), QString());
+    }
+
     // The refund is stored at the two decimals the box shows.
     messages->clear();
     refund->setText(QStringLiteral("75.495"));
