@@ -73,6 +73,17 @@ std::vector<QByteArray> startTogether(const QString& folder, const QString& go, 
     return said;
 }
 
+// Every start opened the hospital, none was refused, and exactly one of them built it.
+void expectBothOpenedAndOneBuilt(const std::vector<QByteArray>& said) {
+    int builds = 0;
+    for (const QByteArray& s : said) {
+        EXPECT_TRUE(s.contains("OPENED\n")) << s.toStdString();
+        EXPECT_FALSE(s.contains("REFUSED")) << s.toStdString();
+        builds += s.contains("BUILT\n");
+    }
+    EXPECT_EQ(builds, 1);
+}
+
 }  // namespace
 
 // Run by the first-start tests as a separate process: once the go file exists, starts on the folder as the
@@ -122,13 +133,7 @@ TEST(FirstStarts, TwoStartsAtOnceOnAFolderWithNoHospitalBothOpenTheOneHospital) 
                 ASSERT_TRUE(QDir().mkpath(folder));
             }
             const std::vector<QByteArray> said = startTogether(folder, go, 2);
-            int builds = 0;
-            for (const QByteArray& s : said) {
-                EXPECT_TRUE(s.contains("OPENED\n")) << s.toStdString();
-                EXPECT_FALSE(s.contains("REFUSED")) << s.toStdString();
-                builds += s.contains("BUILT\n");
-            }
-            EXPECT_EQ(builds, 1);
+            expectBothOpenedAndOneBuilt(said);
             waits += said[0].contains("WAITED\n") || said[1].contains("WAITED\n");
             EXPECT_EQ(besideTheFolder(parent.path(), QStringLiteral("hospital")), QStringList());
             EXPECT_TRUE(database::hospitalExists(folder));
@@ -168,13 +173,7 @@ TEST(FirstStarts, AStartKilledWhileBuildingLeavesTheNextTwoToOpen) {
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("hospital.new-??????")}, QDir::Dirs | QDir::Hidden).size(), 1);
 
     const std::vector<QByteArray> said = startTogether(folder, go, 2);
-    int builds = 0;
-    for (const QByteArray& s : said) {
-        EXPECT_TRUE(s.contains("OPENED\n")) << s.toStdString();
-        EXPECT_FALSE(s.contains("REFUSED")) << s.toStdString();
-        builds += s.contains("BUILT\n");
-    }
-    EXPECT_EQ(builds, 1);
+    expectBothOpenedAndOneBuilt(said);
     QStringList beside = besideTheFolder(dir.path(), QStringLiteral("hospital"));
     beside.removeAll(QStringLiteral("go"));
     EXPECT_EQ(beside, QStringList());
