@@ -782,13 +782,7 @@ TEST_F(CashEntryTest, APreviewWhoseSlipCannotBeReadIsToldAndTheWindowStays) {
         SCOPED_TRACE(c.what);
         start();
         registerReportCatalogue();
-        std::unique_ptr<rvtest::WorkstationLogin> login;
-        std::shared_ptr<db::Connection> ws;
-        if (server) {
-            login = std::make_unique<rvtest::WorkstationLogin>(*hospital);
-            ws = db::Connection::open(login->cs);
-            mdlMain.gUser->setSession(ws, QStringLiteral("1001"), QStringLiteral("TEST USER"), QStringLiteral("Pharmacist"), true);
-        }
+        auto workstation = std::make_unique<rvtest::WorkstationSession>(*hospital);
         auto w = window();
         addRow(*w, 1, "10001", "2");
         conn().execute(QString::fromLatin1(c.fault));
@@ -806,8 +800,7 @@ TEST_F(CashEntryTest, APreviewWhoseSlipCannotBeReadIsToldAndTheWindowStays) {
         EXPECT_FALSE(w->BlankRow(1));
         w.reset();
         frmView::ResetInstance();
-        if (ws) ws->close();
-        login.reset();
+        workstation.reset();
         TearDown();
         SetUp();
     }

@@ -567,13 +567,7 @@ TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
     openHospital();
     setProgramFolder(rvtest::sourcePath(QString()));
     const bool server = rvtest::onServer();
-    std::unique_ptr<rvtest::WorkstationLogin> login;
-    std::shared_ptr<db::Connection> ws;
-    if (server) {
-        login = std::make_unique<rvtest::WorkstationLogin>(*hospital);
-        ws = db::Connection::open(login->cs);
-        mdlMain.gUser->setSession(ws, QStringLiteral("1001"), QStringLiteral("TEST USER"), QStringLiteral("Pharmacist"), true);
-    }
+    const rvtest::WorkstationSession workstation(*hospital);
     static QStringList logged;
     struct LogCapture {
         QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { logged << m; });
@@ -628,7 +622,7 @@ TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
         SCOPED_TRACE(c.what);
         const char* fault = server ? c.fault : c.embeddedFault;
         if (!fault) continue;
-        const QString role = server ? login->role : QString();
+        const QString role = server ? workstation.login->role : QString();
         for (const QString& statement : QString::fromLatin1(fault).arg(role).split(QStringLiteral("; ")))
             conn().execute(statement);
         conn().execute(QStringLiteral("DELETE FROM PATIENT_DATA..tbHospitalInfo"));
@@ -655,5 +649,4 @@ TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
             EXPECT_EQ(modals->shown().size(), windows + 1);
         }
     }
-    if (ws) ws->close();
 }

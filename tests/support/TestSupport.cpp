@@ -218,6 +218,17 @@ WorkstationLogin::WorkstationLogin(TempHospital& hospital)
 
 WorkstationLogin::~WorkstationLogin() { h.exec(QStringLiteral("DROP ROLE %1").arg(role)); }
 
+WorkstationSession::WorkstationSession(TempHospital& hospital) {
+    if (!onServer()) return;
+    login = std::make_unique<WorkstationLogin>(hospital);
+    conn = rv::db::Connection::open(login->cs);
+    rv::mdlMain.gUser->setSession(conn, QStringLiteral("1001"), QStringLiteral("TEST USER"), QStringLiteral("Pharmacist"), true);
+}
+
+WorkstationSession::~WorkstationSession() {
+    if (conn) conn->close();
+}
+
 void takeOverAtLockScreen(const char* employee) {
     rv::frmLogOff::setEntered(false);
     rv::frmLogOff f;

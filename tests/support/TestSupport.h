@@ -96,6 +96,16 @@ struct WorkstationLogin {
     QString cs;
 };
 
+// On a server, the session's user works through a workstation log-in (a member of the workstation role)
+// instead of the administrator's, as at a pharmacy's workstation; nothing on the embedded database. The
+// connection is closed and the log-in dropped at the end.
+struct WorkstationSession {
+    explicit WorkstationSession(TempHospital& hospital);
+    ~WorkstationSession();
+    std::unique_ptr<WorkstationLogin> login;  // null on the embedded database
+    std::shared_ptr<rv::db::Connection> conn;
+};
+
 // A test with a fresh session: state emptied, settings in a temporary folder, message boxes scripted,
 // program end recorded, and a logged-on user on its own hospital.
 class SessionTest : public ::testing::Test {
