@@ -183,15 +183,16 @@ void actAsSchemaOwner(db::Connection& c) {
     c.execute(QStringLiteral("SET LOCAL ROLE \"%1\"").arg(owner.replace(u'"', QStringLiteral("\"\""))));
 }
 
-// The workstations read and write what an open added as the set-up lets them, from its commit on.
-void grantWorkstationsAtOpen(db::Connection& c) {
-    db::pg::grantSchemaRightsAtOpen([&c](const QString& stmt) { c.execute(stmt); },
-                                    [&c](const QString& sql) {
-                                        const db::Recordset rs = c.query(sql);
-                                        QStringList out;
-                                        for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
-                                        return out;
-                                    });
+// The workstation role reads and writes what an open added as the set-up lets it, from its commit on.
+void grantWorkstationsAtOpen(db::Connection& c, const QList<db::pg::AddedPiece>& added) {
+    db::pg::grantRightsOnAddedAtOpen([&c](const QString& stmt) { c.execute(stmt); },
+                                     [&c](const QString& sql, const QVariantList& params) {
+                                         const db::Recordset rs = c.query(sql, params);
+                                         QStringList out;
+                                         for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
+                                         return out;
+                                     },
+                                     added);
 }
 
 // Whether the open lines per patient are kept by their triggers.
@@ -249,7 +250,7 @@ void ensureOpenLineCounts(db::Connection& c) {
                              "SELECT c.RevenueID, c.IDNum, COUNT(*) FROM STATION..tbNurseCommunicationFile c "
                              "WHERE c.RevenueID IS NOT NULL AND c.IDNum IS NOT NULL AND ") +
               procedures::openRequestLineTest() + QStringLiteral(" GROUP BY c.RevenueID, c.IDNum"));
-    if (server) grantWorkstationsAtOpen(c);
+    if (server) grantWorkstationsAtOpen(c, {{QStringLiteral("station"), kOpenLinesTable, {}}});
     t.commit();
 }
 
@@ -374,7 +375,11 @@ void ensureSchemaPieces(db::Connection& c) {
                 c.execute(stmt);
             }
         }
-        if (server) grantWorkstationsAtOpen(c);
+        if (server) {
+            QList<db::pg::AddedPiece> added;
+            for (const SchemaPiece* p : missing) added.push_back({p->database, p->table, p->column});
+            grantWorkstationsAtOpen(c, added);
+        }
         t.commit();
     } catch (const std::exception& e) {
         const QString lacks = QStringLiteral("The hospital's database was built by an earlier version of the program and "
@@ -469,6 +474,8 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
         // A hospital that is there is left as it is; it is opened once so that anything an older hospital
         // lacks (the open-line counts) is added, and the workstation role's rights are brought up to date.
         if (db::pg::hospitalExists(connectionString)) {
+            // What the open adds is given to the role this set-up names, kept in the hospital first.
+            db::pg::recordWorkstationRole(connectionString, roles);
             db::Connection::open(connectionString);
             installServerFunctions(connectionString, roles);
             db::pg::grantWorkstationRights(connectionString, roles);

@@ -807,49 +807,117 @@ bool connectsOfItsOwn(TempHospital& h, const QString& role) {
 
 }  // namespace
 
-// An administrator's read-only reporting role, which may use every schema of the hospital and read its
-// tables, keeps exactly its rights when an older hospital is brought up to date, by the set-up or by the
-// first open of the program, run by a superuser or by a member of the owner role; the workstation role
-// gets its rights on what was added.
+namespace {
+
+// A role of the administrator's own (dropped at the end with its rights): a read-only reporting role that
+// uses every schema and reads every table, or a kiosk log-in that may run the log-on function alone.
+struct OtherRole {
+    enum Kind { Reporting, Kiosk };
+    OtherRole(TempHospital& hospital, Kind kind) : h(hospital), login(hospital, kind == Kiosk ? "kio" : "rep", QString()) {
+        const QString& role = login.role;
+        if (kind == Kiosk) {
+            h.exec(QStringLiteral("GRANT USAGE ON SCHEMA password TO %1").arg(role));
+            h.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION password.log_on(text, text, text) TO %1").arg(role));
+            return;
+        }
+        for (const QString& schema : db::namedDatabases()) {
+            h.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema.toLower(), role));
+            h.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema.toLower(), role));
+        }
+    }
+    // Its rights go before the role does.
+    ~OtherRole() { h.exec(QStringLiteral("DROP OWNED BY %1").arg(login.role)); }
+    TempHospital& h;
+    LoginRole login;
+};
+
+bool holds(TempHospital& h, const QString& role, const char* table, const char* right) {
+    return h.conn()
+        .scalar(QStringLiteral("SELECT has_table_privilege(?, ?, ?)"), {role, QLatin1String(table), QLatin1String(right)})
+        .toBool();
+}
+
+// What the set-up gave on the template, which a copied database does not take over.
+void giveTheTemplatesDatabaseRights(TempHospital& h) {
+    h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %1$I TO rivanta_owner; GRANT CONNECT, "
+                          "TEMPORARY ON DATABASE %1$I TO rivanta_workstation', current_database()); END $$"));
+}
+
+// A hospital as an earlier version left it without the open lines per patient: their table and trigger.
+void dropOpenLineCounts(TempHospital& h) {
+    h.exec(QStringLiteral("DROP TRIGGER trnursecommopenlines ON station.tbnursecommunicationfile"));
+    h.exec(QStringLiteral("DROP TABLE station.tbnursecommopenlines"));
+}
+
+}  // namespace
+
+// Roles the administrator made keep exactly their rights when an older hospital is brought up to date, by the
+// set-up or by the first open of the program, run by a superuser or by a member of the owner role, whether or
+// not the hospital's set-up kept which role is its workstation role: a read-only reporting role that uses
+// every schema and reads every table, and a kiosk log-in given the log-on function alone. The workstation
+// role gets its rights on what was added.
 TEST(ServerSetUp, AnUpgradeGivesTheWorkstationRoleItsRightsAndNoOtherRoleAny) {
     if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
-    for (const bool setUp : {true, false})
-        for (const bool administrator : {true, false}) {
-            SCOPED_TRACE(std::string(setUp ? "set-up" : "first open") + (administrator ? ", administrator" : ", owner's member"));
-            TempHospital h;
-            // What the set-up gave on the template, which a copied database does not take over.
-            h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %1$I TO rivanta_owner; GRANT CONNECT, "
-                                  "TEMPORARY ON DATABASE %1$I TO rivanta_workstation', current_database()); END $$"));
-            makeOlder(h);
-            LoginRole reporting(h, "rep", QString());
-            // Its rights go before the role does.
-            const struct Revoke {
-                TempHospital& h;
-                QString role;
-                ~Revoke() { h.exec(QStringLiteral("DROP OWNED BY %1").arg(role)); }
-            } revoke{h, reporting.role};
-            for (const QString& schema : db::namedDatabases()) {
-                h.exec(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(schema.toLower(), reporting.role));
-                h.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA %1 TO %2").arg(schema.toLower(), reporting.role));
-            }
-            const QString before = ownRights(h, reporting.role);
-            ASSERT_TRUE(before.contains(QStringLiteral("t:station.tbnurseunitdose:SELECT")));
-            LoginRole member(h, "own", QStringLiteral("rivanta_owner"));
-            const QString cs = administrator ? h.connectionString() + u';' : member.cs;
-            if (setUp) {
-                const SetUpRun r = finish(*startSetUp(cs));
-                EXPECT_EQ(r.code, 0) << r.err.toStdString();
-            } else {
-                db::Connection::open(cs)->close();
-            }
-            EXPECT_TRUE(hasView(h));
-            EXPECT_EQ(ownRights(h, reporting.role), before);
-            EXPECT_FALSE(h.conn()
-                             .scalar(QStringLiteral("SELECT has_table_privilege(?, 'station.tbnurseunitdose', 'DELETE')"),
-                                     {reporting.role})
-                             .toBool());
-            expectWorkstationsReadTheViewOnly(h);
+    const struct {
+        bool setUp, administrator, recorded;
+    } cases[] = {{true, true, true},   {true, false, true},   {false, true, true},
+                 {false, false, true}, {false, true, false}, {true, false, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.setUp ? "set-up" : "first open") + (k.administrator ? ", administrator" : ", owner's member") +
+                     (k.recorded ? "" : ", no workstation role recorded"));
+        TempHospital h;
+        giveTheTemplatesDatabaseRights(h);
+        makeOlder(h);
+        dropOpenLineCounts(h);
+        if (!k.recorded) h.exec(QStringLiteral("DROP TABLE rivanta_private.hospital_roles"));
+        OtherRole reporting(h, OtherRole::Reporting), kiosk(h, OtherRole::Kiosk);
+        const QString before = ownRights(h, reporting.login.role), kioskBefore = ownRights(h, kiosk.login.role);
+        ASSERT_TRUE(before.contains(QStringLiteral("t:station.tbnurseunitdose:SELECT")));
+        ASSERT_TRUE(kioskBefore.contains(QStringLiteral("log_on")));
+        LoginRole member(h, "own", QStringLiteral("rivanta_owner"));
+        const QString cs = k.administrator ? h.connectionString() + u';' : member.cs;
+        if (k.setUp) {
+            const SetUpRun r = finish(*startSetUp(cs));
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        } else {
+            db::Connection::open(cs)->close();
         }
+        EXPECT_TRUE(hasView(h));
+        EXPECT_EQ(ownRights(h, reporting.login.role), before);
+        EXPECT_EQ(ownRights(h, kiosk.login.role), kioskBefore);
+        for (const QString& role : {reporting.login.role, kiosk.login.role})
+            for (const char* table : {"station.tbnurseunitdose", "station.tbnursecommopenlines"})
+                EXPECT_FALSE(holds(h, role, table, "DELETE")) << role.toStdString() << " " << table;
+        expectWorkstationsReadTheViewOnly(h);
+        EXPECT_TRUE(holds(h, QStringLiteral("rivanta_workstation"), "station.tbnursecommopenlines", "DELETE"));
+    }
+}
+
+// A right the hospital's policy took from the workstation role stays taken when an open adds what an older
+// hospital lacks, whoever opens it: the open gives rights on what it added and on nothing else. The set-up,
+// run again, gives the workstation role its rights again.
+TEST(ServerSetUp, AnOpenGivesRightsOnWhatItAddedAndGivesNoRevokedRightBack) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    for (const bool administrator : {true, false}) {
+        SCOPED_TRACE(administrator ? "administrator" : "owner's member");
+        TempHospital h;
+        giveTheTemplatesDatabaseRights(h);
+        makeOlder(h);
+        dropOpenLineCounts(h);
+        h.exec(QStringLiteral("REVOKE DELETE ON inventory.tbinvstockcard FROM rivanta_workstation"));
+        LoginRole member(h, "own", QStringLiteral("rivanta_owner"));
+        db::Connection::open(administrator ? h.connectionString() + u';' : member.cs)->close();
+        EXPECT_FALSE(holds(h, QStringLiteral("rivanta_workstation"), "inventory.tbinvstockcard", "DELETE"));
+        EXPECT_TRUE(holds(h, QStringLiteral("rivanta_workstation"), "inventory.tbinvstockcard", "INSERT"));
+        expectWorkstationsReadTheViewOnly(h);
+        for (const char* right : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+            EXPECT_TRUE(holds(h, QStringLiteral("rivanta_workstation"), "station.tbnursecommopenlines", right)) << right;
+        EXPECT_FALSE(holds(h, QStringLiteral("rivanta_workstation"), "station.tbnursecommopenlines", "TRUNCATE"));
+        if (administrator) continue;
+        const SetUpRun r = finish(*startSetUp(member.cs));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(holds(h, QStringLiteral("rivanta_workstation"), "inventory.tbinvstockcard", "DELETE"));
+    }
 }
 
 // The set-up on a database the administrator made beforehand (owned by the administrator, the owner role
@@ -911,8 +979,7 @@ TEST(ServerSetUp, AMemberOfTheOwnerRoleThatDoesNotInheritItsRightsRunsTheSetUp) 
         const QString database = older ? hospital : QStringLiteral("rivanta_noinh_%1").arg(QCoreApplication::applicationPid());
         const auto as = [&](const QString& user) { return onServerAs(h, database, user); };
         if (older) {
-            h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %1$I TO rivanta_owner; GRANT CONNECT, "
-                                  "TEMPORARY ON DATABASE %1$I TO rivanta_workstation', current_database()); END $$"));
+            giveTheTemplatesDatabaseRights(h);
             makeOlder(h);
         } else {
             db::pg::dropDatabase(as(QStringLiteral("postgres")));

@@ -409,22 +409,53 @@ void installPasswordGuard(QSqlQuery& q, const HospitalRoles& roles) {
     execOrThrow(q, QStringLiteral("RESET ROLE"));
 }
 
-// Runs a statement, or answers the first column of a query's rows: on a driver session of the set-up, or
-// on the program's own connection when an open gives the rights.
+// Runs a statement, or answers the first column of a query's rows (its values bound): on a driver session
+// of the set-up, or on the program's own connection when an open gives the rights.
 struct GrantSession {
     std::function<void(const QString&)> run;
-    std::function<QStringList(const QString&)> column;
+    std::function<QStringList(const QString&, const QVariantList&)> column;
 };
 
 GrantSession sessionOf(QSqlQuery& q) {
     return {[&q](const QString& stmt) { execOrThrow(q, stmt); },
-            [&q](const QString& sql) {
-                execOrThrow(q, sql);
+            [&q](const QString& sql, const QVariantList& params) {
+                q.prepare(sql);
+                for (const QVariant& p : params) q.addBindValue(p);
+                if (!q.exec()) throw AppError(queryError(q, sql));
                 QStringList out;
                 while (q.next()) out << q.value(0).toString();
                 q.finish();
                 return out;
             }};
+}
+
+// Which role is the hospital's workstation role is kept in the hospital: an open that adds what an older
+// hospital lacks gives rights to that role alone, never to a role found by its grants.
+const QStringList kWorkstationRecord{
+    QStringLiteral("CREATE SCHEMA IF NOT EXISTS rivanta_private"),
+    QStringLiteral("REVOKE ALL ON SCHEMA rivanta_private FROM PUBLIC"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS rivanta_private.hospital_roles (one boolean PRIMARY KEY DEFAULT true "
+                   "CHECK (one), workstation text NOT NULL)"),
+};
+
+// As the owner role: the workstation role the set-up names is the hospital's from now on.
+void recordWorkstationRole(const GrantSession& s, const HospitalRoles& roles) {
+    for (const QString& stmt : kWorkstationRecord) s.run(stmt);
+    s.column(QStringLiteral("INSERT INTO rivanta_private.hospital_roles (workstation) VALUES (?) ON CONFLICT (one) "
+                            "DO UPDATE SET workstation = EXCLUDED.workstation RETURNING workstation"),
+             {roles.workstation});
+}
+
+// The workstation role reads every column of the password table but the password: `columns` of it, or all.
+void grantPasswordColumns(const GrantSession& s, const QString& ws, const QStringList& columns) {
+    const QStringList readable =
+        s.column(QStringLiteral("SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM "
+                                "information_schema.columns WHERE table_schema = 'password' AND table_name = "
+                                "'tbpasswordmain' AND column_name <> 'password' AND (COALESCE(?, '') = '' OR column_name = ANY "
+                                "(string_to_array(?, ',')))"),
+                 {columns.join(u','), columns.join(u',')});
+    if (!readable.isEmpty() && !readable.first().isEmpty())
+        s.run(QStringLiteral("GRANT SELECT (%1) ON password.tbpasswordmain TO %2").arg(readable.first(), ws));
 }
 
 // The workstation role's rights on the hospital's schemas and what they hold, all of it the owner role's
@@ -443,15 +474,11 @@ void grantSchemaRights(const GrantSession& s, const HospitalRoles& roles) {
     const QStringList views = s.column(QStringLiteral("SELECT format('%I.%I', n.nspname, c.relname) FROM pg_class c JOIN "
                                                       "pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('v', 'm') "
                                                       "AND n.nspname IN (%1) ORDER BY 1")
-                                           .arg(schemas.join(QStringLiteral(", "))));
+                                           .arg(schemas.join(QStringLiteral(", "))),
+                                       {});
     for (const QString& view : views) s.run(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON %1 FROM %2").arg(view, ws));
     s.run(QStringLiteral("REVOKE ALL ON password.tbpasswordmain FROM %1").arg(ws));
-    const QStringList readable =
-        s.column(QStringLiteral("SELECT string_agg(quote_ident(column_name), ', ' ORDER BY ordinal_position) FROM "
-                                "information_schema.columns WHERE table_schema = 'password' AND table_name = "
-                                "'tbpasswordmain' AND column_name <> 'password'"));
-    if (!readable.isEmpty() && !readable.first().isEmpty())
-        s.run(QStringLiteral("GRANT SELECT (%1) ON password.tbpasswordmain TO %2").arg(readable.first(), ws));
+    grantPasswordColumns(s, ws, {});
     s.run(QStringLiteral("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON inventory.tbpharmausersettings FROM %1").arg(ws));
 }
 
@@ -462,9 +489,11 @@ void grantRights(QSqlQuery& q, const HospitalRoles& roles) {
     // The hospital's functions in public (the clock, the host id); not what others made there.
     const QStringList functions = sessionOf(q).column(
         QStringLiteral("SELECT format('public.%I(%s)', p.proname, pg_get_function_identity_arguments(p.oid)) FROM pg_proc p "
-                       "WHERE p.pronamespace = 'public'::regnamespace AND p.proowner = to_regrole(current_user) ORDER BY 1"));
+                       "WHERE p.pronamespace = 'public'::regnamespace AND p.proowner = to_regrole(current_user) ORDER BY 1"),
+        {});
     for (const QString& function : functions)
         execOrThrow(q, QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(function, ws));
+    recordWorkstationRole(sessionOf(q), roles);
     grantSchemaRights(sessionOf(q), roles);
     execOrThrow(q, QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA password FROM PUBLIC"));
     execOrThrow(q, QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA password TO %1").arg(ws));
@@ -488,17 +517,76 @@ void grantWorkstationRights(const QString& cs, const HospitalRoles& roles) {
     });
 }
 
-void grantSchemaRightsAtOpen(const std::function<void(const QString&)>& run,
-                             const std::function<QStringList(const QString&)>& column) {
-    const QStringList owner = column(QStringLiteral("SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'inventory'"));
-    if (owner.isEmpty()) return;
-    // The workstation roles are those the set-up let log on: it alone gives the right to run the log-on
-    // function (never PUBLIC). Another role the administrator let use or read the schemas keeps its rights.
-    const QStringList workstations = column(QStringLiteral(
-        "SELECT DISTINCT r.rolname FROM pg_proc p CROSS JOIN LATERAL aclexplode(p.proacl) a JOIN pg_roles r "
-        "ON r.oid = a.grantee WHERE p.pronamespace = to_regnamespace('password') AND p.proname = 'log_on' "
-        "AND a.privilege_type = 'EXECUTE' AND a.grantee <> p.proowner ORDER BY 1"));
-    for (const QString& workstation : workstations) grantSchemaRights({run, column}, {owner.first(), workstation});
+void recordWorkstationRole(const QString& cs, const HospitalRoles& roles) {
+    withDriver(parseAddress(cs), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        execOrThrow(q, QStringLiteral("BEGIN"));
+        ensureRole(q, roles.owner);
+        execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(quotedIdentifier(roles.owner)));
+        recordWorkstationRole(sessionOf(q), roles);
+        execOrThrow(q, QStringLiteral("COMMIT"));
+        return 0;
+    });
+}
+
+void grantRightsOnAddedAtOpen(const std::function<void(const QString&)>& run,
+                              const std::function<QStringList(const QString&, const QVariantList&)>& column,
+                              const QList<AddedPiece>& added) {
+    const GrantSession s{run, column};
+    const bool recorded = !s.column(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                   "WHERE n.nspname = 'rivanta_private' AND c.relname = 'hospital_roles'"),
+                                    {})
+                               .isEmpty();
+    // A hospital whose set-up kept no record (an earlier version's) has the set-up's own role where that role
+    // is the one the set-up let log on; a role of another name is given its rights by the next set-up.
+    const QStringList found =
+        recorded ? s.column(QStringLiteral("SELECT h.workstation FROM rivanta_private.hospital_roles h JOIN pg_roles r "
+                                           "ON r.rolname = h.workstation"),
+                            {})
+                 : s.column(QStringLiteral("SELECT r.rolname FROM pg_proc p CROSS JOIN LATERAL aclexplode(p.proacl) a JOIN "
+                                           "pg_roles r ON r.oid = a.grantee WHERE p.pronamespace = to_regnamespace('password') "
+                                           "AND p.proname = 'log_on' AND a.privilege_type = 'EXECUTE' AND r.rolname = ?"),
+                            {HospitalRoles().workstation});
+    if (found.isEmpty()) {
+        qWarning("The hospital names no workstation role: the rights on what the open added are given by the next run of rivanta-createdb.");
+        return;
+    }
+    const QString ws = quotedIdentifier(found.first());
+    QStringList passwordColumns;
+    for (const AddedPiece& p : added) {
+        const QVariantList names{p.schema.toLower(), p.relation.toLower()};
+        if (!p.column.isEmpty()) {
+            // A table's rights take in the columns added to it since; the password table's are given by column.
+            if (names == QVariantList{QStringLiteral("password"), QStringLiteral("tbpasswordmain")})
+                passwordColumns << p.column.toLower();
+            continue;
+        }
+        if (names == QVariantList{QStringLiteral("password"), QStringLiteral("tbpasswordmain")}) {
+            passwordColumns.clear();
+            grantPasswordColumns(s, ws, {});
+            continue;
+        }
+        const QStringList kind = s.column(QStringLiteral("SELECT c.relkind::text || format('%I.%I', n.nspname, c.relname) FROM "
+                                                         "pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+                                                         "n.nspname = ? AND c.relname = ?"),
+                                          names);
+        if (kind.isEmpty()) continue;
+        const QString relation = kind.first().mid(1);
+        const bool readOnly = kind.first().at(0) != u'r' && kind.first().at(0) != u'p';
+        const bool rightsTable = names == QVariantList{QStringLiteral("inventory"), QStringLiteral("tbpharmausersettings")};
+        s.run(QStringLiteral("GRANT %1 ON %2 TO %3")
+                  .arg(readOnly || rightsTable ? QStringLiteral("SELECT") : QStringLiteral("SELECT, INSERT, UPDATE, DELETE"),
+                       relation, ws));
+        // The numbers of its numbered columns.
+        for (const QString& sequence :
+             s.column(QStringLiteral("SELECT format('%I.%I', n.nspname, q.relname) FROM pg_depend d JOIN pg_class q ON q.oid = "
+                                     "d.objid AND q.relkind = 'S' JOIN pg_namespace n ON n.oid = q.relnamespace WHERE "
+                                     "d.refobjid = (SELECT c.oid FROM pg_class c JOIN pg_namespace m ON m.oid = c.relnamespace "
+                                     "WHERE m.nspname = ? AND c.relname = ?) AND d.deptype IN ('a', 'i')"),
+                      names))
+            s.run(QStringLiteral("GRANT USAGE, SELECT ON SEQUENCE %1 TO %2").arg(sequence, ws));
+    }
+    if (!passwordColumns.isEmpty()) grantPasswordColumns(s, ws, passwordColumns);
 }
 
 QStringList unreadableRelations(QSqlDatabase& db, const QString& sql) {
@@ -613,7 +701,8 @@ void grantDatabaseRights(const QString& cs, const HospitalRoles& roles) {
             const QStringList owners = sessionOf(q).column(QStringLiteral(
                 "SELECT CASE WHEN pg_has_role(d.datdba, 'MEMBER') THEN quote_ident(pg_get_userbyid(d.datdba)) END || '|' || "
                 "COALESCE(CASE WHEN pg_has_role(n.nspowner, 'MEMBER') THEN quote_ident(pg_get_userbyid(n.nspowner)) END, '') "
-                "FROM pg_database d, pg_namespace n WHERE d.datname = current_database() AND n.nspname = 'public'"));
+                "FROM pg_database d, pg_namespace n WHERE d.datname = current_database() AND n.nspname = 'public'"),
+                {});
             const QStringList actAs = owners.value(0).split(u'|');
             for (const Grant& g : missing) {
                 const QString as = actAs.value(g.onDatabase ? 0 : 1);

@@ -2,6 +2,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class QSqlDatabase;
@@ -70,12 +71,21 @@ void createHospital(const QString& connectionString, const std::function<QString
 // pgcrypto extension where missing): the password table's hashes and the password and rights tables'
 // changes stay out of the workstation role's reach.
 void grantWorkstationRights(const QString& connectionString, const HospitalRoles& roles = {});
-// Gives every workstation role of an open hospital (each role the set-up let log on through the password
-// functions; no other role that may use the schemas) its rights on the schemas and what they hold, as the
-// set-up gives them: run inside the transaction of an open that added what an older hospital lacked, as the
-// owner role. `run` executes a statement; `column` answers the first column of a query's rows.
-void grantSchemaRightsAtOpen(const std::function<void(const QString&)>& run,
-                             const std::function<QStringList(const QString&)>& column);
+// Keeps in the hospital which role is its workstation role (the one the set-up names), as the owner role; the
+// set-up's grants do it too. Run by the set-up before it opens an older hospital.
+void recordWorkstationRole(const QString& connectionString, const HospitalRoles& roles = {});
+// A table or view (column empty), or a column of one, that an open added to an older hospital; lower case.
+struct AddedPiece {
+    QString schema, relation, column;
+};
+// Gives the hospital's recorded workstation role its rights on what an open added to an older hospital, as the
+// set-up gives them, and on nothing else: a right the administrator took away stays away, and no other role
+// gets any. A hospital whose earlier set-up kept no record has the set-up's own role (rivanta_workstation) where
+// the set-up let it log on. Run inside the transaction of the open, as the owner role. `run` executes a
+// statement; `column` answers the first column of a query's rows, its values bound.
+void grantRightsOnAddedAtOpen(const std::function<void(const QString&)>& run,
+                              const std::function<QStringList(const QString&, const QVariantList&)>& column,
+                              const QList<AddedPiece>& added);
 // Raises, with nothing changed, when the connecting user may not act as the owner role (neither a
 // superuser nor a member, which may SET ROLE to it): the message says who may run the set-up and names the
 // statements that let this user.
