@@ -1,5 +1,5 @@
 // The program's own start-up (linked with its main) up to the log-on window's first paint, then the
-// process ends: timed from outside by farm-bench beside bench_bare_dialog, a bare dialog shown the same way.
+// process ends: timed from outside (hyperfine) beside bench_bare_dialog, a bare dialog shown the same way.
 // Prints "log-on window painted: T ms" (from the process's first static initialiser).
 #include "platform/Modal.h"
 #include "platform/MsgBox.h"
