@@ -1,3 +1,4 @@
+#include "RawConnection.h"
 #include "TestSupport.h"
 #include "database/HospitalDatabase.h"
 #include "platform/AppError.h"
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,12 +21,14 @@ using namespace rv;
 
 namespace {
 
-// One first start as the program makes it, in a process of its own, on the folder the parent names.
-std::unique_ptr<QProcess> startFirstStart(const QString& folder, const QString& go) {
+// One first start as the program makes it, in a process of its own, on the folder the parent names;
+// `cutAfter` moves of its files into a folder that held another file, it is killed.
+std::unique_ptr<QProcess> startFirstStart(const QString& folder, const QString& go, int cutAfter = 0) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("RIVANTA_FIRSTSTART_CHILD"), folder);
     env.insert(QStringLiteral("RIVANTA_FIRSTSTART_GO"), go);
+    if (cutAfter > 0) env.insert(QStringLiteral("RIVANTA_FIRSTSTART_CUT_AFTER"), QString::number(cutAfter));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FirstStartChild.Run")});
@@ -98,6 +102,10 @@ TEST(FirstStartChild, Run) {
         built = built || done > 0;
         waited = waited || done == 0;
     });
+    if (const int cut = qEnvironmentVariableIntValue("RIVANTA_FIRSTSTART_CUT_AFTER"); cut > 0)
+        database::setFileMovedHook([cut](int moved) {
+            if (moved == cut) ::raise(SIGKILL);
+        });
     const QString go = qEnvironmentVariable("RIVANTA_FIRSTSTART_GO");
     std::printf("READY\n");
     std::fflush(stdout);
@@ -177,4 +185,111 @@ TEST(FirstStarts, AStartKilledWhileBuildingLeavesTheNextTwoToOpen) {
     QStringList beside = besideTheFolder(dir.path(), QStringLiteral("hospital"));
     beside.removeAll(QStringLiteral("go"));
     EXPECT_EQ(beside, QStringList());
+}
+
+// A first start cut off between the moves that put its files into a folder already holding another file (a
+// note, a lock file left after the database files were deleted) leaves five files there and two in its work
+// folder beside. The next starts finish the move and open the hospital, with nothing left beside, and no
+// first day is sent to a backup. A file moved in that was written or replaced since is not the build's own:
+// the folder is refused as one that lost a file, and nothing is moved or removed.
+TEST(FirstStarts, AStartCutOffBetweenItsMovesIsFinishedByTheNext) {
+    SKIP_ON_SERVER();
+    database::registerProcedures();
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file)> since;  // done to a file moved in, after the cut
+    };
+    const Case cases[] = {
+        {"left as it was", nullptr},
+        {"a file moved in written since",
+         [](const QString& file) {
+             rvtest::RawConnection raw(file);
+             raw.exec(QStringLiteral("CREATE TABLE tbSomeoneElses (x)"));
+         }},
+        {"a file moved in put back from a copy",
+         [](const QString& file) {
+             ASSERT_TRUE(QFile::copy(file, file + QStringLiteral(".copy")));
+             ASSERT_TRUE(QFile::remove(file));
+             ASSERT_TRUE(QFile::rename(file + QStringLiteral(".copy"), file));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString go = dir.filePath(QStringLiteral("go"));
+        const QString parent = dir.filePath(QStringLiteral("parent"));
+        const QString folder = QDir(parent).filePath(QStringLiteral("hospital"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile(QDir(folder).filePath(QStringLiteral("WRITER.lock"))).open(QIODevice::WriteOnly));
+
+        auto cut = startFirstStart(folder, go, 5);
+        QByteArray out;
+        ASSERT_TRUE(waitForLine(*cut, out, "READY\n")) << out.toStdString();
+        QFile(go).open(QIODevice::WriteOnly);
+        cut->waitForFinished(-1);
+        out += cut->readAll();
+        QFile::remove(go);
+        ASSERT_EQ(cut->exitStatus(), QProcess::CrashExit) << out.toStdString();
+        const QStringList work = QDir(parent).entryList({QStringLiteral("hospital.new-??????")}, QDir::Dirs | QDir::Hidden);
+        ASSERT_EQ(work.size(), 1);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.db")}, QDir::Files).size(), 5);
+        EXPECT_EQ(QDir(QDir(parent).filePath(work.front())).entryList({QStringLiteral("*.db")}, QDir::Files),
+                  (QStringList{QStringLiteral("INVENTORY.db"), QStringLiteral("RADIOLOGY.db")}));
+
+        if (!c.since) {
+            const std::vector<QByteArray> said = startTogether(folder, go, 2);
+            for (const QByteArray& s : said) {
+                EXPECT_TRUE(s.contains("OPENED\n")) << s.toStdString();
+                EXPECT_FALSE(s.contains("REFUSED")) << s.toStdString();
+            }
+            EXPECT_EQ(besideTheFolder(parent, QStringLiteral("hospital")), QStringList());
+            EXPECT_TRUE(database::hospitalExists(folder));
+            continue;
+        }
+        c.since(QDir(folder).filePath(QStringLiteral("STATION.db")));
+        const auto inFolder = rvtest::folderSnapshot(folder);
+        const auto inWork = rvtest::folderSnapshot(QDir(parent).filePath(work.front()));
+        QString told;
+        try {
+            database::ensureDemoHospital(folder);
+        } catch (const std::exception& e) {
+            told = describe(e);
+        }
+        EXPECT_TRUE(told.contains(QStringLiteral("INVENTORY.db\" is missing"))) << told.toStdString();
+        EXPECT_EQ(rvtest::folderSnapshot(folder), inFolder);
+        EXPECT_EQ(rvtest::folderSnapshot(QDir(parent).filePath(work.front())), inWork);
+    }
+}
+
+// A move into a folder holding another file that fails half-way takes back the files already moved: the
+// folder holds what it held before, nothing is left beside it, and the next start builds the hospital.
+TEST(FirstStarts, AMoveThatFailsHalfWayTakesItsFilesBack) {
+    SKIP_ON_SERVER();
+    database::registerProcedures();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("hospital"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile(QDir(folder).filePath(QStringLiteral("note.txt"))).open(QIODevice::WriteOnly));
+    // Once three files are in, something takes the fourth one's name (BILLING.db) as a folder.
+    const QString obstacle = QDir(folder).filePath(QStringLiteral("BILLING.db"));
+    database::setFileMovedHook([&](int moved) {
+        if (moved == 3) QDir().mkpath(QDir(obstacle).filePath(QStringLiteral("in-the-way")));
+    });
+    QString told;
+    try {
+        database::ensureDemoHospital(folder);
+    } catch (const std::exception& e) {
+        told = describe(e);
+    }
+    database::setFileMovedHook(nullptr);
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be built"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("BILLING"))) << told.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("BILLING.db"), QStringLiteral("note.txt")}));
+    EXPECT_EQ(besideTheFolder(dir.path(), QStringLiteral("hospital")), QStringList());
+
+    ASSERT_TRUE(QDir(obstacle).removeRecursively());
+    auto c = db::Connection::open(database::ensureDemoHospital(folder));
+    EXPECT_TRUE(db::verifyPassword(*c, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
+    c->close();
 }
