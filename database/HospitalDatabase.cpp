@@ -68,6 +68,20 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
                        .arg(native(folder), what));
 }
 
+QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A new hospital is built beside its folder: an account that may not write the folder holding it is told so.
+[[noreturn]] void parentNotWritable(const QString& folder, int error) {
+    const QString parent = QFileInfo(folder).absolutePath();
+    throw AppError(QStringLiteral("The new hospital database could not be built in \"%1\": the folder \"%2\" that holds "
+                                  "it cannot be written%3 (%4), and a new hospital is built beside the database folder, "
+                                  "then moved into place. Let this account write to \"%2\", then start again.")
+                       .arg(native(folder), native(parent),
+                            error == EROFS ? QString() : QStringLiteral(" by this account"), systemWords(error)));
+}
+
+bool cannotWrite(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 // Writes what the system still holds of a file or folder to the disk.
 bool syncPath(const QString& path, bool folder) {
     const QByteArray p = QFile::encodeName(path);
@@ -510,7 +524,7 @@ int buildSteps(bool withDemo) {
 // waiter that then holds the removed file tries again on the one now there.
 class BuildLock {
 public:
-    BuildLock(const QString& targetPath, int steps) {
+    BuildLock(const QString& targetPath, int steps) : target_(targetPath) {
         const QFileInfo target(targetPath);
         if (!QDir().mkpath(target.absolutePath())) {
             why_ = QStringLiteral("its parent folder cannot be created");
@@ -520,7 +534,10 @@ public:
         for (;;) {
             fd_ = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
             if (fd_ < 0) {
-                why_ = QString::fromLocal8Bit(std::strerror(errno));
+                error_ = errno;
+                why_ = systemWords(error_);
+                struct stat st{};
+                if (::stat(path.constData(), &st) == 0) lockOwner_ = st.st_uid;
                 return;
             }
             // Waiting, the start keeps its notice on the screen and answers a log-out.
@@ -550,13 +567,29 @@ public:
     BuildLock(const BuildLock&) = delete;
     BuildLock& operator=(const BuildLock&) = delete;
     bool held() const { return fd_ >= 0; }
-    // Why it is not held.
-    const QString& why() const { return why_; }
+    // Tells why it is not held: a lock file there that this account cannot open, or a folder beside which
+    // it cannot make one, is named.
+    [[noreturn]] void refuse() const {
+        const QString lock = native(target_ + QStringLiteral(".lock"));
+        if (cannotWrite(error_) && lockOwner_)
+            throw AppError(QStringLiteral("The new hospital database could not be built in \"%1\": the lock file \"%2\" "
+                                          "beside it cannot be opened by this account (%3)%4. Once no start of the "
+                                          "program is building this hospital, remove the lock file, then start again.")
+                               .arg(native(target_), lock, why_,
+                                    *lockOwner_ != ::geteuid()
+                                        ? QStringLiteral("; it belongs to another account, whose start of the program left it")
+                                        : QString()));
+        if (cannotWrite(error_)) parentNotWritable(target_, error_);
+        buildFailed(target_, why_);
+    }
 
 private:
+    QString target_;
     int fd_ = -1;
     QByteArray path_;
     QString why_;
+    int error_ = 0;
+    std::optional<uid_t> lockOwner_;  // of a lock file that is there but could not be opened
 };
 
 // A build that moves its files one by one into a folder holding another file first writes, in its work
@@ -693,7 +726,10 @@ void buildHospital(const QString& targetPath, bool withDemo, bool reportPostings
     for (const QString& stale : QDir(parent).entryList({prefix + QStringLiteral("??????")}, QDir::Dirs | QDir::Hidden))
         QDir(QDir(parent).filePath(stale)).removeRecursively();
     QTemporaryDir work(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
-    if (!work.isValid()) buildFailed(targetPath, work.errorString());
+    if (!work.isValid()) {
+        if (::access(QFile::encodeName(parent).constData(), W_OK) != 0 && cannotWrite(errno)) parentNotWritable(targetPath, errno);
+        buildFailed(targetPath, work.errorString());
+    }
     const QString workPath = work.path();
     if (!setMode(workPath, 0700)) buildFailed(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
     for (const QString& name : db::namedDatabases()) {
@@ -750,7 +786,7 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
         throw AppError(QStringLiteral("The folder \"%1\" already holds hospital database files; a new hospital is built "
                                       "only in a folder with none.")
                            .arg(native(targetPath)));
-    if (!lock.held()) buildFailed(targetPath, lock.why());
+    if (!lock.held()) lock.refuse();
     buildHospital(targetPath, withDemo, reportPostings);
 }
 
@@ -780,7 +816,7 @@ QString ensureDemoHospital(const QString& folder) {
         const QString targetPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
         const BuildLock lock(targetPath, buildSteps(true));
         if (!anyDatabaseFile(targetPath)) {
-            if (!lock.held()) buildFailed(targetPath, lock.why());
+            if (!lock.held()) lock.refuse();
             buildHospital(targetPath, true, true);
             return cs;
         }

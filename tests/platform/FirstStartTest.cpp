@@ -13,7 +13,9 @@
 #include <QThread>
 #include <csignal>
 #include <cstdio>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +24,15 @@ using namespace rv;
 namespace {
 
 // One first start as the program makes it, in a process of its own, on the folder the parent names;
-// `cutAfter` moves of its files into a folder that held another file, it is killed.
-std::unique_ptr<QProcess> startFirstStart(const QString& folder, const QString& go, int cutAfter = 0) {
+// `cutAfter` moves of its files into a folder that held another file, it is killed. Run by `account` when
+// one is named (the test runs as root then).
+std::unique_ptr<QProcess> startFirstStart(const QString& folder, const QString& go, int cutAfter = 0,
+                                          std::optional<uid_t> account = std::nullopt) {
     auto p = std::make_unique<QProcess>();
+    if (account)
+        p->setChildProcessModifier([id = *account] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(126);
+        });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("RIVANTA_FIRSTSTART_CHILD"), folder);
     env.insert(QStringLiteral("RIVANTA_FIRSTSTART_GO"), go);
@@ -292,4 +300,63 @@ TEST(FirstStarts, AMoveThatFailsHalfWayTakesItsFilesBack) {
     auto c = db::Connection::open(database::ensureDemoHospital(folder));
     EXPECT_TRUE(db::verifyPassword(*c, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
     c->close();
+}
+
+// A first start as an ordinary account that cannot write what a build needs beside the folder is told what
+// that is: a lock file left by a start under the administrator's account, or the folder that holds the
+// database folder (the new hospital is built beside it), never to free some space.
+TEST(FirstStarts, AStartThatCannotWriteBesideItsFolderNamesWhat) {
+    SKIP_ON_SERVER();
+    const bool root = ::geteuid() == 0;
+    // As root the start runs as "nobody": the administrator writes through any permission.
+    const uid_t account = root ? 65534 : ::geteuid();
+    struct Case {
+        const char* what;
+        bool anotherAccountsLock;  // needs root to leave it
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a lock file of root's beside the folder", true, "the lock file \"%1\""},
+        {"an empty folder of its own in a folder only root may write", false, "the folder \"%1\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.anotherAccountsLock && !root) {
+            std::printf("[ skipped  ] %s: leaving a lock of another account needs root\n", c.what);
+            continue;
+        }
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const QString go = dir.filePath(QStringLiteral("go"));
+        const QString parent = dir.filePath(QStringLiteral("data"));
+        const QString folder = QDir(parent).filePath(QStringLiteral("hospital"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), account, account), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        QString named;
+        if (c.anotherAccountsLock) {
+            // The parent is the account's own; the lock was left by a start under root, killed while it built.
+            ASSERT_EQ(::chown(QFile::encodeName(parent).constData(), account, account), 0);
+            named = folder + QStringLiteral(".lock");
+            QFile lock(named);
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            ASSERT_EQ(::chmod(QFile::encodeName(named).constData(), 0600), 0);
+        } else {
+            named = parent;
+            ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), root ? 0755 : 0555), 0);
+        }
+        const QStringList before = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QFile(go).open(QIODevice::WriteOnly);
+        auto start = startFirstStart(folder, go, 0, root ? std::optional<uid_t>(account) : std::nullopt);
+        start->waitForFinished(-1);
+        const QString said = QString::fromUtf8(start->readAll());
+        ::chmod(QFile::encodeName(parent).constData(), 0755);
+        if (!said.contains(QStringLiteral("READY")))
+            GTEST_SKIP() << "the test program cannot be run as another account here: " << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("REFUSED"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLatin1(c.told).arg(QDir::toNativeSeparators(named)))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("free some space"))) << said.toStdString();
+        EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
 }
