@@ -660,7 +660,7 @@ MoveFailure moveIntoPlace(const QString& workPath, const QString& targetPath) {
         const QByteArray a = QFile::encodeName(dbFileIn(workPath, name)), b = QFile::encodeName(dbFileIn(targetPath, name));
         if (!QFileInfo::exists(dbFileIn(workPath, name))) continue;
         if (::rename(a.constData(), b.constData()) != 0) {
-            MoveFailure failed{QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))), true};
+            MoveFailure failed{QStringLiteral("%1: %2").arg(name, systemWords(errno)), true};
             for (auto it = moved.crbegin(); it != moved.crend(); ++it)
                 if (::rename(QFile::encodeName(dbFileIn(targetPath, *it)).constData(),
                              QFile::encodeName(dbFileIn(workPath, *it)).constData()) != 0)
@@ -690,14 +690,13 @@ bool finishCutOffMove(const QString& targetPath) {
             return inFolder != inWork && fileIdentity(dbFileIn(inFolder ? targetPath : workPath, name)) == list.value(name);
         });
         if (!theBuilds) continue;
-        const MoveFailure failed = moveIntoPlace(workPath, targetPath);
-        if (!failed.what.isEmpty() || !syncPath(targetPath, true))
+        MoveFailure failed = moveIntoPlace(workPath, targetPath);
+        if (failed.what.isEmpty() && !syncPath(targetPath, true)) failed.what = systemWords(errno);
+        if (!failed.what.isEmpty())
             throw AppError(QStringLiteral("The new hospital database could not be moved into place in \"%1\" (%2); the rest "
                                           "of its files wait beside it in \"%3\". Free some space or make the folder "
                                           "writable, then start again: the move is finished then.")
-                               .arg(native(targetPath),
-                                    failed.what.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : failed.what,
-                                    native(workPath)));
+                               .arg(native(targetPath), failed.what, native(workPath)));
         QDir(workPath).removeRecursively();
         syncPath(parent, true);
         return true;
@@ -727,7 +726,8 @@ void buildHospital(const QString& targetPath, bool withDemo, bool reportPostings
         QDir(QDir(parent).filePath(stale)).removeRecursively();
     QTemporaryDir work(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
     if (!work.isValid()) {
-        if (::access(QFile::encodeName(parent).constData(), W_OK) != 0 && cannotWrite(errno)) parentNotWritable(targetPath, errno);
+        const int error = ::access(QFile::encodeName(parent).constData(), W_OK) == 0 ? 0 : errno;
+        if (cannotWrite(error)) parentNotWritable(targetPath, error);
         buildFailed(targetPath, work.errorString());
     }
     const QString workPath = work.path();
