@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -66,6 +67,20 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
                                   "in its place; free some space or make the folder writable, then start again.")
                        .arg(native(folder), what));
 }
+
+QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A new hospital is built beside its folder: an account that may not write the folder holding it is told so.
+[[noreturn]] void parentNotWritable(const QString& folder, int error) {
+    const QString parent = QFileInfo(folder).absolutePath();
+    throw AppError(QStringLiteral("The new hospital database could not be built in \"%1\": the folder \"%2\" that holds "
+                                  "it cannot be written%3 (%4), and a new hospital is built beside the database folder, "
+                                  "then moved into place. Let this account write to \"%2\", then start again.")
+                       .arg(native(folder), native(parent),
+                            error == EROFS ? QString() : QStringLiteral(" by this account"), systemWords(error)));
+}
+
+bool cannotWrite(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // Writes what the system still holds of a file or folder to the disk.
 bool syncPath(const QString& path, bool folder) {
@@ -407,6 +422,7 @@ bool anyDatabaseFile(const QString& folder) {
 namespace {
 struct BuildProgress {
     std::function<void(int, int)> hook;
+    std::function<void(int)> moved;
     int done = 0, total = 0;
     bool on = false;
 };
@@ -417,6 +433,7 @@ BuildProgress& buildProgress() {
 }  // namespace
 
 void setBuildProgress(std::function<void(int done, int total)> progress) { buildProgress().hook = std::move(progress); }
+void setFileMovedHook(std::function<void(int moved)> hook) { buildProgress().moved = std::move(hook); }
 
 void buildStep() {
     BuildProgress& p = buildProgress();
@@ -514,7 +531,7 @@ int buildSteps(bool withDemo) {
 // waiter that then holds the removed file tries again on the one now there.
 class BuildLock {
 public:
-    BuildLock(const QString& targetPath, int steps) {
+    BuildLock(const QString& targetPath, int steps) : target_(targetPath) {
         const QFileInfo target(targetPath);
         if (!QDir().mkpath(target.absolutePath())) {
             why_ = QStringLiteral("its parent folder cannot be created");
@@ -524,7 +541,10 @@ public:
         for (;;) {
             fd_ = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
             if (fd_ < 0) {
-                why_ = QString::fromLocal8Bit(std::strerror(errno));
+                error_ = errno;
+                why_ = systemWords(error_);
+                struct stat st{};
+                if (::stat(path.constData(), &st) == 0) lockOwner_ = st.st_uid;
                 return;
             }
             // Waiting, the start keeps its notice on the screen and answers a log-out.
@@ -554,14 +574,142 @@ public:
     BuildLock(const BuildLock&) = delete;
     BuildLock& operator=(const BuildLock&) = delete;
     bool held() const { return fd_ >= 0; }
-    // Why it is not held.
-    const QString& why() const { return why_; }
+    // Tells why it is not held: a lock file there that this account cannot open, or a folder beside which
+    // it cannot make one, is named.
+    [[noreturn]] void refuse() const {
+        const QString lock = native(target_ + QStringLiteral(".lock"));
+        if (cannotWrite(error_) && lockOwner_)
+            throw AppError(QStringLiteral("The new hospital database could not be built in \"%1\": the lock file \"%2\" "
+                                          "beside it cannot be opened by this account (%3)%4. Once no start of the "
+                                          "program is building this hospital, remove the lock file, then start again.")
+                               .arg(native(target_), lock, why_,
+                                    *lockOwner_ != ::geteuid()
+                                        ? QStringLiteral("; it belongs to another account, whose start of the program left it")
+                                        : QString()));
+        if (cannotWrite(error_)) parentNotWritable(target_, error_);
+        buildFailed(target_, why_);
+    }
 
 private:
+    QString target_;
     int fd_ = -1;
     QByteArray path_;
     QString why_;
+    int error_ = 0;
+    std::optional<uid_t> lockOwner_;  // of a lock file that is there but could not be opened
 };
+
+// A build that moves its files one by one into a folder holding another file first writes, in its work
+// folder, which files it moves: each one's name, inode, size and time of last change, as built. A start
+// cut off between two moves leaves each file either in the folder or still in the work folder, the very
+// file the build made (a move keeps all three); the next start recognises that and finishes the move. A
+// file written or replaced since is not the build's own: such a folder is left to be refused at open.
+const QString kMoveList = QStringLiteral("moving-into-place");
+
+QStringList moveOrder() {
+    QStringList order = db::namedDatabases();
+    order.move(0, order.size() - 1);
+    return order;
+}
+
+QString dbFileIn(const QString& dir, const QString& name) { return QDir(dir).filePath(name + QStringLiteral(".db")); }
+
+// How a file is known in the list: "inode size seconds.nanoseconds" of its last change; nothing when it is
+// not a plain file.
+std::optional<QByteArray> fileIdentity(const QString& path) {
+    struct stat st{};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return QByteArray::number(qulonglong(st.st_ino)) + ' ' + QByteArray::number(qlonglong(st.st_size)) + ' ' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+}
+
+bool writeMoveList(const QString& workPath) {
+    QByteArray text;
+    for (const QString& name : db::namedDatabases()) {
+        const auto id = fileIdentity(dbFileIn(workPath, name));
+        if (!id) return false;
+        text += name.toUtf8() + ' ' + *id + '\n';
+    }
+    const QString list = QDir(workPath).filePath(kMoveList);
+    const int fd = ::open(QFile::encodeName(list).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size() && ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return written && syncPath(workPath, true);
+}
+
+// The files the list names, as name -> identity; empty when there is no whole list.
+QHash<QString, QByteArray> readMoveList(const QString& workPath) {
+    QFile f(QDir(workPath).filePath(kMoveList));
+    QHash<QString, QByteArray> out;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 4096) return {};
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const int space = line.indexOf(' ');
+        if (space > 0) out.insert(QString::fromUtf8(line.left(space)), line.mid(space + 1));
+    }
+    for (const QString& name : db::namedDatabases())
+        if (!out.contains(name)) return {};
+    return out;
+}
+
+struct MoveFailure {
+    QString what;         // empty when every file is in place
+    bool undone = false;  // the files this attempt moved are back in the work folder
+};
+
+// Moves what the work folder still holds into the folder, in the build's order. A move that fails takes
+// back the ones this attempt made, so that the folder holds what it held before.
+MoveFailure moveIntoPlace(const QString& workPath, const QString& targetPath) {
+    QStringList moved;
+    for (const QString& name : moveOrder()) {
+        const QByteArray a = QFile::encodeName(dbFileIn(workPath, name)), b = QFile::encodeName(dbFileIn(targetPath, name));
+        if (!QFileInfo::exists(dbFileIn(workPath, name))) continue;
+        if (::rename(a.constData(), b.constData()) != 0) {
+            MoveFailure failed{QStringLiteral("%1: %2").arg(name, systemWords(errno)), true};
+            for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+                if (::rename(QFile::encodeName(dbFileIn(targetPath, *it)).constData(),
+                             QFile::encodeName(dbFileIn(workPath, *it)).constData()) != 0)
+                    failed.undone = false;
+            return failed;
+        }
+        moved << name;
+        if (buildProgress().moved) buildProgress().moved(int(moved.size()));
+    }
+    return {};
+}
+
+// Finishes the move of a start cut off between two moves of its files into `targetPath`; false where the
+// folder and the work folder beside it are not what such a start leaves. The caller holds the build lock.
+bool finishCutOffMove(const QString& targetPath) {
+    const QString parent = QFileInfo(targetPath).absolutePath();
+    const QString prefix = QFileInfo(targetPath).fileName() + QStringLiteral(".new-");
+    for (const QString& entry : QDir(parent).entryList({prefix + QStringLiteral("??????")}, QDir::Dirs | QDir::Hidden)) {
+        const QString workPath = QDir(parent).filePath(entry);
+        const QHash<QString, QByteArray> list = readMoveList(workPath);
+        if (list.isEmpty()) continue;
+        // Each file in one place alone, and there the build's own.
+        const bool theBuilds = std::all_of(db::namedDatabases().cbegin(), db::namedDatabases().cend(), [&](const QString& name) {
+            struct stat st{};
+            const bool inFolder = ::lstat(QFile::encodeName(dbFileIn(targetPath, name)).constData(), &st) == 0;
+            const bool inWork = ::lstat(QFile::encodeName(dbFileIn(workPath, name)).constData(), &st) == 0;
+            return inFolder != inWork && fileIdentity(dbFileIn(inFolder ? targetPath : workPath, name)) == list.value(name);
+        });
+        if (!theBuilds) continue;
+        MoveFailure failed = moveIntoPlace(workPath, targetPath);
+        if (failed.what.isEmpty() && !syncPath(targetPath, true)) failed.what = systemWords(errno);
+        if (!failed.what.isEmpty())
+            throw AppError(QStringLiteral("The new hospital database could not be moved into place in \"%1\" (%2); the rest "
+                                          "of its files wait beside it in \"%3\". Free some space or make the folder "
+                                          "writable, then start again: the move is finished then.")
+                               .arg(native(targetPath), failed.what, native(workPath)));
+        QDir(workPath).removeRecursively();
+        syncPath(parent, true);
+        return true;
+    }
+    return false;
+}
 
 // Builds the hospital in `targetPath` (absolute and clean), which holds no database file; the caller holds
 // the build lock, so any work folder found beside it is a leftover of a start that was cut off.
@@ -584,7 +732,11 @@ void buildHospital(const QString& targetPath, bool withDemo, bool reportPostings
     for (const QString& stale : QDir(parent).entryList({prefix + QStringLiteral("??????")}, QDir::Dirs | QDir::Hidden))
         QDir(QDir(parent).filePath(stale)).removeRecursively();
     QTemporaryDir work(QDir(parent).filePath(prefix + QStringLiteral("XXXXXX")));
-    if (!work.isValid()) buildFailed(targetPath, work.errorString());
+    if (!work.isValid()) {
+        const int error = ::access(QFile::encodeName(parent).constData(), W_OK) == 0 ? 0 : errno;
+        if (cannotWrite(error)) parentNotWritable(targetPath, error);
+        buildFailed(targetPath, work.errorString());
+    }
     const QString workPath = work.path();
     if (!setMode(workPath, 0700)) buildFailed(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
     for (const QString& name : db::namedDatabases()) {
@@ -610,19 +762,17 @@ void buildHospital(const QString& targetPath, bool withDemo, bool reportPostings
     if (!syncPath(workPath, true)) buildFailed(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
 
     // Into place: the whole folder at once when the target is absent or empty, else file by file with
-    // INVENTORY (the file the program opens first) last.
+    // INVENTORY (the file the program opens first) last, after the list that lets a start cut off between
+    // two moves be finished by the next.
     const QByteArray from = QFile::encodeName(workPath), to = QFile::encodeName(targetPath);
     if (::rename(from.constData(), to.constData()) == 0) {
         work.setAutoRemove(false);
     } else if (errno == ENOTEMPTY || errno == EEXIST) {
-        QStringList order = db::namedDatabases();
-        order.move(0, order.size() - 1);
-        for (const QString& name : order) {
-            const QByteArray a = QFile::encodeName(QDir(workPath).filePath(name + QStringLiteral(".db")));
-            const QByteArray b = QFile::encodeName(QDir(targetPath).filePath(name + QStringLiteral(".db")));
-            if (::rename(a.constData(), b.constData()) != 0)
-                buildFailed(targetPath, QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
-        }
+        if (!writeMoveList(workPath)) buildFailed(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
+        const MoveFailure failed = moveIntoPlace(workPath, targetPath);
+        // Files that could not be taken back are left with the list, for the next start to finish the move.
+        if (!failed.what.isEmpty() && !failed.undone) work.setAutoRemove(false);
+        if (!failed.what.isEmpty()) buildFailed(targetPath, failed.what);
         if (!syncPath(targetPath, true)) buildFailed(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
     } else {
         buildFailed(targetPath, QString::fromLocal8Bit(std::strerror(errno)));
@@ -643,7 +793,7 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings) {
         throw AppError(QStringLiteral("The folder \"%1\" already holds hospital database files; a new hospital is built "
                                       "only in a folder with none.")
                            .arg(native(targetPath)));
-    if (!lock.held()) buildFailed(targetPath, lock.why());
+    if (!lock.held()) lock.refuse();
     buildHospital(targetPath, withDemo, reportPostings);
 }
 
@@ -673,10 +823,12 @@ QString ensureDemoHospital(const QString& folder) {
         const QString targetPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
         const BuildLock lock(targetPath, buildSteps(true));
         if (!anyDatabaseFile(targetPath)) {
-            if (!lock.held()) buildFailed(targetPath, lock.why());
+            if (!lock.held()) lock.refuse();
             buildHospital(targetPath, true, true);
             return cs;
         }
+        // A first start cut off between the moves of its files is finished; another start may have done it.
+        if (lock.held() && !hospitalExists(targetPath)) finishCutOffMove(targetPath);
     }
     tightenOwnedFolder(folder);
     // A first start cut off while the demo was being filled (by an earlier version, which filled it in

@@ -25,7 +25,8 @@ void createHospital(const QString& folder, bool withDemo, bool reportPostings = 
 bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles = {});
 // Creates the demo hospital in `folder` when no database file is there at all, else tightens the folder
 // to its owner (when this account owns it) and opens it; answers its connection string. A start that finds
-// another one building the folder's hospital waits for it and opens what it built.
+// another one building the folder's hospital waits for it and opens what it built; one that finds a first
+// start cut off between the moves of its files into the folder finishes the move.
 QString ensureDemoHospital(const QString& folder);
 bool hospitalExists(const QString& folder);
 // Told how far a new embedded hospital's build has come (steps done of all, the last when it is in place):
@@ -34,6 +35,9 @@ bool hospitalExists(const QString& folder);
 void setBuildProgress(std::function<void(int done, int total)> progress);
 // Counts one step of the build under way (nothing outside a build).
 void buildStep();
+// Told after each database file a build moves into a folder that already held another file (one by one,
+// INVENTORY last), with how many are in: a test cuts a start off between two moves there.
+void setFileMovedHook(std::function<void(int moved)> hook);
 // The folder and its database files kept from the group and others (0700 and 0600, or their owner's
 // read-only 0500 and 0400), for what this account owns.
 void tightenOwnedFolder(const QString& folder);
