@@ -28,10 +28,10 @@ double rateFromText(const QString& listText) { return vb::Val(QString(listText).
 
 TypedRate readTypedRate(const QString& text, int decimals) {
     const TypedAmount typed = readTypedAmount(text, decimals);
-    if (typed.kind == TypedAmount::Empty) return {};
-    if (typed.okNotNegative() && typed.value <= Currency::fromRaw(100 * 10000)) return {typed.value, {}};
-    if (typed.okNotNegative() || typed.kind == TypedAmount::BeyondMoney) return {{}, QStringLiteral("Sorry, discount must not exceed 100%.")};
-    return {{}, QStringLiteral("Please enter the discount as a number from 0 to 100.")};
+    if (typed.kind == TypedAmount::Empty) return {{}, {}, text};
+    if (typed.okNotNegative() && typed.value <= Currency::fromRaw(100 * 10000)) return {typed.value, {}, typed.shown(text, decimals)};
+    if (typed.okNotNegative() || typed.kind == TypedAmount::BeyondMoney) return {{}, QStringLiteral("Sorry, discount must not exceed 100%."), {}};
+    return {{}, QStringLiteral("Please enter the discount as a number from 0 to 100."), {}};
 }
 
 Currency amountLessDiscount(Currency amount, double percent) { return amount - amount * (percent / 100); }

@@ -29,10 +29,12 @@ DiscountedAmount applyDiscount(Currency gross, const LineDiscount& d);
 double rateFromText(const QString& listText);
 
 // A discount rate a person typed, read as every typed amount is: from 0 to 100, an empty box being 0.
-// Anything else carries the words that refuse it and a value of 0.
+// Anything else carries the words that refuse it and a value of 0. A rate taken comes with the text its
+// box shows for it (the rate at the box's decimals where they rounded what was typed).
 struct TypedRate {
     Currency value;
     QString refusal;
+    QString shown;
     bool ok() const { return refusal.isEmpty(); }
 };
 TypedRate readTypedRate(const QString& text, int decimals);
