@@ -787,6 +787,19 @@ TEST_F(EmployeeWindow, TheRateTheDiscountBoxShowsIsTheRateThatPrices) {
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->matrix()->index(0, frmEmployee::colCode)).center());
         QApplication::processEvents();
     };
+    // On a display without a window manager the window is not active again when the message box has closed:
+    // the click moves the focus with no focus-out for the box, and activates the window after it.
+    QWidget elsewhere;
+    auto clickCodeAfterTheBox = [&] {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->matrix()->index(0, frmEmployee::colCode)).center());
+        elsewhere.hide();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QApplication::processEvents();
+    };
     auto typeRate = [&](const char* rate) {
         if (!discount->hasFocus()) QTest::mouseClick(discount, Qt::LeftButton);
         QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
@@ -816,7 +829,7 @@ TEST_F(EmployeeWindow, TheRateTheDiscountBoxShowsIsTheRateThatPrices) {
     EXPECT_TRUE(discount->hasFocus());
     messages->clear();
     typeRate("10");
-    clickCode();
+    clickCodeAfterTheBox();
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     typeCells({QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("2")});
     EXPECT_EQ(shown(), QStringLiteral("10 6.30 06.30 00.63 05.67"));
@@ -827,7 +840,7 @@ TEST_F(EmployeeWindow, TheRateTheDiscountBoxShowsIsTheRateThatPrices) {
     EXPECT_EQ(shown(), QStringLiteral("150 6.30 06.30 00.63 05.67"));  // a refused rate never prices
     messages->clear();
     typeRate("20");
-    clickCode();
+    clickCodeAfterTheBox();
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(shown(), QStringLiteral("20 6.30 06.30 01.26 05.04"));
 
