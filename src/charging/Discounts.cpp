@@ -34,6 +34,14 @@ TypedRate readTypedRate(const QString& text, int decimals) {
     return {{}, QStringLiteral("Please enter the discount as a number from 0 to 100."), {}};
 }
 
+TypedRate readTypedMarkUp(const QString& text) {
+    const TypedAmount typed = readTypedAmount(text, 4);
+    if (typed.kind == TypedAmount::Empty) return {{}, QStringLiteral("Please enter the mark-up percentage."), {}};
+    if (!typed.ok()) return {{}, QStringLiteral("The mark-up percentage must be a number."), {}};
+    if (typed.negative) return {{}, QStringLiteral("The mark-up percentage must not be below 0."), {}};
+    return {typed.value, {}, typed.shown(text, 4)};
+}
+
 Currency amountLessDiscount(Currency amount, double percent) { return amount - amount * (percent / 100); }
 
 }  // namespace rv

@@ -39,6 +39,11 @@ struct TypedRate {
 };
 TypedRate readTypedRate(const QString& text, int decimals);
 
+// A mark-up percent a person typed, read as every typed amount is, to four decimals: a mark-up adds to the
+// cost, so it is a number from 0 up. An empty box, a text that is no number and a mark-up below 0 carry
+// the words that refuse them.
+TypedRate readTypedMarkUp(const QString& text);
+
 // The amount less the window discount percent (amount - percent/100 x amount), as money.
 Currency amountLessDiscount(Currency amount, double percent);
 
