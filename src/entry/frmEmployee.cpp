@@ -578,8 +578,8 @@ void frmEmployee::removeDiscounts() {
 // One routine gives the three totals from the lines that will post: what the labels show is what
 // billing receives. Without a line discount the typed percent is taken off the gross.
 void frmEmployee::refreshTotals() {
-    // A rate typed and not read yet that the box would take prices the totals; a refused one never does.
-    if (discountPending()) takeDiscount(false);
+    // Typing not read yet in the Discount box is read first (a button's key may end it without a click).
+    if (discountPending()) takeDiscount();
     Currency gross, lineDiscount, net;
     bool anyDiscounted = false;
     for (int r = 1; r <= entry().lineCount(); ++r) {
@@ -679,10 +679,10 @@ void frmEmployee::cmdApplyA_Click() {
 }
 
 // Whatever ends the typing in the Discount box, the text it shows is read then: a rate from 0 to 100
-// (empty is 0) is taken, and shown at the two decimals the box keeps; anything else is told in words
-// (when `tell`) and the focus goes back to the box, while the lines and totals keep the rate taken last.
-// A refused text is never priced.
-bool frmEmployee::takeDiscount(bool tell) {
+// (empty is 0) is taken, and shown at the two decimals the box keeps; anything else is told in words and
+// the focus goes back to the box, while the lines and totals keep the rate taken last. A refused text is
+// never priced.
+bool frmEmployee::takeDiscount() {
     if (refusingDiscount_) return false;
     const QString text = txtDiscount_->text();
     const TypedRate typed = readTypedRate(text, 2);
@@ -692,7 +692,6 @@ bool frmEmployee::takeDiscount(bool tell) {
         if (typed.shown != text) txtDiscount_->setText(typed.shown);
         return true;
     }
-    if (!tell) return false;
     refusingDiscount_ = true;
     MsgBox(typed.refusal, vbInformation, QStringLiteral("MESSAGE"));
     // After the click or key that took the focus has done its work; until then the box is not read again.
@@ -707,13 +706,13 @@ bool frmEmployee::takeDiscount(bool tell) {
 bool frmEmployee::discountPending() const { return txtDiscount_->text() != discountShown_; }
 
 void frmEmployee::txtDiscount_LostFocus() {
-    if (takeDiscount(true)) refreshTotals();
+    if (takeDiscount()) refreshTotals();
 }
 
 // A line is priced at the rate the box shows: typing not read yet is read before the cell is taken.
 bool frmEmployee::cellCommitAllowed(int, int) {
     if (!discountPending()) return !refusingDiscount_;
-    if (!takeDiscount(true)) return false;
+    if (!takeDiscount()) return false;
     refreshTotals();
     return true;
 }
@@ -744,7 +743,7 @@ QString frmEmployee::GetDiscountCode() const {
 
 bool frmEmployee::validateFirst() {
     // A save may start with the focus still in the Discount box (a button's key): it posts the rate shown.
-    if ((discountPending() || refusingDiscount_) && !takeDiscount(true)) return false;
+    if ((discountPending() || refusingDiscount_) && !takeDiscount()) return false;
     if (txtAcctNum_->text().trimmed().isEmpty()) {
         ShowInfoMessage(QStringLiteral("Invalid Account Number."));
         txtAcctNum_->setFocus();

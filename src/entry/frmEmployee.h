@@ -102,7 +102,7 @@ private:
     QString discountShown_;
     bool refusingDiscount_ = false;
     void showDiscount(const QString& text);
-    bool takeDiscount(bool tell);
+    bool takeDiscount();
     bool discountPending() const;
     bool cellCommitAllowed(int row, int col) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
