@@ -1052,7 +1052,7 @@ bool frmCashEntry::txtRefund_Validate() {
         MsgBox(c.message, vbInformation);
         return false;
     }
-    txtRefund_->setText(c.refund.plain());
+    txtRefund_->setText(c.refund.fixed(2));
     recomputeNetRefund();
     return true;
 }
@@ -1355,13 +1355,17 @@ void frmCashEntry::showSeniorRate() {
 void frmCashEntry::cmdApplyA_Click() {
     if (!validateQuantity()) return;
     showSeniorRate();
-    // The percent is typed: a text that is no rate from 0 to 100 is told, and the lines keep the rate applied last.
-    if (const TypedRate typed = readTypedRate(QString(cmbA_->currentText()).remove(u'%'), 4); !typed.ok()) {
+    // The percent is typed: a text that is no rate from 0 to 100 is told, and the lines keep the rate applied
+    // last; a rate taken shows at the four decimals the box keeps where it rounded what was typed.
+    const QString percent = QString(cmbA_->currentText()).remove(u'%');
+    const TypedRate typed = readTypedRate(percent, 4);
+    if (!typed.ok()) {
         MsgBox(typed.refusal, vbInformation, QStringLiteral("MESSAGE"));
         cmbA_->setFocus();
         cmbA_->lineEdit()->selectAll();
         return;
     }
+    if (typed.shown != percent) cmbA_->setEditText(typed.shown);
     applied_ = chosenDiscount();
     computeAll();
 }

@@ -117,8 +117,10 @@ void frmEntryCash::connectControls() {
     connect(ui->txtOtherDesc, &QLineEdit::textChanged, this, [this] { showDiscountButton(); });
     connect(ui->txtOtherDesc, &QLineEdit::editingFinished, this, [this] {
         guardEvent(objectName(), QStringLiteral("txtOtherDesc_LostFocus"), [&] {
-            const QString t = ui->txtOtherDesc->text().trimmed().remove(u'%').trimmed();
-            if (txtOtherDesc_Validate() && !t.isEmpty()) ui->txtOtherDesc->setText(t + QStringLiteral(" %"));
+            if (txtOtherDesc_Validate()) {
+                const QString t = ui->txtOtherDesc->text().trimmed().remove(u'%').trimmed();
+                if (!t.isEmpty()) ui->txtOtherDesc->setText(t + QStringLiteral(" %"));
+            }
             repriceAll();
         });
     });
@@ -546,7 +548,13 @@ bool frmEntryCash::txtOtherDesc_Validate() {
     const QString text = ui->txtOtherDesc->text().trimmed();
     if (text.isEmpty()) return true;
     const std::optional<cash::Rate> rate = cash::Rate::fromTyped(text);
-    if (rate && rate->acceptable()) return true;
+    if (rate && rate->acceptable()) {
+        // The rate taken, at the four decimals the box keeps where it rounded what was typed.
+        const QString typed = QString(text).remove(u'%').trimmed();
+        const QString shown = readTypedAmount(typed, 4).shown(typed, 4);
+        if (shown != typed) ui->txtOtherDesc->setText(shown);
+        return true;
+    }
     MsgBox(QStringLiteral("Sorry, the discount must be from 0% up to less than 100%."), vbExclamation, QStringLiteral("MESSAGE"));
     ui->txtOtherDesc->clear();
     return false;

@@ -108,6 +108,9 @@ void frmSurcharge::ComputeSurchargeTotal() {
 
 void frmSurcharge::cmdSave_Click() {
     if (!IsValidSurcharge()) return;
+    // The price saved is the one the box shows: at the four decimals it keeps where they rounded what was typed.
+    const QString typed = ui->txtAmount->text();
+    if (const QString shown = readTypedAmount(typed, 4).shown(typed, 4); shown != typed) ui->txtAmount->setText(shown);
     SkipTotalOnce = true;
     SaveSurcharge();
     ResetSurchargeForm(QString(), true, true, true);

@@ -28,10 +28,18 @@ double rateFromText(const QString& listText) { return vb::Val(QString(listText).
 
 TypedRate readTypedRate(const QString& text, int decimals) {
     const TypedAmount typed = readTypedAmount(text, decimals);
-    if (typed.kind == TypedAmount::Empty) return {};
-    if (typed.okNotNegative() && typed.value <= Currency::fromRaw(100 * 10000)) return {typed.value, {}};
-    if (typed.okNotNegative() || typed.kind == TypedAmount::BeyondMoney) return {{}, QStringLiteral("Sorry, discount must not exceed 100%.")};
-    return {{}, QStringLiteral("Please enter the discount as a number from 0 to 100.")};
+    if (typed.kind == TypedAmount::Empty) return {{}, {}, text};
+    if (typed.okNotNegative() && typed.value <= Currency::fromRaw(100 * 10000)) return {typed.value, {}, typed.shown(text, decimals)};
+    if (typed.okNotNegative() || typed.kind == TypedAmount::BeyondMoney) return {{}, QStringLiteral("Sorry, discount must not exceed 100%."), {}};
+    return {{}, QStringLiteral("Please enter the discount as a number from 0 to 100."), {}};
+}
+
+TypedRate readTypedMarkUp(const QString& text) {
+    const TypedAmount typed = readTypedAmount(text, 4);
+    if (typed.kind == TypedAmount::Empty) return {{}, QStringLiteral("Please enter the mark-up percentage."), {}};
+    if (!typed.ok()) return {{}, QStringLiteral("The mark-up percentage must be a number."), {}};
+    if (typed.negative) return {{}, QStringLiteral("The mark-up percentage must not be below 0."), {}};
+    return {typed.value, {}, typed.shown(text, 4)};
 }
 
 Currency amountLessDiscount(Currency amount, double percent) { return amount - amount * (percent / 100); }

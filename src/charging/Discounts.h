@@ -29,13 +29,20 @@ DiscountedAmount applyDiscount(Currency gross, const LineDiscount& d);
 double rateFromText(const QString& listText);
 
 // A discount rate a person typed, read as every typed amount is: from 0 to 100, an empty box being 0.
-// Anything else carries the words that refuse it and a value of 0.
+// Anything else carries the words that refuse it and a value of 0. A rate taken comes with the text its
+// box shows for it (the rate at the box's decimals where they rounded what was typed).
 struct TypedRate {
     Currency value;
     QString refusal;
+    QString shown;
     bool ok() const { return refusal.isEmpty(); }
 };
 TypedRate readTypedRate(const QString& text, int decimals);
+
+// A mark-up percent a person typed, read as every typed amount is, to four decimals: a mark-up adds to the
+// cost, so it is a number from 0 up. An empty box, a text that is no number and a mark-up below 0 carry
+// the words that refuse them.
+TypedRate readTypedMarkUp(const QString& text);
 
 // The amount less the window discount percent (amount - percent/100 x amount), as money.
 Currency amountLessDiscount(Currency amount, double percent);

@@ -27,6 +27,7 @@
 #include "platform/Vb.h"
 #include "platform/WindowRegistry.h"
 #include "platform/db/Connection.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -245,6 +246,14 @@ void frmEmployee::buildHeader() {
     on(cmdApplyA_, &QPushButton::clicked, &frmEmployee::cmdApplyA_Click, "cmdApplyA_Click");
     on(txtDiscount_, &QLineEdit::returnPressed, &frmEmployee::txtDiscount_LostFocus, "txtDiscount_LostFocus");
     txtDiscount_->installEventFilter(this);
+    // A focus moved while the window was not active sends the box no focus-out: the typing it holds is read
+    // as soon as the focus is seen elsewhere in the window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now == txtDiscount_ || now->window() != window() || !txtDiscount_->isEnabled() || !txtDiscount_->isVisible() ||
+            !discountPending())
+            return;
+        guardEvent(objectName(), QStringLiteral("txtDiscount_LostFocus"), [&] { txtDiscount_LostFocus(); });
+    });
     on(optUnitCost_, &QRadioButton::clicked, &frmEmployee::optUnitCost_Click, "optUnitCost_Click");
     on(optIN_, &QRadioButton::clicked, &frmEmployee::optIN_Click, "optIN_Click");
     for (QLineEdit* box : {txtIDNum_, txtAcctNum_})
@@ -569,6 +578,8 @@ void frmEmployee::removeDiscounts() {
 // One routine gives the three totals from the lines that will post: what the labels show is what
 // billing receives. Without a line discount the typed percent is taken off the gross.
 void frmEmployee::refreshTotals() {
+    // Typing not read yet in the Discount box is read first (a button's key may end it without a click).
+    if (discountPending()) takeDiscount();
     Currency gross, lineDiscount, net;
     bool anyDiscounted = false;
     for (int r = 1; r <= entry().lineCount(); ++r) {
@@ -667,28 +678,48 @@ void frmEmployee::cmdApplyA_Click() {
     showDiscount(vb::plain(typeARate_));
 }
 
-// A rate from 0 to 100 is taken (empty is 0); anything else is told in words and the focus goes back to
-// the box, whatever took it, while the lines and totals keep the rate taken last.
-void frmEmployee::txtDiscount_LostFocus() {
-    if (refusingDiscount_) return;
-    const TypedRate typed = readTypedRate(txtDiscount_->text(), 2);
+// Whatever ends the typing in the Discount box, the text it shows is read then: a rate from 0 to 100
+// (empty is 0) is taken, and shown at the two decimals the box keeps; anything else is told in words and
+// the focus goes back to the box, while the lines and totals keep the rate taken last. A refused text is
+// never priced.
+bool frmEmployee::takeDiscount() {
+    if (refusingDiscount_) return false;
+    const QString text = txtDiscount_->text();
+    const TypedRate typed = readTypedRate(text, 2);
     if (typed.ok()) {
         discountRate_ = typed.value;
-        refreshTotals();
-        return;
+        discountShown_ = typed.shown;
+        if (typed.shown != text) txtDiscount_->setText(typed.shown);
+        return true;
     }
     refusingDiscount_ = true;
     MsgBox(typed.refusal, vbInformation, QStringLiteral("MESSAGE"));
-    refusingDiscount_ = false;
-    // After the click or key that took the focus has done its work.
-    QTimer::singleShot(0, txtDiscount_, [box = txtDiscount_] {
-        box->setFocus();
-        box->selectAll();
+    // After the click or key that took the focus has done its work; until then the box is not read again.
+    QTimer::singleShot(0, txtDiscount_, [this] {
+        refusingDiscount_ = false;
+        txtDiscount_->setFocus();
+        txtDiscount_->selectAll();
     });
+    return false;
+}
+
+bool frmEmployee::discountPending() const { return txtDiscount_->text() != discountShown_; }
+
+void frmEmployee::txtDiscount_LostFocus() {
+    if (takeDiscount()) refreshTotals();
+}
+
+// A line is priced at the rate the box shows: typing not read yet is read before the cell is taken.
+bool frmEmployee::cellCommitAllowed(int, int) {
+    if (!discountPending()) return !refusingDiscount_;
+    if (!takeDiscount()) return false;
+    refreshTotals();
+    return true;
 }
 
 void frmEmployee::showDiscount(const QString& text) {
     txtDiscount_->setText(text);
+    discountShown_ = text;
     discountRate_ = readTypedAmount(text, 2).value;
 }
 
@@ -711,6 +742,8 @@ QString frmEmployee::GetDiscountCode() const {
 // ---- Validation and posting.
 
 bool frmEmployee::validateFirst() {
+    // A save may start with the focus still in the Discount box (a button's key): it posts the rate shown.
+    if ((discountPending() || refusingDiscount_) && !takeDiscount()) return false;
     if (txtAcctNum_->text().trimmed().isEmpty()) {
         ShowInfoMessage(QStringLiteral("Invalid Account Number."));
         txtAcctNum_->setFocus();

@@ -96,10 +96,15 @@ private:
     bool newPatient_ = false, typeAApplied_ = false, credit_ = false, saveFailed_ = false;
     QString approver_;
     double typeARate_ = 0;
-    // The rate the Discount box last took (0 to 100): what prices a line and the totals, whatever the box holds.
+    // The rate the Discount box took (0 to 100), which prices a line and the totals, and the text the box
+    // showed for it: a box whose text differs holds typing not read yet.
     Currency discountRate_;
+    QString discountShown_;
     bool refusingDiscount_ = false;
     void showDiscount(const QString& text);
+    bool takeDiscount();
+    bool discountPending() const;
+    bool cellCommitAllowed(int row, int col) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     Currency gross_, discount_, net_, creditLimit_, chargesThisYear_;
     QString printName_, printSlip_, printAccount_, printAccountName_, printId_;

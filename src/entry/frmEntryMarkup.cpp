@@ -1,5 +1,6 @@
 #include "entry/frmEntryMarkup.h"
 #include "ui_frmEntry.h"
+#include "charging/Discounts.h"
 #include "charging/DocumentPoster.h"
 #include "charging/PricingRules.h"
 #include "common/ChargeSlipNumbers.h"
@@ -119,19 +120,26 @@ void frmEntryMarkup::showTotals(TotalsStep) {
     if (!patient_.empty()) setPatInfo(6, TotalCharges() + u' ');
 }
 
-// The price needs the mark-up as a number: an empty box, or text that is no number, is asked for again.
-bool frmEntryMarkup::cellCommitAllowed(int, int) {
-    if (readTypedAmount(txtMarkUp_->text(), 4).ok()) return true;
-    MsgBox(QStringLiteral("Please enter the mark-up percentage."), vbInformation, QStringLiteral("MARK-UP"));
+// The price needs the mark-up as a number from 0 up: an empty box, a text that is no number or a mark-up
+// below 0 is told and asked for again, before a cell is committed and before a save.
+bool frmEntryMarkup::markUpTyped() {
+    const TypedRate m = readTypedMarkUp(txtMarkUp_->text());
+    if (m.ok()) return true;
+    MsgBox(m.refusal, vbInformation, QStringLiteral("MARK-UP"));
     txtMarkUp_->setFocus();
+    txtMarkUp_->selectAll();
     return false;
 }
+
+bool frmEntryMarkup::cellCommitAllowed(int, int) { return markUpTyped(); }
+
+bool frmEntryMarkup::validateExtra() { return frmEntry::validateExtra() && markUpTyped(); }
 
 // List cost plus the typed mark-up, unrounded; the amount at two decimals.
 bool frmEntryMarkup::priceByWindow(int row, PriceStage stage) {
     ChargeLine& l = entry().line(row);
     if (stage != PriceStage::Quantity) {
-        const double m = readTypedAmount(txtMarkUp_->text(), 4).value.toDouble();
+        const double m = readTypedMarkUp(txtMarkUp_->text()).value.toDouble();
         const double cost = GetListCost(l.itemId).toDouble();
         const double unit = cost + m / 100 * cost;
         costs_.insert(l.itemId, {m, cost});
@@ -174,7 +182,7 @@ void frmEntryMarkup::preparePosting(PostingPolicy& policy, PostingDocument& doc,
 // holds when the save runs.
 void frmEntryMarkup::postLineRecord(const ChargeLine& l, const PostingLine& line, const QString& number) {
     const Cost cost = costs_.value(l.itemId);
-    postCompanyMedicine(line, number, l.unitPrice, readTypedAmount(txtMarkUp_->text(), 4).value.toDouble(), Currency::fromDouble(cost.listCost));
+    postCompanyMedicine(line, number, l.unitPrice, readTypedMarkUp(txtMarkUp_->text()).value.toDouble(), Currency::fromDouble(cost.listCost));
 }
 
 void frmEntryMarkup::printSlip() {

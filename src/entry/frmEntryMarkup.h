@@ -34,6 +34,7 @@ protected:
     void clearHeader() override;
     bool enterItem(int row) override { return ChargeWindow::enterItem(row); }
     bool cellCommitAllowed(int row, int col) override;
+    bool validateExtra() override;
     bool priceByWindow(int row, PriceStage stage) override;
     void quantityOptions(int row, QuantityOptions& options, QuantityInput& input) override;
 
@@ -44,6 +45,7 @@ private:
     };
     QHash<QString, Cost> costs_;
     QLineEdit* txtMarkUp_ = nullptr;
+    bool markUpTyped();
 };
 
 }  // namespace rv

@@ -225,13 +225,13 @@ bool frmEntryOPMarkUp::newPatient() const { return header_->newPatient; }
 
 // ---- Prices.
 
-// The mark-up must be typed, as a number, before a cell is committed.
+// The mark-up must be typed, as a number from 0 up, before a cell is committed and before a save.
 bool frmEntryOPMarkUp::markUpTyped() {
-    const TypedAmount m = readTypedAmount(txtMarkUp_->text(), 4);
+    const TypedRate m = readTypedMarkUp(txtMarkUp_->text());
     if (m.ok()) return true;
-    MsgBox(m.kind == TypedAmount::Empty ? QStringLiteral("Please enter the mark-up percentage.") : QStringLiteral("The mark-up percentage must be a number."),
-           vbInformation, QStringLiteral("MARK-UP"));
+    MsgBox(m.refusal, vbInformation, QStringLiteral("MARK-UP"));
     txtMarkUp_->setFocus();
+    txtMarkUp_->selectAll();
     return false;
 }
 
@@ -252,7 +252,7 @@ bool frmEntryOPMarkUp::priceByWindow(int row, PriceStage stage) {
         const double listCost = GetListCost(l.itemId).toDouble();
         double unit = 0;
         if (stage == PriceStage::Entry) {
-            const double markUp = readTypedAmount(txtMarkUp_->text(), 4).value.toDouble();
+            const double markUp = readTypedMarkUp(txtMarkUp_->text()).value.toDouble();
             unit = header_->outPrice() ? d.Invent().SellingPriceOut.toDouble() : listCost + listCost * markUp / 100;
             x.markUp = plain(markUp);
         } else {
@@ -383,7 +383,7 @@ void frmEntryOPMarkUp::preparePosting(PostingPolicy& policy, PostingDocument& do
 
 // The company-medicine record: the line's price, list cost and the window's mark-up, under the slip.
 void frmEntryOPMarkUp::postLineRecord(const ChargeLine& l, const PostingLine& row, const QString& number) {
-    postCompanyMedicine(row, number, Currency::fromDouble(vb::Val(l.unitText)), readTypedAmount(txtMarkUp_->text(), 4).value.toDouble(),
+    postCompanyMedicine(row, number, Currency::fromDouble(vb::Val(l.unitText)), readTypedMarkUp(txtMarkUp_->text()).value.toDouble(),
                         Currency::fromDouble(vb::Val(extra_.value(l.itemId).listCost)));
 }
 

@@ -57,6 +57,9 @@ bool frmPriceInOut::valid() const { return typedPrice().has_value(); }
 bool frmPriceInOut::txtNewPrice_Validate() {
     if (validating_) return true;
     if (valid()) {
+        // The price taken, at the four decimals a unit price keeps where they rounded what was typed.
+        const QString shown = readTypedAmount(ui->txtNewPrice->text(), 4).shown(ui->txtNewPrice->text(), 4);
+        if (shown != ui->txtNewPrice->text()) ui->txtNewPrice->setText(shown);
         ui->txtTotalAmount->setText(
             vb::Format((*typedPrice() * vb::Val(ui->lblQuantity->text())).toDouble(), QStringLiteral("########00.00")));
         return true;

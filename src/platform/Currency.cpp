@@ -152,13 +152,18 @@ TypedAmount readTypedAmount(const QString& text, int decimals) {
     int64_t units = whole.isEmpty() ? 0 : whole.toLongLong();
     for (int i = 0; i < decimals; ++i) units = units * 10 + (i < frac.size() ? frac[i].digitValue() : 0);
     // Half away from zero on the magnitude: the next digit decides.
-    if (frac.size() > decimals && frac[decimals] >= u'5') ++units;
+    r.rounded = frac.size() > decimals;
+    if (r.rounded && frac[decimals] >= u'5') ++units;
     int64_t raw = units * pow10(4 - decimals);
     const bool neg = m.captured(1) == QStringLiteral("-");
     r.negative = neg && hasDigitAbove0(whole + frac);
     r.kind = TypedAmount::Amount;
     r.value = Currency::fromRaw(neg ? -raw : raw);
     return r;
+}
+
+QString TypedAmount::shown(const QString& typed, int decimals) const {
+    return kind == Amount && rounded ? value.toFixed(decimals) : typed;
 }
 
 Currency Currency::operator*(double factor) const { return fromDouble(toDouble() * factor); }

@@ -52,9 +52,13 @@ struct TypedAmount {
     Kind kind = Empty;
     Currency value;         // at the box's decimals; 0 unless kind is Amount
     bool negative = false;  // typed below zero ("-0" is not)
+    bool rounded = false;   // typed with more decimals than the box keeps
     bool ok() const { return kind == Amount; }
     // An amount from 0 up: what a box that takes no negative number accepts.
     bool okNotNegative() const { return kind == Amount && !negative; }
+    // What the box shows once it took the amount: the typed text, or the amount at the box's decimals
+    // when it rounded what was typed ("75.495" in a box of two decimals shows "75.50").
+    QString shown(const QString& typed, int decimals) const;
 };
 TypedAmount readTypedAmount(const QString& text, int decimals);
 

@@ -46,11 +46,17 @@ TEST_F(Surcharge, IssuedSlipIsNumberedSavedPrintedRevokedOnce) {
     EXPECT_EQ(percent->currentText(), QStringLiteral("100"));
     w.cmdNew_Click();
     EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtChargeSlip"))->text(), QStringLiteral("NEW"));
-    price->setText(QStringLiteral("250"));
+    // A price typed with more decimals than a price keeps is saved as the box then shows it.
+    price->setText(QStringLiteral("250.00004"));
     percent->setCurrentText(QStringLiteral("15"));
     EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtTotalAmount"))->text(), QStringLiteral("37.5"));
-    modals->next([](QDialog&) { return 0; });  // the slip number shown large
+    QString shownAtSave;
+    modals->next([&](QDialog&) {  // the slip number shown large
+        shownAtSave = price->text();
+        return 0;
+    });
     w.cmdSave_Click();
+    EXPECT_EQ(shownAtSave, QStringLiteral("250.0000"));
     const db::Recordset line = conn().query(QStringLiteral("SELECT RefNum, UnitPrice, DiscountRate, Amount, UserID FROM BILLING..tbCashAssessment"));
     ASSERT_EQ(line.RecordCount(), 1);
     EXPECT_EQ(line.text(QStringLiteral("RefNum")), QStringLiteral("SU124"));

@@ -721,9 +721,8 @@ TEST_F(EmployeeWindow, BextalPricesByUnitCostOrSellingPrice) {
 }
 
 // A discount above 100 never reaches a line, whatever takes the focus from the box (a click on the grid, a
-// click on a check box): a word says why and the focus goes back to the box. The line entered meanwhile is
-// priced at the last rate the box took, never below zero; a rate the box takes then leaves the lines as
-// they are and the window saves.
+// click on a check box): a word says why and the focus goes back to the box. A line typed meanwhile is
+// refused the same way; once the box takes a rate, the line is priced at it and the window saves.
 TEST_F(EmployeeWindow, ADiscountAbove100NeverReachesALine) {
     auto w = employee();
     w->activateWindow();
@@ -752,21 +751,112 @@ TEST_F(EmployeeWindow, ADiscountAbove100NeverReachesALine) {
         typeA->setChecked(false);
         w->chkTypeA_Click();
     }
-    discount->setText(QStringLiteral("150"));
-    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("2"));  // 3.50 a unit, senior-discountable
-    EXPECT_EQ(w->cell(1, frmEmployee::Amount), QStringLiteral("7.00"));
-    EXPECT_EQ(w->document().lines.at(0).amount, Currency::fromRaw(70000));
-    EXPECT_EQ(label(*w, "lblNet").trimmed(), QStringLiteral("07.00"));
-    EXPECT_TRUE(button(*w, "cmdSave")->isEnabled());
-
-    messages->clear();
-    discount->setFocus();
-    discount->setText(QStringLiteral("10"));
-    g->setFocus();
+    // A line typed while the box holds the refused rate waits: the box is read first, and refuses it.
     QApplication::processEvents();
+    discount->setText(QStringLiteral("150"));
+    messages->clear();
+    EXPECT_FALSE(type(*w, 1, frmEmployee::colCode, QStringLiteral("10001")));
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Sorry, discount must not exceed 100%.")});
+    EXPECT_TRUE(w->BlankRow(1));
+    QApplication::processEvents();
+    EXPECT_TRUE(discount->hasFocus());
+    // Mended, the box prices the line (3.50 less 10 %, then 10 % of the gross) and the window saves it.
+    discount->setText(QStringLiteral("10"));
+    messages->clear();
+    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("2"));
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
-    EXPECT_EQ(w->cell(1, frmEmployee::Amount), QStringLiteral("7.00"));
-    EXPECT_EQ(label(*w, "lblDiscount").trimmed(), QStringLiteral("00.70"));
+    EXPECT_EQ(w->cell(1, frmEmployee::Amount), QStringLiteral("6.30"));
+    EXPECT_EQ(label(*w, "lblDiscount").trimmed(), QStringLiteral("00.63"));
     ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND Amount < 0"), {w->lastSlip()}), 0);
+}
+
+// The Discount box and the pricing never differ, whatever ends the typing. Through the window with real
+// clicks and keys: a rate refused at a click on the grid, then the next rate typed and the grid clicked,
+// prices the line entered after it (10001 is senior-discountable: its 3.50 takes the rate too) and the
+// totals; a save started by a button's key while the box holds the focus (the focus does not move) posts
+// the rate the box shows, or refuses it in words and posts nothing.
+TEST_F(EmployeeWindow, TheRateTheDiscountBoxShowsIsTheRateThatPrices) {
+    auto w = employee();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit* discount = box(*w, "txtDiscount");
+    FlexGrid* g = w->grid();
+    const QString over = QStringLiteral("Sorry, discount must not exceed 100%.");
+    auto clickCode = [&] {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->matrix()->index(0, frmEmployee::colCode)).center());
+        QApplication::processEvents();
+    };
+    // On a display without a window manager the window is not active again when the message box has closed:
+    // the click moves the focus with no focus-out for the box, and activates the window after it.
+    QWidget elsewhere;
+    auto clickCodeAfterTheBox = [&] {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->matrix()->index(0, frmEmployee::colCode)).center());
+        elsewhere.hide();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QApplication::processEvents();
+    };
+    auto typeRate = [&](const char* rate) {
+        if (!discount->hasFocus()) QTest::mouseClick(discount, Qt::LeftButton);
+        QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(discount, QString::fromLatin1(rate));
+    };
+    // Typed into the cell editor that the click opened: the code, the dosage and the quantity, each with Enter.
+    auto typeCells = [&](const QStringList& cells) {
+        for (const QString& text : cells) {
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && editor->objectName() == QStringLiteral("txtEntry")) << (editor ? editor->objectName().toStdString() : "none");
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+    };
+    auto shown = [&] {
+        return QStringList{discount->text(), w->cell(1, frmEmployee::Amount), label(*w, "lblGross").trimmed(),
+                           label(*w, "lblDiscount").trimmed(), label(*w, "lblNet").trimmed()}
+            .join(u' ');
+    };
+    const int cards = count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard"));
+    messages->clear();
+
+    typeRate("150");
+    clickCode();
+    EXPECT_EQ(messages->texts(), QStringList{over});
+    EXPECT_TRUE(discount->hasFocus());
+    messages->clear();
+    typeRate("10");
+    clickCodeAfterTheBox();
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    typeCells({QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("2")});
+    EXPECT_EQ(shown(), QStringLiteral("10 6.30 06.30 00.63 05.67"));
+
+    typeRate("150");
+    clickCode();
+    EXPECT_EQ(messages->texts(), QStringList{over});
+    EXPECT_EQ(shown(), QStringLiteral("150 6.30 06.30 00.63 05.67"));  // a refused rate never prices
+    messages->clear();
+    typeRate("20");
+    clickCodeAfterTheBox();
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(shown(), QStringLiteral("20 6.30 06.30 01.26 05.04"));
+
+    // "Save and &Print" by its key, the focus left in the box.
+    typeRate("150");
+    messages->clear();
+    QTest::keyClick(discount, Qt::Key_P, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(messages->texts(), QStringList{over});
+    EXPECT_TRUE(discount->hasFocus());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
+    typeRate("30");
+    messages->clear();
+    QTest::keyClick(discount, Qt::Key_P, Qt::AltModifier);
+    ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages->texts().contains(QStringLiteral("Saving completed successfully."))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM BILLING..tbBillingDiscount WHERE RefNum = ?"), {w->lastSlip()})),
+              money(1.89));
 }

@@ -594,7 +594,7 @@ TEST_F(InPatientEntry, SlipCopiesMatrix) {
 }
 
 // Company medicines: list cost plus the typed mark-up, unrounded; the amount at two decimals; the posted
-// line keeps its list cost and the mark-up in the box at Save; the approver is the supervisor who let this patient's closed
+// line keeps its list cost and the mark-up in the box at Save, which must be one from 0 up; the approver is the supervisor who let this patient's closed
 // bill be charged in this window, and nobody for the next patient.
 TEST_F(InPatientEntry, CompanyMedicinesPostAtListCostPlusMarkup) {
     start();
@@ -624,7 +624,15 @@ TEST_F(InPatientEntry, CompanyMedicinesPostAtListCostPlusMarkup) {
     EXPECT_EQ(w->cell(2, frmEntryMarkup::colUnit), QStringLiteral("9.775"));
     EXPECT_EQ(w->cell(2, frmEntryMarkup::colAmount), QStringLiteral("24.44"));
 
-    // The record takes the mark-up the box holds at Save; the lines keep the prices they were entered at.
+    // The record takes the mark-up the box holds at Save, so a save reads the box: a mark-up below 0 is
+    // refused in words and nothing is posted.
+    w->findChild<QLineEdit*>(QStringLiteral("txtMarkUp"))->setText(QStringLiteral("-5"));
+    messages->clear();
+    w->cmdSave_Click();
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("The mark-up percentage must not be below 0.")});
+    EXPECT_TRUE(w->lastSlip().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ?"), {kAdm}), 0);
+    // The lines keep the prices they were entered at.
     w->findChild<QLineEdit*>(QStringLiteral("txtMarkUp"))->setText(QStringLiteral("20"));
     w->cmdSave_Click();
     const QString slip = w->lastSlip();
