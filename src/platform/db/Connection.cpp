@@ -807,11 +807,13 @@ bool journalBelongsTo(const QString& file, const QString& journal) {
 }  // namespace
 
 // Only journals no save of this program is writing are looked at: the writer lock is held meanwhile (where
-// another workstation keeps it, its own journal is there and nothing is looked at).
+// another workstation keeps it, its own journal is there and nothing is looked at). A lock file deleted
+// by hand is made again first: the journals beside a put-back copy are checked all the same.
 void Connection::checkJournals() {
     const QDir dir(folder_);
     if (dir.entryList({QStringLiteral("*.db-journal")}, QDir::Files | QDir::Hidden).isEmpty()) return;
     const QString lockFile = dir.filePath(QStringLiteral("WRITER.lock"));
+    if (const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     struct Writers {
         sqlite3* h = nullptr;
         bool held = false;
@@ -820,9 +822,7 @@ void Connection::checkJournals() {
             sqlite3_close(h);
         }
     } writers;
-    if (!QFileInfo::exists(lockFile) ||
-        sqlite3_open_v2(QFile::encodeName(lockFile).constData(), &writers.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return;
+    if (sqlite3_open_v2(QFile::encodeName(lockFile).constData(), &writers.h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return;
     sqlite3_busy_timeout(writers.h, 2000);
     writers.held = sqlite3_exec(writers.h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!writers.held) return;
