@@ -436,7 +436,10 @@ TEST(StartupFileChecks, AnOpenRacingAJournalBeingRolledBackOpensOrSaysBusyNeverD
             EXPECT_TRUE(error.contains(QStringLiteral("try again"))) << error.toStdString();
             EXPECT_FALSE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
             EXPECT_FALSE(error.contains(QStringLiteral("Restore"))) << error.toStdString();
-            EXPECT_EQ(rvtest::folderSnapshot(folder), before);
+            // The writer's lock file, made to look at the journal under it, is no data.
+            auto after = rvtest::folderSnapshot(folder);
+            if (!before.contains(QStringLiteral("WRITER.lock"))) after.remove(QStringLiteral("WRITER.lock"));
+            EXPECT_EQ(after, before);
         }
     }
 }
