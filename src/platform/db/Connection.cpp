@@ -147,7 +147,14 @@ ToldError databaseInUseError(const QString& folder) {
                          .arg(native(folder)));
 }
 
-bool writable(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+// The owner's write bit is looked at too: the administrator's account may write through any permission,
+// but a folder or file its owner made read-only is told as such to every account.
+bool writable(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st{};
+    return ::access(p.constData(), W_OK) == 0 &&
+           (::stat(p.constData(), &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IWUSR) != 0);
+}
 
 // Why the database in `folder` could not be written, in words: the folder or the file that cannot be
 // written, or else the disk that failed.
@@ -525,6 +532,10 @@ void Connection::openSqlite(const QString& folder) {
                                       "account that owns it, or give this account a database folder of its own.")
                            .arg(native(folder_)));
     checkFiles(folder_);
+    // Refused before anything in the folder is made, played back or marked.
+    if (!writable(folder_) || std::any_of(namedDatabases().begin(), namedDatabases().end(),
+                                          [&](const QString& name) { return !writable(fileOf(folder_, name)); }))
+        throw ToldError(-2147217900, QStringLiteral("Connection"), notWritableText(folder_));
     checkJournals();
     for (int attempt = 1;; ++attempt) {
         try {
