@@ -141,8 +141,9 @@ TEST(FileSet, AFilePutBackAloneRefusesTheStartAndAWholeBackupStarts) {
                                         .arg(QDir::toNativeSeparators(dbFile(folder, name)))))
             << told.toStdString();
         EXPECT_TRUE(times.match(told).hasMatch()) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("Restore every database file of this folder from one backup: empty the "
-                                                 "folder first (its journal files too), then copy the whole backup in")))
+        EXPECT_TRUE(told.endsWith(QStringLiteral("Restore every database file of this folder from one backup: empty the "
+                                                 "folder first (its journal files too), then copy the whole backup in and start "
+                                                 "again. One file put back beside newer ones mixes two days.")))
             << told.toStdString();
         for (const QString& other : db::namedDatabases()) {
             if (other != name) {
@@ -377,7 +378,11 @@ TEST(FileSet, JournalsOfACutOffSaveArePlayedBesideTheirFilesAndRefusedBesideABac
                                                  "beside them (\"%1-journal\"")
                                       .arg(QDir::toNativeSeparators(dbFile(folder, QStringLiteral("INVENTORY"))))))
             << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("empty the folder first (its journal files too)"))) << told.toStdString();
+        // Every file was put back: what mixes two days here is the journals left beside them.
+        EXPECT_TRUE(told.endsWith(QStringLiteral("Restore every database file of this folder from one backup: empty the folder "
+                                                 "first (its journal files too), then copy the whole backup in and start again. "
+                                                 "A journal left beside the backup's files mixes two days.")))
+            << told.toStdString();
         // Every file as it was; a lock file made again to look at the journals is no data.
         auto after = rvtest::folderSnapshot(folder);
         if (lockDeleted) after.remove(QStringLiteral("WRITER.lock"));

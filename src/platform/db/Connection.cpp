@@ -112,12 +112,13 @@ int sqliteCode(const QSqlError& e) {
 }
 
 // What every message that sends the administrator to a backup says: journals a cut-off save left in the
-// folder would otherwise be played into the restored files.
-QString restoreText(const QString& whose) {
+// folder would otherwise be played into the restored files. It ends on what mixes two days in the case
+// told: one file put back alone, or (`journals`) every file put back beside a cut-off save's journals.
+QString restoreText(const QString& whose, bool journals = false) {
     return QStringLiteral("Restore every database file of %1 folder from one backup: empty the folder first (its journal "
-                          "files too), then copy the whole backup in and start again. One file put back beside newer "
-                          "ones mixes two days.")
-        .arg(whose);
+                          "files too), then copy the whole backup in and start again. %2")
+        .arg(whose, journals ? QStringLiteral("A journal left beside the backup's files mixes two days.")
+                             : QStringLiteral("One file put back beside newer ones mixes two days."));
 }
 
 ToldError openError(const QString& file, const QString& what, bool restore = true) {
@@ -854,7 +855,7 @@ void Connection::checkJournals() {
     throw ToldError(3705, QStringLiteral("Connection"),
                     QStringLiteral("%1 Nothing was opened or changed. %2")
                         .arg(text.arg(files.join(QStringLiteral(", ")), journals.join(QStringLiteral(", "))),
-                             restoreText(QStringLiteral("this"))));
+                             restoreText(QStringLiteral("this"), true)));
 }
 
 // Every file is read once under a shared lock (which also rolls back what a cut-off commit left in
