@@ -802,15 +802,20 @@ void tightenOwnedFolder(const QString& folder) {
     const QByteArray path = QFile::encodeName(folder);
     if (::stat(path.constData(), &st) != 0 || st.st_uid != ::geteuid()) return;
     // Only the group's and others' bits go: a folder or file its owner made read-only stays so, and is
-    // refused as read-only at open instead of being made writable behind the owner's back.
-    if ((st.st_mode & 0077) != 0) setMode(folder, st.st_mode & 07700);
+    // refused as read-only at open instead of being made writable behind the owner's back. Such a folder
+    // is left exactly as it is, modes included, since the open refuses it.
+    if ((st.st_mode & S_IWUSR) == 0) return;
+    std::vector<std::pair<QString, mode_t>> loose;
     for (const QString& name : db::namedDatabases())
         for (const QString& suffix : {QStringLiteral(".db"), QStringLiteral(".db-journal")}) {
             const QString file = QDir(folder).filePath(name + suffix);
             struct stat fs{};
-            if (::stat(QFile::encodeName(file).constData(), &fs) == 0 && fs.st_uid == ::geteuid() && (fs.st_mode & 0077) != 0)
-                setMode(file, fs.st_mode & 07700);
+            if (::stat(QFile::encodeName(file).constData(), &fs) != 0 || fs.st_uid != ::geteuid()) continue;
+            if (suffix == QStringLiteral(".db") && (fs.st_mode & S_IWUSR) == 0) return;
+            if ((fs.st_mode & 0077) != 0) loose.emplace_back(file, fs.st_mode);
         }
+    if ((st.st_mode & 0077) != 0) setMode(folder, st.st_mode & 07700);
+    for (const auto& [file, mode] : loose) setMode(file, mode & 07700);
 }
 
 QString ensureDemoHospital(const QString& folder) {

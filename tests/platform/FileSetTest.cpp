@@ -141,8 +141,9 @@ TEST(FileSet, AFilePutBackAloneRefusesTheStartAndAWholeBackupStarts) {
                                         .arg(QDir::toNativeSeparators(dbFile(folder, name)))))
             << told.toStdString();
         EXPECT_TRUE(times.match(told).hasMatch()) << told.toStdString();
-        EXPECT_TRUE(told.contains(QStringLiteral("Restore every database file of this folder from one backup: empty the "
-                                                 "folder first (its journal files too), then copy the whole backup in")))
+        EXPECT_TRUE(told.endsWith(QStringLiteral("Restore every database file of this folder from one backup: empty the "
+                                                 "folder first (its journal files too), then copy the whole backup in and start "
+                                                 "again. One file put back beside newer ones mixes two days.")))
             << told.toStdString();
         for (const QString& other : db::namedDatabases()) {
             if (other != name) {
@@ -338,7 +339,7 @@ TEST(FileSetCutOffChild, Run) {
 // A save cut off after it wrote every file leaves their journals. Beside their own files they are played
 // back at the next start (the save undone, the folder opens); beside files put back from a backup they
 // would mix the backup with that save: the start is refused before anything is played, naming the files,
-// and the backup copied into the emptied folder starts.
+// whether or not the writer's lock file is still there, and the backup copied into the emptied folder starts.
 TEST(FileSet, JournalsOfACutOffSaveArePlayedBesideTheirFilesAndRefusedBesideABackup) {
     SKIP_ON_SERVER();
     database::registerProcedures();
@@ -358,20 +359,35 @@ TEST(FileSet, JournalsOfACutOffSaveArePlayedBesideTheirFilesAndRefusedBesideABac
     ASSERT_EQ(QDir(live).entryList({QStringLiteral("*.db-journal")}, QDir::Files | QDir::Hidden).size(), db::namedDatabases().size())
         << output.toStdString();
 
-    // The backup's seven files copied over the folder, the journals left where they were.
+    // The backup's seven files copied over the folder, the journals left where they were; an administrator
+    // clearing "the lock" may have deleted the writer's lock file as well.
     const QString restored = dir.filePath(QStringLiteral("restored"));
-    copyFolder(live, restored);
-    copyFiles(backup, restored);
-    const auto before = rvtest::folderSnapshot(restored);
-    const QString told = startRefusal(restored);
-    EXPECT_EQ(namedIn(told, restored), db::namedDatabases()) << told.toStdString();
-    EXPECT_TRUE(told.startsWith(QStringLiteral("The database files \""))) << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("were put back from a copy while the journals of a save that was cut off stayed "
-                                             "beside them (\"%1-journal\"")
-                                  .arg(QDir::toNativeSeparators(dbFile(restored, QStringLiteral("INVENTORY"))))))
-        << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("empty the folder first (its journal files too)"))) << told.toStdString();
-    EXPECT_EQ(rvtest::folderSnapshot(restored), before);
+    for (const bool lockDeleted : {false, true}) {
+        SCOPED_TRACE(lockDeleted ? "lock file deleted" : "lock file kept");
+        const QString folder = lockDeleted ? dir.filePath(QStringLiteral("restored-unlocked")) : restored;
+        copyFolder(live, folder);
+        copyFiles(backup, folder);
+        if (lockDeleted) {
+            ASSERT_TRUE(QFile::remove(QDir(folder).filePath(QStringLiteral("WRITER.lock"))));
+        }
+        const auto before = rvtest::folderSnapshot(folder);
+        const QString told = startRefusal(folder);
+        EXPECT_EQ(namedIn(told, folder), db::namedDatabases()) << told.toStdString();
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The database files \""))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("were put back from a copy while the journals of a save that was cut off stayed "
+                                                 "beside them (\"%1-journal\"")
+                                      .arg(QDir::toNativeSeparators(dbFile(folder, QStringLiteral("INVENTORY"))))))
+            << told.toStdString();
+        // Every file was put back: what mixes two days here is the journals left beside them.
+        EXPECT_TRUE(told.endsWith(QStringLiteral("Restore every database file of this folder from one backup: empty the folder "
+                                                 "first (its journal files too), then copy the whole backup in and start again. "
+                                                 "A journal left beside the backup's files mixes two days.")))
+            << told.toStdString();
+        // Every file as it was; a lock file made again to look at the journals is no data.
+        auto after = rvtest::folderSnapshot(folder);
+        if (lockDeleted) after.remove(QStringLiteral("WRITER.lock"));
+        EXPECT_EQ(after, before);
+    }
 
     // The same backup copied into the emptied folder starts, with the first day alone.
     ASSERT_TRUE(QDir(restored).removeRecursively());

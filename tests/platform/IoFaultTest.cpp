@@ -204,6 +204,58 @@ TEST(IoFaults, AReadOnlyFolderRefusesClearlyWritesNothingAndWorksOnceWritable) {
     fresh->close();
 }
 
+// The folder's and its files' modes, as "name mode" lines.
+QStringList modesOf(const QString& folder) {
+    QStringList out;
+    struct stat st{};
+    if (::stat(QFile::encodeName(folder).constData(), &st) == 0) out << QStringLiteral(". %1").arg(st.st_mode & 07777, 0, 8);
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (::stat(QFile::encodeName(fi.filePath()).constData(), &st) == 0)
+            out << QStringLiteral("%1 %2").arg(fi.fileName()).arg(st.st_mode & 07777, 0, 8);
+    return out;
+}
+
+// A folder or file its owner made read-only is refused at the start in the read-only sentence and left as
+// it was, modes and contents, for every account: the administrator's too, which could write it all the same.
+TEST(IoFaults, AFolderOrFileItsOwnerMadeReadOnlyIsRefusedAndLeftAsItWas) {
+    SKIP_ON_SERVER();
+    database::registerProcedures();
+    QTemporaryDir dir;
+    const QString built = dir.filePath(QStringLiteral("built"));
+    database::ensureDemoHospital(built);
+    if (auto c = db::Connection::find(db::Connection::sqliteConnectionString(built))) c->close();
+    struct Case {
+        const char* what;
+        mode_t folderMode, fileMode;
+        const char* readOnlyFile;  // "": every file has fileMode
+        const char* told;
+    } cases[] = {
+        {"folder", 0555, 0444, "",
+         "The database folder \"%1\" cannot be written, so nothing was written. Make the folder writable, then try again."},
+        {"file", 0755, 0644, "STATION.db",
+         "The database file \"%1\" cannot be written, so nothing was written. Make the file writable, then try again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QString::fromLatin1(c.what));
+        QDir().mkpath(folder);
+        for (const QString& name : QDir(built).entryList(QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::copy(QDir(built).filePath(name), QDir(folder).filePath(name))) << name.toStdString();
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            ::chmod(QFile::encodeName(QDir(folder).filePath(name)).constData(), name == QLatin1String(c.readOnlyFile) ? 0444 : c.fileMode);
+        ::chmod(QFile::encodeName(folder).constData(), c.folderMode);
+        const auto before = rvtest::folderSnapshot(folder);
+        const QStringList modes = modesOf(folder);
+
+        const QString told = failureOf([&] { database::ensureDemoHospital(folder); });
+        const QString path = *c.readOnlyFile ? QDir(folder).filePath(QString::fromLatin1(c.readOnlyFile)) : folder;
+        EXPECT_EQ(told, QString::fromLatin1(c.told).arg(QDir::toNativeSeparators(path)));
+        EXPECT_EQ(modesOf(folder), modes);
+        EXPECT_EQ(rvtest::folderSnapshot(folder), before);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+}
+
 // A database folder or one of its files that cannot be written refuses the write in a sentence that names
 // it; the driver's words stay out of it (they go to the log), and nothing is written.
 TEST(IoFaults, AFolderOrFileThatCannotBeWrittenIsNamedInPlainWords) {

@@ -214,16 +214,16 @@ TEST(StartupFileChecks, ANewHospitalIsOwnerOnlyAndAnOwnedDemoFolderIsTightened) 
     EXPECT_TRUE(db::verifyPassword(*c, QStringLiteral("1001"), {QStringLiteral("15")}, QStringLiteral("rivanta")));
     c->close();
 
-    // One its owner made read-only for every account stays read-only for its owner: only the group's and
-    // others' bits go (the start then refuses it as read-only, where the owner cannot write through it).
+    // One its owner made read-only for every account is left as it is, group's and others' bits included:
+    // the start refuses it as read-only.
     ::chmod(QFile::encodeName(folder).constData(), 0555);
     for (const QString& name : db::namedDatabases()) ::chmod(QFile::encodeName(QDir(folder).filePath(name + ".db")).constData(), 0444);
     try {
         database::ensureDemoHospital(folder);
     } catch (const AppError&) {
     }
-    EXPECT_EQ(modeOf(folder), 0500u);
-    for (const QString& name : db::namedDatabases()) EXPECT_EQ(modeOf(QDir(folder).filePath(name + ".db")), 0400u) << name.toStdString();
+    EXPECT_EQ(modeOf(folder), 0555u);
+    for (const QString& name : db::namedDatabases()) EXPECT_EQ(modeOf(QDir(folder).filePath(name + ".db")), 0444u) << name.toStdString();
     ::chmod(QFile::encodeName(folder).constData(), 0700);
 }
 
@@ -436,7 +436,10 @@ TEST(StartupFileChecks, AnOpenRacingAJournalBeingRolledBackOpensOrSaysBusyNeverD
             EXPECT_TRUE(error.contains(QStringLiteral("try again"))) << error.toStdString();
             EXPECT_FALSE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
             EXPECT_FALSE(error.contains(QStringLiteral("Restore"))) << error.toStdString();
-            EXPECT_EQ(rvtest::folderSnapshot(folder), before);
+            // The writer's lock file, made to look at the journal under it, is no data.
+            auto after = rvtest::folderSnapshot(folder);
+            if (!before.contains(QStringLiteral("WRITER.lock"))) after.remove(QStringLiteral("WRITER.lock"));
+            EXPECT_EQ(after, before);
         }
     }
 }

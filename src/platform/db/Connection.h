@@ -12,8 +12,6 @@
 
 class QObject;
 
-struct sqlite3;
-
 struct sqlite3_stmt;
 
 namespace rv::db {
@@ -52,7 +50,7 @@ public:
 // attaches the other six files under their names; "Provider=PostgreSQL;Host=...;Port=...;Database=...;
 // User=..." opens a server database holding a schema per named database (the password comes from the
 // environment or the server's own authentication, never from the string).
-struct SetMark;
+class EmbeddedFolder;
 
 class Connection {
 public:
@@ -157,14 +155,8 @@ public:
 
 private:
     Connection() = default;
+    // The embedded files: their folder checks and opens them (see EmbeddedFolder).
     void openSqlite(const QString& folder);
-    void openSqliteFiles();  // one attempt at attaching and checking the files
-    // A check at open met a lock or a journal being rolled back: the attempt ends and the open tries again.
-    [[noreturn]] void interruptedAtOpen(const QString& file, const class QSqlError& error);
-    void checkFiles(const QString& folder);
-    // A journal a cut-off save left beside a file that was put back from a copy since: refused before
-    // SQLite plays it into the copy.
-    void checkJournals();
     // Turns a failed statement into the error the user is told; a damaged file is remembered.
     [[noreturn]] void fail(const class QSqlError& error);
     [[noreturn]] void failOnServer(const class QSqlError& error);
@@ -173,20 +165,8 @@ private:
     void markDamaged(const QString& file, const QString& text, bool remember = true);
     // Answers the file of a damaged connection that fails its check (the folder when none does).
     QString findDamagedFile();
-    void checkFilesInPlace();
-    void checkTables();
-    void checkTablesRead();
-    // Runs `body` inside one read transaction over every file (a lock met at the start tries the open again).
-    void readAtOpen(const std::function<void()>& body);
-    bool quickCheck(const QString& name);
-    void confirmDamage();
-    // The files of a folder come from one moment: each holds the mark of the last start that opened them
-    // all. A file whose mark is not the newest (put back alone from an older copy) refuses the start.
-    std::vector<std::pair<QString, SetMark>> readSetMarks();
-    void refuseMixedSet(const std::vector<std::pair<QString, SetMark>>& marks);
-    void checkFileSet();
-    void markFileSet();
-    void markFileSetAtClose();
+    // The embedded files' folder; empty on a server.
+    QString folderPath() const;
     // False (and writes refused for the session) when a file was removed or renamed, or switched to WAL
     // mode by another program, since the connection opened.
     bool checkNoFileMoved();
@@ -223,9 +203,7 @@ private:
     // True when the statement writes to the embedded files and no transaction is open: it then runs
     // in one of its own.
     bool writesOutsideTransaction(const QString& sql);
-    void openWriterLock();
-    void removeStaleSuperJournals();
-    QStringList suspects_;  // files whose check at open failed, looked at again with every file locked
+    // The folder's writer lock, which a transaction on the embedded files holds from start to end.
     void takeWriterLock();
     void releaseWriterLock();
 
@@ -251,17 +229,15 @@ private:
     bool retryAllowed_ = false;        // the statement under way may run again on a reopened session
     bool retryReadOnly_ = false;
     qint64 lastInsertId_ = 0;
-    QString folder_;
     QString damagedText_;
     QString logonKey_;
     qint64 waitStartedMs_ = 0;
     bool waitShown_ = false;
     bool busyGaveUp_ = false;  // the busy handler waited the whole time-out (reset as a statement starts)
-    // The writer lock: a file beside the databases that a transaction holds reserved from start to end.
-    sqlite3* writerLock_ = nullptr;
-    bool writerLockHeld_ = false;
     qint64 changesAtBegin_ = 0;
-    qint64 changesAtMark_ = -1;  // this connection's row changes when it last marked the files
+    // The embedded files' folder, its writer lock and its checks at open and close; none on a server.
+    std::unique_ptr<EmbeddedFolder> files_;
+    friend class EmbeddedFolder;
 };
 
 // Joins or begins a transaction; rolls back unless committed. Posting routines use this so that
