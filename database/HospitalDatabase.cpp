@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/ToldError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/EmbeddedFolder.h"
 #include "platform/db/OpenHook.h"
 #include "platform/db/Postgres.h"
 #include "platform/db/SqlScript.h"
@@ -827,6 +828,8 @@ QString ensureDemoHospital(const QString& folder) {
     if (!hospitalExists(folder)) {
         const QString targetPath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
         const BuildLock lock(targetPath, buildSteps(true));
+        // A folder its owner made read-only stays as it is, even an empty one.
+        db::refuseReadOnlyFolder(targetPath);
         if (!anyDatabaseFile(targetPath)) {
             if (!lock.held()) lock.refuse();
             buildHospital(targetPath, true, true);

@@ -217,6 +217,7 @@ QStringList modesOf(const QString& folder) {
 
 // A folder or file its owner made read-only is refused at the start in the read-only sentence and left as
 // it was, modes and contents, for every account: the administrator's too, which could write it all the same.
+// An empty folder made read-only is not replaced by a new hospital either.
 TEST(IoFaults, AFolderOrFileItsOwnerMadeReadOnlyIsRefusedAndLeftAsItWas) {
     SKIP_ON_SERVER();
     database::registerProcedures();
@@ -229,17 +230,20 @@ TEST(IoFaults, AFolderOrFileItsOwnerMadeReadOnlyIsRefusedAndLeftAsItWas) {
         mode_t folderMode, fileMode;
         const char* readOnlyFile;  // "": every file has fileMode
         const char* told;
+        bool empty = false;
     } cases[] = {
         {"folder", 0555, 0444, "",
          "The database folder \"%1\" cannot be written, so nothing was written. Make the folder writable, then try again."},
         {"file", 0755, 0644, "STATION.db",
          "The database file \"%1\" cannot be written, so nothing was written. Make the file writable, then try again."},
+        {"empty", 0555, 0, "",
+         "The database folder \"%1\" cannot be written, so nothing was written. Make the folder writable, then try again.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = dir.filePath(QString::fromLatin1(c.what));
         QDir().mkpath(folder);
-        for (const QString& name : QDir(built).entryList(QDir::Files | QDir::Hidden))
+        for (const QString& name : c.empty ? QStringList() : QDir(built).entryList(QDir::Files | QDir::Hidden))
             ASSERT_TRUE(QFile::copy(QDir(built).filePath(name), QDir(folder).filePath(name))) << name.toStdString();
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
             ::chmod(QFile::encodeName(QDir(folder).filePath(name)).constData(), name == QLatin1String(c.readOnlyFile) ? 0444 : c.fileMode);
@@ -252,6 +256,9 @@ TEST(IoFaults, AFolderOrFileItsOwnerMadeReadOnlyIsRefusedAndLeftAsItWas) {
         EXPECT_EQ(told, QString::fromLatin1(c.told).arg(QDir::toNativeSeparators(path)));
         EXPECT_EQ(modesOf(folder), modes);
         EXPECT_EQ(rvtest::folderSnapshot(folder), before);
+        // Nothing was built beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList({QString::fromLatin1(c.what) + QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
         ::chmod(QFile::encodeName(folder).constData(), 0700);
     }
 }

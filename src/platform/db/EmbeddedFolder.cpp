@@ -149,6 +149,11 @@ QString notWritableText(const QString& folder) {
         .arg(native(folder));
 }
 
+void refuseReadOnlyFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir() && ownedByThisAccount(folder) && !writable(folder))
+        throw ToldError(-2147217900, QStringLiteral("Connection"), notWritableText(folder));
+}
+
 QString damagedFileText(const QString& file) {
     return QStringLiteral("The database file \"%1\" is damaged (SQLite reports it malformed). Nothing more is written "
                           "to it in this session. %2")

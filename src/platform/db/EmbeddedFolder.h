@@ -80,6 +80,9 @@ int sqliteCode(const QSqlError& e);
 sqlite3* handleOf(QSqlDatabase& db);
 QHash<QString, QString>& refusedFiles();
 QString notWritableText(const QString& folder);
+// Refuses, in the words the open uses, a folder of this account's that its owner made read-only: a first
+// start builds no hospital in its place, and leaves it as it is.
+void refuseReadOnlyFolder(const QString& folder);
 QString damagedFileText(const QString& file);
 
 }  // namespace rv::db
