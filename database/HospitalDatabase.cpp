@@ -63,8 +63,9 @@ void runScriptOn(QSqlDatabase& db, const QString& script) {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
+// Told in words at the log-on, as they are: the folder, the disk or the lock file is named.
 [[noreturn]] void buildFailed(const QString& folder, const QString& what) {
-    throw AppError(QStringLiteral("The new hospital database could not be built in \"%1\" (%2). Nothing was left "
+    throw ToldError(QStringLiteral("The new hospital database could not be built in \"%1\" (%2). Nothing was left "
                                   "in its place; free some space or make the folder writable, then start again.")
                        .arg(native(folder), what));
 }
@@ -74,7 +75,7 @@ QString systemWords(int error) { return QString::fromLocal8Bit(std::strerror(err
 // A new hospital is built beside its folder: an account that may not write the folder holding it is told so.
 [[noreturn]] void parentNotWritable(const QString& folder, int error) {
     const QString parent = QFileInfo(folder).absolutePath();
-    throw AppError(QStringLiteral("The new hospital database could not be built in \"%1\": the folder \"%2\" that holds "
+    throw ToldError(QStringLiteral("The new hospital database could not be built in \"%1\": the folder \"%2\" that holds "
                                   "it cannot be written%3 (%4), and a new hospital is built beside the database folder, "
                                   "then moved into place. Let this account write to \"%2\", then start again.")
                        .arg(native(folder), native(parent),
@@ -580,7 +581,7 @@ public:
     [[noreturn]] void refuse() const {
         const QString lock = native(target_ + QStringLiteral(".lock"));
         if (cannotWrite(error_) && lockOwner_)
-            throw AppError(QStringLiteral("The new hospital database could not be built in \"%1\": the lock file \"%2\" "
+            throw ToldError(QStringLiteral("The new hospital database could not be built in \"%1\": the lock file \"%2\" "
                                           "beside it cannot be opened by this account (%3)%4. Once no start of the "
                                           "program is building this hospital, remove the lock file, then start again.")
                                .arg(native(target_), lock, why_,
@@ -701,7 +702,7 @@ bool finishCutOffMove(const QString& targetPath) {
         MoveFailure failed = moveIntoPlace(workPath, targetPath);
         if (failed.what.isEmpty() && !syncPath(targetPath, true)) failed.what = systemWords(errno);
         if (!failed.what.isEmpty())
-            throw AppError(QStringLiteral("The new hospital database could not be moved into place in \"%1\" (%2); the rest "
+            throw ToldError(QStringLiteral("The new hospital database could not be moved into place in \"%1\" (%2); the rest "
                                           "of its files wait beside it in \"%3\". Free some space or make the folder "
                                           "writable, then start again: the move is finished then.")
                                .arg(native(targetPath), failed.what, native(workPath)));

@@ -432,6 +432,44 @@ TEST_F(StartupTest, AReadOnlyDatabaseFolderIsRefusedAtTheLogOnAndKeptReadOnly) {
     }
 }
 
+// A first start that cannot build its hospital says why at the log-on window in its own words alone, naming
+// what cannot be written or made (not that the database cannot be reached), and leaves nothing behind: the
+// folder that would hold the database folder cannot be written (a read-only view of it), or is a file.
+TEST_F(StartupTest, AFirstStartThatCannotBuildItsHospitalSaysWhyAtTheLogOn) {
+    SKIP_ON_SERVER();
+    QTemporaryDir dir;
+    const QString parent = dir.filePath(QStringLiteral("parent"));
+    const QString folder = QDir(parent).filePath(QStringLiteral("database"));
+    for (const bool readOnlyParent : {true, false}) {
+        SCOPED_TRACE(readOnlyParent ? "read-only parent" : "parent is a file");
+        QString told;
+        if (readOnlyParent) {
+            ASSERT_TRUE(QDir().mkpath(parent));
+            rvtest::ReadOnlyPath readOnly(parent);
+            if (!readOnly.possible()) GTEST_SKIP() << readOnly.why.toStdString();
+            told = logOnMessage(folder);
+        } else {
+            ASSERT_TRUE(QDir(parent).removeRecursively());
+            QFile file(parent);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            told = logOnMessage(folder);
+        }
+        const QString start = QStringLiteral("The new hospital database could not be built in \"%1\"").arg(QDir::toNativeSeparators(folder));
+        EXPECT_TRUE(told.startsWith(start)) << told.toStdString();
+        if (readOnlyParent) {
+            EXPECT_TRUE(told.contains(QStringLiteral("the folder \"%1\" that holds it cannot be written").arg(QDir::toNativeSeparators(parent))))
+                << told.toStdString();
+        }
+        EXPECT_FALSE(told.contains(QStringLiteral("cannot be reached"))) << told.toStdString();
+        EXPECT_EQ(endRequests, 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("parent")});
+        if (readOnlyParent) {
+            EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        }
+    }
+}
+
 // Another workstation holds the password file past the time-out: the log-on window says it waits while
 // it waits, then tells why the log-on failed, and stays open.
 TEST_F(StartupTest, ALogOnThatWaitsForAnotherWorkstationSaysSoAndFailsClearly) {
