@@ -843,8 +843,11 @@ void giveTheTemplatesDatabaseRights(TempHospital& h) {
                           "TEMPORARY ON DATABASE %1$I TO rivanta_workstation', current_database()); END $$"));
 }
 
-// A hospital as an earlier version left it without the open lines per patient: their table and trigger.
-void dropOpenLineCounts(TempHospital& h) {
+// A hospital as an earlier version's set-up left it, lacking what both roads of an open add: the reports'
+// view, and the open lines per patient (their table and trigger).
+void makeOlderStill(TempHospital& h) {
+    giveTheTemplatesDatabaseRights(h);
+    makeOlder(h);
     h.exec(QStringLiteral("DROP TRIGGER trnursecommopenlines ON station.tbnursecommunicationfile"));
     h.exec(QStringLiteral("DROP TABLE station.tbnursecommopenlines"));
 }
@@ -866,9 +869,7 @@ TEST(ServerSetUp, AnUpgradeGivesTheWorkstationRoleItsRightsAndNoOtherRoleAny) {
         SCOPED_TRACE(std::string(k.setUp ? "set-up" : "first open") + (k.administrator ? ", administrator" : ", owner's member") +
                      (k.recorded ? "" : ", no workstation role recorded"));
         TempHospital h;
-        giveTheTemplatesDatabaseRights(h);
-        makeOlder(h);
-        dropOpenLineCounts(h);
+        makeOlderStill(h);
         if (!k.recorded) h.exec(QStringLiteral("DROP TABLE rivanta_private.hospital_roles"));
         OtherRole reporting(h, OtherRole::Reporting), kiosk(h, OtherRole::Kiosk);
         const QString before = ownRights(h, reporting.login.role), kioskBefore = ownRights(h, kiosk.login.role);
@@ -901,9 +902,7 @@ TEST(ServerSetUp, AnOpenGivesRightsOnWhatItAddedAndGivesNoRevokedRightBack) {
     for (const bool administrator : {true, false}) {
         SCOPED_TRACE(administrator ? "administrator" : "owner's member");
         TempHospital h;
-        giveTheTemplatesDatabaseRights(h);
-        makeOlder(h);
-        dropOpenLineCounts(h);
+        makeOlderStill(h);
         h.exec(QStringLiteral("REVOKE DELETE ON inventory.tbinvstockcard FROM rivanta_workstation"));
         LoginRole member(h, "own", QStringLiteral("rivanta_owner"));
         db::Connection::open(administrator ? h.connectionString() + u';' : member.cs)->close();
