@@ -27,6 +27,7 @@ struct ChargeLine {
     QString unitText, amountText;
     bool mdrpPrice = false;     // priced at the MDRP price (shown pink)
     bool discounted = false;    // a type A/B discount is on the line
+    bool rateOff = false;       // priced at the window's rate off the reference price (the amount follows it)
     QString dosageId, remark, requestNumber, doctorId, nurse;
     QString chargeSlip;         // a returned line: the slip that issued it
     double issued = 0;          // a returned line: units that may still come back from that slip

@@ -49,6 +49,8 @@ bool holds(When w, const PriceContext& c, const ItemPrices& item) {
     return false;
 }
 
+bool takesRate(Price p) { return p == Price::SpiLessRate || p == Price::SpoLessRate || p == Price::EmpOutOrInLessRate; }
+
 Currency markedUp(Currency base, double percent) { return (base + base * (percent / 100)).roundedHalfAwayFromZero(2); }
 
 Currency valueOf(Price p, const PriceContext& c, const ItemPrices& item, Currency unit) {
@@ -75,13 +77,10 @@ Currency valueOf(Price p, const PriceContext& c, const ItemPrices& item, Currenc
     case Price::Torvena: return item.torvenaPrice;
     case Price::RateAMarkupInExact: return item.rateA + item.rateA * (item.markupIn / 100);
     case Price::RateAMarkupOutExact: return item.rateA + item.rateA * (item.markupOut / 100);
-    case Price::SpiLessRate: return item.spi - item.spi * (c.employeeRate / 100);
-    case Price::SpoLessRate: return item.spo - item.spo * (c.employeeRate / 100);
+    case Price::SpiLessRate: return lessRate(item.spi, c.employeeRate);
+    case Price::SpoLessRate: return lessRate(item.spo, c.employeeRate);
     case Price::EmpOutOrIn: return c.empOutPrice ? item.spo : item.spi;
-    case Price::EmpOutOrInLessRate: {
-        const Currency p = c.empOutPrice ? item.spo : item.spi;
-        return p - p * (c.employeeRate / 100);
-    }
+    case Price::EmpOutOrInLessRate: return lessRate(c.empOutPrice ? item.spo : item.spi, c.employeeRate);
     case Price::RateA: return item.rateA;
     case Price::MarkupGroupUnit: {
         // The base is read back from its text (15 significant digits), the result from "########0.00".
@@ -95,6 +94,8 @@ Currency valueOf(Price p, const PriceContext& c, const ItemPrices& item, Currenc
 }
 
 }  // namespace
+
+Currency lessRate(Currency price, double percent) { return price - price * (percent / 100); }
 
 PriceResult priceLine(const RuleList& rules, const PriceContext& c, const ItemPrices& item, double quantity, Currency currentUnit) {
     PriceResult r;
@@ -111,6 +112,7 @@ PriceResult priceLine(const RuleList& rules, const PriceContext& c, const ItemPr
         const ShownMoney ref = rule.reference == Price::Unit ? u : showMoney(valueOf(rule.reference, c, item, unit), QString());
         r.reference = ref.value;
         r.referenceText = ref.text;
+        r.rateOff = takesRate(rule.unit);
         break;
     }
     r.fixedCharge = !item.fixedCharge.isZero();
@@ -128,6 +130,8 @@ PriceResult priceLine(const RuleList& rules, const PriceContext& c, const ItemPr
             r.amount = a.value;
             r.amountText = a.text;
         }
+        // Another price or amount put in place of the rate's: the line no longer carries the rate.
+        if (o.unit != Price::None || (o.amount != Price::None && o.amount != Price::Unit)) r.rateOff = false;
         if (o.when == When::Mdrp) r.mdrp = true;
         if (o.when == When::FixedEmployee) r.fixedCharge = true;
     }

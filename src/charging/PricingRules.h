@@ -110,7 +110,11 @@ struct PriceResult {
     QString unitText, referenceText, amountText;
     bool fixedCharge = false;  // the fixed charge set the amount (shown light green)
     bool mdrp = false;         // the MDRP price set the price (shown pink)
+    bool rateOff = false;      // the unit price is the employee rate off the reference price, and the amount follows it
 };
+
+// A price less a percent of itself, unrounded: the employee rate taken off a selling price.
+Currency lessRate(Currency price, double percent);
 
 // Prices one line. currentUnit is the line's unit price before the run (the price a quantity
 // commit keeps, or what a cascade leaves when no rule gives a price).

@@ -523,7 +523,8 @@ void frmEmployee::applyTypeA(double rate) {
         ChargeLine& l = entry().line(r);
         if (l.itemId.isEmpty()) continue;
         const Currency g = l.discounted ? l.gross : l.amount;
-        if (figures_.value(l.itemId).mdrp || g <= Currency()) continue;
+        // A senior-discountable line took the rate in its price.
+        if (figures_.value(l.itemId).mdrp || l.rateOff || g <= Currency()) continue;
         const EmployeeDiscount d = employeeTypeA(g, rate, noxel);
         l.gross = g;
         l.discount = d.discount;
@@ -576,11 +577,12 @@ void frmEmployee::removeDiscounts() {
 }
 
 // One routine gives the three totals from the lines that will post: what the labels show is what
-// billing receives. Without a line discount the typed percent is taken off the gross.
+// billing receives. Without a line discount the typed percent is taken off the lines whose price did not
+// take it already; each line takes the rate once.
 void frmEmployee::refreshTotals() {
     // Typing not read yet in the Discount box is read first (a button's key may end it without a click).
     if (discountPending()) takeDiscount();
-    Currency gross, lineDiscount, net;
+    Currency gross, lineDiscount, net, rated;
     bool anyDiscounted = false;
     for (int r = 1; r <= entry().lineCount(); ++r) {
         if (!CanSaveRow(r)) continue;
@@ -591,14 +593,16 @@ void frmEmployee::refreshTotals() {
             lineDiscount += l.discount;
         } else {
             gross += l.amount;
+            if (!l.rateOff) rated += l.amount;
         }
         net += l.amount;
     }
-    if (anyDiscounted) {
+    // Type A applied: the lines it leaves (MDRP, priced at the rate) take no other discount.
+    if (anyDiscounted || typeAApplied_) {
         discount_ = lineDiscount;
         if (clientIs("KQV") && mdlMain.gMarkUpGroup) gross = net + lineDiscount;
     } else {
-        discount_ = ChargeDocument::windowDiscount(gross, discountRate_.toDouble(), 100);
+        discount_ = ChargeDocument::windowDiscount(rated, discountRate_.toDouble(), 100);
         net = gross - discount_;
     }
     gross_ = gross;
@@ -674,26 +678,49 @@ void frmEmployee::chkTypeA_Click() {
 void frmEmployee::cmdApplyA_Click() {
     typeARate_ = rateFromText(cmbA_->currentText());
     typeAApplied_ = true;
-    applyTypeA(typeARate_);
+    // The box's rate first: the senior lines take it in their price, type A the others.
     showDiscount(vb::plain(typeARate_));
+    applyTypeA(typeARate_);
+}
+
+// The rate that prices whatever is typed, and why: type A's once applied; none at client BEXTAL's unit
+// cost, where the employee pays the cost. Empty while the typed rate prices.
+QString frmEmployee::rateHeld(Currency& held) const {
+    if (typeAApplied_) {
+        held = Currency::fromDouble(typeARate_);
+        return QStringLiteral("Discount Type A is applied at %1%. Untick Discount Type A to type another rate.").arg(vb::plain(typeARate_));
+    }
+    if (unitCostBasis()) {
+        held = Currency();
+        return QStringLiteral("The Unit Cost price basis takes no discount. Choose Out-Patient Selling Price to type a rate.");
+    }
+    return QString();
 }
 
 // Whatever ends the typing in the Discount box, the text it shows is read then: a rate from 0 to 100
 // (empty is 0) is taken, and shown at the two decimals the box keeps; anything else is told in words and
 // the focus goes back to the box, while the lines and totals keep the rate taken last. A refused text is
-// never priced.
+// never priced. Where the window holds a rate (type A applied), another one is refused and the box shows
+// the held one again.
 bool frmEmployee::takeDiscount() {
     if (refusingDiscount_) return false;
     const QString text = txtDiscount_->text();
     const TypedRate typed = readTypedRate(text, 2);
+    QString refusal = typed.refusal;
     if (typed.ok()) {
-        discountRate_ = typed.value;
-        discountShown_ = typed.shown;
-        if (typed.shown != text) txtDiscount_->setText(typed.shown);
-        return true;
+        Currency held;
+        const QString why = rateHeld(held);
+        if (why.isEmpty() || typed.value == held) {
+            discountShown_ = typed.shown;
+            if (typed.shown != text) txtDiscount_->setText(typed.shown);
+            setRate(typed.value);
+            return true;
+        }
+        showDiscount(vb::plain(held.toDouble()));
+        refusal = why;
     }
     refusingDiscount_ = true;
-    MsgBox(typed.refusal, vbInformation, QStringLiteral("MESSAGE"));
+    MsgBox(refusal, vbInformation, QStringLiteral("MESSAGE"));
     // After the click or key that took the focus has done its work; until then the box is not read again.
     QTimer::singleShot(0, txtDiscount_, [this] {
         refusingDiscount_ = false;
@@ -720,7 +747,29 @@ bool frmEmployee::cellCommitAllowed(int, int) {
 void frmEmployee::showDiscount(const QString& text) {
     txtDiscount_->setText(text);
     discountShown_ = text;
-    discountRate_ = readTypedAmount(text, 2).value;
+    setRate(readTypedAmount(text, 2).value);
+}
+
+void frmEmployee::setRate(Currency rate) {
+    if (rate == discountRate_) return;
+    discountRate_ = rate;
+    priceAtRate();
+}
+
+// A line priced with the rate off its price (a senior-discountable item) follows the rate the box shows,
+// as if entered at it; its amount follows the new unit price.
+void frmEmployee::priceAtRate() {
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        ChargeLine& l = entry().line(r);
+        if (l.itemId.isEmpty() || !l.rateOff) continue;
+        const ShownMoney unit = showMoney(lessRate(l.referencePrice, discountRate_.toDouble()), QString());
+        if (unit.value == l.unitPrice) continue;
+        l.unitPrice = unit.value;
+        l.unitText = unit.text;
+        priceRow(r, PriceStage::Quantity);
+        if (!l.discounted) l.gross = l.amount;
+        entry().redraw(r);
+    }
 }
 
 bool frmEmployee::eventFilter(QObject* watched, QEvent* event) {

@@ -102,6 +102,9 @@ private:
     QString discountShown_;
     bool refusingDiscount_ = false;
     void showDiscount(const QString& text);
+    void setRate(Currency rate);
+    void priceAtRate();
+    QString rateHeld(Currency& held) const;
     bool takeDiscount();
     bool discountPending() const;
     bool cellCommitAllowed(int row, int col) override;

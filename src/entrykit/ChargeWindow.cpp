@@ -407,6 +407,7 @@ void ChargeWindow::priceRow(int row, PriceStage stage) {
         l.unitPrice = r.unit;
         l.unitText = r.unitText;
         l.referencePrice = r.reference;
+        l.rateOff = r.rateOff;
         if (stage == PriceStage::Entry) l.mdrpPrice = r.mdrp;
         grid()->matrix()->setCellBackColor(row, description_.col.code, r.mdrp ? kMdrp : r.fixedCharge ? kFixedCharge : QColor());
     }

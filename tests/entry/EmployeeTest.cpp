@@ -106,8 +106,9 @@ TEST(EmployeeDiscounts, Cases) {
     EXPECT_FALSE(withinCreditLimit(Currency(), Currency(), money(1)));
 }
 
-// From the look-up to the stock card: type A 10% on one line, the card carries the gross, billing gets
-// the discount under the same slip; past the credit limit nothing is written.
+// From the look-up to the stock card: type A 10% on one line (an item without the senior discount, which
+// would take the rate in its price instead), the card carries the gross, billing gets the discount under
+// the same slip; past the credit limit nothing is written.
 TEST_F(EmployeeTest, ChargePostsWithBillingDiscountAndRefusesPastCreditLimit) {
     start(QStringLiteral("SIRH"));
     mdlMain.gEmpCreditLimit = true;
@@ -119,7 +120,7 @@ TEST_F(EmployeeTest, ChargePostsWithBillingDiscountAndRefusesPastCreditLimit) {
     box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
     w->cmdHospNum_Click();
     ASSERT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
-    addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("BID"), QStringLiteral("10"));
+    addRow(*w, 1, QStringLiteral("20001"), QStringLiteral("BID"), QStringLiteral("10"));
     w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->setChecked(true);
     w->chkTypeA_Click();
     auto* cmbA = w->findChild<QComboBox*>(QStringLiteral("cmbA"));
@@ -760,21 +761,21 @@ TEST_F(EmployeeWindow, ADiscountAbove100NeverReachesALine) {
     EXPECT_TRUE(w->BlankRow(1));
     QApplication::processEvents();
     EXPECT_TRUE(discount->hasFocus());
-    // Mended, the box prices the line (3.50 less 10 %, then 10 % of the gross) and the window saves it.
+    // Mended, the box prices the line (3.50 less 10 %, the rate taken once, in its price) and the window saves it.
     discount->setText(QStringLiteral("10"));
     messages->clear();
     addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("2"));
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(w->cell(1, frmEmployee::Amount), QStringLiteral("6.30"));
-    EXPECT_EQ(label(*w, "lblDiscount").trimmed(), QStringLiteral("00.63"));
+    EXPECT_EQ(label(*w, "lblDiscount").trimmed(), QStringLiteral("00.00"));
     ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND Amount < 0"), {w->lastSlip()}), 0);
 }
 
 // The Discount box and the pricing never differ, whatever ends the typing. Through the window with real
 // clicks and keys: a rate refused at a click on the grid, then the next rate typed and the grid clicked,
-// prices the line entered after it (10001 is senior-discountable: its 3.50 takes the rate too) and the
-// totals; a save started by a button's key while the box holds the focus (the focus does not move) posts
+// prices the line entered after it (10001 is senior-discountable: its 3.50 takes the rate in its price, and
+// the totals take nothing more off) and follows each rate taken later; a save started by a button's key while the box holds the focus (the focus does not move) posts
 // the rate the box shows, or refuses it in words and posts nothing.
 TEST_F(EmployeeWindow, TheRateTheDiscountBoxShowsIsTheRateThatPrices) {
     auto w = employee();
@@ -832,17 +833,17 @@ TEST_F(EmployeeWindow, TheRateTheDiscountBoxShowsIsTheRateThatPrices) {
     clickCodeAfterTheBox();
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
     typeCells({QStringLiteral("10001"), QStringLiteral("Q6H"), QStringLiteral("2")});
-    EXPECT_EQ(shown(), QStringLiteral("10 6.30 06.30 00.63 05.67"));
+    EXPECT_EQ(shown(), QStringLiteral("10 6.30 06.30 00.00 06.30"));
 
     typeRate("150");
     clickCode();
     EXPECT_EQ(messages->texts(), QStringList{over});
-    EXPECT_EQ(shown(), QStringLiteral("150 6.30 06.30 00.63 05.67"));  // a refused rate never prices
+    EXPECT_EQ(shown(), QStringLiteral("150 6.30 06.30 00.00 06.30"));  // a refused rate never prices
     messages->clear();
     typeRate("20");
     clickCodeAfterTheBox();
     EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
-    EXPECT_EQ(shown(), QStringLiteral("20 6.30 06.30 01.26 05.04"));
+    EXPECT_EQ(shown(), QStringLiteral("20 5.60 05.60 00.00 05.60"));
 
     // "Save and &Print" by its key, the focus left in the box.
     typeRate("150");
@@ -857,6 +858,101 @@ TEST_F(EmployeeWindow, TheRateTheDiscountBoxShowsIsTheRateThatPrices) {
     QTest::keyClick(discount, Qt::Key_P, Qt::AltModifier);
     ASSERT_FALSE(w->lastSlip().isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_TRUE(messages->texts().contains(QStringLiteral("Saving completed successfully."))) << messages->texts().join(u'|').toStdString();
-    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM BILLING..tbBillingDiscount WHERE RefNum = ?"), {w->lastSlip()})),
-              money(1.89));
+    // 3.50 less 30 %, twice; nothing more is billed off.
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE RefNum = ?"), {w->lastSlip()})),
+              money(4.90));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbBillingDiscount WHERE RefNum = ?"), {w->lastSlip()}), 0);
 }
+
+namespace {
+
+struct RateCase {
+    const char* name;
+    bool paracetamolPlain;  // 10001 made an item without the senior discount (list 3.50, like the demo's)
+    const char* rateFirst;  // typed before the lines; empty: none
+    std::vector<std::pair<const char*, const char*>> lines;  // item, quantity
+    const char* typeA;      // the type A entry applied after the lines; empty: none
+    const char* rateAfter;  // typed after the lines (and type A); empty: none
+    const char* refusal;    // the one word the window says; empty: none
+    const char* box;        // what the Discount box shows at the end
+    const char* firstAmount;
+    const char* gross;
+    const char* discount;
+    const char* net;        // the list less the rate, once
+};
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
+class EmployeeRate : public EmployeeWindow, public ::testing::WithParamInterface<RateCase> {};
+
+const RateCase kRateCases[] = {
+    {"SeniorLineAt10", false, "10", {{"10001", "2"}}, "", "", "", "10", "6.30", "06.30", "00.00", "06.30"},
+    {"SeniorLineAt30", false, "30", {{"10001", "2"}}, "", "", "", "30", "4.90", "04.90", "00.00", "04.90"},
+    {"PlainLineAt10", true, "10", {{"10001", "2"}}, "", "", "", "10", "7.00", "07.00", "00.70", "06.30"},
+    {"PlainLineAt30", true, "30", {{"10001", "2"}}, "", "", "", "30", "7.00", "07.00", "02.10", "04.90"},
+    // At its MDRP price a senior-discountable item takes the rate in the window's discount.
+    {"SeniorMdrpLineAt10", false, "10", {{"10006", "2"}}, "", "", "", "10", "4.20", "04.20", "00.42", "03.78"},
+    // 3.50 x 2 and 55.00 less 20 %: the senior line follows the new rate in its price.
+    {"SeniorAndPlainAt10Then20", false, "10", {{"10001", "2"}, {"10004", "1"}}, "", "20", "", "20", "5.60", "60.60", "11.00", "49.60"},
+    // Type A applied: the senior line takes its rate in its price, the other line as a line discount.
+    {"TypeA10OverASeniorAndAPlainLine", false, "", {{"10001", "2"}, {"10004", "1"}}, "10% | ED | EMPLOYEE DISCOUNT", "", "", "10",
+     "6.30", "61.30", "05.50", "55.80"},
+    // A rate typed over type A is refused in words, and the box goes back to the rate applied.
+    {"TypeA10Then30Typed", false, "", {{"10004", "1"}}, "10% | ED | EMPLOYEE DISCOUNT", "30",
+     "Discount Type A is applied at 10%. Untick Discount Type A to type another rate.", "10", "49.50", "55.00", "05.50", "49.50"},
+};
+
+}  // namespace
+
+// Every line is taken off its list price at the rate the Discount box shows, once: a senior-discountable
+// line in its price, any other line in the window's discount; the labels foot, the stock card holds the
+// gross and billing the discount. The rate is typed with keys, as at the counter.
+TEST_P(EmployeeRate, EveryLineTakesTheRateTheBoxShowsOnce) {
+    const RateCase& c = GetParam();
+    auto w = employee();
+    if (c.paracetamolPlain) conn().execute(QStringLiteral("UPDATE tbInvMaster SET isSeniorDiscounted = 0 WHERE ItemID = '10001'"));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit* discount = box(*w, "txtDiscount");
+    auto typeRate = [&](const char* rate) {
+        QTest::mouseClick(discount, Qt::LeftButton);
+        QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(discount, QString::fromLatin1(rate));
+        QTest::keyClick(discount, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    messages->clear();
+    if (*c.rateFirst) typeRate(c.rateFirst);
+    int row = 1;
+    for (const auto& [item, qty] : c.lines) addRow(*w, row++, QString::fromLatin1(item), QStringLiteral("Q6H"), QString::fromLatin1(qty));
+    if (*c.typeA) {
+        auto* typeA = w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"));
+        auto* list = w->findChild<QComboBox*>(QStringLiteral("cmbA"));
+        typeA->click();
+        list->setCurrentIndex(list->findText(QString::fromLatin1(c.typeA)));
+        ASSERT_GT(list->currentIndex(), 0);
+        button(*w, "cmdApplyA")->click();
+    }
+    if (*c.rateAfter) typeRate(c.rateAfter);
+    QApplication::processEvents();
+    EXPECT_EQ(messages->texts(), *c.refusal ? QStringList{QString::fromLatin1(c.refusal)} : QStringList());
+    EXPECT_EQ(discount->text(), QString::fromLatin1(c.box));
+    EXPECT_EQ(w->cell(1, frmEmployee::Amount), QString::fromLatin1(c.firstAmount));
+    const QStringList labels{label(*w, "lblGross").trimmed(), label(*w, "lblDiscount").trimmed(), label(*w, "lblNet").trimmed()};
+    EXPECT_EQ(labels, (QStringList{QString::fromLatin1(c.gross), QString::fromLatin1(c.discount), QString::fromLatin1(c.net)}));
+    const Currency gross = Currency::fromString(QString::fromLatin1(c.gross)), disc = Currency::fromString(QString::fromLatin1(c.discount)),
+                   net = Currency::fromString(QString::fromLatin1(c.net));
+    EXPECT_EQ((gross - disc).toString(), net.toString()) << "the labels foot";
+    messages->clear();
+    ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+    const QString slip = w->lastSlip();
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE RefNum = ?"), {slip})).toString(),
+              gross.toString());
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(
+                  QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM BILLING..tbBillingDiscount WHERE RefNum = ?"), {slip}))
+                  .toString(),
+              disc.toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, EmployeeRate, ::testing::ValuesIn(kRateCases),
+                         [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
