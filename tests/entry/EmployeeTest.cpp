@@ -700,6 +700,23 @@ TEST_F(EmployeeWindow, BextalPricesByUnitCostOrSellingPrice) {
         SCOPED_TRACE("unit cost from the first line");
         shows({"4.80", "10.80"}, {"9.2", "14.7"}, "39.50", "23.90", "15.60");
     }
+    {
+        // The employee pays the cost there: a typed rate would show and not price.
+        SCOPED_TRACE("a rate typed at unit cost");
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QLineEdit* discount = box(*w, "txtDiscount");
+        QTest::mouseClick(discount, Qt::LeftButton);
+        QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(discount, QStringLiteral("10"));
+        messages->clear();
+        QTest::keyClick(discount, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(messages->texts(),
+                  QStringList{QStringLiteral("The Unit Cost price basis takes no discount. Choose Out-Patient Selling Price to type a rate.")});
+        EXPECT_EQ(discount->text(), QStringLiteral("0"));
+        shows({"4.80", "10.80"}, {"9.2", "14.7"}, "39.50", "23.90", "15.60");
+    }
     selling->click();
     {
         SCOPED_TRACE("out-patient selling price");
