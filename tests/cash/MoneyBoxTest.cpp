@@ -73,7 +73,7 @@ TEST_F(MoneyBoxTest, EveryMoneyBoxReadsTypedTextsOneWay) {
     auto sale = cashSale();
     QLineEdit* cash = box(*sale, "txtCash");
     QLineEdit* other = box(*sale, "txtOtherDesc");
-    // The employee's Discount box on a 7.00 line.
+    // The employee's Discount box on a senior-discountable 7.00 line, which takes the rate in its price.
     auto employee = std::make_unique<frmEmployee>();
     employee->Form_Load();
     employee->show();
@@ -238,25 +238,25 @@ TEST_F(MoneyBoxTest, EveryMoneyBoxReadsTypedTextsOneWay) {
                                   {"Default cash rate", noCashRate}, {"Mark-up, in-patient", "box 92233 unit 8217.637"},
                                   {"Mark-up, out-patient", "box 92233 unit 8217.637"}}},
         {"75.495", {{"Tendered Cash, Enter", "change 0.00"}, {"Tendered Cash, Print", "receipt 75.50 change 0.00"},
-                    {"Refund", "box 75.50 net 1,549.50"}, {"Employee Discount", "box 75.50 discount 05.29 amount 7.00"},
+                    {"Refund", "box 75.50 net 1,549.50"}, {"Employee Discount", "box 75.50 discount 00.00 amount 1.72"},
                     {"Cash sale other rate", "box 75.495"}, {"New price", "box 75.495 price 75.495"},
                     {"Assessment percent", "box 75.495 amount 1.59"}, {"Senior citizen option", "stored 75"},
                     {"Default cash rate", "stored 75.495"}, {"Mark-up, in-patient", "box 75.49 unit 15.61861"},
                     {"Mark-up, out-patient", "box 75.49 unit 15.61861"}}},
         {"12.3456", {{"Tendered Cash, Enter", shortCash}, {"Tendered Cash, Print", shortCash},
-                     {"Refund", "box 12.35 net 1,612.65"}, {"Employee Discount", "box 12.35 discount 00.86 amount 7.00"},
+                     {"Refund", "box 12.35 net 1,612.65"}, {"Employee Discount", "box 12.35 discount 00.00 amount 6.14"},
                      {"Cash sale other rate", "box 12.3456"}, {"New price", "box 12.3456 price 12.3456"},
                      {"Assessment percent", "box 12.3456 amount 5.70"}, {"Senior citizen option", "stored 12"},
                      {"Default cash rate", "stored 12.3456"}, {"Mark-up, in-patient", "box 12.34 unit 9.99826"},
                      {"Mark-up, out-patient", "box 12.34 unit 9.99826"}}},
         {"12.34567", {{"Tendered Cash, Enter", shortCash}, {"Tendered Cash, Print", shortCash},
-                      {"Refund", "box 12.35 net 1,612.65"}, {"Employee Discount", "box 12.35 discount 00.86 amount 7.00"},
+                      {"Refund", "box 12.35 net 1,612.65"}, {"Employee Discount", "box 12.35 discount 00.00 amount 6.14"},
                       {"Cash sale other rate", "box 12.3457"}, {"New price", "box 12.3457 price 12.3457"},
                       {"Assessment percent", "box 12.3457 amount 5.70"}, {"Senior citizen option", "stored 12"},
                       {"Default cash rate", "stored 12.3457"}, {"Mark-up, in-patient", "box 12.34 unit 9.99826"},
                       {"Mark-up, out-patient", "box 12.34 unit 9.99826"}}},
         {" 100 ", {{"Tendered Cash, Enter", "change 24.50"}, {"Tendered Cash, Print", "receipt 100.00 change 24.50"},
-                   {"Refund", "box 100.00 net 1,525.00"}, {"Employee Discount", "box  100  discount 07.00 amount 7.00"},
+                   {"Refund", "box 100.00 net 1,525.00"}, {"Employee Discount", "box  100  discount 00.00 amount 0.00"},
                    {"Cash sale other rate", otherRate}, {"New price", "box  100  price 100"},
                    {"Assessment percent", "box  100  amount 0.00"}, {"Senior citizen option", "stored 100"},
                    {"Default cash rate", "stored 100"}, {"Mark-up, in-patient", "box  100  unit 17.8"},
