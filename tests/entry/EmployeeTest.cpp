@@ -91,6 +91,42 @@ TEST(EmployeePricing, FixedAndMdrpAmounts) {
     EXPECT_TRUE(r.mdrp);
 }
 
+// A senior-discountable line carries the rate only while its amount follows the rate-lowered unit price: a
+// fixed employee price or the MDRP price puts another amount in its place, and the window's discount takes
+// the rate off that instead.
+TEST(EmployeePricing, TheRateStaysInTheLineOnlyWhileItsAmountFollowsIt) {
+    struct Case {
+        const char* name;
+        bool senior, fixedEmployee, mdrp, substitute;
+        bool rateOff;
+    };
+    const Case cases[] = {
+        {"senior", true, false, false, false, true},
+        {"senior substitute", true, false, false, true, true},
+        {"senior at a fixed employee price", true, true, false, false, false},
+        {"senior at the MDRP price", true, false, true, false, false},
+        {"plain", false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PriceContext ctx;
+        ctx.clientCode = QStringLiteral("SIRH");
+        ctx.employeeRate = 10;
+        ItemPrices item;
+        item.spi = money(40);
+        item.spo = money(50);
+        item.seniorDiscounted = c.senior;
+        if (c.fixedEmployee) item.fixedEmployee = money(30);
+        item.mdrp = c.mdrp;
+        item.mdrpPrice = money(35);
+        const PriceResult r = priceLine(c.substitute ? PricingRules::employeeSubstitute() : PricingRules::employeeEntry(), ctx, item, 2);
+        EXPECT_EQ(r.rateOff, c.rateOff);
+        if (c.rateOff) {
+            EXPECT_EQ(r.unit, lessRate(r.reference, 10));
+        }
+    }
+}
+
 TEST(EmployeeDiscounts, Cases) {
     EmployeeDiscount d = employeeTypeA(money(100), 10, false);
     EXPECT_EQ(d.discount, money(10));
