@@ -727,6 +727,53 @@ TEST_F(CashEntryTest, SalesInvoiceModeSavesUnderTheCashiersNumber) {
     EXPECT_TRUE(box(*w, "txtAmountNetRefund")->text().isEmpty());
 }
 
+// A sales invoice's refund is stored as the box shows it, at two decimals, however the typing ends: by Tab
+// (the box then shows 75.50 and the net follows it) or by Save & Print's key with the focus still in the box.
+TEST_F(CashEntryTest, SalesInvoiceStoresTheRefundAtTheTwoDecimalsTheBoxShows) {
+    struct Case {
+        const char* name;
+        bool tab;
+    };
+    const Case cases[] = {{"Tab, then Save & Print's key", true}, {"Save & Print's key, the focus in the box", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
+        conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
+        mdlMain.gPharmaSwitches->Load(conn());
+        frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+        auto w = window();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        addRow(*w, 1, "10001", "500");
+        ASSERT_EQ(box(*w, "txtTotal")->text(), QStringLiteral("1625.00"));
+        QLineEdit* refund = box(*w, "txtRefund");
+        QTest::mouseClick(refund, Qt::LeftButton);
+        QTest::keyClick(refund, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(refund, QStringLiteral("75.495"));
+        messages->clear();
+        if (c.tab) {
+            QTest::keyClick(refund, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(refund->text(), QStringLiteral("75.50"));
+            EXPECT_EQ(box(*w, "txtAmountNetRefund")->text(), QLocale().toString(1549.5, 'f', 2));
+        } else {
+            ASSERT_TRUE(refund->hasFocus());
+        }
+        // The key clicks the button after a short animation: the save has run once the button is up again.
+        QPushButton* print = child<QPushButton>(*w, "cmdPrintSave");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([print] { return !print->isDown(); }));
+        ASSERT_EQ(w->lastSlip(), QStringLiteral("SI000123")) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Refund FROM tbInvSalesInvoice WHERE SINumber = 'SI000123'")))
+                      .toString(),
+                  QStringLiteral("75.5"));
+        w.reset();
+        TearDown();
+        SetUp();
+    }
+}
+
 // The preview stages the slip under "PREVIEW" and opens report 74; it posts nothing and draws no number, and
 // a preview whose own checks fail opens nothing.
 TEST_F(CashEntryTest, PreviewPostsNothing) {

@@ -3,6 +3,7 @@
 #include "OutPatientFixture.h"
 #include "entry/frmEntryOPMarkUp.h"
 #include "session/frmDeletePassword.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -265,6 +266,75 @@ TEST_F(MarkUpTest, PrintPostsTheCompanyMedicinesAndPrintsTheSlip) {
     EXPECT_TRUE(text.contains(QStringLiteral("26.40"))) << text.toStdString();
     EXPECT_TRUE(box(*w, "txtHospNum")->text().isEmpty());
     EXPECT_TRUE(w->BlankRow(1));
+}
+
+// A save reads the mark-up box as it shows it when Save is pressed by its key, the focus still in the box
+// and nothing having read the box since the lines were entered at 10: the company-medicine records take
+// the mark-up the box shows, the lines keep the prices the window shows; a mark-up the box refuses is told
+// in words, nothing is posted and the lines stay.
+TEST_F(MarkUpTest, ASaveTakesTheMarkUpTheBoxShows) {
+    struct Case {
+        const char* typed;
+        double posted;        // the records' mark-up
+        const char* refusal;  // nullptr: saved
+    };
+    const Case cases[] = {
+        {"20", 20, nullptr},
+        {"0", 0, nullptr},
+        {"", 0, "Please enter the mark-up percentage."},
+        {"1O", 0, "The mark-up percentage must be a number."},
+        {"-5", 0, "The mark-up percentage must not be below 0."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + '"');
+        start();
+        auto w = markUpWindow();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        lookUp(*w, QStringLiteral("500003B"));
+        QLineEdit* box = markUp(*w);
+        box->setText(QStringLiteral("10"));
+        addRow(*w, 1, QStringLiteral("10001"), QStringLiteral("TID"), QStringLiteral("10"));
+        addRow(*w, 2, QStringLiteral("10002"), QStringLiteral("OD"), QStringLiteral("2"));
+        ASSERT_EQ(w->cell(1, frmEntryOPMarkUp::colUnit), QStringLiteral("2.64"));  // list cost 2.40 and 10 %
+        ASSERT_EQ(w->cell(1, frmEntryOPMarkUp::colAmount), QStringLiteral("26.40"));
+
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(box->hasFocus());
+        messages->clear();
+        // The key clicks the button after a short animation: the save has run once the button is up again.
+        QPushButton* save = button(*w, "cmdSave");
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([save] { return !save->isDown(); }));
+
+        if (c.refusal) {
+            EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(c.refusal)});
+            EXPECT_TRUE(w->lastSlip().isEmpty());
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCompanyMeds")), 0);
+            EXPECT_TRUE(box->hasFocus());
+            EXPECT_FALSE(w->BlankRow(1));
+        } else {
+            const QString slip = w->lastSlip();
+            ASSERT_FALSE(slip.isEmpty()) << messages->texts().join(u'|').toStdString();
+            const db::Recordset meds = conn().query(
+                QStringLiteral("SELECT ItemID, MarkUp, UnitPrice, Amount FROM tbPharmaCompanyMeds WHERE ChargeSlip = ? ORDER BY ItemID"), {slip});
+            ASSERT_EQ(meds.RecordCount(), 2);
+            for (int r = 0; r < 2; ++r) EXPECT_EQ(meds.at(r, QStringLiteral("MarkUp")).toDouble(), c.posted) << r;
+            EXPECT_EQ(Currency::fromVariant(meds.at(0, QStringLiteral("UnitPrice"))), Currency::fromDouble(2.64));
+            EXPECT_EQ(Currency::fromVariant(meds.at(0, QStringLiteral("Amount"))), Currency::fromDouble(26.40));
+            EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE RefNum = ? AND ItemID = '10001'"),
+                                                          {slip})),
+                      Currency::fromDouble(26.40));
+            EXPECT_TRUE(w->BlankRow(1));
+        }
+        w.reset();
+        TearDown();
+        SetUp();
+    }
 }
 
 // The right to post by hand is the employee's at the keyboard when Save is pressed: after a take-over by
