@@ -434,7 +434,7 @@ TEST(ServerDemo, TheServerDemoIsTheFirstStartsHospital) {
     const QString cs = qEnvironmentVariable("RIVANTA_TEST_PG_SERVER") +
                        QStringLiteral(";Database=rivanta_demo_%1").arg(QCoreApplication::applicationPid());
     db::pg::dropDatabase(cs);
-    ASSERT_TRUE(database::createServerHospital(cs, true));
+    ASSERT_TRUE(database::createServerHospital(cs, true).created);
     auto server = db::Connection::open(cs);
     QStringList differ;
     int tables = 0;
@@ -846,6 +846,25 @@ void giveTheTemplatesDatabaseRights(TempHospital& h) {
                           "TEMPORARY ON DATABASE %1$I TO rivanta_workstation', current_database()); END $$"));
 }
 
+// The workstation role the hospital's record names.
+QString recordedRole(TempHospital& h) {
+    return h.conn().scalar(QStringLiteral("SELECT workstation FROM rivanta_private.hospital_roles")).toString();
+}
+
+// Takes away every right `role` holds in the hospital's database, as an administrator who moved the hospital
+// to a workstation role of another name does.
+void takeAllRights(TempHospital& h, const QString& role) {
+    QStringList schemas{QStringLiteral("public")};
+    for (const QString& name : db::namedDatabases()) schemas << name.toLower();
+    for (const QString& schema : schemas)
+        for (const char* kind : {"TABLES", "SEQUENCES", "FUNCTIONS"})
+            h.exec(QStringLiteral("REVOKE ALL ON ALL %1 IN SCHEMA %2 FROM %3").arg(QLatin1String(kind), schema, role));
+    for (const QString& schema : schemas) h.exec(QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM %2").arg(schema, role));
+    h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), '%1'); END $$")
+               .arg(role));
+    ASSERT_EQ(ownRights(h, role), QString());
+}
+
 // What `role` holds of its own on the relation "schema.name": its rights on the relation, "column:right" on
 // each column, "sequence:right" on the sequences of its numbered columns; sorted.
 QString rightsOn(TempHospital& h, const QString& role, const QString& relation) {
@@ -1029,6 +1048,80 @@ TEST(ServerRoles, NoPasswordFunctionIsEveryonesToRun) {
     const SetUpRun r = finish(*startSetUp(h.connectionString()));
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(h.conn().scalar(publicOnes).toString(), before);
+}
+
+// A hospital set up again for a workstation role of another name keeps it. The run that names it says which
+// role it took over from and that that one keeps its rights (none is taken away); a later run that names none,
+// as the README prints it, gives the recorded role its rights and names it, and gives none to
+// rivanta_workstation, whose rights the administrator has taken away.
+TEST(ServerSetUp, ASetUpThatNamesNoWorkstationRoleKeepsTheOneTheHospitalNames) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    giveTheTemplatesDatabaseRights(h);
+    OtherRole other(h, OtherRole::Workstation);
+    const QString ws = other.login.role;
+    const QString kept = ownRights(h, QStringLiteral("rivanta_workstation"));
+    const QString passwords = QStringLiteral("No entry of the password table is in the form of an earlier version.\n");
+    SetUpRun r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), ws}));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("The hospital database is already there and was left as it is; its workstation role is "
+                                    "now %1 in place of rivanta_workstation, and the rights of %1 were given. "
+                                    "rivanta_workstation keeps every right it holds on this hospital: none was taken "
+                                    "away.\n")
+                             .arg(ws) +
+                         passwords);
+    EXPECT_EQ(recordedRole(h), ws);
+    EXPECT_TRUE(holds(h, ws, "patient_data.tbpatient", "DELETE"));
+    EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), kept);
+
+    takeAllRights(h, QStringLiteral("rivanta_workstation"));
+    makeOlder(h);
+    r = finish(*startSetUp(h.connectionString()));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("The hospital database is already there and was left as it is; the rights of %1 were "
+                                    "given again.\n")
+                             .arg(ws) +
+                         passwords);
+    EXPECT_EQ(recordedRole(h), ws);
+    EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
+    EXPECT_EQ(rightsOn(h, ws, QStringLiteral("inventory.vwinvsaleline")), QStringLiteral("SELECT"));
+}
+
+// A hospital an earlier version set up for a workstation role of another name keeps no record of it: a set-up
+// that names none is refused in words that name that role and --workstation-role, before anything is changed
+// (the database's rights included). Run again naming the role, it brings the hospital up to date for it.
+TEST(ServerSetUp, ASetUpThatNamesNoRoleIsRefusedWhereAnUnrecordedHospitalLogsOnThroughAnother) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    OtherRole other(h, OtherRole::Workstation);
+    const QString ws = other.login.role;
+    SetUpRun r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), ws}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    // As the earlier version left it: no record, and rivanta_workstation holding nothing there.
+    h.exec(QStringLiteral("DROP TABLE rivanta_private.hospital_roles"));
+    takeAllRights(h, QStringLiteral("rivanta_workstation"));
+    makeOlder(h);
+    const QString wsRights = ownRights(h, ws);
+    const QString record = QStringLiteral("SELECT to_regclass('rivanta_private.hospital_roles') IS NOT NULL");
+
+    r = finish(*startSetUp(h.connectionString()));
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, QStringLiteral("The hospital in the database \"%1\" keeps no record of its workstation role, and its "
+                                    "log-on function is given to \"%2\", not to \"rivanta_workstation\"; nothing was changed. "
+                                    "Run rivanta-createdb again with --workstation-role and the role its workstations log on "
+                                    "through, such as --workstation-role %2.\n")
+                         .arg(db::pg::parseAddress(h.connectionString()).database, ws));
+    EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
+    EXPECT_EQ(ownRights(h, ws), wsRights);
+    EXPECT_FALSE(h.conn().scalar(record).toBool());
+    EXPECT_FALSE(hasView(h));
+
+    r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), ws}));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(recordedRole(h), ws);
+    EXPECT_EQ(rightsOn(h, ws, QStringLiteral("inventory.vwinvsaleline")), QStringLiteral("SELECT"));
+    EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
 }
 
 // The set-up on a database the administrator made beforehand (owned by the administrator, the owner role
