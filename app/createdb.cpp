@@ -28,6 +28,7 @@ int main(int argc, char* argv[]) {
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
     rv::db::pg::HospitalRoles roles;
+    const bool namesWorkstation = args.contains(QStringLiteral("--workstation-role"));
     const bool optionsOk = takeOption(args, QStringLiteral("--owner"), roles.owner) &&
                            takeOption(args, QStringLiteral("--workstation-role"), roles.workstation);
     if (!optionsOk || args.size() != 1 || !rv::db::pg::isServerConnectionString(args.first()) || roles.owner.isEmpty() ||
@@ -36,18 +37,27 @@ int main(int argc, char* argv[]) {
                      "usage: rivanta-createdb [--demo] [--owner <role>] [--workstation-role <role>] "
                      "\"Provider=PostgreSQL;Host=<server>;Port=5432;Database=<name>;User=<administrator>\"\n"
                      "The schemas belong to the owner role (default rivanta_owner); the workstations log on as "
-                     "members of the workstation role (default rivanta_workstation), which may read and write rows "
-                     "only. Missing roles are created without log-on.\n"
+                     "members of the workstation role (default: the one the hospital keeps, rivanta_workstation for a "
+                     "new hospital), which may read and write rows only. Missing roles are created without log-on.\n"
                      "The password comes from PGPASSWORD, the user's password file or the server's own "
                      "authentication.\n");
         return 2;
     }
+    // Left out, the workstation role is the one the hospital keeps.
+    if (!namesWorkstation) roles.workstation.clear();
     try {
-        const bool created = rv::database::createServerHospital(args.first(), demo, roles);
-        if (!created) {
-            std::printf("The hospital database is already there and was left as it is; the rights of %s were "
-                        "given again.\n",
-                        roles.workstation.toLocal8Bit().constData());
+        const rv::database::ServerSetUpResult done = rv::database::createServerHospital(args.first(), demo, roles);
+        if (!done.created) {
+            const QByteArray ws = done.workstation.toLocal8Bit(), former = done.formerWorkstation.toLocal8Bit();
+            if (former.isEmpty())
+                std::printf("The hospital database is already there and was left as it is; the rights of %s were "
+                            "given again.\n",
+                            ws.constData());
+            else
+                std::printf("The hospital database is already there and was left as it is; its workstation role is now "
+                            "%s in place of %s, and the rights of %s were given. %s keeps every right it holds on this "
+                            "hospital: none was taken away.\n",
+                            ws.constData(), former.constData(), ws.constData(), former.constData());
             // Entries of an earlier version open nothing: their employees need their passwords set again.
             const int old = rv::db::pg::passwordsToSetAgain(args.first(), roles);
             if (old == 0)

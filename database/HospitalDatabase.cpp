@@ -479,15 +479,23 @@ void installServerFunctions(const QString& connectionString, const db::pg::Hospi
 }
 }  // namespace
 
-bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles) {
+ServerSetUpResult createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& named) {
     registerProcedures();
     // Everything below is done as the owner role: a log-in that may not act as it changes nothing, not even
     // the database.
-    db::pg::checkMayActAsOwner(connectionString, roles);
+    db::pg::checkMayActAsOwner(connectionString, named);
     db::pg::createDatabase(connectionString);
-    bool created = false;
+    ServerSetUpResult result;
     // One set-up at a time: a second one waits, then finds the hospital there and up to date.
     db::pg::withSetUpLock(connectionString, [&] {
+        // Which role gets the rights is settled before anything is written: a set-up that names none keeps the
+        // hospital's own.
+        const QString recorded = db::pg::recordedWorkstationRole(connectionString, named);
+        db::pg::HospitalRoles roles = named;
+        if (roles.workstation.isEmpty())
+            roles.workstation = recorded.isEmpty() ? db::pg::unrecordedWorkstationRole(connectionString) : recorded;
+        result.workstation = roles.workstation;
+        if (!recorded.isEmpty() && recorded != roles.workstation) result.formerWorkstation = recorded;
         // The database's own rights first: a set-up that cannot give them changes nothing.
         db::pg::grantDatabaseRights(connectionString, roles);
         // A hospital that is there is left as it is; it is opened once so that anything an older hospital
@@ -514,9 +522,9 @@ bool createServerHospital(const QString& connectionString, bool withDemo, const 
         }
         installServerFunctions(connectionString, roles);
         db::pg::grantWorkstationRights(connectionString, roles);
-        created = true;
+        result.created = true;
     });
-    return created;
+    return result;
 }
 
 namespace {

@@ -17,12 +17,22 @@ namespace rv::database {
 // folder take turns on "<folder>.lock" beside it (a system lock, let go when its process ends).
 // `reportPostings`: the demo also gets a month of postings for the reports (the program's own demo).
 void createHospital(const QString& folder, bool withDemo, bool reportPostings = false);
+// What a set-up did: whether it built the hospital, the workstation role it gave the rights to, and the one
+// the hospital's record named before where that was another (it keeps the rights it holds).
+struct ServerSetUpResult {
+    bool created = false;
+    QString workstation, formerWorkstation;
+};
 // Builds the hospital on a server: creates the database the string names when it is missing (the user
 // needs the right to create databases for that), then a schema per named database, optionally the demo.
 // The schemas belong to the owner role; the workstation role gets row rights only. A database that
 // already holds the hospital is never built over: only the password functions and the workstation
-// role's rights are brought up to date, and the answer is false.
-bool createServerHospital(const QString& connectionString, bool withDemo, const db::pg::HospitalRoles& roles = {});
+// role's rights are brought up to date, and `created` is false. The workstation role is the one `roles`
+// names; left empty (a set-up that names none), the one the hospital's record names, else
+// rivanta_workstation, unless a hospital without a record lets another role log on and not it: then the
+// set-up is refused before anything is changed.
+ServerSetUpResult createServerHospital(const QString& connectionString, bool withDemo,
+                                       const db::pg::HospitalRoles& roles = {.workstation = {}});
 // Creates the demo hospital in `folder` when no database file is there at all, else tightens the folder
 // to its owner (when this account owns it) and opens it; answers its connection string. A start that finds
 // another one building the folder's hospital waits for it and opens what it built; one that finds a first

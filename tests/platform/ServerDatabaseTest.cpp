@@ -434,7 +434,7 @@ TEST(ServerDemo, TheServerDemoIsTheFirstStartsHospital) {
     const QString cs = qEnvironmentVariable("RIVANTA_TEST_PG_SERVER") +
                        QStringLiteral(";Database=rivanta_demo_%1").arg(QCoreApplication::applicationPid());
     db::pg::dropDatabase(cs);
-    ASSERT_TRUE(database::createServerHospital(cs, true));
+    ASSERT_TRUE(database::createServerHospital(cs, true).created);
     auto server = db::Connection::open(cs);
     QStringList differ;
     int tables = 0;
@@ -810,11 +810,14 @@ bool connectsOfItsOwn(TempHospital& h, const QString& role) {
 namespace {
 
 // A role of the administrator's own (dropped at the end with its rights): a read-only reporting role that
-// uses every schema and reads every table, or a kiosk log-in that may run the log-on function alone.
+// uses every schema and reads every table, a kiosk log-in that may run the log-on function alone, or a
+// workstation role of another name, with no right until a set-up gives it its own.
 struct OtherRole {
-    enum Kind { Reporting, Kiosk };
-    OtherRole(TempHospital& hospital, Kind kind) : h(hospital), login(hospital, kind == Kiosk ? "kio" : "rep", QString()) {
+    enum Kind { Reporting, Kiosk, Workstation };
+    OtherRole(TempHospital& hospital, Kind kind)
+        : h(hospital), login(hospital, kind == Kiosk ? "kio" : kind == Workstation ? "wsr" : "rep", QString()) {
         const QString& role = login.role;
+        if (kind == Workstation) return;
         if (kind == Kiosk) {
             h.exec(QStringLiteral("GRANT USAGE ON SCHEMA password TO %1").arg(role));
             h.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION password.log_on(text, text, text) TO %1").arg(role));
@@ -842,6 +845,49 @@ void giveTheTemplatesDatabaseRights(TempHospital& h) {
     h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CREATE ON DATABASE %1$I TO rivanta_owner; GRANT CONNECT, "
                           "TEMPORARY ON DATABASE %1$I TO rivanta_workstation', current_database()); END $$"));
 }
+
+// The workstation role the hospital's record names.
+QString recordedRole(TempHospital& h) {
+    return h.conn().scalar(QStringLiteral("SELECT workstation FROM rivanta_private.hospital_roles")).toString();
+}
+
+// Takes away every right `role` holds in the hospital's database, as an administrator who moved the hospital
+// to a workstation role of another name does.
+void takeAllRights(TempHospital& h, const QString& role) {
+    QStringList schemas{QStringLiteral("public")};
+    for (const QString& name : db::namedDatabases()) schemas << name.toLower();
+    for (const QString& schema : schemas)
+        for (const char* kind : {"TABLES", "SEQUENCES", "FUNCTIONS"})
+            h.exec(QStringLiteral("REVOKE ALL ON ALL %1 IN SCHEMA %2 FROM %3").arg(QLatin1String(kind), schema, role));
+    for (const QString& schema : schemas) h.exec(QStringLiteral("REVOKE ALL ON SCHEMA %1 FROM %2").arg(schema, role));
+    h.exec(QStringLiteral("DO $$ BEGIN EXECUTE format('REVOKE ALL ON DATABASE %I FROM %I', current_database(), '%1'); END $$")
+               .arg(role));
+    ASSERT_EQ(ownRights(h, role), QString());
+}
+
+// What `role` holds of its own on the relation "schema.name": its rights on the relation, "column:right" on
+// each column, "sequence:right" on the sequences of its numbered columns; sorted.
+QString rightsOn(TempHospital& h, const QString& role, const QString& relation) {
+    return h.conn()
+        .scalar(QStringLiteral(
+                    "WITH r AS (SELECT oid FROM pg_roles WHERE rolname = ?), t AS (SELECT c.oid FROM pg_class c JOIN "
+                    "pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relname = ?) "
+                    "SELECT COALESCE(string_agg(x, ',' ORDER BY x), '') FROM ("
+                    "      SELECT a.privilege_type AS x FROM pg_class c, aclexplode(c.relacl) a "
+                    "      WHERE c.oid = (SELECT oid FROM t) AND a.grantee = (SELECT oid FROM r) "
+                    "UNION ALL SELECT b.attname || ':' || a.privilege_type FROM pg_attribute b, aclexplode(b.attacl) a "
+                    "      WHERE b.attrelid = (SELECT oid FROM t) AND a.grantee = (SELECT oid FROM r) "
+                    "UNION ALL SELECT 'sequence:' || a.privilege_type FROM pg_depend d JOIN pg_class q ON q.oid = d.objid "
+                    "      AND q.relkind = 'S', aclexplode(q.relacl) a WHERE d.refobjid = (SELECT oid FROM t) "
+                    "      AND d.deptype IN ('a', 'i') AND a.grantee = (SELECT oid FROM r)) s"),
+                {role, relation.section(u'.', 0, 0), relation.section(u'.', 1)})
+        .toString();
+}
+
+// The workstation role's rights on the password table: every column but the password, for reading.
+const QString kPasswordTableRights = QStringLiteral(
+    "checkusersettings:SELECT,departmentid:SELECT,employeeid:SELECT,firstname:SELECT,lastname:SELECT,name:SELECT,"
+    "position:SELECT,right_code1:SELECT,right_code2:SELECT,rights:SELECT,status:SELECT");
 
 // A hospital as an earlier version's set-up left it, lacking what both roads of an open add: the reports'
 // view, and the open lines per patient (their table and trigger).
@@ -917,6 +963,165 @@ TEST(ServerSetUp, AnOpenGivesRightsOnWhatItAddedAndGivesNoRevokedRightBack) {
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_TRUE(holds(h, QStringLiteral("rivanta_workstation"), "inventory.tbinvstockcard", "DELETE"));
     }
+}
+
+// Each kind of piece an open adds to an older hospital gets the hospital's workstation role's rights as the
+// set-up gives them, and no other role any: a table's numbered columns their sequences, the rights table
+// for reading, the password table by column but the password. A column added to a table gets no right of
+// its own: the table's stand, one the administrator took away included.
+TEST(ServerSetUp, AnOpenGivesTheWorkstationRoleItsRightsOnEachKindOfPieceItAdds) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    const QString numbered = QStringLiteral("DELETE,INSERT,SELECT,UPDATE,sequence:SELECT,sequence:USAGE");
+    const struct {
+        const char* name;
+        const char* relation;
+        QStringList lack;  // what makes the hospital lack the piece, as the administrator
+        bool otherName;    // the hospital's workstation role is not rivanta_workstation
+        QString rights;
+    } cases[] = {
+        {"a table with numbered columns", "inventory.tbinvlotexpiry", {QStringLiteral("DROP TABLE inventory.tbinvlotexpiry")},
+         false, numbered},
+        {"the rights table", "inventory.tbpharmausersettings", {QStringLiteral("DROP TABLE inventory.tbpharmausersettings")},
+         false, QStringLiteral("SELECT")},
+        {"the password table", "password.tbpasswordmain", {QStringLiteral("DROP TABLE password.tbpasswordmain")}, false,
+         kPasswordTableRights},
+        {"a column of a table whose DELETE the administrator took away", "inventory.tbinvent",
+         {QStringLiteral("REVOKE DELETE ON inventory.tbinvent FROM rivanta_workstation"),
+          QStringLiteral("ALTER TABLE inventory.tbinvent DROP COLUMN macdiscpercent")},
+         false, QStringLiteral("INSERT,SELECT,UPDATE")},
+        {"a table with numbered columns, the workstation role of another name", "inventory.tbinvlotexpiry",
+         {QStringLiteral("DROP TABLE inventory.tbinvlotexpiry")}, true, numbered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHospital h;
+        giveTheTemplatesDatabaseRights(h);
+        OtherRole other(h, OtherRole::Workstation);
+        if (c.otherName) h.exec(QStringLiteral("UPDATE rivanta_private.hospital_roles SET workstation = ?"), {other.login.role});
+        for (const QString& stmt : c.lack) h.exec(stmt);
+        db::Connection::open(h.connectionString() + u';')->close();
+        const QString ws = c.otherName ? other.login.role : QStringLiteral("rivanta_workstation");
+        const QString bystander = c.otherName ? QStringLiteral("rivanta_workstation") : other.login.role;
+        EXPECT_EQ(rightsOn(h, ws, QLatin1String(c.relation)), c.rights);
+        EXPECT_EQ(rightsOn(h, bystander, QLatin1String(c.relation)), QString());
+    }
+}
+
+// A column an open adds to the password table is the workstation role's to read, as the table's others; the
+// password stays out of its reach.
+TEST(ServerSetUp, AColumnAnOpenAddsToThePasswordTableIsReadable) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    {
+        db::Transaction t(h.conn());
+        h.exec(QStringLiteral("SET LOCAL ROLE rivanta_owner"));
+        h.exec(QStringLiteral("ALTER TABLE password.tbpasswordmain ADD COLUMN badge TEXT"));
+        db::pg::grantRightsOnAddedAtOpen([&](const QString& stmt) { h.exec(stmt); },
+                                         [&](const QString& sql, const QVariantList& params) {
+                                             const db::Recordset rs = h.conn().query(sql, params);
+                                             QStringList out;
+                                             for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
+                                             return out;
+                                         },
+                                         {{QStringLiteral("password"), QStringLiteral("tbpasswordmain"), QStringLiteral("badge")}});
+        t.commit();
+    }
+    EXPECT_EQ(rightsOn(h, QStringLiteral("rivanta_workstation"), QStringLiteral("password.tbpasswordmain")),
+              QStringLiteral("badge:SELECT,") + kPasswordTableRights);
+}
+
+// No function of the password schema or of rivanta_private may be run through PUBLIC: on a new hospital,
+// and after a set-up that makes one again.
+TEST(ServerRoles, NoPasswordFunctionIsEveryonesToRun) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    giveTheTemplatesDatabaseRights(h);
+    const QString publicOnes = QStringLiteral(
+        "SELECT COUNT(*) || ':' || COALESCE(string_agg(p.oid::regprocedure::text, ',') FILTER (WHERE EXISTS (SELECT 1 FROM "
+        "aclexplode(COALESCE(p.proacl, acldefault('f', p.proowner))) a WHERE a.grantee = 0)), '') FROM pg_proc p "
+        "WHERE p.pronamespace IN ('password'::regnamespace, 'rivanta_private'::regnamespace)");
+    const QString before = h.conn().scalar(publicOnes).toString();
+    EXPECT_TRUE(before.endsWith(u':')) << before.toStdString();
+    EXPECT_GE(before.section(u':', 0, 0).toInt(), 7) << before.toStdString();
+    h.exec(QStringLiteral("DROP FUNCTION password.change_password(text, text, text, text)"));
+    h.exec(QStringLiteral("DROP FUNCTION rivanta_private.hash_password(text, integer)"));
+    const SetUpRun r = finish(*startSetUp(h.connectionString()));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(h.conn().scalar(publicOnes).toString(), before);
+}
+
+// A hospital set up again for a workstation role of another name keeps it. The run that names it says which
+// role it took over from and that that one keeps its rights (none is taken away); a later run that names none,
+// as the README prints it, gives the recorded role its rights and names it, and gives none to
+// rivanta_workstation, whose rights the administrator has taken away.
+TEST(ServerSetUp, ASetUpThatNamesNoWorkstationRoleKeepsTheOneTheHospitalNames) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    giveTheTemplatesDatabaseRights(h);
+    OtherRole other(h, OtherRole::Workstation);
+    const QString ws = other.login.role;
+    const QString kept = ownRights(h, QStringLiteral("rivanta_workstation"));
+    const QString passwords = QStringLiteral("No entry of the password table is in the form of an earlier version.\n");
+    SetUpRun r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), ws}));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("The hospital database is already there and was left as it is; its workstation role is "
+                                    "now %1 in place of rivanta_workstation, and the rights of %1 were given. "
+                                    "rivanta_workstation keeps every right it holds on this hospital: none was taken "
+                                    "away.\n")
+                             .arg(ws) +
+                         passwords);
+    EXPECT_EQ(recordedRole(h), ws);
+    EXPECT_TRUE(holds(h, ws, "patient_data.tbpatient", "DELETE"));
+    EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), kept);
+
+    takeAllRights(h, QStringLiteral("rivanta_workstation"));
+    makeOlder(h);
+    r = finish(*startSetUp(h.connectionString()));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("The hospital database is already there and was left as it is; the rights of %1 were "
+                                    "given again.\n")
+                             .arg(ws) +
+                         passwords);
+    EXPECT_EQ(recordedRole(h), ws);
+    EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
+    EXPECT_EQ(rightsOn(h, ws, QStringLiteral("inventory.vwinvsaleline")), QStringLiteral("SELECT"));
+}
+
+// A hospital an earlier version set up for a workstation role of another name keeps no record of it: a set-up
+// that names none is refused in words that name that role and --workstation-role, before anything is changed
+// (the database's rights included). Run again naming the role, it brings the hospital up to date for it.
+TEST(ServerSetUp, ASetUpThatNamesNoRoleIsRefusedWhereAnUnrecordedHospitalLogsOnThroughAnother) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    TempHospital h;
+    OtherRole other(h, OtherRole::Workstation);
+    const QString ws = other.login.role;
+    SetUpRun r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), ws}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    // As the earlier version left it: no record, and rivanta_workstation holding nothing there.
+    h.exec(QStringLiteral("DROP TABLE rivanta_private.hospital_roles"));
+    takeAllRights(h, QStringLiteral("rivanta_workstation"));
+    makeOlder(h);
+    const QString wsRights = ownRights(h, ws);
+    const QString record = QStringLiteral("SELECT to_regclass('rivanta_private.hospital_roles') IS NOT NULL");
+
+    r = finish(*startSetUp(h.connectionString()));
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, QStringLiteral("The hospital in the database \"%1\" keeps no record of its workstation role, and its "
+                                    "log-on function is given to \"%2\", not to \"rivanta_workstation\"; nothing was changed. "
+                                    "Run rivanta-createdb again with --workstation-role and the role its workstations log on "
+                                    "through, such as --workstation-role %2.\n")
+                         .arg(db::pg::parseAddress(h.connectionString()).database, ws));
+    EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
+    EXPECT_EQ(ownRights(h, ws), wsRights);
+    EXPECT_FALSE(h.conn().scalar(record).toBool());
+    EXPECT_FALSE(hasView(h));
+
+    r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), ws}));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(recordedRole(h), ws);
+    EXPECT_EQ(rightsOn(h, ws, QStringLiteral("inventory.vwinvsaleline")), QStringLiteral("SELECT"));
+    EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
 }
 
 // The set-up on a database the administrator made beforehand (owned by the administrator, the owner role

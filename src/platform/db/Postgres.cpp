@@ -438,6 +438,24 @@ const QStringList kWorkstationRecord{
                    "CHECK (one), workstation text NOT NULL)"),
 };
 
+// Whether the hospital keeps which role is its workstation role (asked of the catalog, which anyone may read).
+bool keepsWorkstationRecord(const GrantSession& s) {
+    return !s.column(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                    "WHERE n.nspname = 'rivanta_private' AND c.relname = 'hospital_roles'"),
+                     {})
+                .isEmpty();
+}
+
+// The roles given the log-on function of their own, its owner aside: where a hospital keeps no record, the
+// roles its workstations log on through.
+QStringList logOnRoles(const GrantSession& s) {
+    return s.column(QStringLiteral("SELECT DISTINCT r.rolname FROM pg_proc p CROSS JOIN LATERAL aclexplode(p.proacl) a JOIN "
+                                   "pg_roles r ON r.oid = a.grantee WHERE p.pronamespace = to_regnamespace('password') "
+                                   "AND p.proname = 'log_on' AND a.privilege_type = 'EXECUTE' AND a.grantee <> p.proowner "
+                                   "ORDER BY 1"),
+                    {});
+}
+
 // As the owner role: the workstation role the set-up names is the hospital's from now on.
 void recordWorkstationRole(const GrantSession& s, const HospitalRoles& roles) {
     for (const QString& stmt : kWorkstationRecord) s.run(stmt);
@@ -529,24 +547,50 @@ void recordWorkstationRole(const QString& cs, const HospitalRoles& roles) {
     });
 }
 
+QString recordedWorkstationRole(const QString& cs, const HospitalRoles& roles) {
+    return withDriver(parseAddress(cs), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        const GrantSession s = sessionOf(q);
+        execOrThrow(q, QStringLiteral("BEGIN READ ONLY"));
+        QString role;
+        if (keepsWorkstationRecord(s)) {
+            // Read as the owner role, as it was written: a member that does not inherit its rights may still act as it.
+            execOrThrow(q, QStringLiteral("SET LOCAL ROLE %1").arg(quotedIdentifier(roles.owner)));
+            role = s.column(QStringLiteral("SELECT workstation FROM rivanta_private.hospital_roles"), {}).value(0);
+        }
+        execOrThrow(q, QStringLiteral("ROLLBACK"));
+        return role;
+    });
+}
+
+QString unrecordedWorkstationRole(const QString& cs) {
+    const ServerAddress a = parseAddress(cs);
+    const QStringList others = withDriver(a, [](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        return logOnRoles(sessionOf(q));
+    });
+    const QString fallback = HospitalRoles().workstation;
+    if (others.isEmpty() || others.contains(fallback)) return fallback;
+    throw AppError(QStringLiteral("The hospital in the database \"%1\" keeps no record of its workstation role, and its log-on "
+                                  "function is given to \"%2\", not to \"%3\"; nothing was changed. Run rivanta-createdb "
+                                  "again with --workstation-role and the role its workstations log on through, such as "
+                                  "--workstation-role %4.")
+                       .arg(a.database, others.join(QStringLiteral("\", \"")), fallback, others.first()));
+}
+
 void grantRightsOnAddedAtOpen(const std::function<void(const QString&)>& run,
                               const std::function<QStringList(const QString&, const QVariantList&)>& column,
                               const QList<AddedPiece>& added) {
     const GrantSession s{run, column};
-    const bool recorded = !s.column(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                                   "WHERE n.nspname = 'rivanta_private' AND c.relname = 'hospital_roles'"),
-                                    {})
-                               .isEmpty();
     // A hospital whose set-up kept no record (an earlier version's) has the set-up's own role where that role
     // is the one the set-up let log on; a role of another name is given its rights by the next set-up.
+    const QString fallback = HospitalRoles().workstation;
     const QStringList found =
-        recorded ? s.column(QStringLiteral("SELECT h.workstation FROM rivanta_private.hospital_roles h JOIN pg_roles r "
-                                           "ON r.rolname = h.workstation"),
-                            {})
-                 : s.column(QStringLiteral("SELECT r.rolname FROM pg_proc p CROSS JOIN LATERAL aclexplode(p.proacl) a JOIN "
-                                           "pg_roles r ON r.oid = a.grantee WHERE p.pronamespace = to_regnamespace('password') "
-                                           "AND p.proname = 'log_on' AND a.privilege_type = 'EXECUTE' AND r.rolname = ?"),
-                            {HospitalRoles().workstation});
+        keepsWorkstationRecord(s)
+            ? s.column(QStringLiteral("SELECT h.workstation FROM rivanta_private.hospital_roles h JOIN pg_roles r "
+                                      "ON r.rolname = h.workstation"),
+                       {})
+            : logOnRoles(s).contains(fallback) ? QStringList{fallback} : QStringList{};
     if (found.isEmpty()) {
         qWarning("The hospital names no workstation role: the rights on what the open added are given by the next run of rivanta-createdb.");
         return;

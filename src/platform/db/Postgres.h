@@ -74,6 +74,13 @@ void grantWorkstationRights(const QString& connectionString, const HospitalRoles
 // Keeps in the hospital which role is its workstation role (the one the set-up names), as the owner role; the
 // set-up's grants do it too. Run by the set-up before it opens an older hospital.
 void recordWorkstationRole(const QString& connectionString, const HospitalRoles& roles = {});
+// The workstation role the hospital keeps in its record, read as the owner role; empty where it keeps none (a
+// new hospital, or one an earlier version's set-up made).
+QString recordedWorkstationRole(const QString& connectionString, const HospitalRoles& roles = {});
+// The workstation role of a hospital that keeps no record, for a set-up that names none: rivanta_workstation,
+// unless the log-on function is given to another role of its own and not to it; then raises, with nothing
+// changed, naming that role and --workstation-role.
+QString unrecordedWorkstationRole(const QString& connectionString);
 // A table or view (column empty), or a column of one, that an open added to an older hospital; lower case.
 struct AddedPiece {
     QString schema, relation, column;
