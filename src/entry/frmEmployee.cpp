@@ -757,7 +757,8 @@ void frmEmployee::setRate(Currency rate) {
 }
 
 // A line priced with the rate off its price (a senior-discountable item) follows the rate the box shows,
-// as if entered at it; its amount follows the new unit price.
+// as if entered at it; its amount follows the new unit price. Such a line has no fixed or MDRP price in
+// its place, so nothing of the item is read again: the rate's change runs no statement.
 void frmEmployee::priceAtRate() {
     for (int r = 1; r <= entry().lineCount(); ++r) {
         ChargeLine& l = entry().line(r);
@@ -766,7 +767,9 @@ void frmEmployee::priceAtRate() {
         if (unit.value == l.unitPrice) continue;
         l.unitPrice = unit.value;
         l.unitText = unit.text;
-        priceRow(r, PriceStage::Quantity);
+        const PriceResult p = priceLine(PricingRules::employeeQuantity(), priceContext(), ItemPrices(), vb::Val(l.quantityText), l.unitPrice);
+        l.amount = p.amount;
+        l.amountText = p.amountText;
         if (!l.discounted) l.gross = l.amount;
         entry().redraw(r);
     }

@@ -46,6 +46,13 @@ protected:
         useDoctorLookUps();
         mdlMain.gPharmaOptDiscountType = optionLayout;
     }
+    // Sales-invoice mode (switch 24) with the cashier's next number SI000123.
+    void salesInvoiceMode() {
+        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
+        conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
+        mdlMain.gPharmaSwitches->Load(conn());
+        frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+    }
     std::unique_ptr<frmCashEntry> window() {
         auto w = std::make_unique<frmCashEntry>();
         w->Form_Load();
@@ -693,10 +700,7 @@ TEST_F(CashEntryTest, CardSearchAndRegistration) {
 // refund is refused.
 TEST_F(CashEntryTest, SalesInvoiceModeSavesUnderTheCashiersNumber) {
     start();
-    conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
-    conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
-    mdlMain.gPharmaSwitches->Load(conn());
-    frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+    salesInvoiceMode();
     auto w = window();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Assessment Entry - SI000123"));
     EXPECT_TRUE(child<QCheckBox>(*w, "chkInPatient")->isHidden());
@@ -738,10 +742,7 @@ TEST_F(CashEntryTest, SalesInvoiceStoresTheRefundAtTheTwoDecimalsTheBoxShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start();
-        conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
-        conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
-        mdlMain.gPharmaSwitches->Load(conn());
-        frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+        salesInvoiceMode();
         auto w = window();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -1239,10 +1240,7 @@ TEST_F(CashEntryTest, TheNumberWindowShowsTheNumberJustUsed) {
 // the requesting doctor, the shift and the discount's code.
 TEST_F(CashEntryTest, SalesInvoiceStockCardNamesThePatient) {
     start();
-    conn().execute(QStringLiteral("DELETE FROM tbPharmaSwitch WHERE IDKey = '24'"));
-    conn().execute(QStringLiteral("INSERT INTO tbPharmaSwitch (IDKey, KeyValue) VALUES ('24', 1)"));
-    mdlMain.gPharmaSwitches->Load(conn());
-    frmSISequence::setSISequenceNumber(QStringLiteral("000123"));
+    salesInvoiceMode();
     frmShift::setShift(3);
     auto w = window();
     child<QCheckBox>(*w, "chkOutPatient")->click();

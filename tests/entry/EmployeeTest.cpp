@@ -828,8 +828,9 @@ TEST_F(EmployeeWindow, ADiscountAbove100NeverReachesALine) {
 // The Discount box and the pricing never differ, whatever ends the typing. Through the window with real
 // clicks and keys: a rate refused at a click on the grid, then the next rate typed and the grid clicked,
 // prices the line entered after it (10001 is senior-discountable: its 3.50 takes the rate in its price, and
-// the totals take nothing more off) and follows each rate taken later; a save started by a button's key while the box holds the focus (the focus does not move) posts
-// the rate the box shows, or refuses it in words and posts nothing.
+// the totals take nothing more off) and follows each rate taken later; a save started by a button's key while
+// the box holds the focus (the focus does not move) posts the rate the box shows, or refuses it in words and
+// posts nothing.
 TEST_F(EmployeeWindow, TheRateTheDiscountBoxShowsIsTheRateThatPrices) {
     auto w = employee();
     w->activateWindow();
