@@ -700,8 +700,8 @@ QString frmEmployee::rateHeld(Currency& held) const {
 // Whatever ends the typing in the Discount box, the text it shows is read then: a rate from 0 to 100
 // (empty is 0) is taken, and shown at the two decimals the box keeps; anything else is told in words and
 // the focus goes back to the box, while the lines and totals keep the rate taken last. A refused text is
-// never priced. Where the window holds a rate (type A applied), another one is refused and the box shows
-// the held one again.
+// never priced. Where the window holds a rate (type A applied, or the unit cost basis), another one is
+// refused and the box shows the held one again.
 bool frmEmployee::takeDiscount() {
     if (refusingDiscount_) return false;
     const QString text = txtDiscount_->text();
