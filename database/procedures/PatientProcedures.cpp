@@ -56,13 +56,22 @@ void registerPatientProcedures() {
                          {a[0]});
         return rs;
     });
-    // The account's medicine charges of the server's current year, less what came back.
+    // What the account owes for the server's current year: its medicine charges less their discounts
+    // billed apart, less what came back (returns and adjustments, of their own date). A credit written
+    // without the account (an earlier version's) counts for the account of the line it credits.
     add("Pharma_GetChargesAccount", {text("@strAccountNum", 15)}, [](Connection& c, ProcArgs& a) {
         const int year = c.serverNow().date().year();
-        return c.query(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN SummaryCode = 'PC' THEN -Amount ELSE Amount END), 0) AS Amount "
-                                      "FROM tbInvStockCard WHERE AcctNum = ? AND TransDate >= ? AND TransDate < ?"),
-                       {a[0], QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')),
-                        QStringLiteral("%1-01-01").arg(year + 1, 4, 10, QLatin1Char('0'))});
+        const QString from = QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0'));
+        const QString to = QStringLiteral("%1-01-01").arg(year + 1, 4, 10, QLatin1Char('0'));
+        return c.query(QStringLiteral(
+                           "SELECT COALESCE(SUM(CASE WHEN s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) IN (2, 3) "
+                           "THEN -ABS(COALESCE(s.Amount, 0)) ELSE COALESCE(s.Amount, 0) - COALESCE(s.BilledDiscount, 0) END), 0) AS Amount "
+                           "FROM tbInvStockCard s WHERE s.TransDate >= ? AND s.TransDate < ? AND (s.AcctNum = ? OR "
+                           "(COALESCE(s.AcctNum, '') = '' AND (s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) IN (2, 3)) "
+                           "AND EXISTS (SELECT 1 FROM tbInvStockCard i WHERE i.IdNum = s.IdNum AND i.RefNum = s.RefNum "
+                           "AND i.ItemID = s.ItemID AND i.SummaryCode = 'PH' AND COALESCE(i.PostOrReturn, 0) NOT IN (2, 3) "
+                           "AND i.AcctNum = ?)))"),
+                       {from, to, a[0], a[0]});
     });
     // The company that pays for a patient; empty when the patient pays for himself.
     add("Pharma_GetCompany", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {

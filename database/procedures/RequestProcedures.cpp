@@ -28,6 +28,44 @@ void registerRequestProcedures() {
                        {a[0], a[1]});
     });
 
+    // The employee's slip: its posted lines as above, then each discount billed apart under the slip as a
+    // line of its own (a credit taken off, a debit added back), keyed as the lines are. ItemID is the
+    // discount's revenue code; DiscountLine tells such a line from a posted one.
+    add("Pharma_GetChargePrint_New", {text("@strIDNum", 15), text("@strRefNum", 30)}, [](Connection& c, ProcArgs& a) {
+        Recordset lines = c.call(QStringLiteral("Pharma_GetChargePrint"), {a[0], a[1]});
+        Recordset billed = c.query(QStringLiteral(
+                                       "SELECT COALESCE(b.RevenueID, '') AS ItemID, COALESCE(b.Quantity, 1) AS Quantity, "
+                                       "CASE WHEN b.DrCr = 'D' THEN COALESCE(b.Amount, 0) ELSE -COALESCE(b.Amount, 0) END AS Amount "
+                                       "FROM BILLING..tbBillingDiscount b WHERE b.IDNum = ? AND b.RefNum = ? ORDER BY b.LineID"),
+                                   {a[0], a[1]});
+        QStringList columns = lines.columns();
+        columns << QStringLiteral("DiscountLine");
+        std::vector<QVariantList> rows;
+        for (QVariantList row : lines.rows()) {
+            row << 0;
+            rows.push_back(row);
+        }
+        if (!lines.empty()) {
+            const QVariantList& first = lines.rows().front();
+            for (const QVariantList& b : billed.rows()) {
+                QVariantList row = first;
+                row << 1;
+                auto set = [&](const char* name, const QVariant& v) { row[lines.columnIndex(QLatin1String(name))] = v; };
+                set("ItemID", b.value(0));
+                set("Quantity", b.value(1));
+                set("Amount", b.value(2));
+                set("DosageID", QString());
+                set("UnitPrice", 0);
+                set("Discount", 0);
+                set("DiscountType", QString());
+                set("NetAmount", 0);
+                set("VATExempt", 0);
+                rows.push_back(row);
+            }
+        }
+        return Recordset(columns, std::move(rows));
+    });
+
     add("Pharma_PatientInitials", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {
         return c.query(QStringLiteral(
                            "SELECT SUBSTR(COALESCE(m.FirstName, ''), 1, 1) || SUBSTR(COALESCE(m.MiddleName, ''), 1, 1) || "

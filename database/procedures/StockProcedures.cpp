@@ -90,7 +90,8 @@ void registerStockProcedures() {
          datetime("@datReportDate"),      integer("@intShift"),          boolean("@bitSenior"),
          text("@strAcctNum", 15),         text("@strCashAddress", 150),  text("@strCashDoctor", 100),
          boolean("@DisCompute"),          text("@PackageID", 20),        text("@strDiscountRevenueID", 5),
-         dbl("@fltDiscount"),             dbl("@fltVATAmount"),          dbl("@fltNetAmount")},
+         dbl("@fltDiscount"),             dbl("@fltVATAmount"),          dbl("@fltNetAmount"),
+         dbl("@fltBilledDiscount")},
         [](Connection& c, ProcArgs& a) {
             db::Transaction t(c);
             const QString item = a.text(QStringLiteral("@strItemID")), location = a.text(QStringLiteral("@strLocationID"));
@@ -110,11 +111,11 @@ void registerStockProcedures() {
                     "QuantityRec, Amount, UserID, DosageID, ClinicID, ItemType, RequestByID, LocationID, TargetLocationID, "
                     "RoomID, Remarks, RequestNumber, InOut, Communication, PostOrReturn, CreditMemoNum, DispenserCode, "
                     "CashName, Sequence, ReportDate, Shift, Senior, AcctNum, CashAddress, CashDoctor, DisCompute, PackageID, "
-                    "DiscountRevenueID, Discount, VATAmount, NetAmount, Balance) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    "DiscountRevenueID, Discount, VATAmount, NetAmount, BilledDiscount, Balance) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {a[0], a[1], a[2], a[3], storedTime(c, a[4]), a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13],
                  a[14], a[15], a[16], a[17], a[18], a[19], a[20], a[21], a[22], a[23], a[24], a[25], a[26],
-                 nullIfEmpty(a[27]), a[28], a[29], a[30], a[31], a[32], a[33], a[34], a[35], a[36], a[37], a[38], balance});
+                 nullIfEmpty(a[27]), a[28], a[29], a[30], a[31], a[32], a[33], a[34], a[35], a[36], a[37], a[38], a[39], balance});
             t.commit();
             return Recordset();
         });

@@ -260,6 +260,10 @@ ALTER TABLE tbHospitalInfo ADD COLUMN GSISMember REAL;
 ALTER TABLE tbInvMaster ADD COLUMN AntibioticClassID TEXT;
 -- The reason or remarks of a credit memo or adjustment slip, on each of its print lines.
 ALTER TABLE tbPharmaCMPrint ADD COLUMN Remarks TEXT;
+-- The part of a charged line's amount that billing took off as a discount line of its own (an employee's
+-- slip): the line's share of the slip's billing discount. Amount stays the gross; Discount and NetAmount
+-- keep their meaning for every other reader.
+ALTER TABLE tbInvStockCard ADD COLUMN BilledDiscount DECIMAL(19,4);
 
 -- Station return requests: one row per returned item of a credit-memo request; RecordStatus '' or Null
 -- = waiting for the pharmacy's confirmation, 'C' = confirmed.

@@ -15,6 +15,24 @@ EmployeeDiscount employeeKqv(Currency gross, double markupOut, double employeeRa
     return {d, gross - d + vat};
 }
 
+std::vector<Currency> billedShares(Currency total, const std::vector<Currency>& amounts) {
+    std::vector<Currency> shares(amounts.size());
+    Currency base;
+    size_t largest = 0;
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        base += amounts[i];
+        if (amounts[i] > amounts[largest]) largest = i;
+    }
+    if (amounts.empty() || base.isZero()) return shares;
+    Currency given;
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        shares[i] = (total * (amounts[i].toDouble() / base.toDouble())).roundedHalfAwayFromZero(2);
+        given += shares[i];
+    }
+    shares[largest] += total - given;
+    return shares;
+}
+
 bool withinCreditLimit(Currency limit, Currency chargesThisYear, Currency net) { return limit > chargesThisYear + net; }
 
 }  // namespace rv

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include <vector>
 
 namespace rv {
 
@@ -16,6 +17,10 @@ EmployeeDiscount employeeTypeA(Currency gross, double rate, bool withoutVat);
 // Client KQV's automatic employee discount: the employee rate of the gross without its out-patient
 // mark-up, then the VAT on what is left is added back.
 EmployeeDiscount employeeKqv(Currency gross, double markupOut, double employeeRate, double vatRate);
+
+// A discount billed apart, shared over the lines it was taken off in proportion to their amounts, in
+// cents: the shares add up to the total (the largest line takes what rounding leaves).
+std::vector<Currency> billedShares(Currency total, const std::vector<Currency>& amounts);
 
 // The credit test: the year's charges plus this charge must stay strictly below the limit.
 bool withinCreditLimit(Currency limit, Currency chargesThisYear, Currency net);

@@ -27,7 +27,8 @@ void requireRight(const SessionContext& session, UserRights::Right right, const 
 }
 
 // Issues are the "PH" lines that are not credits; credits are returns (2, or summary "PC") and
-// adjustments (3), whatever sign an older row stored its units with.
+// adjustments (3), whatever sign an older row stored its units with. What an issue charged is its net,
+// less its share of a discount billed apart (an employee's slip).
 const QString kIssuedLines = QStringLiteral(
     "SELECT s.RefNum AS ChargeSlip, s.ItemID AS ItemID, "
     "TRIM(COALESCE(MAX(m.ItemName), '') || ' ' || COALESCE(MAX(m.ItemDesc), '')) AS Description, "
@@ -35,7 +36,8 @@ const QString kIssuedLines = QStringLiteral(
     "SUM(CASE WHEN COALESCE(s.PostOrReturn, 0) IN (2, 3) OR s.SummaryCode = 'PC' THEN ABS(s.Quantity) ELSE 0 END) AS Credited, "
     "SUM(CASE WHEN s.SummaryCode = 'PH' AND COALESCE(s.PostOrReturn, 0) NOT IN (2, 3) THEN "
     "CASE WHEN COALESCE(s.NetAmount, 0) <> 0 THEN s.NetAmount ELSE COALESCE(s.Amount, 0) - COALESCE(s.Discount, 0) END "
-    "ELSE 0 END) AS Charged "
+    "- COALESCE(s.BilledDiscount, 0) ELSE 0 END) AS Charged, "
+    "COALESCE(MAX(CASE WHEN s.SummaryCode = 'PH' AND COALESCE(s.PostOrReturn, 0) NOT IN (2, 3) THEN s.AcctNum END), '') AS AcctNum "
     "FROM tbInvStockCard s LEFT JOIN tbInvMaster m ON m.ItemID = s.ItemID "
     "WHERE s.IdNum = ? AND COALESCE(s.RefNum, '') <> '' %1 "
     "GROUP BY s.RefNum, s.ItemID "
@@ -53,6 +55,7 @@ std::vector<IssuedLine> readIssued(const QString& condition, const QVariantList&
         l.issued = row.value(3).toDouble();
         l.credited = row.value(4).toDouble();
         l.charged = Currency::fromVariant(row.value(5));
+        l.account = row.value(6).toString().trimmed();
         out.push_back(l);
     }
     return out;
@@ -170,6 +173,7 @@ ReturnPostResult PostReturnDocument(const ReturnDocumentInput& in) {
         for (PostingLine& p : lines) {
             const IssuedLine l = checkedLine(patientId, ReturnLine{p.card.RefNum, p.card.ItemID, QString(), p.card.Quantity}, taken);
             p.card.QuantityRec = l.issued;
+            p.card.AcctNum = l.account;
             p.card.Amount = p.print.Amount = creditAmount(l, p.card.Quantity);
             if (p.print.Description.trimmed().isEmpty()) p.print.Description = l.description;
             total += p.card.Amount;
@@ -298,6 +302,7 @@ RequestPostResult PostReturnRequest(const RequestPostingInput& in) {
             c.RefNum = slip;
             c.Quantity = l.quantity;
             c.QuantityRec = checked.issued;
+            c.AcctNum = checked.account;
             c.Amount = creditAmount(checked, l.quantity);
             c.RequestByID = vb::Trim(in.doctorCode);
             c.LocationID = QStringLiteral("20");

@@ -18,7 +18,8 @@ struct IssuedLine {
     QString chargeSlip, itemId, description;
     double issued = 0;     // units issued on the slip
     double credited = 0;   // units returned or adjusted since, on earlier credit memos and adjustment slips
-    Currency charged;      // what the slip charged for the units issued (after its discounts)
+    Currency charged;      // what the slip charged for the units issued (after its discounts, those billed apart too)
+    QString account;       // the company account the slip charged them to; empty for none
 
     // Never more than was issued less what came back before.
     double returnable() const { return issued > credited ? issued - credited : 0.0; }

@@ -43,6 +43,11 @@ QString GetDiscountName(const QString& revenueId) {
     return rs.empty() ? QString() : rs.text(QStringLiteral("ItemName"));
 }
 
+QString BilledDiscountName(const QString& revenueId) {
+    const QString name = revenueId.trimmed().isEmpty() ? QString() : GetDiscountName(revenueId).trimmed();
+    return name.isEmpty() ? QStringLiteral("Employee discount") : name;
+}
+
 void SaveBillingDiscountLine(const QString& idNum, const QString& hospNum, const QString& refNum, const QString& revenueId,
                              Currency amount, const QString& employeeCode, const QString& roomId) {
     SaveBillingDiscountLine(conn(), idNum, hospNum, refNum, revenueId, amount, employeeCode, roomId);

@@ -21,6 +21,9 @@ QStringList EmployeeTypeBEntries();
 
 // The name of a billing revenue code; "" when none.
 QString GetDiscountName(const QString& revenueId);
+// The name a slip gives a discount billed apart: its revenue code's name, or (no code, or one without a
+// name) words that say it is the employee's discount.
+QString BilledDiscountName(const QString& revenueId);
 
 // The employee charge's discount line in billing, on the session connection so that it joins the
 // transaction of the document it belongs to. The patient type is "I" for a numeric id, else "O".

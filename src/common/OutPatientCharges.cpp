@@ -34,4 +34,8 @@ db::Recordset GetChargePrintLines(const QString& idNum, const QString& slip) {
     return conn().call(QStringLiteral("Pharma_GetChargePrint"), {idNum, slip});
 }
 
+db::Recordset GetChargePrintLinesWithDiscounts(const QString& idNum, const QString& slip) {
+    return conn().call(QStringLiteral("Pharma_GetChargePrint_New"), {idNum, slip});
+}
+
 }  // namespace rv

@@ -21,5 +21,8 @@ struct CompanyMedsLine {
 void InsertCompanyMeds(const CompanyMedsLine& line);
 // The posted lines of a slip, as the slip's staging is rebuilt from them (Pharma_GetChargePrint).
 db::Recordset GetChargePrintLines(const QString& idNum, const QString& slip);
+// The same lines followed by the slip's discounts billed apart, each flagged DiscountLine
+// (Pharma_GetChargePrint_New): an employee's slip.
+db::Recordset GetChargePrintLinesWithDiscounts(const QString& idNum, const QString& slip);
 
 }  // namespace rv

@@ -248,6 +248,7 @@ QVariantMap stockCardArguments(const StockCardEntry& e) {
         {QStringLiteral("@FLTDISCOUNT"), QVariant::fromValue(e.Discount)},
         {QStringLiteral("@FLTVATAMOUNT"), QVariant::fromValue(e.VATAmount)},
         {QStringLiteral("@FLTNETAMOUNT"), QVariant::fromValue(e.NetAmount)},
+        {QStringLiteral("@FLTBILLEDDISCOUNT"), QVariant::fromValue(e.BilledDiscount)},
     };
 }
 

@@ -48,6 +48,8 @@ struct StockCardEntry {
     bool DisCompute = false;
     QString PackageID, DiscountRevenueID;
     Currency Discount, VATAmount, NetAmount;
+    // The line's share of a discount billed apart (an employee's slip); 0 everywhere else.
+    Currency BilledDiscount;
 };
 
 // The stock-card procedure's named arguments for one line (the one map every writer sends).

@@ -27,6 +27,7 @@
 #include "platform/Vb.h"
 #include "platform/WindowRegistry.h"
 #include "platform/db/Connection.h"
+#include <map>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -866,6 +867,35 @@ void frmEmployee::preparePosting(PostingPolicy& policy, PostingDocument& doc, in
     Q_UNUSED(mode);
 }
 
+// Each posted line carries its share of the discount billed apart, so that a return gives back what was
+// billed for its units and the account's figures net it: a line discounted on its own carries its
+// discount; without one, the typed rate's discount is shared over the lines that took it.
+void frmEmployee::arrangePosting(PostingDocument& doc) {
+    std::map<QString, const ChargeLine*> byItem;
+    for (int r = 1; r <= entry().lineCount(); ++r)
+        if (CanSaveRow(r)) byItem[entry().line(r).itemId.trimmed()] = &entry().line(r);
+    bool anyDiscounted = false;
+    for (const auto& [item, l] : byItem) anyDiscounted = anyDiscounted || l->discounted;
+    const bool lineDiscounts = anyDiscounted || typeAApplied_;
+    std::vector<size_t> rated;
+    std::vector<Currency> amounts;
+    for (size_t i = 0; i < doc.lines.size(); ++i) {
+        StockCardEntry& card = doc.lines[i].card;
+        const auto it = byItem.find(card.ItemID.trimmed());
+        if (it == byItem.end()) continue;
+        const ChargeLine& l = *it->second;
+        if (lineDiscounts) {
+            card.BilledDiscount = l.discounted ? l.discount : Currency();
+        } else if (!l.rateOff) {
+            rated.push_back(i);
+            amounts.push_back(l.amount);
+        }
+    }
+    if (lineDiscounts) return;
+    const std::vector<Currency> shares = billedShares(discount_, amounts);
+    for (size_t k = 0; k < rated.size(); ++k) doc.lines[rated[k]].card.BilledDiscount = shares[k];
+}
+
 void frmEmployee::printSlip() { PrintSave(); }
 
 // The slip's lines are staged again from its posted rows, then the slip prints with its copies.
@@ -878,6 +908,7 @@ void frmEmployee::PrintSave() {
         const QString account = txtAcctNum_->text().trimmed();
         SlipRestaging how;
         how.brandFirst = clientIs("KQV");
+        how.billedDiscounts = true;
         how.missingName = [](const QString& itemId) { return GetDiscountName(itemId); };
         how.complete = [account](ChargePrintLine& line, const db::Recordset& row) {
             line.UnitPrice = Currency::fromVariant(row.value(QStringLiteral("UnitPrice")));

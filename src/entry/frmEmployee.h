@@ -58,6 +58,7 @@ protected:
     bool validateFirst() override;
     bool validateExtra() override;
     void preparePosting(PostingPolicy& policy, PostingDocument& doc, int mode) override;
+    void arrangePosting(PostingDocument& doc) override;
     void printSlip() override;
     void clearHeader() override;
     void afterSave() override;

@@ -1,4 +1,5 @@
 #include "entrykit/SlipPrinter.h"
+#include "common/EmployeeCharges.h"
 #include "common/Helpers.h"
 #include "common/ItemLookups.h"
 #include "common/OutPatientCharges.h"
@@ -112,7 +113,7 @@ SlipPrintResult SlipPrinter::send(const std::shared_ptr<ReportObject>& prepared,
 }
 
 QString restagePostedSlip(const QString& idNum, const QString& slip, const SlipRestaging& how) {
-    db::Recordset rs = GetChargePrintLines(idNum, slip);
+    db::Recordset rs = how.billedDiscounts ? GetChargePrintLinesWithDiscounts(idNum, slip) : GetChargePrintLines(idNum, slip);
     if (rs.empty()) return QString();
     const QString user = rs.text(QStringLiteral("UserID"));
     db::Transaction t(SessionConnection());
@@ -120,7 +121,9 @@ QString restagePostedSlip(const QString& idNum, const QString& slip, const SlipR
     for (; !rs.EOF_(); rs.MoveNext()) {
         const QString itemId = rs.text(QStringLiteral("ItemID"));
         ChargePrintLine line;
-        if (!mdlMain.gDrug || !mdlMain.gDrug->Drug().SearchDrug(itemId, mdlMain.gLocationID)) {
+        if (rs.flag(QStringLiteral("DiscountLine"))) {
+            line.Description = BilledDiscountName(itemId);
+        } else if (!mdlMain.gDrug || !mdlMain.gDrug->Drug().SearchDrug(itemId, mdlMain.gLocationID)) {
             line.Description = how.missingName ? how.missingName(itemId) : GetItemNameDesc(itemId);
         } else {
             const libDrug::DrugObject& d = mdlMain.gDrug->Drug();

@@ -67,6 +67,8 @@ private:
 // has it now (generic first, unless brandFirst or the item has none).
 struct SlipRestaging {
     bool brandFirst = false;
+    // The slip's discounts billed apart follow its lines, each a line of its own (an employee's slip).
+    bool billedDiscounts = false;
     // The name of a line whose item the drug component no longer finds; none: the item's stored name.
     std::function<QString(const QString& itemId)> missingName;
     // Fills the rest of a staged line from its posted row (the unit price, the account).

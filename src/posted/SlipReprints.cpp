@@ -1,5 +1,6 @@
 #include "posted/SlipReprints.h"
 #include "common/AssessmentReprint.h"
+#include "common/EmployeeCharges.h"
 #include "common/ItemLookups.h"
 #include "common/PatientChecks.h"
 #include "common/Staging.h"
@@ -98,7 +99,9 @@ ReprintResult ReprintChargeSlip(ReprintFrom from, const ReprintSource& src) {
     const QString station = ReprintStationName(stationId, in ? src.station : stationId);
 
     db::Connection& c = conn();
-    db::Recordset rs = c.call(QStringLiteral("Pharma_GetChargePrint"), {src.idNum, src.refNum});
+    // An out-patient's slip shows the discounts billed apart (an employee's) as lines of their own.
+    db::Recordset rs = c.call(in ? QStringLiteral("Pharma_GetChargePrint") : QStringLiteral("Pharma_GetChargePrint_New"),
+                              {src.idNum, src.refNum});
     if (rs.empty()) return result;
     result.found = true;
     const QString encoder = rs.text(QStringLiteral("Encoder")).trimmed();
@@ -113,8 +116,10 @@ ReprintResult ReprintChargeSlip(ReprintFrom from, const ReprintSource& src) {
             ChargePrintLine line;
             line.OwnerKey = owner;
             line.RefNum = rs.text(QStringLiteral("refnum"));
-            line.Description = ReprintItemName(rs.text(QStringLiteral("ItemID")),
-                                               in ? ReprintNaming::DrugFirst : ReprintNaming::GenericFirst);
+            line.Description = rs.flag(QStringLiteral("DiscountLine"))
+                                   ? BilledDiscountName(rs.text(QStringLiteral("ItemID")))
+                                   : ReprintItemName(rs.text(QStringLiteral("ItemID")),
+                                                     in ? ReprintNaming::DrugFirst : ReprintNaming::GenericFirst);
             line.Quantity = rs.text(QStringLiteral("Quantity"));
             line.Amount = Currency::fromVariant(rs.value(QStringLiteral("Amount")));
             line.IdNum = src.idNum;

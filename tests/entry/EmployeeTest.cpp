@@ -1,6 +1,6 @@
 // The employee charge: the employee price table and mark-up group formula, the employee discounts,
 // and the window from the look-up to the posted slip with its billing discount line.
-#include "OutPatientFixture.h"
+#include "EmployeeFixture.h"
 #include "PdfFolderFault.h"
 #include "charging/EmployeeDiscounts.h"
 #include "charging/PricingRules.h"
@@ -341,33 +341,6 @@ TEST_F(EmployeeTest, EmployeeReportSelectsByCompanyClassPatientTypeAndDates) {
     w.optOptions_Click(1);
     EXPECT_FALSE(w.isVisible());
 }
-
-namespace {
-
-// The window with employee ANA REYES (500020B, account E001, stock of 10001 and 10002 at the pharmacy)
-// looked up, not as a fringe benefit.
-class EmployeeWindow : public OutPatientFixture {
-protected:
-    std::unique_ptr<frmEmployee> employee() {
-        start(QStringLiteral("SIRH"));
-        auto w = std::make_unique<frmEmployee>();
-        w->Form_Load();
-        w->show();
-        messages->answer(vbNo);  // not a fringe benefit
-        box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
-        w->cmdHospNum_Click();
-        EXPECT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
-        return w;
-    }
-    double onHand(const char* item) {
-        return count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)});
-    }
-    int cardsOf(const QString& slip, const char* item) {
-        return count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ?"), {slip, QString::fromLatin1(item)});
-    }
-};
-
-}  // namespace
 
 // A cancelled line leaves the grid without moving another into its place: with the grid's last line
 // filled, each line still posts once and the cancelled one not at all.

@@ -1,0 +1,221 @@
+// What an employee owes is the charges, less the discounts billed apart, less what came back: the printed
+// slip and its reprint, the credit memo of a return and the credit limit each say that figure, driven
+// through the windows as at the counter (the rate typed with keys).
+#include "EmployeeFixture.h"
+#include "components/libAdmissionList.h"
+#include "components/libPatient.h"
+#include "posted/SlipReprints.h"
+#include "returns/frmReturn.h"
+#include "session/Configuration.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+using namespace rv;
+
+namespace {
+
+struct Line {
+    const char* item;
+    const char* quantity;
+};
+
+class EmployeeAccount : public EmployeeWindow {
+protected:
+    // The window for an employee's visit at a client, looked up as not a fringe benefit.
+    std::unique_ptr<frmEmployee> open(const char* client, const char* visit) {
+        start(QString::fromLatin1(client));
+        mdlMain.gPatient = component<libPatient::Patient>();
+        mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
+        auto w = std::make_unique<frmEmployee>();
+        w->Form_Load();
+        w->show();
+        lookUpEmployee(*w, visit);
+        return w;
+    }
+    void lookUpEmployee(frmEmployee& w, const char* visit) {
+        messages->answer(vbNo);
+        box(w, "txtIDNum")->setText(QString::fromLatin1(visit));
+        w.cmdHospNum_Click();
+    }
+    // The rate typed into the Discount box and the box left by Tab, as the pharmacist does.
+    void typeRate(frmEmployee& w, const char* rate) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QLineEdit* discount = box(w, "txtDiscount");
+        QTest::mouseClick(discount, Qt::LeftButton);
+        QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(discount, QString::fromLatin1(rate));
+        QTest::keyClick(discount, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    void applyTypeA(frmEmployee& w, const char* entry) {
+        auto* typeA = w.findChild<QCheckBox*>(QStringLiteral("chkTypeA"));
+        auto* list = w.findChild<QComboBox*>(QStringLiteral("cmbA"));
+        typeA->click();
+        list->setCurrentIndex(list->findText(QString::fromLatin1(entry)));
+        ASSERT_GT(list->currentIndex(), 0);
+        button(w, "cmdApplyA")->click();
+    }
+    // Units of an item returned through Post Returned Medicines, Out-Patient: the credit memo.
+    QString giveBack(const char* visit, const char* item, const char* quantity) {
+        auto w = std::make_unique<frmReturnOP>();
+        w->ReturnOrAdjustment = 1;
+        w->Form_Load();
+        w->show();
+        box(*w, "txtFind")->setText(QString::fromLatin1(visit));
+        w->cmdFind_Click();
+        EXPECT_TRUE(typeIntoCell(*w, 1, frmReturn::colCode, QString::fromLatin1(item)));
+        EXPECT_TRUE(typeIntoCell(*w, 1, frmReturn::colQty, QString::fromLatin1(quantity)));
+        box(*w, "txtDocCode")->setText(QStringLiteral("D001"));
+        w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("NOT USED"));
+        messages->clear();
+        w->cmdPrintSave_Click();
+        EXPECT_FALSE(w->lastDocument().isEmpty()) << messages->texts().join(u'|').toStdString();
+        return w->lastDocument();
+    }
+    Currency sum(const QString& sql, const QVariantList& params) { return Currency::fromVariant(conn().scalar(sql, params)); }
+    // What billing still collects for a slip: its charges, less its discounts billed apart, less what
+    // came back on it.
+    Currency owedOn(const QString& visit, const QString& slip) {
+        const Currency charged = sum(QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM tbInvStockCard WHERE IdNum = ? AND RefNum = ? "
+                                                    "AND SummaryCode = 'PH' AND COALESCE(PostOrReturn, 0) NOT IN (2, 3)"),
+                                     {visit, slip});
+        const Currency billed = sum(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN DrCr = 'D' THEN -Amount ELSE Amount END), 0) "
+                                                   "FROM BILLING..tbBillingDiscount WHERE IDNum = ? AND RefNum = ?"),
+                                    {visit, slip});
+        const Currency back = sum(QStringLiteral("SELECT COALESCE(SUM(ABS(Amount)), 0) FROM tbInvStockCard WHERE IdNum = ? AND RefNum = ? "
+                                                 "AND (SummaryCode = 'PC' OR COALESCE(PostOrReturn, 0) IN (2, 3))"),
+                                  {visit, slip});
+        return charged - billed - back;
+    }
+    // The printed line that holds every text given.
+    static bool printedLine(const QString& text, const QStringList& parts) {
+        for (const QString& line : text.split(u'\n')) {
+            bool all = true;
+            for (const QString& p : parts) all = all && line.contains(p);
+            if (all) return true;
+        }
+        return false;
+    }
+};
+
+// One charge as the counter makes it, then units of one item brought back.
+struct AccountCase {
+    const char* name;
+    const char* client;
+    const char* rate;    // typed before the lines; empty: none
+    const char* typeA;   // applied after the lines; empty: none
+    std::vector<Line> lines;
+    const char* discountLine;  // the slip's line of the discount billed apart; empty: none
+    const char* discount, *billed;
+    Line back;
+    const char* credited;  // what the credit memo gives back
+    const char* left;      // what the slip still owes: the list less the rate of what was kept
+};
+
+void PrintTo(const AccountCase& c, std::ostream* os) { *os << c.name; }
+
+const AccountCase kAccountCases[] = {
+    // Paracetamol takes the rate in its price (2 x 3.15); the saline's 55.00 less 10 % is billed apart.
+    {"RateTyped10", "SIRH", "10", "", {{"10001", "2"}, {"10004", "1"}}, "Employee discount", "-5.50", "55.80", {"10004", "1"}, "49.50",
+     "6.30"},
+    {"TypeA10", "SIRH", "", "10% | ED | EMPLOYEE DISCOUNT", {{"10001", "2"}, {"10004", "1"}}, "EMPLOYEE DISCOUNT", "-5.50", "55.80",
+     {"10004", "1"}, "49.50", "6.30"},
+    // Two syringes at 15.00 less 30 %: one comes back at what it was billed.
+    {"OneOfTwoAt30", "SIRH", "30", "", {{"20001", "2"}}, "Employee discount", "-9.00", "21.00", {"20001", "1"}, "10.50", "10.50"},
+    // No rate: no discount line, and the return gives back the list as before.
+    {"NoRate", "SIRH", "", "", {{"10001", "2"}, {"10004", "1"}}, "", "", "62.00", {"10004", "1"}, "55.00", "7.00"},
+    // At unit cost the employee pays the cost (2 x 4.50); the margin over 30.00 is billed apart.
+    {"BextalUnitCost", "BEXTAL", "", "", {{"20001", "2"}}, "Employee discount", "-21.00", "9.00", {"20001", "2"}, "9.00", "0.00"},
+};
+
+class EmployeeAccountCases : public EmployeeAccount, public ::testing::WithParamInterface<AccountCase> {};
+
+}  // namespace
+
+// The slip and its reprint show the discount billed apart as a line of its own and total what the
+// employee is billed; a return gives back what was billed for its units, and the slip then owes the
+// list less the rate of what was kept.
+TEST_P(EmployeeAccountCases, TheSlipAndTheCreditMemoSayWhatBillingCollects) {
+    const AccountCase& c = GetParam();
+    const QString visit = QStringLiteral("500020B");
+    auto w = open(c.client, "500020B");
+    ASSERT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
+    if (*c.rate) typeRate(*w, c.rate);
+    for (size_t i = 0; i < c.lines.size(); ++i)
+        addRow(*w, int(i) + 1, QString::fromLatin1(c.lines[i].item), QStringLiteral("OD"), QString::fromLatin1(c.lines[i].quantity));
+    if (*c.typeA) applyTypeA(*w, c.typeA);
+    EXPECT_EQ(label(*w, "lblNet").trimmed().toDouble(), QString::fromLatin1(c.billed).toDouble());
+    messages->clear();
+    w->cmdPrintSave_Click();
+    const QString slip = w->lastSlip();
+    ASSERT_FALSE(slip.isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(owedOn(visit, slip).toString(), Currency::fromString(QString::fromLatin1(c.billed)).toString());
+
+    for (const bool reprint : {false, true}) {
+        SCOPED_TRACE(reprint ? "reprinted from the posted list" : "printed at the save");
+        if (reprint) {
+            ReprintSource src;
+            src.idNum = visit;
+            src.refNum = slip;
+            ASSERT_TRUE(ReprintChargeSlip(ReprintFrom::OutPatient, src).found);
+        }
+        const QString text =
+            rvtest::pdfText(rvtest::pdfPath((reprint ? QStringLiteral("ChargeSlipReprint_") : QStringLiteral("EmployeeSlip_")) + slip));
+        if (*c.discountLine)
+            EXPECT_TRUE(printedLine(text, {QString::fromLatin1(c.discountLine), QString::fromLatin1(c.discount)})) << text.toStdString();
+        else
+            EXPECT_FALSE(text.contains(QStringLiteral("discount"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_TRUE(printedLine(text, {QStringLiteral("TOTAL"), QString::fromLatin1(c.billed)})) << text.toStdString();
+    }
+
+    const QString memo = giveBack("500020B", c.back.item, c.back.quantity);
+    ASSERT_FALSE(memo.isEmpty());
+    const Currency credited = Currency::fromString(QString::fromLatin1(c.credited));
+    EXPECT_EQ(sum(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE CreditMemoNum = ? AND RefNum = ?"), {memo, slip}).toString(),
+              credited.toString());
+    // The return is the account's, as the line it credits.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE CreditMemoNum = ? AND AcctNum = 'E001'"), {memo}), 1);
+    EXPECT_TRUE(printedLine(rvtest::pdfText(rvtest::pdfPath(QStringLiteral("CreditMemo_") + memo)), {credited.toString()}));
+    EXPECT_EQ(owedOn(visit, slip).toString(), Currency::fromString(QString::fromLatin1(c.left)).toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Employee, EmployeeAccountCases, ::testing::ValuesIn(kAccountCases),
+                         [](const ::testing::TestParamInfo<AccountCase>& info) { return std::string(info.param.name); });
+
+// LIM's account (E002) has a limit of 300.00 and the hospital checks it: what was returned and what was
+// billed off no longer counts against it, and a charge past it is still refused.
+TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
+    const QString refused = QStringLiteral("The Total Medicine Charges (incurred for the current year) + Total Amount of Current Transaction "
+                                           "already exceeds the Total Credit Limit of the Employee Account.");
+    auto w = open("SIRH", "500021B");
+    LoadHospitalOptions();
+    ASSERT_TRUE(mdlMain.gEmpCreditLimit);
+    ASSERT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E002"));
+    auto save = [&](const char* rate, const char* quantity) {
+        lookUpEmployee(*w, "500021B");
+        if (*rate) typeRate(*w, rate);
+        addRow(*w, 1, QStringLiteral("10004"), QStringLiteral("OD"), QString::fromLatin1(quantity));
+        messages->clear();
+        const bool saved = w->Save(0);
+        const bool told = messages->texts().contains(refused);
+        w->ClearAll();
+        return saved && !told;
+    };
+    {
+        SCOPED_TRACE("all five returned");
+        ASSERT_TRUE(save("", "5"));  // 275.00
+        giveBack("500021B", "10004", "5");
+        EXPECT_TRUE(save("", "1"));   // nothing owed: 55.00
+        EXPECT_FALSE(save("", "5"));  // 55.00 + 275.00
+    }
+    conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE AcctNum = 'E002'"));
+    {
+        SCOPED_TRACE("charged at 10 %");
+        ASSERT_TRUE(save("10", "5"));   // 247.50 owed
+        EXPECT_TRUE(save("10", "1"));   // 247.50 + 49.50 = 297.00
+        EXPECT_FALSE(save("10", "1"));  // 297.00 + 49.50
+    }
+}
