@@ -173,7 +173,7 @@ ReturnPostResult PostReturnDocument(const ReturnDocumentInput& in) {
         for (PostingLine& p : lines) {
             const IssuedLine l = checkedLine(patientId, ReturnLine{p.card.RefNum, p.card.ItemID, QString(), p.card.Quantity}, taken);
             p.card.QuantityRec = l.issued;
-            p.card.AcctNum = l.account;
+            if (!l.account.isEmpty()) p.card.AcctNum = l.account;  // none stays Null, as the reports expect
             p.card.Amount = p.print.Amount = creditAmount(l, p.card.Quantity);
             if (p.print.Description.trimmed().isEmpty()) p.print.Description = l.description;
             total += p.card.Amount;
@@ -302,7 +302,7 @@ RequestPostResult PostReturnRequest(const RequestPostingInput& in) {
             c.RefNum = slip;
             c.Quantity = l.quantity;
             c.QuantityRec = checked.issued;
-            c.AcctNum = checked.account;
+            if (!checked.account.isEmpty()) c.AcctNum = checked.account;
             c.Amount = creditAmount(checked, l.quantity);
             c.RequestByID = vb::Trim(in.doctorCode);
             c.LocationID = QStringLiteral("20");

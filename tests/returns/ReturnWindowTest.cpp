@@ -105,6 +105,8 @@ TEST_F(ReturnWindow, InPatientReturnFromLookUpToPrintedCreditMemo) {
                                    "AND Remarks = 'PATIENT''S REQUEST'"),
                     {memo, kPatient, slip}),
               1);
+    // A line charged to no account credits none: the reports then take the patient's own.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE CreditMemoNum = ? AND AcctNum IS NULL"), {memo}), 1);
     // The remarks are on every print line of the memo, and the memo prints them in a column of their own.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCMPrint WHERE RefNum = ? AND Remarks = 'PATIENT''S REQUEST'"), {memo}), 1);
     const QStringList printed = pdfText(pdfPath(QStringLiteral("CreditMemo_") + memo)).split(u'\n');
