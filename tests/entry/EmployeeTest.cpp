@@ -954,6 +954,13 @@ const RateCase kRateCases[] = {
     // A rate typed over type A is refused in words, and the box goes back to the rate applied.
     {"TypeA10Then30Typed", false, "", {{"10004", "1"}}, "10% | ED | EMPLOYEE DISCOUNT", "30",
      "Discount Type A is applied at 10%. Untick Discount Type A to type another rate.", "10", "49.50", "55.00", "05.50", "49.50"},
+    // The refused rate prices no line either: the senior line keeps type A's 10 % in its price (at 30 % the
+    // card would hold 59.90).
+    {"TypeA10Then30TypedOverASeniorAndAPlainLine", false, "", {{"10001", "2"}, {"10004", "1"}}, "10% | ED | EMPLOYEE DISCOUNT", "30",
+     "Discount Type A is applied at 10%. Untick Discount Type A to type another rate.", "10", "6.30", "61.30", "05.50", "55.80"},
+    // Type A leaves a slip of MDRP lines at their price, and the window's discount takes nothing off them either.
+    {"TypeA10OverAnMdrpLineOnly", false, "", {{"10006", "2"}}, "10% | ED | EMPLOYEE DISCOUNT", "", "", "10", "4.20", "04.20", "00.00",
+     "04.20"},
 };
 
 }  // namespace
