@@ -927,6 +927,13 @@ const RateCase kRateCases[] = {
     // A rate typed over type A is refused in words, and the box goes back to the rate applied.
     {"TypeA10Then30Typed", false, "", {{"10004", "1"}}, "10% | ED | EMPLOYEE DISCOUNT", "30",
      "Discount Type A is applied at 10%. Untick Discount Type A to type another rate.", "10", "49.50", "55.00", "05.50", "49.50"},
+    // The refused rate prices no line either: the senior line keeps type A's 10 % in its price (at 30 % the
+    // card would hold 59.90).
+    {"TypeA10Then30TypedOverASeniorAndAPlainLine", false, "", {{"10001", "2"}, {"10004", "1"}}, "10% | ED | EMPLOYEE DISCOUNT", "30",
+     "Discount Type A is applied at 10%. Untick Discount Type A to type another rate.", "10", "6.30", "61.30", "05.50", "55.80"},
+    // Type A leaves a slip of MDRP lines at their price, and the window's discount takes nothing off them either.
+    {"TypeA10OverAnMdrpLineOnly", false, "", {{"10006", "2"}}, "10% | ED | EMPLOYEE DISCOUNT", "", "", "10", "4.20", "04.20", "00.00",
+     "04.20"},
 };
 
 }  // namespace
@@ -983,3 +990,91 @@ TEST_P(EmployeeRate, EveryLineTakesTheRateTheBoxShowsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, EmployeeRate, ::testing::ValuesIn(kRateCases),
                          [](const ::testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A road that sets the Discount box back to 0 while a senior-discountable line carries the rate in its price.
+struct RateDropCase {
+    const char* name;
+    const char* client;
+    const char* basis;      // the price basis chosen before the rate; empty: none
+    const char* rateTyped;  // typed before the lines; empty: none
+    std::vector<std::pair<const char*, const char*>> lines;  // item, quantity
+    const char* typeA;      // the type A entry applied after the lines; empty: none
+    const char* atRate;     // the first line's amount at the rate, before the road
+    const char* road;       // the button clicked
+    const char* firstAmount;
+    const char* gross;
+    const char* discount;
+    const char* net;
+};
+
+void PrintTo(const RateDropCase& c, std::ostream* os) { *os << c.name; }
+
+class EmployeeRateDrop : public EmployeeWindow, public ::testing::WithParamInterface<RateDropCase> {};
+
+const RateDropCase kRateDropCases[] = {
+    // 10001 back at 3.50 x 2, 10004 back at 55.00: nothing is billed off.
+    {"UntickingTypeA", "SIRH", "", "", {{"10001", "2"}, {"10004", "1"}}, "10% | ED | EMPLOYEE DISCOUNT", "6.30", "chkTypeA", "7.00",
+     "62.00", "00.00", "62.00"},
+    // At unit cost the employee pays 4 x 1.20; the margin is taken from the list, 4 x 3.50, not from 4 x 3.15.
+    {"BextalUnitCostAfterARateAtTheSellingPrice", "BEXTAL", "optIN", "10", {{"10001", "4"}}, "", "12.60", "optUnitCost", "4.80",
+     "14.00", "09.20", "04.80"},
+};
+
+}  // namespace
+
+// The senior line leaves the rate with the box: once the box shows 0 it is back at its list price, the
+// labels and the posted rows with it.
+TEST_P(EmployeeRateDrop, TheSeniorLineGoesBackToItsListWhenTheBoxGoesTo0) {
+    const RateDropCase& c = GetParam();
+    start(QString::fromLatin1(c.client));
+    auto w = std::make_unique<frmEmployee>();
+    w->Form_Load();
+    w->show();
+    messages->answer(vbNo);  // not a fringe benefit
+    box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
+    w->cmdHospNum_Click();
+    ASSERT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit* discount = box(*w, "txtDiscount");
+    messages->clear();
+    if (*c.basis) w->findChild<QRadioButton*>(QString::fromLatin1(c.basis))->click();
+    if (*c.rateTyped) {
+        QTest::mouseClick(discount, Qt::LeftButton);
+        QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(discount, QString::fromLatin1(c.rateTyped));
+        QTest::keyClick(discount, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    int row = 1;
+    for (const auto& [item, qty] : c.lines) addRow(*w, row++, QString::fromLatin1(item), QStringLiteral("Q6H"), QString::fromLatin1(qty));
+    if (*c.typeA) {
+        auto* list = w->findChild<QComboBox*>(QStringLiteral("cmbA"));
+        w->findChild<QCheckBox*>(QStringLiteral("chkTypeA"))->click();
+        list->setCurrentIndex(list->findText(QString::fromLatin1(c.typeA)));
+        ASSERT_GT(list->currentIndex(), 0);
+        button(*w, "cmdApplyA")->click();
+    }
+    ASSERT_EQ(w->cell(1, frmEmployee::Amount), QString::fromLatin1(c.atRate));
+
+    w->findChild<QAbstractButton*>(QString::fromLatin1(c.road))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(discount->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->cell(1, frmEmployee::Amount), QString::fromLatin1(c.firstAmount));
+    const QStringList labels{label(*w, "lblGross").trimmed(), label(*w, "lblDiscount").trimmed(), label(*w, "lblNet").trimmed()};
+    EXPECT_EQ(labels, (QStringList{QString::fromLatin1(c.gross), QString::fromLatin1(c.discount), QString::fromLatin1(c.net)}));
+    ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+    const QString slip = w->lastSlip();
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE RefNum = ?"), {slip})).toString(),
+              Currency::fromString(QString::fromLatin1(c.gross)).toString());
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(
+                  QStringLiteral("SELECT COALESCE(SUM(Amount), 0) FROM BILLING..tbBillingDiscount WHERE RefNum = ?"), {slip}))
+                  .toString(),
+              Currency::fromString(QString::fromLatin1(c.discount)).toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, EmployeeRateDrop, ::testing::ValuesIn(kRateDropCases),
+                         [](const ::testing::TestParamInfo<RateDropCase>& info) { return std::string(info.param.name); });
