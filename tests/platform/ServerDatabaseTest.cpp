@@ -1110,7 +1110,8 @@ TEST(ServerSetUp, ASetUpThatNamesNoRoleIsRefusedWhereAnUnrecordedHospitalLogsOnT
     EXPECT_EQ(r.err, QStringLiteral("The hospital in the database \"%1\" keeps no record of its workstation role, and its "
                                     "log-on function is given to \"%2\", not to \"rivanta_workstation\"; nothing was changed. "
                                     "Run rivanta-createdb again with --workstation-role and the role its workstations log on "
-                                    "through, such as --workstation-role %2.\n")
+                                    "through, such as --workstation-role %2, the only one of them that holds the hospital's "
+                                    "row rights.\n")
                          .arg(db::pg::parseAddress(h.connectionString()).database, ws));
     EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
     EXPECT_EQ(ownRights(h, ws), wsRights);
@@ -1122,6 +1123,65 @@ TEST(ServerSetUp, ASetUpThatNamesNoRoleIsRefusedWhereAnUnrecordedHospitalLogsOnT
     EXPECT_EQ(recordedRole(h), ws);
     EXPECT_EQ(rightsOn(h, ws, QStringLiteral("inventory.vwinvsaleline")), QStringLiteral("SELECT"));
     EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
+}
+
+// A hospital an earlier version set up for workstation roles of other names keeps no record of them. A refused set-up
+// that names none lists every role given the log-on function, and proposes the one that also holds the hospital's
+// row rights (the role an earlier set-up gave the tables to) only where exactly one does: never a kiosk log-in given
+// the log-on function alone, nor a reporting role that reads every table and may log on. Nothing is changed.
+TEST(ServerSetUp, ARefusedSetUpProposesTheOneRoleThatHoldsTheRowRightsAsWellAsTheLogOn) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    const struct {
+        const char* name;
+        int workstationRoles;  // roles an earlier set-up gave the hospital to
+    } cases[] = {{"one workstation role", 1}, {"two workstation roles", 2}, {"no workstation role", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHospital h;
+        std::vector<std::unique_ptr<OtherRole>> workstations;
+        QStringList holders;
+        for (int i = 0; i < c.workstationRoles; ++i) {
+            workstations.push_back(std::make_unique<OtherRole>(h, OtherRole::Workstation));
+            holders << workstations.back()->login.role;
+            const SetUpRun r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), holders.last()}));
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        }
+        // As the earlier version left it: no record, and rivanta_workstation holding nothing there.
+        h.exec(QStringLiteral("DROP TABLE rivanta_private.hospital_roles"));
+        takeAllRights(h, QStringLiteral("rivanta_workstation"));
+        makeOlder(h);
+        OtherRole kiosk(h, OtherRole::Kiosk), reporting(h, OtherRole::Reporting);
+        h.exec(QStringLiteral("GRANT USAGE ON SCHEMA password TO %1").arg(reporting.login.role));
+        h.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION password.log_on(text, text, text) TO %1").arg(reporting.login.role));
+        QStringList roles = QStringList(holders) << kiosk.login.role << reporting.login.role;
+        roles.sort();
+        const QStringList everyRole = QStringList(roles) << QStringLiteral("rivanta_workstation");
+        QStringList before;
+        for (const QString& role : everyRole) before << ownRights(h, role);
+
+        const SetUpRun r = finish(*startSetUp(h.connectionString()));
+        EXPECT_EQ(r.code, 1) << r.out.toStdString();
+        EXPECT_EQ(r.out, QString());
+        const QString refused =
+            QStringLiteral("The hospital in the database \"%1\" keeps no record of its workstation role, and its log-on function is "
+                           "given to \"%2\", not to \"rivanta_workstation\"; nothing was changed. Run rivanta-createdb again "
+                           "with --workstation-role and the role its workstations log on through")
+                .arg(db::pg::parseAddress(h.connectionString()).database, roles.join(QStringLiteral("\", \"")));
+        const QString proposal =
+            holders.size() == 1
+                ? QStringLiteral(", such as --workstation-role %1, the only one of them that holds the hospital's row rights.\n")
+                      .arg(holders.first())
+            : holders.isEmpty() ? QStringLiteral("; none is proposed, as none of them holds the hospital's row rights.\n")
+                                : QStringLiteral("; none is proposed, as more than one of them holds the hospital's row rights "
+                                                 "(\"%1\").\n")
+                                      .arg(holders.join(QStringLiteral("\", \"")));
+        EXPECT_EQ(r.err, refused + proposal);
+        QStringList after;
+        for (const QString& role : everyRole) after << ownRights(h, role);
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(h.conn().scalar(QStringLiteral("SELECT to_regclass('rivanta_private.hospital_roles') IS NOT NULL")).toBool());
+        EXPECT_FALSE(hasView(h));
+    }
 }
 
 // The set-up on a database the administrator made beforehand (owned by the administrator, the owner role
