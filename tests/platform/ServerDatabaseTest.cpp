@@ -1184,6 +1184,49 @@ TEST(ServerSetUp, ARefusedSetUpProposesTheOneRoleThatHoldsTheRowRightsAsWellAsTh
     }
 }
 
+// The set-up's line says that the workstation role's rights were given again where the role held the hospital's row
+// rights before the run, and that they were given where it did not: a role the administrator took every right from,
+// one dropped that the run makes again, a kiosk log-in named for a hospital that keeps no record.
+TEST(ServerSetUp, TheSetUpSaysGivenAgainOnlyForARoleThatHeldItsRights) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    enum class Kind { Holds, TookEveryRight, Dropped, KioskNamed };
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* given;
+    } cases[] = {{"the role holds its rights", Kind::Holds, "given again"},
+                 {"every right taken from the role", Kind::TookEveryRight, "given"},
+                 {"the role dropped", Kind::Dropped, "given"},
+                 {"a kiosk log-in named", Kind::KioskNamed, "given"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHospital h;
+        OtherRole other(h, c.kind == Kind::KioskNamed ? OtherRole::Kiosk : OtherRole::Workstation);
+        QString ws = QStringLiteral("rivanta_workstation");
+        QStringList options;
+        if (c.kind == Kind::TookEveryRight) takeAllRights(h, ws);
+        if (c.kind == Kind::Dropped) {
+            ws = other.login.role;
+            const SetUpRun r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), ws}));
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            // Made again by the run, which the role's guards then drop.
+            h.exec(QStringLiteral("DROP OWNED BY %1").arg(ws));
+            h.exec(QStringLiteral("DROP ROLE %1").arg(ws));
+        }
+        if (c.kind == Kind::KioskNamed) {
+            h.exec(QStringLiteral("DROP TABLE rivanta_private.hospital_roles"));
+            ws = other.login.role;
+            options = QStringList{QStringLiteral("--workstation-role"), ws};
+        }
+        const SetUpRun r = finish(*startSetUp(h.connectionString(), options));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("The hospital database is already there and was left as it is; the rights of %1 were "
+                                        "%2.\nNo entry of the password table is in the form of an earlier version.\n")
+                             .arg(ws, QLatin1String(c.given)));
+        EXPECT_TRUE(holds(h, ws, "patient_data.tbpatient", "DELETE"));
+    }
+}
+
 // The set-up on a database the administrator made beforehand (owned by the administrator, the owner role
 // given its rights there as the README says), run by a member of the owner role: it prints no server line,
 // and either the workstation role holds CONNECT and TEMPORARY of its own, or nothing is changed and the

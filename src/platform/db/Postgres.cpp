@@ -606,6 +606,13 @@ QString unrecordedWorkstationRole(const QString& cs) {
                                         .arg(holders.join(QStringLiteral("\", \"")))));
 }
 
+bool holdsRowRights(const QString& cs, const QString& role) {
+    return withDriver(parseAddress(cs), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        return holdsRowRights(sessionOf(q), role);
+    });
+}
+
 void grantRightsOnAddedAtOpen(const std::function<void(const QString&)>& run,
                               const std::function<QStringList(const QString&, const QVariantList&)>& column,
                               const QList<AddedPiece>& added) {

@@ -82,6 +82,9 @@ QString recordedWorkstationRole(const QString& connectionString, const HospitalR
 // changed, naming those roles and --workstation-role, and proposing the one of them that holds the hospital's
 // row rights where exactly one does (the role an earlier set-up gave the tables to).
 QString unrecordedWorkstationRole(const QString& connectionString);
+// Whether the role holds the hospital's row rights of its own, as a set-up gives them to its workstation role
+// (reading, adding, changing and deleting the rows of a table); false for a role that is not there.
+bool holdsRowRights(const QString& connectionString, const QString& role);
 // A table or view (column empty), or a column of one, that an open added to an older hospital; lower case.
 struct AddedPiece {
     QString schema, relation, column;
