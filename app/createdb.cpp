@@ -49,15 +49,17 @@ int main(int argc, char* argv[]) {
         const rv::database::ServerSetUpResult done = rv::database::createServerHospital(args.first(), demo, roles);
         if (!done.created) {
             const QByteArray ws = done.workstation.toLocal8Bit(), former = done.formerWorkstation.toLocal8Bit();
+            // "again" only for a role that held them before this run.
+            const char* again = done.workstationHeldRights ? " again" : "";
             if (former.isEmpty())
                 std::printf("The hospital database is already there and was left as it is; the rights of %s were "
-                            "given again.\n",
-                            ws.constData());
+                            "given%s.\n",
+                            ws.constData(), again);
             else
                 std::printf("The hospital database is already there and was left as it is; its workstation role is now "
-                            "%s in place of %s, and the rights of %s were given. %s keeps every right it holds on this "
+                            "%s in place of %s, and the rights of %s were given%s. %s keeps every right it holds on this "
                             "hospital: none was taken away.\n",
-                            ws.constData(), former.constData(), ws.constData(), former.constData());
+                            ws.constData(), former.constData(), ws.constData(), again, former.constData());
             // Entries of an earlier version open nothing: their employees need their passwords set again.
             const int old = rv::db::pg::passwordsToSetAgain(args.first(), roles);
             if (old == 0)

@@ -496,6 +496,8 @@ ServerSetUpResult createServerHospital(const QString& connectionString, bool wit
             roles.workstation = recorded.isEmpty() ? db::pg::unrecordedWorkstationRole(connectionString) : recorded;
         result.workstation = roles.workstation;
         if (!recorded.isEmpty() && recorded != roles.workstation) result.formerWorkstation = recorded;
+        // Asked before anything is granted: a role made now, or one that held no right here, is given its rights.
+        result.workstationHeldRights = db::pg::holdsRowRights(connectionString, roles.workstation);
         // The database's own rights first: a set-up that cannot give them changes nothing.
         db::pg::grantDatabaseRights(connectionString, roles);
         // A hospital that is there is left as it is; it is opened once so that anything an older hospital

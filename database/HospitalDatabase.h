@@ -17,11 +17,13 @@ namespace rv::database {
 // folder take turns on "<folder>.lock" beside it (a system lock, let go when its process ends).
 // `reportPostings`: the demo also gets a month of postings for the reports (the program's own demo).
 void createHospital(const QString& folder, bool withDemo, bool reportPostings = false);
-// What a set-up did: whether it built the hospital, the workstation role it gave the rights to, and the one
-// the hospital's record named before where that was another (it keeps the rights it holds).
+// What a set-up did: whether it built the hospital, the workstation role it gave the rights to, whether that role
+// held the hospital's row rights before the run (its rights were given again, not given), and the one the
+// hospital's record named before where that was another (it keeps the rights it holds).
 struct ServerSetUpResult {
     bool created = false;
     QString workstation, formerWorkstation;
+    bool workstationHeldRights = false;
 };
 // Builds the hospital on a server: creates the database the string names when it is missing (the user
 // needs the right to create databases for that), then a schema per named database, optionally the demo.

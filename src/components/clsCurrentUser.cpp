@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/OpenHook.h"
 #include "platform/db/PasswordVerifier.h"
+#include "platform/db/Postgres.h"
 #include <QImage>
 #include <QStandardPaths>
 #include <qrcodegen/qrcodegen.hpp>
@@ -54,6 +55,35 @@ QString clsCurrentUser::configuredConnectionString() {
     return db::embeddedHospital(folder);
 }
 
+namespace {
+
+// The server refused a statement of the log-on for want of a right on the hospital (a schema, table or function of
+// it): the server was reached, but this log-in may not use that hospital.
+bool refusedForWantOfARight(const db::Connection& c, const std::exception& e) {
+    const auto* statement = dynamic_cast<const db::StatementError*>(&e);
+    return c.backend() == db::Backend::PostgreSQL && statement && statement->State == QLatin1String("42501");
+}
+
+QString noRightOnHospitalText(db::Connection& c) {
+    QString login, database;
+    try {
+        const db::Recordset rs = c.query(QStringLiteral("SELECT current_user AS login, current_database() AS db"));
+        login = rs.text(QStringLiteral("login"));
+        database = rs.text(QStringLiteral("db"));
+    } catch (const std::exception&) {
+        const auto a = db::pg::parseAddress(c.ConnectionString());
+        login = a.user;
+        database = a.database;
+    }
+    return QStringLiteral("The server was reached, but the log-in \"%1\" has no right on the hospital in the database \"%2\". "
+                          "If this workstation belongs to that hospital, its administrator gives the log-in the hospital's "
+                          "workstation role; if not, the workstation's settings name the wrong database: correct the "
+                          "connection string there.")
+        .arg(login, database);
+}
+
+}  // namespace
+
 bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password, QString* message) {
     auto fail = [&](const QString& m) {
         if (message) *message = m;
@@ -63,7 +93,7 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
     if (code.isEmpty()) return fail(QStringLiteral("Please enter your employee code."));
     std::shared_ptr<db::Connection> c;
     QString connectionString;
-    folderRefused_ = false;
+    folderRefused_ = rightRefused_ = false;
     try {
         // Where no connection string is set, this opens (or builds) the embedded folder.
         connectionString = configuredConnectionString();
@@ -79,13 +109,21 @@ bool clsCurrentUser::LogOn(const QString& employeeCode, const QString& password,
     // A database that cannot be read now (another workstation holding it past the time-out, a damaged
     // file) is told in the log-on window.
     try {
+        // The employee's row is read first: a log-in that may not read it is refused before the server's log-on
+        // writes its session.
+        if (!readEmployee(*c, code, departments.first(), e)) return fail(QStringLiteral("Invalid employee code or password."));
         if (!db::logOn(*c, code, departments, password))
             return fail(db::passwordToSetAgain(*c, code, departments) ? db::passwordToSetAgainText()
                                                                        : QStringLiteral("Invalid employee code or password."));
-        if (!readEmployee(*c, code, departments.first(), e)) return fail(QStringLiteral("Invalid employee code or password."));
     } catch (const ToldError& ex) {
         return fail(ex.Description);
     } catch (const std::exception& ex) {
+        if (refusedForWantOfARight(*c, ex)) {
+            // The server's own words are for the administrator, in the log.
+            qWarning("The log-on was refused for want of a right on the hospital: %s", qUtf8Printable(describe(ex)));
+            rightRefused_ = true;
+            return fail(noRightOnHospitalText(*c));
+        }
         return fail(QStringLiteral("The database cannot be reached.\n%1").arg(describe(ex)));
     }
     conn_ = c;

@@ -47,6 +47,8 @@ public:
     // The last log-on could not open the embedded database folder: the window already said why, in the
     // folder's own words.
     bool folderRefused() const { return folderRefused_; }
+    // The last log-on reached the server, which refused this log-in a right on the hospital: the window said so.
+    bool rightRefused() const { return rightRefused_; }
     db::Connection& SQLConnection() const;
     std::shared_ptr<db::Connection> SQLConnectionPtr() const { return conn_; }
 
@@ -77,6 +79,7 @@ private:
     EmployeeRecord current_;
     QString logOnCode_;
     bool folderRefused_ = false;
+    bool rightRefused_ = false;
     clsVOLMARClasses classes_;
 };
 

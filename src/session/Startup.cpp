@@ -151,9 +151,9 @@ bool Main() {
     bool success = false;
     auto body = [&] {
         if (!m.gUser->Connected()) {
-            // Where the embedded folder was refused, the log-on window told why in the folder's own words; a
-            // server's words would be false for a folder.
-            if (!m.gUser->folderRefused())
+            // Where the embedded folder was refused, or the server refused the log-in a right on the hospital, the
+            // log-on window told why; words of a server out of reach would be false then.
+            if (!m.gUser->folderRefused() && !m.gUser->rightRefused())
                 MsgBox(QStringLiteral("Unable to connect to server. Please contance EDP personell for assistance."),
                        vbInformation, kProductTitle);
             return;

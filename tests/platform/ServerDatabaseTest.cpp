@@ -1110,7 +1110,8 @@ TEST(ServerSetUp, ASetUpThatNamesNoRoleIsRefusedWhereAnUnrecordedHospitalLogsOnT
     EXPECT_EQ(r.err, QStringLiteral("The hospital in the database \"%1\" keeps no record of its workstation role, and its "
                                     "log-on function is given to \"%2\", not to \"rivanta_workstation\"; nothing was changed. "
                                     "Run rivanta-createdb again with --workstation-role and the role its workstations log on "
-                                    "through, such as --workstation-role %2.\n")
+                                    "through, such as --workstation-role %2, the only one of them that holds the hospital's "
+                                    "row rights.\n")
                          .arg(db::pg::parseAddress(h.connectionString()).database, ws));
     EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
     EXPECT_EQ(ownRights(h, ws), wsRights);
@@ -1122,6 +1123,108 @@ TEST(ServerSetUp, ASetUpThatNamesNoRoleIsRefusedWhereAnUnrecordedHospitalLogsOnT
     EXPECT_EQ(recordedRole(h), ws);
     EXPECT_EQ(rightsOn(h, ws, QStringLiteral("inventory.vwinvsaleline")), QStringLiteral("SELECT"));
     EXPECT_EQ(ownRights(h, QStringLiteral("rivanta_workstation")), QString());
+}
+
+// A hospital an earlier version set up for workstation roles of other names keeps no record of them. A refused set-up
+// that names none lists every role given the log-on function, and proposes the one that also holds the hospital's
+// row rights (the role an earlier set-up gave the tables to) only where exactly one does: never a kiosk log-in given
+// the log-on function alone, nor a reporting role that reads every table and may log on. Nothing is changed.
+TEST(ServerSetUp, ARefusedSetUpProposesTheOneRoleThatHoldsTheRowRightsAsWellAsTheLogOn) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    const struct {
+        const char* name;
+        int workstationRoles;  // roles an earlier set-up gave the hospital to
+    } cases[] = {{"one workstation role", 1}, {"two workstation roles", 2}, {"no workstation role", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHospital h;
+        std::vector<std::unique_ptr<OtherRole>> workstations;
+        QStringList holders;
+        for (int i = 0; i < c.workstationRoles; ++i) {
+            workstations.push_back(std::make_unique<OtherRole>(h, OtherRole::Workstation));
+            holders << workstations.back()->login.role;
+            const SetUpRun r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), holders.last()}));
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        }
+        // As the earlier version left it: no record, and rivanta_workstation holding nothing there.
+        h.exec(QStringLiteral("DROP TABLE rivanta_private.hospital_roles"));
+        takeAllRights(h, QStringLiteral("rivanta_workstation"));
+        makeOlder(h);
+        OtherRole kiosk(h, OtherRole::Kiosk), reporting(h, OtherRole::Reporting);
+        h.exec(QStringLiteral("GRANT USAGE ON SCHEMA password TO %1").arg(reporting.login.role));
+        h.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION password.log_on(text, text, text) TO %1").arg(reporting.login.role));
+        QStringList roles = QStringList(holders) << kiosk.login.role << reporting.login.role;
+        roles.sort();
+        const QStringList everyRole = QStringList(roles) << QStringLiteral("rivanta_workstation");
+        QStringList before;
+        for (const QString& role : everyRole) before << ownRights(h, role);
+
+        const SetUpRun r = finish(*startSetUp(h.connectionString()));
+        EXPECT_EQ(r.code, 1) << r.out.toStdString();
+        EXPECT_EQ(r.out, QString());
+        const QString refused =
+            QStringLiteral("The hospital in the database \"%1\" keeps no record of its workstation role, and its log-on function is "
+                           "given to \"%2\", not to \"rivanta_workstation\"; nothing was changed. Run rivanta-createdb again "
+                           "with --workstation-role and the role its workstations log on through")
+                .arg(db::pg::parseAddress(h.connectionString()).database, roles.join(QStringLiteral("\", \"")));
+        const QString proposal =
+            holders.size() == 1
+                ? QStringLiteral(", such as --workstation-role %1, the only one of them that holds the hospital's row rights.\n")
+                      .arg(holders.first())
+            : holders.isEmpty() ? QStringLiteral("; none is proposed, as none of them holds the hospital's row rights.\n")
+                                : QStringLiteral("; none is proposed, as more than one of them holds the hospital's row rights "
+                                                 "(\"%1\").\n")
+                                      .arg(holders.join(QStringLiteral("\", \"")));
+        EXPECT_EQ(r.err, refused + proposal);
+        QStringList after;
+        for (const QString& role : everyRole) after << ownRights(h, role);
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(h.conn().scalar(QStringLiteral("SELECT to_regclass('rivanta_private.hospital_roles') IS NOT NULL")).toBool());
+        EXPECT_FALSE(hasView(h));
+    }
+}
+
+// The set-up's line says that the workstation role's rights were given again where the role held the hospital's row
+// rights before the run, and that they were given where it did not: a role the administrator took every right from,
+// one dropped that the run makes again, a kiosk log-in named for a hospital that keeps no record.
+TEST(ServerSetUp, TheSetUpSaysGivenAgainOnlyForARoleThatHeldItsRights) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    enum class Kind { Holds, TookEveryRight, Dropped, KioskNamed };
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* given;
+    } cases[] = {{"the role holds its rights", Kind::Holds, "given again"},
+                 {"every right taken from the role", Kind::TookEveryRight, "given"},
+                 {"the role dropped", Kind::Dropped, "given"},
+                 {"a kiosk log-in named", Kind::KioskNamed, "given"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHospital h;
+        OtherRole other(h, c.kind == Kind::KioskNamed ? OtherRole::Kiosk : OtherRole::Workstation);
+        QString ws = QStringLiteral("rivanta_workstation");
+        QStringList options;
+        if (c.kind == Kind::TookEveryRight) takeAllRights(h, ws);
+        if (c.kind == Kind::Dropped) {
+            ws = other.login.role;
+            const SetUpRun r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), ws}));
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            // Made again by the run, which the role's guards then drop.
+            h.exec(QStringLiteral("DROP OWNED BY %1").arg(ws));
+            h.exec(QStringLiteral("DROP ROLE %1").arg(ws));
+        }
+        if (c.kind == Kind::KioskNamed) {
+            h.exec(QStringLiteral("DROP TABLE rivanta_private.hospital_roles"));
+            ws = other.login.role;
+            options = QStringList{QStringLiteral("--workstation-role"), ws};
+        }
+        const SetUpRun r = finish(*startSetUp(h.connectionString(), options));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("The hospital database is already there and was left as it is; the rights of %1 were "
+                                        "%2.\nNo entry of the password table is in the form of an earlier version.\n")
+                             .arg(ws, QLatin1String(c.given)));
+        EXPECT_TRUE(holds(h, ws, "patient_data.tbpatient", "DELETE"));
+    }
 }
 
 // The set-up on a database the administrator made beforehand (owned by the administrator, the owner role

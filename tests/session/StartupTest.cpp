@@ -14,6 +14,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/db/Connection.h"
 #include "platform/db/PasswordVerifier.h"
+#include "platform/db/Postgres.h"
 #include "session/Configuration.h"
 #include "session/Startup.h"
 #include "session/frmSplash.h"
@@ -286,6 +287,70 @@ TEST_F(StartupTest, WrongPasswordKeepsTheDialogOpenAndNamesNoReason) {
     });
     EXPECT_FALSE(Main());
     EXPECT_TRUE(messages->shown(QStringLiteral("Unable to connect to server. Please contance EDP personell for assistance.")));
+}
+
+// A workstation whose settings name a hospital on which its log-in has no right (another hospital's database, or a
+// kiosk log-in given the log-on function alone): the log-on window says that the server was reached and the log-in
+// has no right there, and what to do; it stays open as at any refused log-on, the program then ends without a box
+// that calls the server out of reach, and nothing is written. The right refused is the password schema's, the log-on
+// function's or the password table's.
+TEST_F(StartupTest, ALogInWithNoRightOnTheHospitalIsToldSoAndNothingIsWritten) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    const struct {
+        const char* name;
+        std::vector<const char*> grants;  // what the administrator gave the log-in on this hospital
+    } cases[] = {
+        {"another hospital's log-in", {}},
+        {"a log-in that reads the employees but may not log on",
+         {"GRANT USAGE ON SCHEMA password TO %1", "GRANT SELECT (employeeid, departmentid, name, position, rights, "
+                                                  "checkusersettings) ON password.tbpasswordmain TO %1"}},
+        {"a kiosk log-in", {"GRANT USAGE ON SCHEMA password TO %1", "GRANT EXECUTE ON FUNCTION password.log_on(text, text, text) TO %1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        prepare();
+        const QString login = QStringLiteral("rivanta_noright_%1").arg(QCoreApplication::applicationPid());
+        struct Login {
+            StartupTest& t;
+            QString role;
+            ~Login() {
+                t.conn().execute(QStringLiteral("DROP OWNED BY %1").arg(role));
+                t.conn().execute(QStringLiteral("DROP ROLE %1").arg(role));
+            }
+        };
+        conn().execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+        conn().execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login));
+        const Login dropped{*this, login};
+        for (const char* grant : c.grants) conn().execute(QString::fromLatin1(grant).arg(login));
+        SaveSetting(QStringLiteral("Rivanta"), QStringLiteral("Database"), QStringLiteral("ConnectionString"),
+                    hospital->connectionString().replace(QStringLiteral("User=postgres"), QStringLiteral("User=") + login));
+        QString told;
+        bool stayedOpen = false, passwordCleared = false;
+        modals->next([&](QDialog& dlg) {
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setText(QStringLiteral("2001"));
+            dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Pa55'word"));
+            dlg.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            told = dlg.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+            stayedOpen = dlg.result() != int(QDialog::Accepted);
+            passwordCleared = dlg.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->text().isEmpty();
+            dlg.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            return dlg.result();
+        });
+        EXPECT_FALSE(Main());
+        EXPECT_EQ(told, QStringLiteral("The server was reached, but the log-in \"%1\" has no right on the hospital in the "
+                                       "database \"%2\". If this workstation belongs to that hospital, its administrator "
+                                       "gives the log-in the hospital's workstation role; if not, the workstation's settings "
+                                       "name the wrong database: correct the connection string there.")
+                            .arg(login, db::pg::parseAddress(hospital->connectionString()).database));
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(passwordCleared);
+        EXPECT_EQ(messages->texts().join(u'|'), QString());
+        EXPECT_FALSE(mdlMain.gUser->Connected());
+        EXPECT_EQ(mdlMain.gMainConsole, nullptr);
+        EXPECT_EQ(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM rivanta_private.logon_session")).toInt(), 0);
+    }
 }
 
 TEST_F(StartupTest, ComponentCreationFailureIsReRaised) {

@@ -456,6 +456,19 @@ QStringList logOnRoles(const GrantSession& s) {
                     {});
 }
 
+// Whether `role` holds the hospital's row rights of its own, as a set-up gives its workstation role: reading,
+// adding, changing and deleting the rows of a table of the hospital's schemas. A reporting role that only reads,
+// or a kiosk log-in given the log-on function alone, holds none; neither does a role that is not there.
+bool holdsRowRights(const GrantSession& s, const QString& role) {
+    return !s.column(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace CROSS JOIN LATERAL "
+                                    "aclexplode(c.relacl) a WHERE n.nspname = ANY (string_to_array(?, ',')) AND c.relkind IN "
+                                    "('r', 'p') AND a.grantee = (SELECT oid FROM pg_roles WHERE rolname = ?) AND "
+                                    "a.privilege_type IN ('SELECT', 'INSERT', 'UPDATE', 'DELETE') GROUP BY c.oid "
+                                    "HAVING COUNT(DISTINCT a.privilege_type) = 4 LIMIT 1"),
+                     {kNamedDatabases.toLower().replace(u'|', u','), role})
+                .isEmpty();
+}
+
 // As the owner role: the workstation role the set-up names is the hospital's from now on.
 void recordWorkstationRole(const GrantSession& s, const HospitalRoles& roles) {
     for (const QString& stmt : kWorkstationRecord) s.run(stmt);
@@ -565,17 +578,39 @@ QString recordedWorkstationRole(const QString& cs, const HospitalRoles& roles) {
 
 QString unrecordedWorkstationRole(const QString& cs) {
     const ServerAddress a = parseAddress(cs);
-    const QStringList others = withDriver(a, [](QSqlDatabase& db) {
+    QStringList others, holders;
+    withDriver(a, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        return logOnRoles(sessionOf(q));
+        const GrantSession s = sessionOf(q);
+        others = logOnRoles(s);
+        // The role an earlier set-up gave the tables to holds their row rights too; a kiosk or reporting role does not.
+        for (const QString& role : others)
+            if (holdsRowRights(s, role)) holders << role;
+        return 0;
     });
     const QString fallback = HospitalRoles().workstation;
     if (others.isEmpty() || others.contains(fallback)) return fallback;
-    throw AppError(QStringLiteral("The hospital in the database \"%1\" keeps no record of its workstation role, and its log-on "
-                                  "function is given to \"%2\", not to \"%3\"; nothing was changed. Run rivanta-createdb "
-                                  "again with --workstation-role and the role its workstations log on through, such as "
-                                  "--workstation-role %4.")
-                       .arg(a.database, others.join(QStringLiteral("\", \"")), fallback, others.first()));
+    const QString refused = QStringLiteral("The hospital in the database \"%1\" keeps no record of its workstation role, and its "
+                                           "log-on function is given to \"%2\", not to \"%3\"; nothing was changed. Run "
+                                           "rivanta-createdb again with --workstation-role and the role its workstations log on "
+                                           "through")
+                                .arg(a.database, others.join(QStringLiteral("\", \"")), fallback);
+    if (holders.size() == 1)
+        throw AppError(refused + QStringLiteral(", such as --workstation-role %1, the only one of them that holds the hospital's "
+                                                "row rights.")
+                                     .arg(holders.first()));
+    throw AppError(refused + (holders.isEmpty()
+                                  ? QStringLiteral("; none is proposed, as none of them holds the hospital's row rights.")
+                                  : QStringLiteral("; none is proposed, as more than one of them holds the hospital's row rights "
+                                                   "(\"%1\").")
+                                        .arg(holders.join(QStringLiteral("\", \"")))));
+}
+
+bool holdsRowRights(const QString& cs, const QString& role) {
+    return withDriver(parseAddress(cs), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        return holdsRowRights(sessionOf(q), role);
+    });
 }
 
 void grantRightsOnAddedAtOpen(const std::function<void(const QString&)>& run,

@@ -78,9 +78,13 @@ void recordWorkstationRole(const QString& connectionString, const HospitalRoles&
 // new hospital, or one an earlier version's set-up made).
 QString recordedWorkstationRole(const QString& connectionString, const HospitalRoles& roles = {});
 // The workstation role of a hospital that keeps no record, for a set-up that names none: rivanta_workstation,
-// unless the log-on function is given to another role of its own and not to it; then raises, with nothing
-// changed, naming that role and --workstation-role.
+// unless the log-on function is given to other roles of their own and not to it; then raises, with nothing
+// changed, naming those roles and --workstation-role, and proposing the one of them that holds the hospital's
+// row rights where exactly one does (the role an earlier set-up gave the tables to).
 QString unrecordedWorkstationRole(const QString& connectionString);
+// Whether the role holds the hospital's row rights of its own, as a set-up gives them to its workstation role
+// (reading, adding, changing and deleting the rows of a table); false for a role that is not there.
+bool holdsRowRights(const QString& connectionString, const QString& role);
 // A table or view (column empty), or a column of one, that an open added to an older hospital; lower case.
 struct AddedPiece {
     QString schema, relation, column;
