@@ -23,21 +23,11 @@ struct Line {
 
 class EmployeeAccount : public EmployeeWindow {
 protected:
-    // The window for an employee's visit at a client, looked up as not a fringe benefit.
     std::unique_ptr<frmEmployee> open(const char* client, const char* visit) {
-        start(QString::fromLatin1(client));
+        auto w = employee(client, visit);
         mdlMain.gPatient = component<libPatient::Patient>();
         mdlMain.gAdmissionList = component<libAdmissionList::PatientList>();
-        auto w = std::make_unique<frmEmployee>();
-        w->Form_Load();
-        w->show();
-        lookUpEmployee(*w, visit);
         return w;
-    }
-    void lookUpEmployee(frmEmployee& w, const char* visit) {
-        messages->answer(vbNo);
-        box(w, "txtIDNum")->setText(QString::fromLatin1(visit));
-        w.cmdHospNum_Click();
     }
     // The rate typed into the Discount box and the box left by Tab, as the pharmacist does.
     void typeRate(frmEmployee& w, const char* rate) {

@@ -9,16 +9,20 @@
 
 class EmployeeWindow : public OutPatientFixture {
 protected:
-    std::unique_ptr<frmEmployee> employee() {
-        start(QStringLiteral("SIRH"));
+    // The window at a client, with an employee's visit looked up as not a fringe benefit.
+    std::unique_ptr<frmEmployee> employee(const char* client = "SIRH", const char* visit = "500020B") {
+        start(QString::fromLatin1(client));
         auto w = std::make_unique<frmEmployee>();
         w->Form_Load();
         w->show();
-        messages->answer(vbNo);  // not a fringe benefit
-        box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
-        w->cmdHospNum_Click();
-        EXPECT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
+        lookUpEmployee(*w, visit);
+        if (QLatin1String(visit) == QLatin1String("500020B")) EXPECT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
         return w;
+    }
+    void lookUpEmployee(frmEmployee& w, const char* visit) {
+        messages->answer(vbNo);  // not a fringe benefit
+        box(w, "txtIDNum")->setText(QString::fromLatin1(visit));
+        w.cmdHospNum_Click();
     }
     double onHand(const char* item) {
         return count(QStringLiteral("SELECT OnHand FROM tbInvent WHERE ItemID = ? AND LocationID = '20'"), {QString::fromLatin1(item)});

@@ -1028,14 +1028,7 @@ const RateDropCase kRateDropCases[] = {
 // labels and the posted rows with it.
 TEST_P(EmployeeRateDrop, TheSeniorLineGoesBackToItsListWhenTheBoxGoesTo0) {
     const RateDropCase& c = GetParam();
-    start(QString::fromLatin1(c.client));
-    auto w = std::make_unique<frmEmployee>();
-    w->Form_Load();
-    w->show();
-    messages->answer(vbNo);  // not a fringe benefit
-    box(*w, "txtIDNum")->setText(QStringLiteral("500020B"));
-    w->cmdHospNum_Click();
-    ASSERT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
+    auto w = employee(c.client);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QLineEdit* discount = box(*w, "txtDiscount");
