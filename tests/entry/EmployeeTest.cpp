@@ -295,10 +295,11 @@ TEST_F(EmployeeTest, EmployeeReportSelectsByCompanyClassPatientTypeAndDates) {
         int rows;
         const char* total;
     };
+    // REYES's return of 5.00 on E-1 is a line of its own and comes off E001's totals.
     const Case cases[] = {
-        {"", "", "optAll", "A", 4, "57.75"},          {"E001", "", "optAll", "A", 3, "27.75"},
-        {"E001", "", "optOutPatient", "O", 2, "22.75"}, {"", "", "optInPatient", "I", 1, "5.00"},
-        {"", "10", "optAll", "A", 4, "57.75"},        {"", "20", "optAll", "A", 0, nullptr},
+        {"", "", "optAll", "A", 5, "52.75"},          {"E001", "", "optAll", "A", 4, "22.75"},
+        {"E001", "", "optOutPatient", "O", 3, "17.75"}, {"", "", "optInPatient", "I", 1, "5.00"},
+        {"", "10", "optAll", "A", 5, "52.75"},        {"", "20", "optAll", "A", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.account) + "/" + c.businessClass + "/" + c.type);
