@@ -10,6 +10,7 @@
 #include "platform/WindowRegistry.h"
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
+#include "platform/report/ReportObject.h"
 #include "printing/frmView.h"
 #include "components/clsCurrentUser.h"
 #include <QPushButton>
@@ -341,6 +342,84 @@ TEST_F(EmployeeTest, EmployeeReportSelectsByCompanyClassPatientTypeAndDates) {
     }
     w.optOptions_Click(1);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The summaries total what each employee owes: the charges, less the discounts billed apart, less what
+// came back in the period (a return counts on its own date). REYES took 6.30 and 55.00 less 5.50 billed
+// apart, and returned the 55.00 line at 49.50; a return written without its account, as an earlier
+// version wrote it, counts for the account of the line it credits.
+TEST_F(EmployeeTest, EmployeeSummariesTotalTheChargesLessDiscountsAndReturns) {
+    start(QStringLiteral("SIRH"), QStringLiteral(
+        "INSERT INTO tbInvStockCard (SummaryCode, RevenueID, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, "
+        "BilledDiscount, AcctNum, PostOrReturn, LocationID) VALUES "
+        "('PH', 'PH', 'H0020', '500020B', '10001', '2026-12-10 09:00:00', 'E-5', 2, 6.30, 0, 'E001', 1, '20'),"
+        "('PH', 'PH', 'H0020', '500020B', '10004', '2026-12-10 09:00:00', 'E-5', 1, 55.00, 5.50, 'E001', 1, '20'),"
+        "('PC', 'PC', 'H0020', '500020B', '10004', '2026-12-11 10:00:00', 'E-5', 1, 49.50, NULL, 'E001', 2, '20');"));
+    frmEmployeeReport w;
+    w.Load();
+    w.show();
+    auto* bc = w.findChild<QCheckBox*>(QStringLiteral("chkBC"));
+
+    struct Case {
+        const char* name;
+        int fromDay, toDay;
+        const char* account;
+        const char* businessClass;
+        int rows;
+        const char* owed;  // by the employee, the account, the class and in all
+    };
+    const Case cases[] = {
+        {"every company", 10, 11, "", "", 3, "6.30"},
+        {"account E001", 10, 11, "E001", "", 3, "6.30"},
+        {"business class 10", 10, 11, "", "10", 3, "6.30"},
+        {"the return's day alone", 11, 11, "", "", 1, "-49.50"},
+    };
+    using L = ReportObject::PrintedLine;
+    for (const bool earlier : {false, true}) {
+        if (earlier) conn().execute(QStringLiteral("UPDATE tbInvStockCard SET AcctNum = NULL WHERE SummaryCode = 'PC'"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (earlier ? ", the return without its account" : ""));
+            w.findChild<QDateEdit*>(QStringLiteral("dtpBeginningDate"))->setDate(QDate(2026, 12, c.fromDay));
+            w.findChild<QDateEdit*>(QStringLiteral("dtpEndDate"))->setDate(QDate(2026, 12, c.toDay));
+            const bool byClass = *c.businessClass != 0;
+            if (bc->isChecked() != byClass) bc->click();
+            w.account(byClass ? 3 : 0)->setText(QString::fromLatin1(byClass ? c.businessClass : c.account));
+            w.txtAccount_Validate(byClass ? 3 : 0);
+            bool viewed = false;
+            modals->next([&](QDialog&) {
+                viewed = true;
+                auto report = mdlMain.gReport;
+                EXPECT_TRUE(report);
+                if (!report) return 0;
+                EXPECT_EQ(report->recordCount(), c.rows);
+                const std::vector<L> lines = report->printedLines();
+                int net = -1;  // the rightmost column
+                for (const L& l : lines)
+                    for (const auto& cell : l.cells) net = std::max(net, cell.column);
+                auto netOf = [net](const L& l) {
+                    for (const auto& cell : l.cells)
+                        if (cell.column == net) return cell.text;
+                    return QString();
+                };
+                QStringList totals, returned;
+                for (const L& l : lines) {
+                    if (l.kind == L::GroupFooter || l.kind == L::ReportFooter) totals << netOf(l);
+                    if (l.kind != L::Detail) continue;
+                    for (const auto& cell : l.cells)
+                        if (cell.text.contains(QStringLiteral("RETURNED"))) returned << netOf(l);
+                }
+                const QString owed = QString::fromLatin1(c.owed);
+                // Employee, account (and class) and grand total.
+                EXPECT_EQ(totals, QStringList(byClass ? 4 : 3, owed));
+                EXPECT_EQ(returned, QStringList{QStringLiteral("-49.50")});
+                const QString page = report->pageTexts(0).join(u' ');
+                EXPECT_TRUE(page.contains(QStringLiteral("GRAND TOTAL"))) << page.toStdString();
+                return 0;
+            });
+            w.optOptions_Click(0);
+            EXPECT_TRUE(viewed);
+        }
+    }
 }
 
 // A cancelled line leaves the grid without moving another into its place: with the grid's last line
