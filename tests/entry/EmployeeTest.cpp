@@ -346,8 +346,8 @@ TEST_F(EmployeeTest, EmployeeReportSelectsByCompanyClassPatientTypeAndDates) {
 
 // The summaries total what each employee owes: the charges, less the discounts billed apart, less what
 // came back in the period (a return counts on its own date). REYES took 6.30 and 55.00 less 5.50 billed
-// apart, and returned the 55.00 line at 49.50; a return written without its account, as an earlier
-// version wrote it, counts for the account of the line it credits.
+// apart, and the 55.00 line came back at 49.50: as a return, as a return written without its account (as
+// an earlier version wrote it: it counts for the account of the line it credits), or as an adjustment.
 TEST_F(EmployeeTest, EmployeeSummariesTotalTheChargesLessDiscountsAndReturns) {
     start(QStringLiteral("SIRH"), QStringLiteral(
         "INSERT INTO tbInvStockCard (SummaryCode, RevenueID, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, "
@@ -374,11 +374,22 @@ TEST_F(EmployeeTest, EmployeeSummariesTotalTheChargesLessDiscountsAndReturns) {
         {"business class 10", 10, 11, "", "10", 3, "6.30"},
         {"the return's day alone", 11, 11, "", "", 1, "-49.50"},
     };
+    struct Credit {
+        const char* name;
+        const char* rewrite;  // of the credit row as inserted; empty: kept
+        const char* mark;     // on its printed line
+    };
+    const Credit credits[] = {
+        {"a return", "", "RETURNED"},
+        {"a return without its account", "UPDATE tbInvStockCard SET AcctNum = NULL WHERE PostOrReturn = 2", "RETURNED"},
+        {"an adjustment", "UPDATE tbInvStockCard SET SummaryCode = '', RevenueID = '', PostOrReturn = 3, AcctNum = 'E001' "
+                          "WHERE PostOrReturn = 2", "ADJUSTED"},
+    };
     using L = ReportObject::PrintedLine;
-    for (const bool earlier : {false, true}) {
-        if (earlier) conn().execute(QStringLiteral("UPDATE tbInvStockCard SET AcctNum = NULL WHERE SummaryCode = 'PC'"));
+    for (const Credit& credit : credits) {
+        if (*credit.rewrite) conn().execute(QString::fromLatin1(credit.rewrite));
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (earlier ? ", the return without its account" : ""));
+            SCOPED_TRACE(std::string(c.name) + ", " + credit.name);
             w.findChild<QDateEdit*>(QStringLiteral("dtpBeginningDate"))->setDate(QDate(2026, 12, c.fromDay));
             w.findChild<QDateEdit*>(QStringLiteral("dtpEndDate"))->setDate(QDate(2026, 12, c.toDay));
             const bool byClass = *c.businessClass != 0;
@@ -401,17 +412,17 @@ TEST_F(EmployeeTest, EmployeeSummariesTotalTheChargesLessDiscountsAndReturns) {
                         if (cell.column == net) return cell.text;
                     return QString();
                 };
-                QStringList totals, returned;
+                QStringList totals, credited;
                 for (const L& l : lines) {
                     if (l.kind == L::GroupFooter || l.kind == L::ReportFooter) totals << netOf(l);
                     if (l.kind != L::Detail) continue;
                     for (const auto& cell : l.cells)
-                        if (cell.text.contains(QStringLiteral("RETURNED"))) returned << netOf(l);
+                        if (cell.text.contains(QString::fromLatin1(credit.mark))) credited << netOf(l);
                 }
                 const QString owed = QString::fromLatin1(c.owed);
                 // Employee, account (and class) and grand total.
                 EXPECT_EQ(totals, QStringList(byClass ? 4 : 3, owed));
-                EXPECT_EQ(returned, QStringList{QStringLiteral("-49.50")});
+                EXPECT_EQ(credited, QStringList{QStringLiteral("-49.50")});
                 const QString page = report->pageTexts(0).join(u' ');
                 EXPECT_TRUE(page.contains(QStringLiteral("GRAND TOTAL"))) << page.toStdString();
                 return 0;
