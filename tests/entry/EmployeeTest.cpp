@@ -10,6 +10,7 @@
 #include "platform/WindowRegistry.h"
 #include "platform/MsgBox.h"
 #include "platform/db/Connection.h"
+#include "platform/report/ReportObject.h"
 #include "printing/frmView.h"
 #include "components/clsCurrentUser.h"
 #include <QPushButton>
@@ -295,10 +296,11 @@ TEST_F(EmployeeTest, EmployeeReportSelectsByCompanyClassPatientTypeAndDates) {
         int rows;
         const char* total;
     };
+    // REYES's return of 5.00 on E-1 is a line of its own and comes off E001's totals.
     const Case cases[] = {
-        {"", "", "optAll", "A", 4, "57.75"},          {"E001", "", "optAll", "A", 3, "27.75"},
-        {"E001", "", "optOutPatient", "O", 2, "22.75"}, {"", "", "optInPatient", "I", 1, "5.00"},
-        {"", "10", "optAll", "A", 4, "57.75"},        {"", "20", "optAll", "A", 0, nullptr},
+        {"", "", "optAll", "A", 5, "52.75"},          {"E001", "", "optAll", "A", 4, "22.75"},
+        {"E001", "", "optOutPatient", "O", 3, "17.75"}, {"", "", "optInPatient", "I", 1, "5.00"},
+        {"", "10", "optAll", "A", 5, "52.75"},        {"", "20", "optAll", "A", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.account) + "/" + c.businessClass + "/" + c.type);
@@ -340,6 +342,95 @@ TEST_F(EmployeeTest, EmployeeReportSelectsByCompanyClassPatientTypeAndDates) {
     }
     w.optOptions_Click(1);
     EXPECT_FALSE(w.isVisible());
+}
+
+// The summaries total what each employee owes: the charges, less the discounts billed apart, less what
+// came back in the period (a return counts on its own date). REYES took 6.30 and 55.00 less 5.50 billed
+// apart, and the 55.00 line came back at 49.50: as a return, as a return written without its account (as
+// an earlier version wrote it: it counts for the account of the line it credits), or as an adjustment.
+TEST_F(EmployeeTest, EmployeeSummariesTotalTheChargesLessDiscountsAndReturns) {
+    start(QStringLiteral("SIRH"), QStringLiteral(
+        "INSERT INTO tbInvStockCard (SummaryCode, RevenueID, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, "
+        "BilledDiscount, AcctNum, PostOrReturn, LocationID) VALUES "
+        "('PH', 'PH', 'H0020', '500020B', '10001', '2026-12-10 09:00:00', 'E-5', 2, 6.30, 0, 'E001', 1, '20'),"
+        "('PH', 'PH', 'H0020', '500020B', '10004', '2026-12-10 09:00:00', 'E-5', 1, 55.00, 5.50, 'E001', 1, '20'),"
+        "('PC', 'PC', 'H0020', '500020B', '10004', '2026-12-11 10:00:00', 'E-5', 1, 49.50, NULL, 'E001', 2, '20');"));
+    frmEmployeeReport w;
+    w.Load();
+    w.show();
+    auto* bc = w.findChild<QCheckBox*>(QStringLiteral("chkBC"));
+
+    struct Case {
+        const char* name;
+        int fromDay, toDay;
+        const char* account;
+        const char* businessClass;
+        int rows;
+        const char* owed;  // by the employee, the account, the class and in all
+    };
+    const Case cases[] = {
+        {"every company", 10, 11, "", "", 3, "6.30"},
+        {"account E001", 10, 11, "E001", "", 3, "6.30"},
+        {"business class 10", 10, 11, "", "10", 3, "6.30"},
+        {"the return's day alone", 11, 11, "", "", 1, "-49.50"},
+    };
+    struct Credit {
+        const char* name;
+        const char* rewrite;  // of the credit row as inserted; empty: kept
+        const char* mark;     // on its printed line
+    };
+    const Credit credits[] = {
+        {"a return", "", "RETURNED"},
+        {"a return without its account", "UPDATE tbInvStockCard SET AcctNum = NULL WHERE PostOrReturn = 2", "RETURNED"},
+        {"an adjustment", "UPDATE tbInvStockCard SET SummaryCode = '', RevenueID = '', PostOrReturn = 3, AcctNum = 'E001' "
+                          "WHERE PostOrReturn = 2", "ADJUSTED"},
+    };
+    using L = ReportObject::PrintedLine;
+    for (const Credit& credit : credits) {
+        if (*credit.rewrite) conn().execute(QString::fromLatin1(credit.rewrite));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + credit.name);
+            w.findChild<QDateEdit*>(QStringLiteral("dtpBeginningDate"))->setDate(QDate(2026, 12, c.fromDay));
+            w.findChild<QDateEdit*>(QStringLiteral("dtpEndDate"))->setDate(QDate(2026, 12, c.toDay));
+            const bool byClass = *c.businessClass != 0;
+            if (bc->isChecked() != byClass) bc->click();
+            w.account(byClass ? 3 : 0)->setText(QString::fromLatin1(byClass ? c.businessClass : c.account));
+            w.txtAccount_Validate(byClass ? 3 : 0);
+            bool viewed = false;
+            modals->next([&](QDialog&) {
+                viewed = true;
+                auto report = mdlMain.gReport;
+                EXPECT_TRUE(report);
+                if (!report) return 0;
+                EXPECT_EQ(report->recordCount(), c.rows);
+                const std::vector<L> lines = report->printedLines();
+                int net = -1;  // the rightmost column
+                for (const L& l : lines)
+                    for (const auto& cell : l.cells) net = std::max(net, cell.column);
+                auto netOf = [net](const L& l) {
+                    for (const auto& cell : l.cells)
+                        if (cell.column == net) return cell.text;
+                    return QString();
+                };
+                QStringList totals, credited;
+                for (const L& l : lines) {
+                    if (l.kind == L::GroupFooter || l.kind == L::ReportFooter) totals << netOf(l);
+                    if (l.kind != L::Detail) continue;
+                    for (const auto& cell : l.cells)
+                        if (cell.text.contains(QString::fromLatin1(credit.mark))) credited << netOf(l);
+                }
+                const QString owed = QString::fromLatin1(c.owed);
+                // Employee, account (and class) and grand total.
+                EXPECT_EQ(totals, QStringList(byClass ? 4 : 3, owed));
+                EXPECT_EQ(credited, QStringList{QStringLiteral("-49.50")});
+                const QString page = report->pageTexts(0).join(u' ');
+                EXPECT_TRUE(page.contains(QStringLiteral("GRAND TOTAL"))) << page.toStdString();
+                return 0;
+            });
+            w.optOptions_Click(0);
+            EXPECT_TRUE(viewed);
+        }
+    }
 }
 
 // A cancelled line leaves the grid without moving another into its place: with the grid's last line
