@@ -16,7 +16,9 @@ protected:
         w->Form_Load();
         w->show();
         lookUpEmployee(*w, visit);
-        if (QLatin1String(visit) == QLatin1String("500020B")) EXPECT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
+        if (QLatin1String(visit) == QLatin1String("500020B")) {
+            EXPECT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E001"));
+        }
         return w;
     }
     void lookUpEmployee(frmEmployee& w, const char* visit) {
