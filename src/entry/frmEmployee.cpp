@@ -584,12 +584,10 @@ void frmEmployee::refreshTotals() {
     // Typing not read yet in the Discount box is read first (a button's key may end it without a click).
     if (discountPending()) takeDiscount();
     Currency gross, lineDiscount, net, rated;
-    bool anyDiscounted = false;
     for (int r = 1; r <= entry().lineCount(); ++r) {
         if (!CanSaveRow(r)) continue;
         const ChargeLine& l = entry().line(r);
         if (l.discounted) {
-            anyDiscounted = true;
             gross += l.gross;
             lineDiscount += l.discount;
         } else {
@@ -598,8 +596,7 @@ void frmEmployee::refreshTotals() {
         }
         net += l.amount;
     }
-    // Type A applied: the lines it leaves (MDRP, priced at the rate) take no other discount.
-    if (anyDiscounted || typeAApplied_) {
+    if (discountOnLines()) {
         discount_ = lineDiscount;
         if (clientIs("KQV") && mdlMain.gMarkUpGroup) gross = net + lineDiscount;
     } else {
@@ -611,6 +608,16 @@ void frmEmployee::refreshTotals() {
     lblGross_->setText(u' ' + money(gross_, kTotal));
     lblDiscount_->setText(u' ' + money(discount_, kTotal));
     lblNet_->setText(u' ' + money(net_, kTotal));
+}
+
+// Whether the window's discount is its lines' own (type A applied, or a line discounted on its own) rather
+// than the typed rate taken off the lines that did not take it in their price. Type A applied: the lines it
+// leaves (MDRP, priced at the rate) take no other discount.
+bool frmEmployee::discountOnLines() const {
+    if (typeAApplied_) return true;
+    for (int r = 1; r <= entry().lineCount(); ++r)
+        if (CanSaveRow(r) && entry().line(r).discounted) return true;
+    return false;
 }
 
 bool frmEmployee::unitCostBasis() const { return clientIs("BEXTAL") && optUnitCost_->isChecked(); }
@@ -874,9 +881,7 @@ void frmEmployee::arrangePosting(PostingDocument& doc) {
     std::map<QString, const ChargeLine*> byItem;
     for (int r = 1; r <= entry().lineCount(); ++r)
         if (CanSaveRow(r)) byItem[entry().line(r).itemId.trimmed()] = &entry().line(r);
-    bool anyDiscounted = false;
-    for (const auto& [item, l] : byItem) anyDiscounted = anyDiscounted || l->discounted;
-    const bool lineDiscounts = anyDiscounted || typeAApplied_;
+    const bool lineDiscounts = discountOnLines();
     std::vector<size_t> rated;
     std::vector<Currency> amounts;
     for (size_t i = 0; i < doc.lines.size(); ++i) {

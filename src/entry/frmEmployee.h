@@ -83,6 +83,7 @@ private:
     void applyPrice();
     bool unitCostBasis() const;
     void refreshTotals();
+    bool discountOnLines() const;
     bool creditCheckApplies() const;
 
     QHash<QString, ItemFigures> figures_;
