@@ -130,10 +130,6 @@ void frmEntryCash::connectControls() {
     connect(&entry(), &EntryGrid::currentLineChanged, this, [this] { showDiscountButton(); });
     ui->txtCash->installEventFilter(this);
     ui->txtOtherDesc->installEventFilter(this);
-    // The boxes under the grid take the focus from the cell editor without writing its text to the grid.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && ui->lowerFrames->isAncestorOf(now)) entry().closeEditor();
-    });
 }
 
 // ---- Loading.

@@ -27,6 +27,7 @@
 #include "session/frmDeletePassword.h"
 #include <QApplication>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTimer>
 #include <QHBoxLayout>
@@ -114,10 +115,11 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     on(cmdSave_, &ChargeWindow::cmdSave_Click, "cmdSave_Click");
     on(cmdPrintSave_, &ChargeWindow::cmdPrintSave_Click, "cmdPrintSave_Click");
     on(cmdClose_, &ChargeWindow::cmdClose_Click, "cmdClose_Click");
-    // The header's boxes take the focus from the cell editor without writing its text to the grid.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && header_->isAncestorOf(now)) entry_->closeEditor();
-    });
+    // Another control taking the focus puts the cell back; the save buttons commit the typing first.
+    entry_->editor().keepTypingFor(cmdSave_);
+    entry_->editor().keepTypingFor(cmdPrintSave_);
+    connect(entry_->editor().textBox(), &QLineEdit::textChanged, this, [this] { showSaveButtons(); });
+    connect(&entry_->editor(), &GridEditor::closed, this, [this] { showSaveButtons(); });
 }
 
 ChargeWindow::~ChargeWindow() {
@@ -148,7 +150,8 @@ void ChargeWindow::Form_Load() {
 }
 
 void ChargeWindow::showSaveButtons() {
-    const bool can = canSave();
+    // Typing not yet committed may make a line savable: the save commits it first.
+    const bool can = canSave() || entry_->editor().pending();
     cmdSave_->setEnabled(can);
     cmdPrintSave_->setEnabled(can);
     const QString why = can ? QString() : incompleteLineText();
@@ -667,6 +670,8 @@ bool ChargeWindow::Save(int mode) {
 }
 
 void ChargeWindow::saveAndClear(int mode) {
+    // What the cell editor shows is what is saved: its typing goes through the checks of Enter first.
+    if (!entry_->commitPending()) return;
     bool posted = false;
     try {
         posted = Save(mode);

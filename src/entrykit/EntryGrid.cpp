@@ -152,6 +152,15 @@ bool EntryGrid::commit() {
     return true;
 }
 
+bool EntryGrid::commitPending() {
+    if (!editor_->pending()) return true;
+    const int row = editor_->row(), col = editor_->col();
+    if (!setup_.commit || !setup_.commit(row, col, editor_->text())) return false;
+    redraw(row);
+    editor_->close();
+    return true;
+}
+
 void EntryGrid::spin(bool up) {
     const double v = vb::Val(editor_->text());
     const double n = vb::Round(v);

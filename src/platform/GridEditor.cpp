@@ -1,9 +1,11 @@
 #include "platform/GridEditor.h"
 #include "platform/FlexGrid.h"
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace rv {
 
@@ -33,9 +35,23 @@ GridEditor::GridEditor(FlexGrid* grid) : QObject(grid), grid_(grid) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout->addWidget(b);
-        connect(b, &QToolButton::clicked, this, up ? &GridEditor::spinUp : &GridEditor::spinDown);
+        connect(b, &QToolButton::clicked, this, [this, up] {
+            typed_ = true;
+            if (up) emit spinUp();
+            else emit spinDown();
+        });
     }
     spinner_->hide();
+    // Keys the box handles itself (Delete, a paste) are typing too.
+    connect(edit_, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    // The grid deletes the box before this object: no focus change is looked at from then on.
+    connect(edit_, &QObject::destroyed, this, [this] { edit_ = nullptr; });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!edit_ || !now || !isOpen() || now->window() != grid_->window()) return;
+        if (now == edit_ || now == grid_ || now == grid_->viewport() || spinner_->isAncestorOf(now) || now == button_) return;
+        if (std::find(keepFor_.begin(), keepFor_.end(), now) != keepFor_.end()) return;
+        close();
+    });
 }
 
 GridEditor::~GridEditor() = default;
@@ -44,6 +60,7 @@ void GridEditor::open(int row, int col, Companion companion, int maxLength) {
     close();
     row_ = row;
     col_ = col;
+    typed_ = false;
     const QRect cell = grid_->visualRect(grid_->matrix()->index(row - 1, col));
     QWidget* side = companion == Companion::Button ? static_cast<QWidget*>(button_)
                     : companion == Companion::Spinner ? spinner_ : nullptr;
@@ -65,13 +82,16 @@ void GridEditor::open(int row, int col, Companion companion, int maxLength) {
 void GridEditor::close() {
     // Hiding the focused box would pass the focus on as a Tab does, and the grid's Tab moves its
     // current cell one to the right: the grid takes the focus first, its cell unmoved.
+    const bool wasOpen = isOpen();
     if (edit_->hasFocus()) grid_->setFocus(Qt::OtherFocusReason);
     edit_->hide();
     button_->hide();
     spinner_->hide();
+    if (wasOpen) emit closed();
 }
 
 bool GridEditor::isOpen() const { return edit_->isVisible(); }
+bool GridEditor::pending() const { return typed_ && isOpen() && edit_->text() != grid_->TextMatrix(row_, col_); }
 QString GridEditor::text() const { return edit_->text(); }
 void GridEditor::setText(const QString& text) { edit_->setText(text); }
 
@@ -104,6 +124,7 @@ bool GridEditor::eventFilter(QObject* watched, QEvent* event) {
         return true;
     case Qt::Key_Backspace:
         edit_->backspace();
+        typed_ = true;
         emit edited(edit_->text());
         return true;
     default: break;
@@ -115,6 +136,7 @@ bool GridEditor::eventFilter(QObject* watched, QEvent* event) {
             if (!ch.isDigit() && ch != u'.') return true;  // dropped silently
     }
     edit_->insert(typed.toUpper());
+    typed_ = true;
     emit edited(edit_->text());
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <vector>
 
 class QLineEdit;
 class QToolButton;
@@ -33,6 +34,9 @@ public:
     // Hides the editor and its companion; the text stays until the next open.
     void close();
     bool isOpen() const;
+    // Open with a text the user typed (keys, a paste, the spinner) that its cell does not show: neither
+    // committed nor put back. A text the window itself sets is never pending.
+    bool pending() const;
     int row() const { return row_; }
     int col() const { return col_; }
 
@@ -40,6 +44,10 @@ public:
     void setText(const QString& text);
     // Only digits, the point and Backspace pass; every accepted character arrives in upper case.
     void setNumeric(bool numeric) { numeric_ = numeric; }
+
+    // The focus moving to another control of the window puts the cell back (the typing is dropped, the
+    // cell shows what will be posted), except to these: they commit the typing first (the save buttons).
+    void keepTypingFor(QWidget* w) { keepFor_.push_back(w); }
 
     QLineEdit* textBox() const { return edit_; }
     QToolButton* button() const { return button_; }
@@ -52,6 +60,8 @@ signals:
     // After every key the editor took (the window recomputes the line's amount).
     void edited(const QString& text);
     void companionClicked();
+    // The open editor was hidden (committed, put back or moved).
+    void closed();
     void spinUp();
     void spinDown();
 
@@ -65,6 +75,8 @@ private:
     QWidget* spinner_;
     int row_ = -1, col_ = -1;
     bool numeric_ = false;
+    bool typed_ = false;  // the user changed the text since the editor opened
+    std::vector<QWidget*> keepFor_;
 };
 
 }  // namespace rv

@@ -4,6 +4,7 @@
 // says), and the slip is read back from its PDF. Each window's own rules are tested in its own file.
 #include "OutPatientFixture.h"
 #include "PdfFolderFault.h"
+#include "RealKeys.h"
 #include "printing/PdfPrinting.h"
 #include "cash/CashWindows.h"
 #include "cash/frmCashEntry.h"
@@ -642,6 +643,64 @@ TEST_F(ChargeWindowTable, TheAssessmentUnderTheVatRuleChargesTheAmountWithoutIts
     EXPECT_EQ(Currency::fromVariant(rs.at(0, QStringLiteral("Discount"))), Currency::fromString(QStringLiteral("8.9286")));
     EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT NetAmount FROM tbPharmaChargePrint WHERE RefNum = ?"), {w->lastSlip()})),
               Currency::fromString(QStringLiteral("91.0714")));
+}
+
+// A quantity typed over a confirmed one and never confirmed with Enter: Print & Save clicked at once commits
+// it through the checks of Enter first and posts what the cell shows; a click on another control first puts
+// the cell back at once, and the confirmed quantity is posted; a quantity the checks refuse is refused in the
+// window's words at the save, and nothing is written.
+TEST_P(ChargeWindowTable, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
+    const WindowRow& row = GetParam();
+    enum class Road { SaveAtOnce, ClickElsewhereFirst, Refused };
+    for (Road road : {Road::SaveAtOnce, Road::ClickElsewhereFirst, Road::Refused}) {
+        SCOPED_TRACE(static_cast<int>(road));
+        startRow(row);
+        std::unique_ptr<ChargeWindow> w = row.open(*this);
+        ASSERT_TRUE(w);
+        const int line = lineOf(*w, "10001");
+        ASSERT_GT(line, 0) << messages->texts().join(u'|').toStdString();
+        ASSERT_TRUE(rvtest::activate(*w));
+        const int qty = w->description().col.qty;
+        rvtest::clickCell(*w->grid(), line, qty);
+        ASSERT_TRUE(w->entry().editor().isOpen());
+        rvtest::typeKeys(*w, road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
+        ASSERT_EQ(w->entry().editor().text(), road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
+        if (road == Road::ClickElsewhereFirst) {
+            // A box of the window's own (one that only shows a value where there is one).
+            QLineEdit* other = nullptr;
+            for (QLineEdit* b : w->findChildren<QLineEdit*>()) {
+                if (b == w->entry().editor().textBox() || !b->isVisible() || !b->isEnabled() || w->grid()->isAncestorOf(b)) continue;
+                if (!other || (b->isReadOnly() && !other->isReadOnly())) other = b;
+            }
+            // Else another line of the grid.
+            if (other) rvtest::clickOn(other);
+            else rvtest::clickCell(*w->grid(), line == 1 ? 2 : 1, w->description().col.code);
+            // The cell is put back at once: the screen shows what will be posted.
+            EXPECT_FALSE(w->entry().editor().pending());
+            EXPECT_EQ(w->cell(line, qty).trimmed(), QStringLiteral("4"));
+        }
+        const QList<int> before = written();
+        const QString key = QString::fromLatin1(row.table).endsWith(QLatin1String("tbInvStockCard")) ? QStringLiteral("SequenceNumber")
+                                                                                                        : QStringLiteral("LineID");
+        const int lastKey = count(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(key, QString::fromLatin1(row.table)));
+        messages->clear();
+        if (row.beforePrint && road != Road::Refused) row.beforePrint(*this);
+        ASSERT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->isEnabled());
+        rvtest::clickOn(w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave")));
+        const QString number = row.number ? row.number(*w) : w->lastSlip();
+        if (road == Road::Refused) {
+            EXPECT_TRUE(number.isEmpty());
+            EXPECT_EQ(written(), before);
+            EXPECT_FALSE(messages->boxes().empty()) << "refused in words";
+            EXPECT_EQ(endRequests, 0);
+            continue;
+        }
+        ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT Quantity FROM %1 WHERE %2 = ? AND %3 > ? AND Amount > 0 AND ItemID = '10001'")
+                            .arg(QString::fromLatin1(row.table), QString::fromLatin1(row.numberColumn), key),
+                        {number, lastKey}),
+                  road == Road::SaveAtOnce ? 3 : 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChargeWindow, ChargeWindowTable, ::testing::ValuesIn(kWindows),
