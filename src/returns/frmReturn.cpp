@@ -252,9 +252,12 @@ void frmReturn::cmdFind_Click() {
     if (!shown) return;
     showDocumentNumber();
     partyChanged();
-    grid()->setRow(1);
-    grid()->setCol(colCode);
-    if (grid()->isEnabled()) grid()->setFocus();
+    // The code cell takes the focus with its editor open, so that the first code typed goes into it.
+    if (grid()->isEnabled()) entry().moveTo(1, colCode);
+    else {
+        grid()->setRow(1);
+        grid()->setCol(colCode);
+    }
 }
 
 bool frmReturn::lookUpInPatient(const QString& typed) {
@@ -413,12 +416,15 @@ bool frmReturn::enterItem(int row) {
         l.stockOnHand = d.Invent().StockOnHand;
         l.referencePrice = d.Invent().SellingPriceIn;
     }
-    // The whole returnable quantity is proposed, priced at what the slip charged per unit.
+    // Priced at what the slip charged per unit. The in-patient window proposes the whole returnable quantity;
+    // the out-patient one leaves the quantity to the pharmacist.
     l.unitPrice = chosen->unitAmount();
-    l.quantity = l.issued;
-    l.quantityText = plainNumber(l.issued);
-    l.amount = l.unitPrice * l.quantity;
-    l.amountText = vb::moneyText(l.amount, QStringLiteral("####.00"));
+    if (!outPatient_) {
+        l.quantity = l.issued;
+        l.quantityText = plainNumber(l.issued);
+        l.amount = l.unitPrice * l.quantity;
+        l.amountText = vb::moneyText(l.amount, QStringLiteral("####.00"));
+    }
     entry().line(row) = l;
     ed.setText(l.itemId);
     entry().redraw(row);
@@ -461,6 +467,19 @@ bool frmReturn::InvalidRow() const {
     return false;
 }
 
+bool frmReturn::zeroValueRefused() const {
+    for (int r = 1; r <= entry().lineCount(); ++r) {
+        const ChargeLine& l = entry().line(r);
+        if (l.itemId.isEmpty() || l.posted) continue;
+        if (l.quantity <= 0 || l.amount.isZero()) {
+            MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"), vbCritical,
+                   QStringLiteral("WARNING"));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool frmReturn::checkSave(int mode) {
     auto doctor = [this] {
         if (!txtDocCode_->text().trimmed().isEmpty()) return true;
@@ -468,18 +487,7 @@ bool frmReturn::checkSave(int mode) {
         txtDocCode_->setFocus();
         return false;
     };
-    auto zeroValue = [this] {
-        for (int r = 1; r <= entry().lineCount(); ++r) {
-            const ChargeLine& l = entry().line(r);
-            if (l.itemId.isEmpty() || l.posted) continue;
-            if (l.quantity <= 0 || l.amount.isZero()) {
-                MsgBox(QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!"), vbCritical,
-                       QStringLiteral("WARNING"));
-                return false;
-            }
-        }
-        return true;
-    };
+    auto zeroValue = [this] { return !zeroValueRefused(); };
     // Print & Save asks for the doctor and refuses zero values before the save's own checks.
     if (mode == 1 && (!doctor() || !zeroValue())) return false;
     saveApprover_.clear();
@@ -508,7 +516,13 @@ bool frmReturn::checkSave(int mode) {
 
 bool frmReturn::Save(int saveMode) {
     lastDocument_.clear();
-    if (!party_.found() || !canSave() || !checkSave(saveMode)) return false;
+    if (!party_.found()) return false;
+    // A line chosen without a quantity holds the save back in words, not in silence.
+    if (!canSave()) {
+        zeroValueRefused();
+        return false;
+    }
+    if (!checkSave(saveMode)) return false;
     cmdSave_->setEnabled(false);
     ReturnDocumentInput doc;
     doc.mode = mode();

@@ -56,6 +56,8 @@ private:
     void showDocumentNumber();
     void AdjustFormForBrandName();
     bool checkSave(int mode);
+    // Says the zero-value words when an entered line has no quantity or amount.
+    bool zeroValueRefused() const;
     // A line with a slip and an item but neither a quantity nor an amount (in-patient only).
     bool InvalidRow() const;
 

@@ -3,6 +3,7 @@
 // the printed slip.
 #include "ChargeWindowFixture.h"
 #include "PdfFolderFault.h"
+#include "RealKeys.h"
 #include "printing/PdfPrinting.h"
 #include "charging/DocumentPoster.h"
 #include "components/libAdmissionList.h"
@@ -537,4 +538,108 @@ TEST_F(ReturnWindow, TheLookUpBoxesShowTheirLongestValueWhole) {
             }
         }
     }
+}
+
+// The pharmacist's road with keys and the mouse, in each return window: the number typed and Enter, the
+// first code typed into the cell that takes the focus and Enter, then a quantity typed and Print & Save
+// clicked without Enter, or after a click in the remarks first. The in-patient windows propose the whole
+// returnable quantity, the out-patient ones leave the cell empty until one is committed. What is posted is
+// what the cell showed at the click; a quantity the checks refuse is refused in the window's words at the
+// save, with nothing written; an out-patient line left without a quantity cannot be saved.
+namespace {
+
+enum class Road { SaveAtOnce, ClickRemarksFirst, OverIssued };
+struct TypingCase {
+    const char* name;
+    bool outPatient;
+    qint16 mode;  // 1 return, 2 correction
+    Road road;
+    int posted;           // the units posted (0: nothing)
+    const char* refusal;  // the words of a refusal
+};
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
+
+class ReturnWindowTyping : public ReturnWindow, public ::testing::WithParamInterface<TypingCase> {};
+
+const TypingCase kTyping[] = {
+    {"InPatientReturn", false, 1, Road::SaveAtOnce, 1, ""},
+    {"InPatientCorrection", false, 2, Road::SaveAtOnce, 1, ""},
+    {"OutPatientReturn", true, 1, Road::SaveAtOnce, 1, ""},
+    {"OutPatientCorrection", true, 2, Road::SaveAtOnce, 1, ""},
+    {"InPatientRemarksFirst", false, 1, Road::ClickRemarksFirst, 2, ""},
+    {"OutPatientRemarksFirst", true, 1, Road::ClickRemarksFirst, 0, ""},
+    {"InPatientOverIssued", false, 1, Road::OverIssued, 0, "Quantity returned is greater than quantity issued."},
+    {"OutPatientCorrectionOverIssued", true, 2, Road::OverIssued, 0, "Quantity returned is greater than quantity issued."},
+};
+
+}  // namespace
+
+TEST_P(ReturnWindowTyping, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
+    const TypingCase& c = GetParam();
+    const QString id = c.outPatient ? QStringLiteral("500003B") : kPatient;
+    charge(id, "10002", 2, 12.75, c.outPatient ? "OPD" : "201");
+    std::unique_ptr<frmReturn> w;
+    if (c.outPatient) w = window<frmReturnOP>(c.mode);
+    else w = window<frmReturn>(c.mode);
+    ASSERT_TRUE(rvtest::activate(*w));
+    box(*w, "txtFind")->setFocus();
+    rvtest::typeKeys(*w, id);
+    rvtest::pressKey(*w, Qt::Key_Return);
+    ASSERT_TRUE(w->grid()->isEnabled()) << messages->texts().join(u'|').toStdString();
+    // The first code after the look-up goes into the code cell.
+    rvtest::typeKeys(*w, QStringLiteral("10002"));
+    rvtest::pressKey(*w, Qt::Key_Return);
+    ASSERT_EQ(w->entry().line(1).itemId, QStringLiteral("10002")) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(w->cell(1, frmReturn::colQty), c.outPatient ? QString() : QStringLiteral("2"));
+    box(*w, "txtDocCode")->setText(QStringLiteral("D001"));
+    w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("NOT USED"));
+    rvtest::clickCell(*w->grid(), 1, frmReturn::colQty);
+    ASSERT_TRUE(w->entry().editor().isOpen());
+    rvtest::typeKeys(*w, c.road == Road::OverIssued ? QStringLiteral("3") : QStringLiteral("1"));
+    if (c.road == Road::ClickRemarksFirst) {
+        rvtest::clickOn(w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->viewport());
+        // The cell is put back at once: the screen shows what a save would post.
+        EXPECT_FALSE(w->entry().editor().isOpen());
+        EXPECT_EQ(w->cell(1, frmReturn::colQty), c.outPatient ? QString() : QStringLiteral("2"));
+    }
+    const QString credits = QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ? AND COALESCE(CreditMemoNum, '') <> ''");
+    auto* printSave = w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"));
+    // An out-patient line with no quantity typed or committed has nothing to save.
+    EXPECT_EQ(printSave->isEnabled(), c.posted > 0 || *c.refusal);
+    messages->clear();
+    rvtest::clickOn(printSave);
+    if (c.posted > 0) {
+        const QString memo = w->lastDocument();
+        ASSERT_FALSE(memo.isEmpty()) << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT SUM(Quantity) FROM tbInvStockCard WHERE CreditMemoNum = ?"), {memo}), c.posted);
+    } else {
+        EXPECT_TRUE(w->lastDocument().isEmpty());
+        EXPECT_EQ(count(credits, {id}), 0);
+        if (*c.refusal) {
+            EXPECT_EQ(messages->texts(), QStringList{QString::fromLatin1(c.refusal)});
+        }
+    }
+    EXPECT_EQ(endRequests, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReturnWindow, ReturnWindowTyping, ::testing::ValuesIn(kTyping),
+                         [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
+
+// A code typed into the out-patient window's cell and Print & Save clicked without Enter: the line takes the
+// item, and with no quantity committed the save is refused by the window's zero-value rule.
+TEST_F(ReturnWindow, ACodeWithoutQuantityIsRefusedAtTheSave) {
+    charge(QStringLiteral("500003B"), "10002", 2, 12.75, "OPD");
+    auto w = window<frmReturnOP>(1);
+    ASSERT_TRUE(rvtest::activate(*w));
+    lookUp(*w, QStringLiteral("500003B"));
+    box(*w, "txtDocCode")->setText(QStringLiteral("D001"));
+    w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("NOT USED"));
+    rvtest::clickCell(*w->grid(), 1, frmReturn::colCode);
+    rvtest::typeKeys(*w, QStringLiteral("10002"));
+    messages->clear();
+    rvtest::clickOn(w->findChild<QPushButton*>(QStringLiteral("cmdSave")));
+    EXPECT_EQ(w->entry().line(1).itemId, QStringLiteral("10002"));
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Please check the quantity or amount of the entered items. Some entries have zero value!")});
+    EXPECT_TRUE(w->lastDocument().isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = '500003B' AND COALESCE(CreditMemoNum, '') <> ''")), 0);
 }
