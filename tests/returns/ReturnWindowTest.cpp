@@ -548,7 +548,7 @@ TEST_F(ReturnWindow, TheLookUpBoxesShowTheirLongestValueWhole) {
 // save, with nothing written; an out-patient line left without a quantity cannot be saved.
 namespace {
 
-enum class Road { SaveAtOnce, ClickRemarksFirst, OverIssued };
+enum class Road { SaveAtOnce, SaveKey, ClickRemarksFirst, OverIssued };
 struct TypingCase {
     const char* name;
     bool outPatient;
@@ -564,6 +564,7 @@ class ReturnWindowTyping : public ReturnWindow, public ::testing::WithParamInter
 const TypingCase kTyping[] = {
     {"InPatientReturn", false, 1, Road::SaveAtOnce, 1, ""},
     {"InPatientCorrection", false, 2, Road::SaveAtOnce, 1, ""},
+    {"InPatientPrintAndSaveKey", false, 1, Road::SaveKey, 1, ""},
     {"OutPatientReturn", true, 1, Road::SaveAtOnce, 1, ""},
     {"OutPatientCorrection", true, 2, Road::SaveAtOnce, 1, ""},
     {"InPatientRemarksFirst", false, 1, Road::ClickRemarksFirst, 2, ""},
@@ -607,7 +608,13 @@ TEST_P(ReturnWindowTyping, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
     // An out-patient line with no quantity typed or committed has nothing to save.
     EXPECT_EQ(printSave->isEnabled(), c.posted > 0 || *c.refusal);
     messages->clear();
-    rvtest::clickOn(printSave);
+    if (c.road == Road::SaveKey) {
+        // "&Print && Save": the key clicks the button after a short animation, done once the button is up again.
+        rvtest::pressKey(*w, Qt::Key_P, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([printSave] { return !printSave->isDown(); }));
+    } else {
+        rvtest::clickOn(printSave);
+    }
     if (c.posted > 0) {
         const QString memo = w->lastDocument();
         ASSERT_FALSE(memo.isEmpty()) << messages->texts().join(u'|').toStdString();

@@ -28,9 +28,9 @@ inline void typeKeys(QWidget& window, const QString& text) {
     QTest::keyClicks(target, text);
 }
 
-inline void pressKey(QWidget& window, Qt::Key key) {
+inline void pressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
-    QTest::keyClick(target, key);
+    QTest::keyClick(target, key, modifiers);
 }
 
 inline void clickOn(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
