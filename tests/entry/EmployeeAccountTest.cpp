@@ -4,6 +4,7 @@
 #include "EmployeeFixture.h"
 #include "components/libAdmissionList.h"
 #include "components/libPatient.h"
+#include "platform/db/Connection.h"
 #include "posted/SlipReprints.h"
 #include "returns/frmReturn.h"
 #include "session/Configuration.h"
@@ -260,7 +261,9 @@ INSTANTIATE_TEST_SUITE_P(Employee, EmployeePieceByPiece, ::testing::ValuesIn(kPi
                          [](const ::testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.name); });
 
 // LIM's account (E002) has a limit of 300.00 and the hospital checks it: what was returned and what was
-// billed off no longer counts against it, and a charge past it is still refused.
+// billed off no longer counts against it, a credit counts for the account and the year of the charge it
+// credits, and a charge past the limit is still refused. The window's "Total Medicine Charges" shows the
+// figure the check uses.
 TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
     const QString refused = QStringLiteral("The Total Medicine Charges (incurred for the current year) + Total Amount of Current Transaction "
                                            "already exceeds the Total Credit Limit of the Employee Account.");
@@ -268,8 +271,8 @@ TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
     LoadHospitalOptions();
     ASSERT_TRUE(mdlMain.gEmpCreditLimit);
     ASSERT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E002"));
-    auto save = [&](const char* rate, const char* quantity) {
-        lookUpEmployee(*w, "500021B");
+    auto save = [&](const char* visit, const char* rate, const char* quantity) {
+        lookUpEmployee(*w, visit);
         if (*rate) typeRate(*w, rate);
         addRow(*w, 1, QStringLiteral("10004"), QStringLiteral("OD"), QString::fromLatin1(quantity));
         messages->clear();
@@ -278,18 +281,51 @@ TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
         w->ClearAll();
         return saved && !told;
     };
-    {
-        SCOPED_TRACE("all five returned");
-        ASSERT_TRUE(save("", "5"));  // 275.00
+    auto lim = [&](const char* rate, const char* quantity) { return save("500021B", rate, quantity); };
+    // This year's charges of E002 as the window shows them at LIM's look-up.
+    auto shown = [&] {
+        lookUpEmployee(*w, "500021B");
+        const QString text = label(*w, "lblTotalCredit").trimmed();
+        w->ClearAll();
+        return Currency::fromString(text).toString();
+    };
+    auto forget = [&] { conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE IdNum IN ('500020B', '500021B')")); };
+    // A credit as written now, and as an earlier version wrote it: without the account.
+    for (const bool withoutAccount : {false, true}) {
+        SCOPED_TRACE(withoutAccount ? "all five returned, the credit without its account" : "all five returned");
+        ASSERT_TRUE(lim("", "5"));  // 275.00
         giveBack("500021B", "10004", "5");
-        EXPECT_TRUE(save("", "1"));   // nothing owed: 55.00
-        EXPECT_FALSE(save("", "5"));  // 55.00 + 275.00
+        if (withoutAccount) conn().execute(QStringLiteral("UPDATE tbInvStockCard SET AcctNum = NULL WHERE PostOrReturn = 2"));
+        EXPECT_EQ(shown(), Currency().toString());
+        EXPECT_TRUE(lim("", "1"));   // nothing owed: 55.00
+        EXPECT_FALSE(lim("", "5"));  // 55.00 + 275.00
+        forget();
     }
-    conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE AcctNum = 'E002'"));
+    {
+        SCOPED_TRACE("another account's credit without its account");
+        ASSERT_TRUE(save("500020B", "", "1"));  // REYES, E001
+        giveBack("500020B", "10004", "1");
+        conn().execute(QStringLiteral("UPDATE tbInvStockCard SET AcctNum = NULL WHERE PostOrReturn = 2"));
+        ASSERT_TRUE(lim("", "5"));
+        EXPECT_EQ(shown(), Currency::fromDouble(275).toString());
+        EXPECT_FALSE(lim("", "1"));  // 275.00 + 55.00
+        forget();
+    }
     {
         SCOPED_TRACE("charged at 10 %");
-        ASSERT_TRUE(save("10", "5"));   // 247.50 owed
-        EXPECT_TRUE(save("10", "1"));   // 247.50 + 49.50 = 297.00
-        EXPECT_FALSE(save("10", "1"));  // 297.00 + 49.50
+        ASSERT_TRUE(lim("10", "5"));   // 247.50 owed
+        EXPECT_TRUE(lim("10", "1"));   // 247.50 + 49.50 = 297.00
+        EXPECT_FALSE(lim("10", "1"));  // 297.00 + 49.50
+        forget();
+    }
+    {
+        SCOPED_TRACE("charged on 30 December, returned on 2 January");
+        db::setServerClock([] { return QDateTime(QDate(2026, 12, 30), QTime(10, 0)); });
+        ASSERT_TRUE(lim("", "5"));  // 275.00
+        db::setServerClock([] { return QDateTime(QDate(2027, 1, 2), QTime(10, 0)); });
+        giveBack("500021B", "10004", "5");
+        EXPECT_EQ(shown(), Currency().toString());  // last year's credit frees nothing of this year's
+        EXPECT_FALSE(lim("", "6"));                 // 330.00
+        EXPECT_TRUE(lim("", "5"));                  // 275.00
     }
 }
