@@ -373,13 +373,15 @@ protected:
 const char* roadName(Road r) { return r == Road::Return ? "return" : r == Road::Adjustment ? "adjustment" : "station's request"; }
 
 // A line of 7 charged 80.33 (11.4757 a unit) credited in parts, on every road: each part at what the slip
-// charged per unit, rounded as always, and the part that takes the last units at what is left of the line,
-// so that the parts give back exactly 80.33. Parts of one document count as earlier parts of the next.
+// charged per unit, rounded as always, never more than is left of the line, and the part that takes the
+// last units at what is left, so that the parts give back exactly what was charged. Parts of one document
+// count as earlier parts of the next.
 TEST_F(ReturnRoads, ALineCreditedInPartsGivesBackExactlyWhatItCharged) {
     struct Case {
         Road road;
         std::vector<std::vector<double>> documents;  // the quantities of each document, in turn
         std::vector<const char*> credits;            // what each credit row gives back, in turn
+        double charged = 80.33;
     };
     const std::vector<std::vector<double>> units(7, std::vector<double>{1});
     const std::vector<const char*> unitCredits{"11.48", "11.48", "11.48", "11.48", "11.48", "11.48", "11.45"};
@@ -392,10 +394,12 @@ TEST_F(ReturnRoads, ALineCreditedInPartsGivesBackExactlyWhatItCharged) {
         {Road::Request, {{1}, {1}, {5}}, {"11.48", "11.48", "57.37"}},
         {Road::Return, {{1, 1, 5}}, {"11.48", "11.48", "57.37"}},
         {Road::Adjustment, {{1, 1}, {5}}, {"11.48", "11.48", "57.37"}},
+        // 0.05 for 7 (0.0071 a unit, 0.01 in cents): once the 0.05 is given back, nothing more is.
+        {Road::Return, units, {"0.01", "0.01", "0.01", "0.01", "0.01", "0", "0"}, 0.05},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(roadName(c.road)) + ", " + std::to_string(c.documents.size()) + " documents");
-        issue("S5", 7, 80.33, "");
+        SCOPED_TRACE(std::string(roadName(c.road)) + ", " + std::to_string(c.documents.size()) + " documents of " + Currency::fromDouble(c.charged).toString().toStdString());
+        issue("S5", 7, c.charged, "");
         for (const auto& quantities : c.documents) ASSERT_FALSE(credit(c.road, "S5", quantities).isEmpty());
         const db::Recordset rs = conn().query(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE RefNum = 'S5' AND PostOrReturn IN (2, 3) "
                                                              "ORDER BY SequenceNumber"));
@@ -407,7 +411,7 @@ TEST_F(ReturnRoads, ALineCreditedInPartsGivesBackExactlyWhatItCharged) {
         }
         for (const char* e : c.credits) expected << Currency::fromString(QString::fromLatin1(e)).toString();
         EXPECT_EQ(got, expected);
-        EXPECT_EQ(total.toString(), Currency::fromString(QStringLiteral("80.33")).toString());
+        EXPECT_EQ(total.toString(), Currency::fromDouble(c.charged).toString());
         EXPECT_DOUBLE_EQ(IssuedLineOf(QStringLiteral("1001"), QStringLiteral("S5"), QStringLiteral("A1"))->returnable(), 0);
         conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = 'S5'"));
     }
