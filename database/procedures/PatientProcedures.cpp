@@ -56,9 +56,11 @@ void registerPatientProcedures() {
                          {a[0]});
         return rs;
     });
-    // What the account owes for the server's current year: its medicine charges less their discounts
-    // billed apart, less what came back (returns and adjustments, of their own date). A credit written
-    // without the account (an earlier version's) counts for the account of the line it credits.
+    // What the account owes for the server's current year: its medicine charges of the year less their
+    // discounts billed apart, less what came back of them (returns and adjustments, whenever made). A
+    // credit counts for the year of the charge it credits, so one of last year's charges frees nothing of
+    // this year's; one written without the account (an earlier version's) counts for the account of the
+    // line it credits. A credit whose charge is not on the card counts by its own date, as it always did.
     add("Pharma_GetChargesAccount", {text("@strAccountNum", 15)}, [](Connection& c, ProcArgs& a) {
         const int year = c.serverNow().date().year();
         const QString from = QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0'));
@@ -66,12 +68,18 @@ void registerPatientProcedures() {
         return c.query(QStringLiteral(
                            "SELECT COALESCE(SUM(CASE WHEN s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) IN (2, 3) "
                            "THEN -ABS(COALESCE(s.Amount, 0)) ELSE COALESCE(s.Amount, 0) - COALESCE(s.BilledDiscount, 0) END), 0) AS Amount "
-                           "FROM tbInvStockCard s WHERE s.TransDate >= ? AND s.TransDate < ? AND (s.AcctNum = ? OR "
-                           "(COALESCE(s.AcctNum, '') = '' AND (s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) IN (2, 3)) "
-                           "AND EXISTS (SELECT 1 FROM tbInvStockCard i WHERE i.IdNum = s.IdNum AND i.RefNum = s.RefNum "
+                           "FROM tbInvStockCard s WHERE "
+                           "(COALESCE(s.SummaryCode, '') <> 'PC' AND COALESCE(s.PostOrReturn, 0) NOT IN (2, 3) AND s.AcctNum = ? "
+                           "AND s.TransDate >= ? AND s.TransDate < ?) "
+                           "OR ((s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) IN (2, 3)) AND s.TransDate >= ? "
+                           "AND (s.AcctNum = ? OR COALESCE(s.AcctNum, '') = '') "
+                           "AND (EXISTS (SELECT 1 FROM tbInvStockCard i WHERE i.IdNum = s.IdNum AND i.RefNum = s.RefNum "
                            "AND i.ItemID = s.ItemID AND i.SummaryCode = 'PH' AND COALESCE(i.PostOrReturn, 0) NOT IN (2, 3) "
-                           "AND i.AcctNum = ?)))"),
-                       {from, to, a[0], a[0]});
+                           "AND i.TransDate >= ? AND i.TransDate < ? AND (s.AcctNum = ? OR i.AcctNum = ?)) "
+                           "OR (s.AcctNum = ? AND s.TransDate < ? AND NOT EXISTS (SELECT 1 FROM tbInvStockCard i WHERE i.IdNum = s.IdNum "
+                           "AND i.RefNum = s.RefNum AND i.ItemID = s.ItemID AND i.SummaryCode = 'PH' "
+                           "AND COALESCE(i.PostOrReturn, 0) NOT IN (2, 3)))))"),
+                       {a[0], from, to, from, a[0], from, to, a[0], a[0], a[0], to});
     });
     // The company that pays for a patient; empty when the patient pays for himself.
     add("Pharma_GetCompany", {text("@strIDNum", 15)}, [](Connection& c, ProcArgs& a) {

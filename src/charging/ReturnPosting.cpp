@@ -27,8 +27,8 @@ void requireRight(const SessionContext& session, UserRights::Right right, const 
 }
 
 // Issues are the "PH" lines that are not credits; credits are returns (2, or summary "PC") and
-// adjustments (3), whatever sign an older row stored its units with. What an issue charged is its net,
-// less its share of a discount billed apart (an employee's slip).
+// adjustments (3), whatever sign an older row stored its units and amount with. What an issue charged
+// is its net, less its share of a discount billed apart (an employee's slip).
 const QString kIssuedLines = QStringLiteral(
     "SELECT s.RefNum AS ChargeSlip, s.ItemID AS ItemID, "
     "TRIM(COALESCE(MAX(m.ItemName), '') || ' ' || COALESCE(MAX(m.ItemDesc), '')) AS Description, "
@@ -37,6 +37,7 @@ const QString kIssuedLines = QStringLiteral(
     "SUM(CASE WHEN s.SummaryCode = 'PH' AND COALESCE(s.PostOrReturn, 0) NOT IN (2, 3) THEN "
     "CASE WHEN COALESCE(s.NetAmount, 0) <> 0 THEN s.NetAmount ELSE COALESCE(s.Amount, 0) - COALESCE(s.Discount, 0) END "
     "- COALESCE(s.BilledDiscount, 0) ELSE 0 END) AS Charged, "
+    "SUM(CASE WHEN COALESCE(s.PostOrReturn, 0) IN (2, 3) OR s.SummaryCode = 'PC' THEN ABS(COALESCE(s.Amount, 0)) ELSE 0 END) AS GivenBack, "
     "COALESCE(MAX(CASE WHEN s.SummaryCode = 'PH' AND COALESCE(s.PostOrReturn, 0) NOT IN (2, 3) THEN s.AcctNum END), '') AS AcctNum "
     "FROM tbInvStockCard s LEFT JOIN tbInvMaster m ON m.ItemID = s.ItemID "
     "WHERE s.IdNum = ? AND COALESCE(s.RefNum, '') <> '' %1 "
@@ -55,34 +56,45 @@ std::vector<IssuedLine> readIssued(const QString& condition, const QVariantList&
         l.issued = row.value(3).toDouble();
         l.credited = row.value(4).toDouble();
         l.charged = Currency::fromVariant(row.value(5));
-        l.account = row.value(6).toString().trimmed();
+        l.givenBack = Currency::fromVariant(row.value(6));
+        l.account = row.value(7).toString().trimmed();
         out.push_back(l);
     }
     return out;
 }
 
-// The amount a credited quantity gives back: the unit amount charged times the units, in cents.
-Currency creditAmount(const IssuedLine& l, double quantity) {
-    return (l.unitAmount() * quantity).roundedHalfAwayFromZero(2);
-}
+// Units and amounts of each slip and item already credited by earlier lines of the same document.
+struct TakenLine {
+    double units = 0;
+    Currency amount;
+};
+using Taken = std::map<std::pair<QString, QString>, TakenLine>;
 
-// Units of each slip and item already taken by earlier lines of the same document.
-using Taken = std::map<std::pair<QString, QString>, double>;
+// One line of a document as checked: the issued line as the document's earlier lines left it, and
+// what this line gives back.
+struct CheckedLine {
+    IssuedLine issued;
+    Currency amount;
+};
 
-// Checked inside the document's transaction, so a return posted meanwhile elsewhere counts, and so do
-// the document's earlier lines of the same slip and item.
-IssuedLine checkedLine(const QString& patientId, const ReturnLine& line, Taken& taken) {
-    const std::optional<IssuedLine> l = IssuedLineOf(patientId, line.chargeSlip, line.itemId);
+// Checked and priced inside the document's transaction, so a credit posted meanwhile elsewhere counts,
+// and so do the document's earlier lines of the same slip and item.
+CheckedLine checkedLine(const QString& patientId, const ReturnLine& line, Taken& taken) {
+    std::optional<IssuedLine> l = IssuedLineOf(patientId, line.chargeSlip, line.itemId);
     if (!l) refuse(QStringLiteral("Item %1 was not issued on charge slip %2.").arg(line.itemId, line.chargeSlip));
     if (!(line.quantity > 0) || line.quantity != std::floor(line.quantity))
         refuse(QStringLiteral("Quantity is invalid."));
-    double& before = taken[{l->chargeSlip, l->itemId}];
-    const double left = l->returnable() - before;
+    TakenLine& before = taken[{l->chargeSlip, l->itemId}];
+    l->credited += before.units;
+    l->givenBack += before.amount;
+    const double left = l->returnable();
     if (line.quantity > left)
         refuse(QStringLiteral("Only %1 of item %2 on charge slip %3 can still be returned.")
-                   .arg(vb::Format(left > 0 ? left : 0.0, QStringLiteral("0")), line.itemId, line.chargeSlip));
-    before += line.quantity;
-    return *l;
+                   .arg(vb::Format(left, QStringLiteral("0")), line.itemId, line.chargeSlip));
+    const CheckedLine checked{*l, l->creditFor(line.quantity)};
+    before.units += line.quantity;
+    before.amount += checked.amount;
+    return checked;
 }
 
 // The document's remarks on its print lines, which the slip prints beside each line; the owner's rows, or
@@ -96,6 +108,14 @@ void stageRemarks(const QString& owner, const QString& number, const QString& re
 }  // namespace
 
 Currency IssuedLine::unitAmount() const { return issued > 0 ? charged / issued : Currency(); }
+
+Currency IssuedLine::creditFor(double quantity) const {
+    Currency left = (charged - givenBack).roundedHalfAwayFromZero(2);
+    if (left < Currency()) left = Currency();
+    if (quantity >= returnable()) return left;
+    const Currency part = (unitAmount() * quantity).roundedHalfAwayFromZero(2);
+    return part < left ? part : left;
+}
 
 std::vector<IssuedLine> IssuedLines(const QString& patientId, const QString& chargeSlip) {
     if (vb::Trim(chargeSlip).isEmpty()) return readIssued(QString(), {vb::Trim(patientId)});
@@ -167,14 +187,16 @@ ReturnPostResult PostReturnDocument(const ReturnDocumentInput& in) {
     }
     Currency total;
     // Inside the transaction: every line against what is still returnable now, its amount from what the
-    // slip charged per unit; an opened late-charges account closes with the document.
+    // slip charged per unit (the last units: what is left of the charge); an opened late-charges account
+    // closes with the document.
     doc.settle = [&](std::vector<PostingLine>& lines) {
         Taken taken;
         for (PostingLine& p : lines) {
-            const IssuedLine l = checkedLine(patientId, ReturnLine{p.card.RefNum, p.card.ItemID, QString(), p.card.Quantity}, taken);
+            const CheckedLine checked = checkedLine(patientId, ReturnLine{p.card.RefNum, p.card.ItemID, QString(), p.card.Quantity}, taken);
+            const IssuedLine& l = checked.issued;
             p.card.QuantityRec = l.issued;
             if (!l.account.isEmpty()) p.card.AcctNum = l.account;  // none stays Null, as the reports expect
-            p.card.Amount = p.print.Amount = creditAmount(l, p.card.Quantity);
+            p.card.Amount = p.print.Amount = checked.amount;
             if (p.print.Description.trimmed().isEmpty()) p.print.Description = l.description;
             total += p.card.Amount;
         }
@@ -293,7 +315,8 @@ RequestPostResult PostReturnRequest(const RequestPostingInput& in) {
                                {slip, request, item});
                 continue;
             }
-            const IssuedLine checked = checkedLine(id, l, taken);
+            const CheckedLine line = checkedLine(id, l, taken);
+            const IssuedLine& checked = line.issued;
             PostingLine p;
             StockCardEntry& c = p.card;
             c.HospNum = vb::Trim(in.hospitalNumber);
@@ -303,7 +326,7 @@ RequestPostResult PostReturnRequest(const RequestPostingInput& in) {
             c.Quantity = l.quantity;
             c.QuantityRec = checked.issued;
             if (!checked.account.isEmpty()) c.AcctNum = checked.account;
-            c.Amount = creditAmount(checked, l.quantity);
+            c.Amount = line.amount;
             c.RequestByID = vb::Trim(in.doctorCode);
             c.LocationID = QStringLiteral("20");
             c.RoomID = in.inPatient ? in.roomId : QStringLiteral("OP");

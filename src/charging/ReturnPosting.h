@@ -19,12 +19,16 @@ struct IssuedLine {
     double issued = 0;     // units issued on the slip
     double credited = 0;   // units returned or adjusted since, on earlier credit memos and adjustment slips
     Currency charged;      // what the slip charged for the units issued (after its discounts, those billed apart too)
+    Currency givenBack;    // what those earlier credits gave back
     QString account;       // the company account the slip charged them to; empty for none
 
     // Never more than was issued less what came back before.
     double returnable() const { return issued > credited ? issued - credited : 0.0; }
     // The amount charged per unit; 0 for a line that issued nothing.
     Currency unitAmount() const;
+    // What crediting that many units gives back: the unit amount times the units, in cents, and the last
+    // units what is left of the charge, so that the line never gives back more (or less) than it charged.
+    Currency creditFor(double quantity) const;
 };
 
 // The patient's issued lines, one per slip and item, in slip order; only those of one slip when given.

@@ -33,7 +33,8 @@ INSERT INTO tbPharmaClearance (IDNum, DepartmentID) VALUES ('1002', 'PH');
 INSERT INTO STATION.tbNurseSetup (FIELD, Value) VALUES ('NoDirectReturnSupplies', '1');
 INSERT INTO tbInvStockCard (RefNum, IdNum, ItemID, SummaryCode, Amount, AcctNum, TransDate) VALUES
  ('0000007', '1001', 'X', 'PH', 100, 'S01', '2026-01-01 00:00:00'), ('0000007', '1001', 'Y', 'PH', 50, 'S01', '2026-03-10 08:00:00'),
- ('0000008', NULL, 'X', 'PC', 30, 'S01', '2026-03-09 10:00:00'), ('0000006', '1001', 'X', 'PH', 1000, 'S01', '2025-12-31 23:59:59');
+ ('0000008', NULL, 'X', 'PC', 30, 'S01', '2026-03-09 10:00:00'), ('0000006', '1001', 'X', 'PH', 1000, 'S01', '2025-12-31 23:59:59'),
+ ('0000006', '1001', 'X', 'PC', 400, 'S01', '2026-01-02 09:00:00');
 )SQL";
 
 class PatientChecks : public rvtest::FixedClockHospitalTest {
@@ -121,7 +122,9 @@ TEST_F(PatientChecks, AccountsAndCompanies) {
     EXPECT_EQ(GetCreditLimit(QStringLiteral("C01")), Currency::fromString(QStringLiteral("15000.5")));
     EXPECT_EQ(GetCreditLimit(QStringLiteral("s02")), Currency());
     EXPECT_EQ(GetCreditLimit(QStringLiteral("none")), Currency());
-    EXPECT_EQ(GetChargesAccount(QStringLiteral("S01")), Currency::fromString(QStringLiteral("120")));  // this year's, less credits
+    // This year's charges less this year's credits (one whose charge is not on the card by its date); the
+    // credit of last year's charge frees nothing.
+    EXPECT_EQ(GetChargesAccount(QStringLiteral("S01")), Currency::fromString(QStringLiteral("120")));
     EXPECT_EQ(GetChargesAccount(QStringLiteral("none")), Currency());
     EXPECT_EQ(SearchAccount(QStringLiteral("1003")), QStringLiteral("C01 - ACME FOODS"));
     EXPECT_EQ(SearchAccount(QStringLiteral("nope")), QString());

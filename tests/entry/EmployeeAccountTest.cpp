@@ -4,6 +4,7 @@
 #include "EmployeeFixture.h"
 #include "components/libAdmissionList.h"
 #include "components/libPatient.h"
+#include "platform/db/Connection.h"
 #include "posted/SlipReprints.h"
 #include "returns/frmReturn.h"
 #include "session/Configuration.h"
@@ -48,6 +49,20 @@ protected:
         ASSERT_GT(list->currentIndex(), 0);
         button(w, "cmdApplyA")->click();
     }
+    // The quantity typed with keys over whatever the cell shows, and confirmed with Enter.
+    static void typeQuantity(frmReturn& w, int row, const char* quantity) {
+        GridEditor& ed = w.entry().editor();
+        if (!ed.isOpen() || ed.row() != row || ed.col() != int(frmReturn::colQty)) {
+            w.grid()->setCurrentIndex(w.grid()->matrix()->index(row - 1, frmReturn::colQty));
+            w.entry().openEditor();
+        }
+        ASSERT_TRUE(ed.isOpen());
+        QLineEdit* box = ed.textBox();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromLatin1(quantity));
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     // Units of an item returned through Post Returned Medicines, Out-Patient: the credit memo.
     QString giveBack(const char* visit, const char* item, const char* quantity) {
         auto w = std::make_unique<frmReturnOP>();
@@ -57,7 +72,8 @@ protected:
         box(*w, "txtFind")->setText(QString::fromLatin1(visit));
         w->cmdFind_Click();
         EXPECT_TRUE(typeIntoCell(*w, 1, frmReturn::colCode, QString::fromLatin1(item)));
-        EXPECT_TRUE(typeIntoCell(*w, 1, frmReturn::colQty, QString::fromLatin1(quantity)));
+        typeQuantity(*w, 1, quantity);
+        EXPECT_EQ(w->cell(1, frmReturn::colQty), QString::fromLatin1(quantity));
         box(*w, "txtDocCode")->setText(QStringLiteral("D001"));
         w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("NOT USED"));
         messages->clear();
@@ -119,6 +135,12 @@ const AccountCase kAccountCases[] = {
     {"NoRate", "SIRH", "", "", {{"10001", "2"}, {"10004", "1"}}, "", "", "62.00", {"10004", "1"}, "55.00", "7.00"},
     // At unit cost the employee pays the cost (2 x 4.50); the margin over 30.00 is billed apart.
     {"BextalUnitCost", "BEXTAL", "", "", {{"20001", "2"}}, "Employee discount", "-21.00", "9.00", {"20001", "2"}, "9.00", "0.00"},
+    // 3.5 % of 70.00 is 2.45 billed apart: the syringe's share is 0.53 (0.525), the saline takes what is
+    // left (1.92). Either line comes back at its own net and the other's is left.
+    {"TwoAt3Point5SalineBack", "SIRH", "3.5", "", {{"10004", "1"}, {"20001", "1"}}, "Employee discount", "-2.45", "67.55", {"10004", "1"},
+     "53.08", "14.47"},
+    {"TwoAt3Point5SyringeBack", "SIRH", "3.5", "", {{"10004", "1"}, {"20001", "1"}}, "Employee discount", "-2.45", "67.55", {"20001", "1"},
+     "14.47", "53.08"},
 };
 
 class EmployeeAccountCases : public EmployeeAccount, public ::testing::WithParamInterface<AccountCase> {};
@@ -143,6 +165,12 @@ TEST_P(EmployeeAccountCases, TheSlipAndTheCreditMemoSayWhatBillingCollects) {
     const QString slip = w->lastSlip();
     ASSERT_FALSE(slip.isEmpty()) << messages->texts().join(u'|').toStdString();
     EXPECT_EQ(owedOn(visit, slip).toString(), Currency::fromString(QString::fromLatin1(c.billed)).toString());
+    // The lines' shares foot to the discount billed apart.
+    EXPECT_EQ(sum(QStringLiteral("SELECT COALESCE(SUM(BilledDiscount), 0) FROM tbInvStockCard WHERE IdNum = ? AND RefNum = ?"), {visit, slip}).toString(),
+              sum(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN DrCr = 'D' THEN -Amount ELSE Amount END), 0) FROM BILLING..tbBillingDiscount "
+                                 "WHERE IDNum = ? AND RefNum = ?"),
+                  {visit, slip})
+                  .toString());
 
     for (const bool reprint : {false, true}) {
         SCOPED_TRACE(reprint ? "reprinted from the posted list" : "printed at the save");
@@ -175,8 +203,67 @@ TEST_P(EmployeeAccountCases, TheSlipAndTheCreditMemoSayWhatBillingCollects) {
 INSTANTIATE_TEST_SUITE_P(Employee, EmployeeAccountCases, ::testing::ValuesIn(kAccountCases),
                          [](const ::testing::TestParamInfo<AccountCase>& info) { return std::string(info.param.name); });
 
+namespace {
+
+// One line charged at a rate, then given back one unit at a time.
+struct PieceCase {
+    const char* name;
+    const char* rate;
+    Line line;
+    const char* billed;                // the line's net: what the slip charged for it
+    std::vector<const char*> credits;  // what each unit gives back, in turn
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
+
+const PieceCase kPieceCases[] = {
+    // 7 x 12.75 less 10 % is 80.33; 80.33 / 7 = 11.4757 gives 11.48 six times (68.88), and the last unit
+    // what is left: 11.45.
+    {"SevenAt10", "10", {"10002", "7"}, "80.33", {"11.48", "11.48", "11.48", "11.48", "11.48", "11.48", "11.45"}},
+    // 3 x 3.50 less 25 % is 7.88; 2.63 twice (5.26), and the last 2.62.
+    {"ThreeAt25", "25", {"10001", "3"}, "7.88", {"2.63", "2.63", "2.62"}},
+};
+
+class EmployeePieceByPiece : public EmployeeAccount, public ::testing::WithParamInterface<PieceCase> {};
+
+}  // namespace
+
+// A line given back a unit at a time through the out-patient return window gives back exactly what was
+// billed for it: each unit at what the slip charged per unit, the last at what is left of the line.
+TEST_P(EmployeePieceByPiece, ALineReturnedAUnitAtATimeGivesBackWhatWasBilled) {
+    const PieceCase& c = GetParam();
+    const QString visit = QStringLiteral("500020B"), item = QString::fromLatin1(c.line.item);
+    auto w = open("SIRH", "500020B");
+    typeRate(*w, c.rate);
+    addRow(*w, 1, item, QStringLiteral("BID"), QString::fromLatin1(c.line.quantity));
+    messages->clear();
+    ASSERT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+    const QString slip = w->lastSlip();
+    const Currency billed = Currency::fromString(QString::fromLatin1(c.billed));
+    ASSERT_EQ(sum(QStringLiteral("SELECT SUM(Amount - COALESCE(BilledDiscount, 0)) FROM tbInvStockCard WHERE RefNum = ? AND ItemID = ?"), {slip, item})
+                  .toString(),
+              billed.toString());
+    Currency back;
+    for (size_t i = 0; i < c.credits.size(); ++i) {
+        SCOPED_TRACE("unit " + std::to_string(i + 1));
+        const QString memo = giveBack("500020B", c.line.item, "1");
+        ASSERT_FALSE(memo.isEmpty());
+        const Currency credited = sum(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE CreditMemoNum = ?"), {memo});
+        EXPECT_EQ(credited.toString(), Currency::fromString(QString::fromLatin1(c.credits[i])).toString());
+        EXPECT_TRUE(printedLine(rvtest::pdfText(rvtest::pdfPath(QStringLiteral("CreditMemo_") + memo)), {QString::fromLatin1(c.credits[i])}));
+        back += credited;
+    }
+    EXPECT_EQ(back.toString(), billed.toString());
+    EXPECT_EQ(owedOn(visit, slip).toString(), Currency().toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Employee, EmployeePieceByPiece, ::testing::ValuesIn(kPieceCases),
+                         [](const ::testing::TestParamInfo<PieceCase>& info) { return std::string(info.param.name); });
+
 // LIM's account (E002) has a limit of 300.00 and the hospital checks it: what was returned and what was
-// billed off no longer counts against it, and a charge past it is still refused.
+// billed off no longer counts against it, a credit counts for the account and the year of the charge it
+// credits, and a charge past the limit is still refused. The window's "Total Medicine Charges" shows the
+// figure the check uses.
 TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
     const QString refused = QStringLiteral("The Total Medicine Charges (incurred for the current year) + Total Amount of Current Transaction "
                                            "already exceeds the Total Credit Limit of the Employee Account.");
@@ -184,8 +271,8 @@ TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
     LoadHospitalOptions();
     ASSERT_TRUE(mdlMain.gEmpCreditLimit);
     ASSERT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E002"));
-    auto save = [&](const char* rate, const char* quantity) {
-        lookUpEmployee(*w, "500021B");
+    auto save = [&](const char* visit, const char* rate, const char* quantity) {
+        lookUpEmployee(*w, visit);
         if (*rate) typeRate(*w, rate);
         addRow(*w, 1, QStringLiteral("10004"), QStringLiteral("OD"), QString::fromLatin1(quantity));
         messages->clear();
@@ -194,18 +281,51 @@ TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
         w->ClearAll();
         return saved && !told;
     };
-    {
-        SCOPED_TRACE("all five returned");
-        ASSERT_TRUE(save("", "5"));  // 275.00
+    auto lim = [&](const char* rate, const char* quantity) { return save("500021B", rate, quantity); };
+    // This year's charges of E002 as the window shows them at LIM's look-up.
+    auto shown = [&] {
+        lookUpEmployee(*w, "500021B");
+        const QString text = label(*w, "lblTotalCredit").trimmed();
+        w->ClearAll();
+        return Currency::fromString(text).toString();
+    };
+    auto forget = [&] { conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE IdNum IN ('500020B', '500021B')")); };
+    // A credit as written now, and as an earlier version wrote it: without the account.
+    for (const bool withoutAccount : {false, true}) {
+        SCOPED_TRACE(withoutAccount ? "all five returned, the credit without its account" : "all five returned");
+        ASSERT_TRUE(lim("", "5"));  // 275.00
         giveBack("500021B", "10004", "5");
-        EXPECT_TRUE(save("", "1"));   // nothing owed: 55.00
-        EXPECT_FALSE(save("", "5"));  // 55.00 + 275.00
+        if (withoutAccount) conn().execute(QStringLiteral("UPDATE tbInvStockCard SET AcctNum = NULL WHERE PostOrReturn = 2"));
+        EXPECT_EQ(shown(), Currency().toString());
+        EXPECT_TRUE(lim("", "1"));   // nothing owed: 55.00
+        EXPECT_FALSE(lim("", "5"));  // 55.00 + 275.00
+        forget();
     }
-    conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE AcctNum = 'E002'"));
+    {
+        SCOPED_TRACE("another account's credit without its account");
+        ASSERT_TRUE(save("500020B", "", "1"));  // REYES, E001
+        giveBack("500020B", "10004", "1");
+        conn().execute(QStringLiteral("UPDATE tbInvStockCard SET AcctNum = NULL WHERE PostOrReturn = 2"));
+        ASSERT_TRUE(lim("", "5"));
+        EXPECT_EQ(shown(), Currency::fromDouble(275).toString());
+        EXPECT_FALSE(lim("", "1"));  // 275.00 + 55.00
+        forget();
+    }
     {
         SCOPED_TRACE("charged at 10 %");
-        ASSERT_TRUE(save("10", "5"));   // 247.50 owed
-        EXPECT_TRUE(save("10", "1"));   // 247.50 + 49.50 = 297.00
-        EXPECT_FALSE(save("10", "1"));  // 297.00 + 49.50
+        ASSERT_TRUE(lim("10", "5"));   // 247.50 owed
+        EXPECT_TRUE(lim("10", "1"));   // 247.50 + 49.50 = 297.00
+        EXPECT_FALSE(lim("10", "1"));  // 297.00 + 49.50
+        forget();
+    }
+    {
+        SCOPED_TRACE("charged on 30 December, returned on 2 January");
+        db::setServerClock([] { return QDateTime(QDate(2026, 12, 30), QTime(10, 0)); });
+        ASSERT_TRUE(lim("", "5"));  // 275.00
+        db::setServerClock([] { return QDateTime(QDate(2027, 1, 2), QTime(10, 0)); });
+        giveBack("500021B", "10004", "5");
+        EXPECT_EQ(shown(), Currency().toString());  // last year's credit frees nothing of this year's
+        EXPECT_FALSE(lim("", "6"));                 // 330.00
+        EXPECT_TRUE(lim("", "5"));                  // 275.00
     }
 }

@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <optional>
 
 using namespace rv;
@@ -348,6 +349,8 @@ TEST_F(EmployeeTest, EmployeeReportSelectsByCompanyClassPatientTypeAndDates) {
 // came back in the period (a return counts on its own date). REYES took 6.30 and 55.00 less 5.50 billed
 // apart, and the 55.00 line came back at 49.50: as a return, as a return written without its account (as
 // an earlier version wrote it: it counts for the account of the line it credits), or as an adjustment.
+// Every line and total is checked in each of its columns: a credit's units and amount come off, its
+// discount is none (the line's share stays billed).
 TEST_F(EmployeeTest, EmployeeSummariesTotalTheChargesLessDiscountsAndReturns) {
     start(QStringLiteral("SIRH"), QStringLiteral(
         "INSERT INTO tbInvStockCard (SummaryCode, RevenueID, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, "
@@ -360,19 +363,24 @@ TEST_F(EmployeeTest, EmployeeSummariesTotalTheChargesLessDiscountsAndReturns) {
     w.show();
     auto* bc = w.findChild<QCheckBox*>(QStringLiteral("chkBC"));
 
+    // Each line and total as Qty, Amount, Discount and Net, the report's four rightmost columns.
     struct Case {
         const char* name;
         int fromDay, toDay;
         const char* account;
         const char* businessClass;
-        int rows;
-        const char* owed;  // by the employee, the account, the class and in all
+        std::vector<const char*> lines;  // in the report's order
+        const char* units;               // the employee's total of units (the other totals add no units)
+        const char* totals;              // Amount, Discount and Net of the employee, the account (and the class) and in all
     };
+    const char* const paracetamol = "2 6.30 0.00 6.30";
+    const char* const saline = "1 55.00 5.50 49.50";
+    const char* const returned = "-1 -49.50 0.00 -49.50";
     const Case cases[] = {
-        {"every company", 10, 11, "", "", 3, "6.30"},
-        {"account E001", 10, 11, "E001", "", 3, "6.30"},
-        {"business class 10", 10, 11, "", "10", 3, "6.30"},
-        {"the return's day alone", 11, 11, "", "", 1, "-49.50"},
+        {"every company", 10, 11, "", "", {paracetamol, saline, returned}, "2", "11.80 5.50 6.30"},
+        {"account E001", 10, 11, "E001", "", {paracetamol, saline, returned}, "2", "11.80 5.50 6.30"},
+        {"business class 10", 10, 11, "", "10", {paracetamol, saline, returned}, "2", "11.80 5.50 6.30"},
+        {"the return's day alone", 11, 11, "", "", {returned}, "-1", "-49.50 0.00 -49.50"},
     };
     struct Credit {
         const char* name;
@@ -402,27 +410,44 @@ TEST_F(EmployeeTest, EmployeeSummariesTotalTheChargesLessDiscountsAndReturns) {
                 auto report = mdlMain.gReport;
                 EXPECT_TRUE(report);
                 if (!report) return 0;
-                EXPECT_EQ(report->recordCount(), c.rows);
+                EXPECT_EQ(report->recordCount(), int(c.lines.size()));
                 const std::vector<L> lines = report->printedLines();
-                int net = -1;  // the rightmost column
+                std::vector<int> columns;
                 for (const L& l : lines)
-                    for (const auto& cell : l.cells) net = std::max(net, cell.column);
-                auto netOf = [net](const L& l) {
                     for (const auto& cell : l.cells)
-                        if (cell.column == net) return cell.text;
-                    return QString();
-                };
-                QStringList totals, credited;
-                for (const L& l : lines) {
-                    if (l.kind == L::GroupFooter || l.kind == L::ReportFooter) totals << netOf(l);
-                    if (l.kind != L::Detail) continue;
-                    for (const auto& cell : l.cells)
-                        if (cell.text.contains(QString::fromLatin1(credit.mark))) credited << netOf(l);
+                        if (l.kind == L::Detail && std::find(columns.begin(), columns.end(), cell.column) == columns.end())
+                            columns.push_back(cell.column);
+                std::sort(columns.begin(), columns.end());
+                if (columns.size() < 4) {
+                    ADD_FAILURE() << columns.size() << " columns";
+                    return 0;
                 }
-                const QString owed = QString::fromLatin1(c.owed);
-                // Employee, account (and class) and grand total.
-                EXPECT_EQ(totals, QStringList(byClass ? 4 : 3, owed));
-                EXPECT_EQ(credited, QStringList{QStringLiteral("-49.50")});
+                columns.erase(columns.begin(), columns.end() - 4);
+                auto figures = [&columns](const L& l) {
+                    QStringList out;
+                    for (const int col : columns) {
+                        QString text;
+                        for (const auto& cell : l.cells)
+                            if (cell.column == col) text = cell.text.trimmed();
+                        out << text;
+                    }
+                    return out.join(u' ');
+                };
+                QStringList details, totals;
+                bool marked = false;
+                for (const L& l : lines) {
+                    if (l.kind == L::GroupFooter || l.kind == L::ReportFooter) totals << figures(l);
+                    if (l.kind != L::Detail) continue;
+                    details << figures(l);
+                    for (const auto& cell : l.cells)
+                        marked = marked || (cell.text.contains(QString::fromLatin1(credit.mark)) && figures(l) == QLatin1String(returned));
+                }
+                QStringList expected;
+                for (const char* line : c.lines) expected << QString::fromLatin1(line);
+                EXPECT_EQ(details, expected);
+                EXPECT_TRUE(marked);
+                const QString money = QString::fromLatin1(c.totals);
+                EXPECT_EQ(totals, QStringList{QString::fromLatin1(c.units) + u' ' + money} + QStringList(byClass ? 3 : 2, u' ' + money));
                 const QString page = report->pageTexts(0).join(u' ');
                 EXPECT_TRUE(page.contains(QStringLiteral("GRAND TOTAL"))) << page.toStdString();
                 return 0;

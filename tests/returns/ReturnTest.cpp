@@ -336,6 +336,104 @@ TEST_F(ReturnRequests, ARequestFailingMidwayOrPostedElsewhereLeavesItPending) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard")), cards);
 }
 
+// --- What each road credits: the window's return and adjustment, and a station's request
+
+enum class Road { Return, Adjustment, Request };
+
+class ReturnRoads : public ReturnRequests {
+protected:
+    // A slip of one line for patient 1001 (H1, whose visit is charged to C-VISIT), as a charge window posts it.
+    void issue(const char* slip, double quantity, double amount, const char* account) {
+        conn().execute(QStringLiteral("UPDATE PATIENT_DATA..tbPatient SET AccountNum = 'C-VISIT' WHERE IDNum = '1001'"));
+        conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, RevenueID, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, "
+                                      "Amount, Discount, AcctNum, PostOrReturn, CreditMemoNum, LocationID) "
+                                      "VALUES ('PH', 'PH', 'H1', '1001', 'A1', '2026-01-02 08:00:00', ?, ?, ?, 0, ?, 1, '', '20')"),
+                       {QString::fromLatin1(slip), quantity, amount, *account ? QVariant(QString::fromLatin1(account)) : QVariant()});
+    }
+    // One document of the road crediting the slip's A1 in the quantities given (a request holds each
+    // line as the station sent it).
+    QString credit(Road road, const char* slip, const std::vector<double>& quantities) {
+        std::vector<ReturnLine> lines;
+        for (const double q : quantities) lines.push_back(line(slip, "A1", q));
+        if (road != Road::Request)
+            return PostReturnDocument(doc(road == Road::Return ? ReturnMode::Return : ReturnMode::Adjustment, lines)).number;
+        const QString number = QStringLiteral("R-%1").arg(++requests_);
+        for (const double q : quantities)
+            conn().execute(QStringLiteral("INSERT INTO tbPharmaCommunication (IDNum, HospNum, ChargeSlip, ItemID, RevenueID, CreditMemo, QtyIssued, "
+                                          "QtyReturned, Amount, isPosted, RecordStatus, RequestBy, Remarks) "
+                                          "VALUES ('1001', 'H1', ?, 'A1', 'PC', ?, 0, ?, 0, 0, '', '1001', 'UNUSED')"),
+                           {QString::fromLatin1(slip), number, q});
+        RequestPostingInput in = request(lines);
+        in.requestNumber = number;
+        return PostReturnRequest(in).number;
+    }
+    int requests_ = 0;
+};
+
+const char* roadName(Road r) { return r == Road::Return ? "return" : r == Road::Adjustment ? "adjustment" : "station's request"; }
+
+// A line of 7 charged 80.33 (11.4757 a unit) credited in parts, on every road: each part at what the slip
+// charged per unit, rounded as always, never more than is left of the line, and the part that takes the
+// last units at what is left, so that the parts give back exactly what was charged. Parts of one document
+// count as earlier parts of the next.
+TEST_F(ReturnRoads, ALineCreditedInPartsGivesBackExactlyWhatItCharged) {
+    struct Case {
+        Road road;
+        std::vector<std::vector<double>> documents;  // the quantities of each document, in turn
+        std::vector<const char*> credits;            // what each credit row gives back, in turn
+        double charged = 80.33;
+    };
+    const std::vector<std::vector<double>> units(7, std::vector<double>{1});
+    const std::vector<const char*> unitCredits{"11.48", "11.48", "11.48", "11.48", "11.48", "11.48", "11.45"};
+    const Case cases[] = {
+        {Road::Return, units, unitCredits},
+        {Road::Adjustment, units, unitCredits},
+        {Road::Request, units, unitCredits},
+        // The last part of several units: 80.33 less 2 x 11.48 is 57.37 (5 x 11.4757 would be 57.38).
+        {Road::Return, {{1}, {1}, {5}}, {"11.48", "11.48", "57.37"}},
+        {Road::Request, {{1}, {1}, {5}}, {"11.48", "11.48", "57.37"}},
+        {Road::Return, {{1, 1, 5}}, {"11.48", "11.48", "57.37"}},
+        {Road::Adjustment, {{1, 1}, {5}}, {"11.48", "11.48", "57.37"}},
+        // 0.05 for 7 (0.0071 a unit, 0.01 in cents): once the 0.05 is given back, nothing more is.
+        {Road::Return, units, {"0.01", "0.01", "0.01", "0.01", "0.01", "0", "0"}, 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(roadName(c.road)) + ", " + std::to_string(c.documents.size()) + " documents of " + Currency::fromDouble(c.charged).toString().toStdString());
+        issue("S5", 7, c.charged, "");
+        for (const auto& quantities : c.documents) ASSERT_FALSE(credit(c.road, "S5", quantities).isEmpty());
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE RefNum = 'S5' AND PostOrReturn IN (2, 3) "
+                                                             "ORDER BY SequenceNumber"));
+        QStringList got, expected;
+        Currency total;
+        for (const QVariantList& row : rs.rows()) {
+            got << Currency::fromVariant(row.value(0)).toString();
+            total += Currency::fromVariant(row.value(0));
+        }
+        for (const char* e : c.credits) expected << Currency::fromString(QString::fromLatin1(e)).toString();
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(total.toString(), Currency::fromDouble(c.charged).toString());
+        EXPECT_DOUBLE_EQ(IssuedLineOf(QStringLiteral("1001"), QStringLiteral("S5"), QStringLiteral("A1"))->returnable(), 0);
+        conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = 'S5'"));
+    }
+}
+
+// The visit is charged to C-VISIT and the line to E001: the credit carries the line's account on every
+// road, and a line of no account leaves its credit without one (the reports then take the visit's).
+TEST_F(ReturnRoads, ACreditCarriesItsLinesAccountNeverTheVisits) {
+    for (const Road road : {Road::Return, Road::Adjustment, Road::Request}) {
+        for (const char* account : {"E001", ""}) {
+            SCOPED_TRACE(std::string(roadName(road)) + ", line account '" + account + "'");
+            issue("S6", 3, 30, account);
+            const QString number = credit(road, "S6", {1});
+            ASSERT_FALSE(number.isEmpty());
+            const QVariant credited = conn().scalar(QStringLiteral("SELECT AcctNum FROM tbInvStockCard WHERE CreditMemoNum = ? AND RefNum = 'S6'"), {number});
+            if (*account) EXPECT_EQ(credited.toString(), QString::fromLatin1(account));
+            else EXPECT_TRUE(credited.isNull()) << credited.toString().toStdString();
+            conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = 'S6'"));
+        }
+    }
+}
+
 TEST_F(ReturnRequests, LateChargeAccountsAreReadSafely) {
     conn().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient (IDNum, HospNum, DCRDate, LateCharges) VALUES "
                                   "('1003', 'H4', '2026-01-02 10:00:00', NULL), ('1004', 'H5', '2026-01-02 10:00:00', 0), "
