@@ -257,7 +257,8 @@ bool frmPostReturn::commitQuantity(int row, const QString& text) {
     l.quantity = q;
     l.quantityText = plainNumber(q);
     l.unitPrice = unit;
-    l.amount = (unit * q).roundedHalfAwayFromZero(2);
+    // What the save will credit: the last units of a line give back what is left of its charge.
+    l.amount = issued ? issued->creditFor(q) : Currency();
     l.amountText = vb::moneyText(l.amount, kMoney);
     entry().redraw(row);
     showTotals(TotalsStep::Quantity);

@@ -422,7 +422,7 @@ bool frmReturn::enterItem(int row) {
     if (!outPatient_) {
         l.quantity = l.issued;
         l.quantityText = plainNumber(l.issued);
-        l.amount = l.unitPrice * l.quantity;
+        l.amount = chosen->creditFor(l.quantity);
         l.amountText = vb::moneyText(l.amount, QStringLiteral("####.00"));
     }
     entry().line(row) = l;
@@ -442,7 +442,9 @@ bool frmReturn::commitQuantity(int row, const QString& text) {
     }
     l.quantity = vb::Val(text);
     l.quantityText = plainNumber(l.quantity);
-    l.amount = l.unitPrice * l.quantity;
+    // What the save will credit: the last units of a line give back what is left of its charge.
+    const std::optional<IssuedLine> issued = IssuedLineOf(party_.idNum, l.chargeSlip, l.itemId);
+    l.amount = issued ? issued->creditFor(l.quantity) : l.unitPrice * l.quantity;
     l.amountText = vb::moneyText(l.amount, QStringLiteral("####.00"));
     entry().redraw(row);
     showTotals(TotalsStep::Quantity);

@@ -74,6 +74,7 @@ protected:
         EXPECT_TRUE(typeIntoCell(*w, 1, frmReturn::colCode, QString::fromLatin1(item)));
         typeQuantity(*w, 1, quantity);
         EXPECT_EQ(w->cell(1, frmReturn::colQty), QString::fromLatin1(quantity));
+        shownAmount = w->cell(1, frmReturn::colAmount).trimmed();
         box(*w, "txtDocCode")->setText(QStringLiteral("D001"));
         w->findChild<QPlainTextEdit*>(QStringLiteral("txtRemarks"))->setPlainText(QStringLiteral("NOT USED"));
         messages->clear();
@@ -81,6 +82,8 @@ protected:
         EXPECT_FALSE(w->lastDocument().isEmpty()) << messages->texts().join(u'|').toStdString();
         return w->lastDocument();
     }
+    // The amount the return window showed for its line before the save.
+    QString shownAmount;
     Currency sum(const QString& sql, const QVariantList& params) { return Currency::fromVariant(conn().scalar(sql, params)); }
     // What billing still collects for a slip: its charges, less its discounts billed apart, less what
     // came back on it.
@@ -250,6 +253,8 @@ TEST_P(EmployeePieceByPiece, ALineReturnedAUnitAtATimeGivesBackWhatWasBilled) {
         ASSERT_FALSE(memo.isEmpty());
         const Currency credited = sum(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE CreditMemoNum = ?"), {memo});
         EXPECT_EQ(credited.toString(), Currency::fromString(QString::fromLatin1(c.credits[i])).toString());
+        // The window showed what was posted.
+        EXPECT_EQ(shownAmount, QString::fromLatin1(c.credits[i]));
         EXPECT_TRUE(printedLine(rvtest::pdfText(rvtest::pdfPath(QStringLiteral("CreditMemo_") + memo)), {QString::fromLatin1(c.credits[i])}));
         back += credited;
     }

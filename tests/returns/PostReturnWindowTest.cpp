@@ -226,3 +226,32 @@ TEST_F(PostReturnWindow, AnAlreadyReturnedLineLeavesTheRequest) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbPharmaCommunication WHERE ItemID = '10001'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE CreditMemoNum = ?"), {kRequest}), 1);
 }
+
+// The station sends back the last unit of a line of 7 charged 80.33, 6 of which came back earlier for 68.88:
+// the window shows the 11.45 that is left of the charge, which is what the save credits (not 80.33 / 7).
+TEST_F(PostReturnWindow, TheLastUnitShowsWhatIsLeftOfTheCharge) {
+    const QString slip = charge("10004", 7, 80.33 / 7);
+    conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (IdNum, HospNum, RefNum, ItemID, Quantity, Amount, PostOrReturn, SummaryCode, "
+                                  "RevenueID, CreditMemoNum, LocationID) VALUES (?, 'H0001', ?, '10004', 6, 68.88, 2, 'PC', 'PC', 'CM-EARLIER', '20')"),
+                   {kPatient, slip});
+    request(slip, "10004", 7, 1, 11.48, QStringLiteral("RQ-LAST"));
+    auto w = std::make_unique<frmPostReturn>();
+    w->IDNum = kPatient;
+    w->HospNum = QStringLiteral("H0001");
+    w->CMSlip = QStringLiteral("RQ-LAST");
+    w->PatientName = QStringLiteral("DELA CRUZ, JUAN");
+    w->Form_Load();
+    w->show();
+    const int row = rowOf(*w, "10004");
+    ASSERT_GT(row, 0);
+    ASSERT_TRUE(type(*w, row, QStringLiteral("1"))) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(w->cell(row, frmPostReturn::colAmount), QStringLiteral("11.45"));
+    remarks(*w)->setPlainText(QStringLiteral("UNUSED"));
+    messages->answer(vbOK);
+    w->cmdSave_Click();
+    ASSERT_FALSE(w->lastDocument().isEmpty()) << messages->texts().join(u'|').toStdString();
+    EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE CreditMemoNum = ?"),
+                                                  {w->lastDocument()}))
+                  .toString(),
+              Currency::fromString(QStringLiteral("11.45")).toString());
+}
