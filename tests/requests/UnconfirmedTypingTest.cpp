@@ -39,8 +39,10 @@ struct WindowRow {
     const char* saveButton;
     const char* idNum;
     const char* item;
-    const char* confirmed;  // the cell's quantity as loaded
-    const char* typed;
+    const char* confirmed;  // the cell's quantity as loaded, and its amount
+    const char* confirmedAmount;
+    const char* typed;  // the quantity typed over it, and the amount it is posted at
+    const char* typedAmount;
     const char* refused;  // a quantity the window refuses at Enter, and its words
     const char* refusal;
     bool asksBeforeSaving;  // the save's own question, answered Yes
@@ -102,17 +104,17 @@ public:
 class UnconfirmedTyping : public TypingTest, public ::testing::WithParamInterface<WindowRow> {};
 
 const WindowRow kRows[] = {
-    // Paracetamol 10 of the first floor's request, Print / Save.
+    // Paracetamol 10 of the first floor's request at 3.50, Print / Save.
     {"InPatientRequest", [] { return TypingTest::request<frmCommEntry>("2026000101", "01"); },
-     "cmdPrintSave", "2026000101", "10001", "10", "4", "0", "Quantity is invalid.", false, true},
-    // Saline 2 of the emergency room's request, Save.
+     "cmdPrintSave", "2026000101", "10001", "10", "35.00", "4", "14.00", "0", "Quantity is invalid.", false, true},
+    // Saline 2 of the emergency room's request at 88.00, Save.
     {"OutPatientRequest", [] { return TypingTest::request<frmCommEntryOP>("521002B", "03"); },
-     "cmdSave", "521002B", "10004", "2", "1", "0", "Quantity is invalid.", false, true},
-    // Item 10002, 21 on the take-home list, Print/Save.
+     "cmdSave", "521002B", "10004", "2", "176.00", "1", "88.00", "0", "Quantity is invalid.", false, true},
+    // Item 10002, 21 on the take-home list at 12.75, Print/Save.
     {"TakeHome", [] { return TypingTest::takeHome(); }, "cmdPinrtPresSave", "2026000102", "10002",
-     "21", "10", "0", "Zero Value is not allowed!", false, true},
-    // Item 10002's refill of 20 (10 of 30 dispensed), Save.
-    {"Refill", [] { return TypingTest::refill(); }, "cmdSave", "500001B", "10002", "20", "5", "21",
+     "21", "267.75", "10", "127.50", "0", "Zero Value is not allowed!", false, true},
+    // Item 10002's refill of 20 (10 of 30 dispensed) at 11.50, Save.
+    {"Refill", [] { return TypingTest::refill(); }, "cmdSave", "500001B", "10002", "20", "230.00", "5", "57.50", "21",
      "Refill Quantity should not be greater than Quantity Request.", true, false},
 };
 
@@ -164,9 +166,13 @@ TEST_P(UnconfirmedTyping, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(o.grid->TextMatrix(o.row, o.col), confirmed);
         } else {
+            const bool putBack = road == Road::ClickElsewhereFirst;
             EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line),
-                      (road == Road::ClickElsewhereFirst ? confirmed : typed).toInt())
+                      (putBack ? confirmed : typed).toInt())
                 << messages->texts().join(u'|').toStdString();
+            EXPECT_EQ(Currency::fromVariant(conn().scalar(
+                          QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line)),
+                      Currency::fromString(QString::fromLatin1(putBack ? row.confirmedAmount : row.typedAmount)));
         }
         EXPECT_EQ(endRequests, 0);
         o.window.reset();
