@@ -21,6 +21,8 @@
 #include "printing/frmMessageBoxBarCode.h"
 #include "printing/frmView.h"
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace rv {
@@ -410,36 +412,39 @@ bool moveEntryCell(const FlexGrid& g, int key, int firstCol, int lastCol, const 
     }
 }
 
-void companionClick(QWidget* parent, GridEditor& editor, RequestLines& lines, int row, bool dosageCell,
+bool companionClick(QWidget* parent, GridEditor& editor, RequestLines& lines, int row, bool dosageCell,
                     const CompanionSteps& steps) {
     ChargeLine& l = lines.line(row);
     if (dosageCell) {
-        if (!lookUpDosage(editor)) return;
+        if (!lookUpDosage(editor)) return false;
         const auto* dosage = mdlMain.gDosage.get();
         l.dosageId = dosage->DosageID;
         if (steps.fillRequested && l.requested <= 0) l.requested = vb::Val(dosage->Frequency);
         lines.redraw(row);
         editor.close();
         steps.next();
-        return;
+        return true;
     }
     askItemLocation(parent);
     QString text = editor.text().trimmed();
     if (l.generic) {
         const QString picked = pickGenericItemCode(l.requestedItemId, text).trimmed();
-        if (picked.isEmpty() && !steps.keepTyped) return;
+        if (picked.isEmpty() && !steps.keepTyped) return false;
         if (!picked.isEmpty()) text = picked;
         editor.setText(text);
     } else if (!vb::IsNumeric(text)) {
         if (!steps.keepTyped || dynamic_cast<clsPicker*>(mdlMain.gDrugList.get())) text = pickItemCode(text).trimmed();
         editor.setText(text);
     }
-    if (text.isEmpty()) return;
-    if (mdlMain.gCheckBarCode) return steps.scan();
-    if (steps.enter()) {
-        editor.close();
-        steps.next();
+    if (text.isEmpty()) return false;
+    if (mdlMain.gCheckBarCode) {
+        steps.scan();
+        return l.scanned;
     }
+    if (!steps.enter()) return false;
+    editor.close();
+    steps.next();
+    return true;
 }
 
 void openCellEditor(GridEditor& editor, int row, int col, int companion, bool numeric, int maxLength) {
@@ -456,6 +461,26 @@ void spinQuantity(GridEditor& editor, bool up) {
     const qint16 w = vb::CInt(std::min(v, 32766.0));
     if (up) editor.setText(QString::number(w + 1));
     else if (w > 0) editor.setText(QString::number(v - 1, 'g', 15));
+}
+
+void putGridOnEditor(FlexGrid& grid, const GridEditor& editor) {
+    const int row = editor.row(), col = editor.col();
+    if (row < 1 || row >= grid.Rows() || (grid.Row() == row && grid.Col() == col)) return;
+    const QSignalBlocker quiet(&grid);
+    grid.setRow(row);
+    grid.setCol(col);
+}
+
+void keepTypingForSaves(GridEditor& editor, QObject* window, std::initializer_list<QWidget*> saves,
+                        const std::function<void()>& showSaveButtons) {
+    for (QWidget* b : saves) editor.keepTypingFor(b);
+    if (!showSaveButtons) return;
+    QObject::connect(editor.textBox(), &QLineEdit::textChanged, window, [showSaveButtons] { showSaveButtons(); });
+    QObject::connect(&editor, &GridEditor::closed, window, [showSaveButtons] { showSaveButtons(); });
+}
+
+bool commitTyping(const GridEditor& editor, const std::function<bool()>& commit) {
+    return !editor.pending() || commit();
 }
 
 ScanVerdict judgeScan(const QString& scanned, const QString& barcode, QWidget* parent) {

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QLabel;
+class QObject;
+class QWidget;
 
 namespace rv {
 
@@ -147,19 +150,33 @@ bool moveEntryCell(const FlexGrid& grid, int key, int firstCol, int lastCol, con
 // request's item picked among the generic's drugs, a name's item picked in the drug list, a number as
 // typed; with keepTyped, a generic pick that finds nothing and a name without a drug list leave the typed
 // text. The code is then checked against the line's barcode under the barcode check (scan), else entered
-// (enter: true when the line took it) and the editor moves on.
+// (enter: true when the line took it) and the editor moves on. True when the line took the dosage, the item
+// or, under the barcode check, the scan.
 struct CompanionSteps {
     bool fillRequested = false, keepTyped = false;
     std::function<void()> scan, next;
     std::function<bool()> enter;
 };
-void companionClick(QWidget* parent, GridEditor& editor, RequestLines& lines, int row, bool dosageCell,
+bool companionClick(QWidget* parent, GridEditor& editor, RequestLines& lines, int row, bool dosageCell,
                     const CompanionSteps& steps);
 // Opens the editor on a cell with its companion (1 the button, 2 the spinner, else none); numeric for the
 // quantity column, so that what is stored is what is charged.
 void openCellEditor(GridEditor& editor, int row, int col, int companion, bool numeric, int maxLength);
 // The editor's spinner: one up, or one down while above zero.
 void spinQuantity(GridEditor& editor, bool up);
+// The grid's current cell put back on the cell being edited, without entering it (the editor keeps what was
+// typed): a commit belongs to that cell, wherever the current cell went meanwhile.
+void putGridOnEditor(FlexGrid& grid, const GridEditor& editor);
+
+// Typing the editor holds and its cell does not show: the save buttons keep it (the save commits it first,
+// see commitTyping), any other control of the window puts the cell back. The window's own showSaveButtons
+// (none where the buttons never grey) runs again as typing comes and goes, since typing may make a line
+// savable.
+void keepTypingForSaves(GridEditor& editor, QObject* window, std::initializer_list<QWidget*> saves,
+                        const std::function<void()>& showSaveButtons);
+// At the top of a save: that typing goes through commit (the window's own checks of Enter, not moving on);
+// false when the window refused it, in its words, and nothing may be saved.
+bool commitTyping(const GridEditor& editor, const std::function<bool()>& commit);
 
 // What a line's scan decides: the scan is the line's barcode (or the line has none), the user scans
 // again, cancels the line, or takes the scanned item for the line.

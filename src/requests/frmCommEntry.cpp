@@ -149,6 +149,7 @@ frmCommEntry::frmCommEntry(QWidget* parent, Variant variant)
     lines_ = std::make_unique<RequestLines>(*ui->grdItemList,
                                             [this](const ChargeLine& l, int row) { return renderLine(l, row); });
     connectEditor(this, *editor_, *ui->grdItemList, kObject, &frmCommEntry::txtEntry_DblClick, "txtEntry_DblClick");
+    keepTypingForSaves(*editor_, this, {ui->cmdSave, ui->cmdPrintSave}, [this] { showSaveButtons(); });
     connect(ui->grdItemList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         guardEvent(kObject, QStringLiteral("grdItemList_DblClick"), [&] { grdItemList_DblClick(index.column()); });
     });
@@ -489,17 +490,22 @@ void frmCommEntry::grdItemList_EnterCell() {
     const bool onLine = hasLine(row);
     if (onLine) ui->grdItemList->setToolTip(QStringLiteral("REMARKS: ") + lines_->line(row).remark);
     if (row >= 1 && row < g.Rows() && g.Col() != colSCDiscount) PutTextBox(row, g.Col());
-    const bool ok = canSave();
+    showSaveButtons();
+    if (row >= 1 && row < g.Rows()) {
+        ui->cmdCancel->setEnabled(!senior_ && (!onLine || lines_->line(row).state != ChargeLine::State::Cancelled) && !BlankRow(row));
+        LoadListProfile(patInfo(7), onLine ? lines_->line(row).itemId : QString(), row);
+    }
+}
+
+void frmCommEntry::showSaveButtons() {
+    // Typing not yet committed may make a line savable: the save commits it first.
+    const bool ok = canSave() || editor_->pending();
     ui->cmdSave->setEnabled(ok);
     ui->cmdPrintSave->setEnabled(ok);
     // Grey, they say which line holds them back and what it lacks.
     const QString why = ok ? QString() : unsaveableLineText(*lines_, [this](int r) { return CanSaveRow(r); }, mdlMain.gCheckBarCode);
     ui->cmdSave->setToolTip(why.isEmpty() ? QStringLiteral("Save Entry") : why);
     ui->cmdPrintSave->setToolTip(why.isEmpty() ? QStringLiteral("Print/Save Entry") : why);
-    if (row >= 1 && row < g.Rows()) {
-        ui->cmdCancel->setEnabled(!senior_ && (!onLine || lines_->line(row).state != ChargeLine::State::Cancelled) && !BlankRow(row));
-        LoadListProfile(patInfo(7), onLine ? lines_->line(row).itemId : QString(), row);
-    }
 }
 
 // ---- The cell editor and the issued quantity.
@@ -509,20 +515,29 @@ void frmCommEntry::PutTextBox(int row, int col) {
     openCellEditor(*editor_, row, col, companion_[col], col == colQty, maxLength_[col]);
 }
 
-void frmCommEntry::txtEntry_DblClick() {
-    if (!editor_->isOpen()) return;
-    if (editor_->col() != colQty) return cmdEntry_Click();
-    if (commitQuantity(editor_->text())) txtEntry_Navigate(Qt::Key_End);
+void frmCommEntry::txtEntry_DblClick() { commitEditor(true); }
+
+bool frmCommEntry::commitEditor(bool moveOn) {
+    if (!editor_->isOpen()) return false;
+    putGridOnEditor(*grid(), *editor_);
+    if (editor_->col() != colQty) return commitEntry(moveOn);
+    if (!commitQuantity(editor_->text())) return false;
+    if (moveOn) txtEntry_Navigate(Qt::Key_End);
+    return true;
 }
 
+void frmCommEntry::cmdEntry_Click() { commitEntry(true); }
+
 // A generic request is served by one of the generic's drugs (its id, which the line holds, is no item).
-void frmCommEntry::cmdEntry_Click() {
+bool frmCommEntry::commitEntry(bool moveOn) {
+    if (editor_->isOpen()) putGridOnEditor(*grid(), *editor_);
     const int row = grid()->Row(), col = grid()->Col();
-    if (!hasLine(row) || (col != colDosage && col != colCode)) return;
+    if (!hasLine(row) || (col != colDosage && col != colCode)) return false;
     CompanionSteps steps =
         companionSteps(this, &frmCommEntry::checkScan, &frmCommEntry::enterItem, &frmCommEntry::txtEntry_Navigate);
     steps.fillRequested = true;
-    companionClick(this, *editor_, *lines_, row, col == colDosage, steps);
+    if (!moveOn) steps.next = [] {};
+    return companionClick(this, *editor_, *lines_, row, col == colDosage, steps);
 }
 
 void frmCommEntry::cmdDocCode_Click() {
@@ -1193,6 +1208,8 @@ void frmCommEntry::PrintBarcodeReport(const QString& slip) {
 // ---- Save commands.
 
 void frmCommEntry::saveAndClose(bool print) {
+    // What the cell editor shows is what is saved: its typing goes through the checks of Enter first.
+    if (!commitTyping(*editor_, [this] { return commitEditor(false); })) return;
     if (HasDuplicateLines(colCode, colAmount)) {
         MsgBox(print ? QStringLiteral("There are duplicate Medicine in the grid!") : variant_.duplicateOnSave, vbExclamation);
         return;

@@ -107,6 +107,7 @@ public:
     void grdItemList_EnterCell();
     // The floating cell editor: opened over an editable cell of an open line; Enter commits.
     void PutTextBox(int row, int col);
+    // Enter in the editor: commitEditor(true).
     void txtEntry_DblClick();
     void txtEntry_Navigate(int key);
     void UpDown_Change(bool up);
@@ -120,6 +121,9 @@ public:
     void timerB_Timer();
     // The issued-quantity commit of the current line; true when the line took the quantity.
     bool commitQuantity(const QString& text);
+    // What Enter does with the cell being edited: its quantity, code or dosage committed through their checks,
+    // then (moveOn) the next entry cell. True when the line took what was typed.
+    bool commitEditor(bool moveOn);
     GridEditor* editor() const { return editor_.get(); }
     void cmdPrintPrescription_Click();
     void cmdDrugProfile_Click();
@@ -190,6 +194,10 @@ protected:
     bool enterItem(bool scanned);
     bool substituteItem(int row, const QString& code);
     bool checkLarge(double quantity, double unitPrice) const;
+    // The code or dosage of the cell being edited, through the editor's companion; true when the line took it.
+    bool commitEntry(bool moveOn);
+    // Enabled while the lines can be saved or the editor holds typing; grey, their tips name the line.
+    void showSaveButtons();
     libDrug::DrugObject& drug() const;
     RequestItem searchItem(const QString& code, const QString& locationId) const;
     void checkScan();

@@ -104,6 +104,7 @@ frmCommEntryPres::frmCommEntryPres(QWidget* parent) : FormDialog(parent), ui(std
     lines_ = std::make_unique<RequestLines>(*ui->flexMSEntry, [this](const ChargeLine& l, int row) { return renderLine(l, row); });
     onEscape([this] { guardEvent(kObject, QStringLiteral("Form_KeyDown"), [&] { cmdClose_Click(); }); });
     connectEditor(this, *editor_, *ui->flexMSEntry, kObject, &frmCommEntryPres::txtEntry_Commit, "txtEntry_KeyPress");
+    keepTypingForSaves(*editor_, this, {ui->cmdSave, ui->cmdPrintSave, ui->cmdPinrtPresSave}, [this] { updateSaveButtons(); });
     timerB_ = blinkTimer(this);
 }
 
@@ -311,8 +312,9 @@ void frmCommEntryPres::updateSaveButtons() {
         const int row = g.Row();
         ok = lines_->has(row) && lines_->line(row).scanned;
     }
-    // A list is saved once: after its posting only the prescription and the closing are left.
-    ok = ok && !postedHere_;
+    // Typing not yet committed may make a line savable: the save commits it first. A list is saved once:
+    // after its posting only the prescription and the closing are left.
+    ok = (ok || editor_->pending()) && !postedHere_;
     for (QWidget* b : {static_cast<QWidget*>(ui->cmdSave), static_cast<QWidget*>(ui->cmdPrintSave),
                        static_cast<QWidget*>(ui->cmdPinrtPresSave)})
         b->setEnabled(ok);
@@ -348,27 +350,20 @@ void frmCommEntryPres::PutTextBox(int row, int col) {
     openCellEditor(*editor_, row, col, editorKind_[col], col == colIssued, maxLength_[col]);
 }
 
-// A commit belongs to the cell being edited, wherever the grid's current cell went meanwhile.
-void frmCommEntryPres::syncToEditor() {
-    FlexGrid& g = *grid();
-    const int row = editor_->row(), col = editor_->col();
-    if (row < 1 || row >= g.Rows() || (g.Row() == row && g.Col() == col)) return;
-    loading_ = true;  // no re-entry into the cell: the editor keeps what was typed
-    g.setRow(row);
-    g.setCol(col);
-    loading_ = false;
-}
+void frmCommEntryPres::txtEntry_Commit() { commitEditor(true); }
 
-void frmCommEntryPres::txtEntry_Commit() {
-    if (!editor_->isOpen()) return;
-    syncToEditor();
+bool frmCommEntryPres::commitEditor(bool moveOn) {
+    if (!editor_->isOpen()) return false;
+    putGridOnEditor(*grid(), *editor_);
     const int col = grid()->Col();
-    if (col != colIssued) return cmdEntry_Click();
+    if (col != colIssued) return commitEntry(moveOn);
     if (editor_->text() == QLatin1String("0")) {
         MsgBox(QStringLiteral("Zero Value is not allowed!"), vbInformation, QStringLiteral("MESSAGE"));
-        return;
+        return false;
     }
-    if (commitQuantity(editor_->text())) txtEntry_Navigate(Qt::Key_End);
+    if (!commitQuantity(editor_->text())) return false;
+    if (moveOn) txtEntry_Navigate(Qt::Key_End);
+    return true;
 }
 
 void frmCommEntryPres::txtEntry_Navigate(int key) {
@@ -455,15 +450,18 @@ bool frmCommEntryPres::substituteItem(int row, const QString& code) {
     return true;
 }
 
+void frmCommEntryPres::cmdEntry_Click() { commitEntry(true); }
+
 // Without a drug list, or when none of a generic's drugs is picked, the typed code stands.
-void frmCommEntryPres::cmdEntry_Click() {
-    if (editor_->isOpen()) syncToEditor();
+bool frmCommEntryPres::commitEntry(bool moveOn) {
+    if (editor_->isOpen()) putGridOnEditor(*grid(), *editor_);
     const int row = grid()->Row(), col = grid()->Col();
-    if (!lines_->has(row) || (col != colDosage && col != colCode)) return;
+    if (!lines_->has(row) || (col != colDosage && col != colCode)) return false;
     CompanionSteps steps =
         companionSteps(this, &frmCommEntryPres::checkScan, &frmCommEntryPres::enterItem, &frmCommEntryPres::txtEntry_Navigate);
     steps.keepTyped = true;
-    companionClick(this, *editor_, *lines_, row, col == colDosage, steps);
+    if (!moveOn) steps.next = [] {};
+    return companionClick(this, *editor_, *lines_, row, col == colDosage, steps);
 }
 
 bool frmCommEntryPres::enterItem(bool scanned) {
@@ -776,7 +774,13 @@ void frmCommEntryPres::postPasses(const QString& approver, const QString& target
     }
 }
 
+// What the cell editor shows is what is saved: each save road puts its typing through the checks of Enter first.
+bool frmCommEntryPres::commitTypingFirst() {
+    return commitTyping(*editor_, [this] { return commitEditor(false); });
+}
+
 void frmCommEntryPres::cmdSave_Click() {
+    if (!commitTypingFirst()) return;
     if (save(false) == SaveOutcome::Posted) {
         closing_ = true;
         close();
@@ -784,6 +788,7 @@ void frmCommEntryPres::cmdSave_Click() {
 }
 
 void frmCommEntryPres::cmdPrintSave_Click() {
+    if (!commitTypingFirst()) return;
     if (ui->txtDocCode->text().trimmed().isEmpty()) {
         MsgBox(QStringLiteral("pls add requesting doctor.."), vbInformation, QStringLiteral("Message"));
         ui->txtDocCode->setFocus();
@@ -803,6 +808,7 @@ void frmCommEntryPres::cmdPrintSave_Click() {
 }
 
 void frmCommEntryPres::cmdPinrtPresSave_Click() {
+    if (!commitTypingFirst()) return;
     if (HasDuplicateActiveLines(colCode, colAmount)) {
         MsgBox(QStringLiteral("There are duplicate Medicine in the grid!"), vbExclamation);
         return;

@@ -59,11 +59,15 @@ public:
     void PutTextBox(int row, int col);
     void flexMSEntry_EnterCell();
     void flexMSEntry_DblClick(int col);
+    // Enter in the editor: commitEditor(true).
     void txtEntry_Commit();
     void txtEntry_Navigate(int key);
     void UpDown_Change(bool up);
     // The issued-quantity commit of the current line; true when the line took the quantity.
     bool commitQuantity(const QString& text);
+    // What Enter does with the cell being edited: its quantity, code or dosage committed through their checks,
+    // then (moveOn) the next entry cell. True when the line took what was typed.
+    bool commitEditor(bool moveOn);
     // The "..." of the editor: the item of column 1 (or the scan of the line's barcode), the dosage of column 3.
     void cmdEntry_Click();
     int ScanRow = 0;
@@ -124,7 +128,10 @@ private:
     bool isClosed(int row) const;
     RequestItem searchItem(const QString& code, const QString& locationId) const;
     bool askToClose();
-    void syncToEditor();
+    // The code or dosage of the cell being edited, through the editor's companion; true when the line took it.
+    bool commitEntry(bool moveOn);
+    // Typing the editor holds, committed before a save; false when refused.
+    bool commitTypingFirst();
 
     std::unique_ptr<Ui::frmCommEntryPres> ui;
     std::array<int, 18> exempt_{};

@@ -62,6 +62,8 @@ frmRefill::frmRefill(QWidget* parent) : FormDialog(parent), ui(std::make_unique<
     });
     connect(editor_.get(), &GridEditor::commitRequested, this,
             [this] { guardEvent(kObject, QStringLiteral("grdRefill_AfterEdit"), [&] { commitEdit(); }); });
+    // The save buttons are enabled whatever the lines hold: nothing to show again as typing comes and goes.
+    keepTypingForSaves(*editor_, this, {ui->cmdSave, ui->cmdPrintSave}, {});
     connect(ui->grdRefill, &QAbstractItemView::clicked, this,
             [this] { guardEvent(kObject, QStringLiteral("grdRefill_Click"), [&] { openEditor(); }); });
 }
@@ -216,16 +218,20 @@ bool frmRefill::grdRefill_ValidateEdit(const QString& text) {
     return true;
 }
 
-void frmRefill::commitEdit() {
-    if (!editor_->isOpen()) return;
+void frmRefill::commitEdit() { commitRefill(true); }
+
+bool frmRefill::commitRefill(bool moveOn) {
+    if (!editor_->isOpen()) return false;
+    putGridOnEditor(*grid(), *editor_);
     const QString text = editor_->text();
-    if (!grdRefill_ValidateEdit(text)) return;
+    if (!grdRefill_ValidateEdit(text)) return false;
     const int row = editor_->row();
     lines_->line(row).quantity = vb::Val(text);
     editor_->close();
     ComputeRefillAmounts();
     ComputeRefillTotal();
-    grdRefill_KeyPress(13);
+    if (moveOn) grdRefill_KeyPress(13);
+    return true;
 }
 
 void frmRefill::grdRefill_KeyPress(int key) {
@@ -304,6 +310,8 @@ bool frmRefill::HasDuplicateActiveLines() const {
 }
 
 void frmRefill::saveWith(bool print) {
+    // What the cell editor shows is what is saved: its typing goes through the checks of Enter first.
+    if (!commitTyping(*editor_, [this] { return commitRefill(false); })) return;
     editor_->close();
     if (HasDuplicateActiveLines()) {
         MsgBox(QStringLiteral("There are duplicate Medicine in the grid!"), vbExclamation);

@@ -72,7 +72,11 @@ private:
     // Exit's question; true: Yes.
     bool askToExit();
     void openEditor();
+    // Enter in the editor: commitRefill(true).
     void commitEdit();
+    // The refill typed into the cell being edited, through the cell's checks, then (moveOn) the next line's
+    // refill cell; true when the line took it.
+    bool commitRefill(bool moveOn);
     void saveWith(bool print);
 
     std::unique_ptr<Ui::frmRefill> ui;
