@@ -296,9 +296,10 @@ void PostedList::SCDiscounter(bool IsDiscount) {
         }
         g.setTextMatrix(r, colAmount, money(net));
     }
+    // A discount billed apart (an employee's) is a discount too, and not owed.
     const Currency apart = billedApart();
-    ui->lblDiscount->setText(money(Currency::fromDouble(discountTotal) + apart));
-    ui->lblTotal->setText(money(Currency::fromDouble(total) - apart));
+    ui->lblDiscount->setText(apart.isZero() ? money(discountTotal) : money(Currency::fromDouble(discountTotal) + apart));
+    ui->lblTotal->setText(apart.isZero() ? money(total) : money(Currency::fromDouble(total) - apart));
 }
 
 void PostedList::GetParameters(const QString& strIDNum) {

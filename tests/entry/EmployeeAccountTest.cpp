@@ -269,6 +269,12 @@ TEST_F(EmployeeAccount, ThePostedListsTotalWhatTheEmployeeOwes) {
         EXPECT_EQ(label(*list, "lblDiscount"), QStringLiteral("24.50"));
         EXPECT_EQ(label(*list, "lblTotal"), QStringLiteral("94.00"));
     }
+    // The senior-citizen box recounts the list: what was billed apart stays in the Discount (no senior rate here).
+    mdlMain.gSeniorCitizenDiscount = 0;
+    visitList->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->click();
+    EXPECT_EQ(label(*visitList, "lblDiscount"), QStringLiteral("24.50"));
+    EXPECT_EQ(label(*visitList, "lblTotal"), QStringLiteral("94.00"));
+    visitList->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->click();
     // Its printed list says the same.
     registerPostedWindows();
     QStringList printed;
