@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -272,13 +273,44 @@ void ensureOpenLineCounts(db::Connection& c) {
 }
 
 // What the schema builds that a hospital built by an earlier version of the program may lack: a table
-// (with the indexes made on it), a view, or a column added to a table after it was first made.
+// (with the indexes made on it), a view, or a column added to a table after it was first made. A view
+// that lacks a column of the schema's is an earlier version's and is made again.
 struct SchemaPiece {
     QString database, table, column;  // in lower case; column empty: the table itself
     QString name;                     // as the schema writes it: INVENTORY..tbInvent.MacDiscPercent
     QString statement;
     QStringList indexes;
+    QSet<QString> viewColumns;        // a view's columns, in lower case; empty for a table
 };
+
+// The columns a CREATE VIEW statement names: the aliases (or last names) of its outermost select list.
+QSet<QString> viewColumns(const QString& stmt) {
+    static const QRegularExpression head(QStringLiteral(R"(^\s*CREATE\s+VIEW\s+\S+\s+AS\s+SELECT\s)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression from(QStringLiteral(R"(^FROM\b)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression name(QStringLiteral(R"((\w+)\W*$)"));
+    const auto m = head.match(stmt);
+    if (!m.hasMatch()) return {};
+    QSet<QString> out;
+    QString item;
+    int depth = 0;
+    bool quoted = false;
+    const auto take = [&] {
+        if (const auto n = name.match(item.trimmed()); n.hasMatch()) out.insert(n.captured(1).toLower());
+        item.clear();
+    };
+    for (qsizetype i = m.capturedEnd(); i < stmt.size(); ++i) {
+        const QChar ch = stmt.at(i);
+        if (ch == u'\'') quoted = !quoted;
+        if (!quoted && ch == u'(') ++depth;
+        if (!quoted && ch == u')') --depth;
+        if (!quoted && depth == 0 && (i == 0 || !stmt.at(i - 1).isLetterOrNumber()) && from.match(stmt.mid(i, 5)).hasMatch()) break;
+        if (!quoted && depth == 0 && ch == u',') take();
+        else item += ch;
+    }
+    take();
+    return out;
+}
 
 const std::vector<SchemaPiece>& schemaPieces() {
     static const std::vector<SchemaPiece> pieces = [] {
@@ -293,12 +325,13 @@ const std::vector<SchemaPiece>& schemaPieces() {
             for (const QString& stmt : db::splitSqlScript(readResource(QStringLiteral(":/database/schema/%1.sql").arg(name)))) {
                 if (const auto m = table.match(stmt); m.hasMatch()) {
                     made.insert(m.captured(1).toLower(), out.size());
-                    out.push_back({name, m.captured(1).toLower(), {}, name + QStringLiteral("..") + m.captured(1), stmt, {}});
+                    out.push_back({name, m.captured(1).toLower(), {}, name + QStringLiteral("..") + m.captured(1), stmt, {},
+                                   viewColumns(stmt)});
                 } else if (const auto i = index.match(stmt); i.hasMatch() && made.contains(i.captured(1).toLower())) {
                     out[made.value(i.captured(1).toLower())].indexes << stmt;
                 } else if (const auto c = column.match(stmt); c.hasMatch()) {
                     out.push_back({name, c.captured(1).toLower(), c.captured(2).toLower(),
-                                   QStringLiteral("%1..%2.%3").arg(name, c.captured(1), c.captured(2)), stmt, {}});
+                                   QStringLiteral("%1..%2.%3").arg(name, c.captured(1), c.captured(2)), stmt, {}, {}});
                 }
             }
         }
@@ -343,7 +376,7 @@ std::vector<const SchemaPiece*> missingPieces(db::Connection& c) {
     for (const SchemaPiece& p : schemaPieces()) {
         const QString key = p.database + u'.' + p.table;
         if (p.column.isEmpty()) {
-            if (live.contains(key)) continue;
+            if (live.contains(key) && live.value(key).contains(p.viewColumns)) continue;
             madeNow.insert(key);
         } else if (!madeNow.contains(key) && (!live.contains(key) || live.value(key).contains(p.column))) {
             continue;
@@ -373,6 +406,8 @@ void ensureSchemaPieces(db::Connection& c) {
         if (server) actAsSchemaOwner(c);
         for (const SchemaPiece* p : missing) {
             QStringList steps{p->statement};
+            // An earlier version's view goes first; a missing one is simply made.
+            if (!p->viewColumns.isEmpty()) steps.prepend(QStringLiteral("DROP VIEW IF EXISTS ") + p->name.section(QStringLiteral(".."), 1));
             steps << p->indexes;
             for (QString stmt : steps) {
                 if (server) {
@@ -381,8 +416,9 @@ void ensureSchemaPieces(db::Connection& c) {
                     c.execute(db::pg::schemaScript(stmt));
                     continue;
                 }
-                static const QRegularExpression tableName(QStringLiteral(R"(^(\s*(?:CREATE|ALTER)\s+(?:TABLE|VIEW)\s+(?:IF\s+NOT\s+EXISTS\s+)?))"),
-                                                          QRegularExpression::CaseInsensitiveOption);
+                static const QRegularExpression tableName(
+                    QStringLiteral(R"(^(\s*(?:CREATE|ALTER|DROP)\s+(?:TABLE|VIEW)\s+(?:IF\s+(?:NOT\s+)?EXISTS\s+)?))"),
+                    QRegularExpression::CaseInsensitiveOption);
                 static const QRegularExpression indexName(
                     QStringLiteral(R"(^(\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?))"),
                     QRegularExpression::CaseInsensitiveOption);

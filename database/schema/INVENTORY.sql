@@ -125,10 +125,12 @@ CREATE INDEX ixStockCardIdNum ON tbInvStockCard (IdNum, RevenueID);
 -- The money of a stock-card line as every report reads it, so that each report foots the same way.
 -- Net: the line's NetAmount where one was written, else Amount less Discount. A cash line (IdNum CASH)
 -- always writes its net, so its 0.00 is a net (a line discounted 100 %); the other roads leave 0.00
--- (or nothing) there and store the gross in Amount. Returns (PC rows, PostOrReturn 2) count negative:
--- Amount = Net + Discount on every line, Charges - Returns - Discount = Net.
+-- (or nothing) there and store the gross in Amount. Credits count negative, in Returns: returns (PC rows,
+-- PostOrReturn 2) and corrections (PostOrReturn 3, an adjustment slip: it takes back what was charged and
+-- moves no stock), which Adjusted marks. Amount = Net + Discount on every line, Charges - Returns -
+-- Discount = Net.
 CREATE VIEW vwInvSaleLine AS
-SELECT n.SequenceNumber AS SequenceNumber, n.Returned AS Returned, n.LineNet AS LineNet,
+SELECT n.SequenceNumber AS SequenceNumber, n.Returned AS Returned, n.Adjusted AS Adjusted, n.LineNet AS LineNet,
     CASE WHEN n.Returned = 1 THEN -n.Quantity ELSE n.Quantity END AS Quantity,
     CASE WHEN n.Returned = 1 THEN -(ABS(n.LineNet) + ABS(n.LineDiscount)) ELSE n.LineNet + n.LineDiscount END AS Amount,
     CASE WHEN n.Returned = 1 THEN 0 ELSE n.LineNet + n.LineDiscount END AS Charges,
@@ -136,7 +138,8 @@ SELECT n.SequenceNumber AS SequenceNumber, n.Returned AS Returned, n.LineNet AS 
     CASE WHEN n.Returned = 1 THEN -ABS(n.LineDiscount) ELSE n.LineDiscount END AS Discount,
     CASE WHEN n.Returned = 1 THEN -ABS(n.LineNet) ELSE n.LineNet END AS Net
 FROM (SELECT s.SequenceNumber AS SequenceNumber,
-        CASE WHEN s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) = 2 THEN 1 ELSE 0 END AS Returned,
+        CASE WHEN s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) IN (2, 3) THEN 1 ELSE 0 END AS Returned,
+        CASE WHEN COALESCE(s.PostOrReturn, 0) = 3 THEN 1 ELSE 0 END AS Adjusted,
         COALESCE(s.Quantity, 0) AS Quantity, COALESCE(s.Discount, 0) AS LineDiscount,
         CASE WHEN s.NetAmount IS NOT NULL AND (s.NetAmount <> 0 OR s.IdNum = 'CASH') THEN s.NetAmount
              ELSE COALESCE(s.Amount, 0) - COALESCE(s.Discount, 0) END AS LineNet

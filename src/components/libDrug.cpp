@@ -167,7 +167,8 @@ db::Recordset DrugObject::ListPostedDrugs(const QString& idOrHospNum, int option
         "AS \"Amount\", COALESCE(s.UserID, '') AS \"Encoder\", COALESCE(s.LocationID, '') AS \"Location\", "
         "COALESCE(s.Remarks, '') AS \"Remarks\", '' AS \"Room\", "
         "CASE WHEN COALESCE(s.Senior, 0) <> 0 THEN '*' ELSE '' END AS \"SC\", COALESCE(s.Amount, 0) AS \"Gross\", "
-        "CASE WHEN %1 = 'Issued' THEN '' ELSE COALESCE(s.RefNum, '') END AS \"Charge Slip\", s.Quantity AS \"Qty\" "
+        "CASE WHEN %1 = 'Issued' THEN '' ELSE COALESCE(s.RefNum, '') END AS \"Charge Slip\", s.Quantity AS \"Qty\", "
+        "CASE WHEN %1 = 'Issued' THEN COALESCE(s.BilledDiscount, 0) ELSE 0 END AS \"Billed Apart\" "
         "FROM tbInvStockCard s LEFT JOIN tbInvMaster m ON m.ItemID = s.ItemID "
         "WHERE %2 = ? AND (s.SummaryCode IN ('PH', 'PC') OR COALESCE(s.PostOrReturn, 0) IN (2, 3)) "
         "ORDER BY s.TransDate, s.SequenceNumber")

@@ -225,6 +225,17 @@ void PostedList::showList(const db::Recordset& rs) {
     g.setHeaders(headers);
     showRows(g, rs);
     for (int r = 1; r < g.Rows(); ++r) g.setTextMatrix(r, colAmount, money(cellAmount(g.TextMatrix(r, colAmount))));
+    if (g.Cols() > colBilledApart) g.setColWidth(colBilledApart, 0);
+}
+
+Currency PostedList::billedApart() const {
+    const FlexGrid& g = *grid();
+    Currency apart;
+    if (g.Cols() <= colBilledApart) return apart;
+    for (int r = 1; r < g.Rows(); ++r)
+        if (g.TextMatrix(r, colTransaction).trimmed().toUpper() == u"ISSUED")
+            apart += Currency::fromDouble(cellAmount(g.TextMatrix(r, colBilledApart)));
+    return apart;
 }
 
 void PostedList::ComputeTotals() {
@@ -249,7 +260,11 @@ void PostedList::ComputeTotals() {
     ui->lblTotalPosted->setText(money(shownPosted));
     ui->lblTotalReturn->setText(money(returned));
     if (outLike) {
-        ui->lblTotal->setText(money(posted - returned));
+        // What was billed apart (an employee's discount) is not owed: the Total is. The employee list
+        // shows a discount only when there is one.
+        const Currency apart = billedApart();
+        if (kind_ == PostedListKind::OutPatient || !apart.isZero()) ui->lblDiscount->setText(money(apart));
+        ui->lblTotal->setText(money(posted - returned - apart));
     } else {
         ui->lblAdjusted->setText(money(adjusted));
         ui->lblTotal->setText(money(posted - adjusted - returned));
@@ -281,8 +296,10 @@ void PostedList::SCDiscounter(bool IsDiscount) {
         }
         g.setTextMatrix(r, colAmount, money(net));
     }
-    ui->lblDiscount->setText(money(discountTotal));
-    ui->lblTotal->setText(money(total));
+    // A discount billed apart (an employee's) is a discount too, and not owed.
+    const Currency apart = billedApart();
+    ui->lblDiscount->setText(apart.isZero() ? money(discountTotal) : money(Currency::fromDouble(discountTotal) + apart));
+    ui->lblTotal->setText(apart.isZero() ? money(total) : money(Currency::fromDouble(total) - apart));
 }
 
 void PostedList::GetParameters(const QString& strIDNum) {
@@ -389,7 +406,6 @@ void PostedList::findVisit() {
     if (rs.empty()) ClearGridList();
     else showList(rs);
     ComputeTotals();
-    ui->lblDiscount->setText(money(0.0));
     const SeniorFlag flag = ReadPharmaSeniorFlag(PatientKind::OutPatient, p.OPDNumber);
     applySeniorFlag(flag.on, true);
     if (flag.on) loadSeniorCard();

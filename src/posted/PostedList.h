@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Currency.h"
 #include "posted/SlipReprints.h"
 #include <QDialog>
 #include <memory>
@@ -32,9 +33,10 @@ public:
         static constexpr const char* HospNum = "HospNum";
         static constexpr const char* PatientName = "PatientName";
     };
-    // Grid columns the list reads.
+    // Grid columns the list reads; colBilledApart (hidden) is an issued line's share of a discount billed
+    // apart, an employee's.
     enum Column { colDate = 0, colRef = 1, colCode = 4, colTransaction = 5, colAmount = 7, colDiscount = 8,
-                  colRoomPrefix = 11, colGross = 13 };
+                  colRoomPrefix = 11, colGross = 13, colBilledApart = 16 };
 
     explicit PostedList(PostedListKind kind, QWidget* parent = nullptr);
     ~PostedList() override;
@@ -78,6 +80,7 @@ private:
     bool findCashInPatient();
     bool findCashOutPatient();
     void showList(const db::Recordset& rs);
+    Currency billedApart() const;
     void applySeniorFlag(bool on, bool discountPass);
     void loadSeniorCard();
     void printList(int whatReport, bool withAdjusted, bool log);

@@ -4,8 +4,13 @@
 #include "EmployeeFixture.h"
 #include "components/libAdmissionList.h"
 #include "components/libPatient.h"
+#include "charging/ReturnPosting.h"
 #include "platform/db/Connection.h"
+#include "posted/PostedList.h"
+#include "posted/PostedWindows.h"
 #include "posted/SlipReprints.h"
+#include "printing/frmView.h"
+#include "session/CurrentSession.h"
 #include "returns/frmReturn.h"
 #include "session/Configuration.h"
 #include <QCheckBox>
@@ -333,4 +338,75 @@ TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
         EXPECT_FALSE(lim("", "6"));                 // 330.00
         EXPECT_TRUE(lim("", "5"));                  // 275.00
     }
+}
+
+// The posted lists of an employee (Out-Patient by the visit, and the employee's own by hospital number)
+// count the discounts billed apart in their Discount, so that their Total is what the employee owes.
+// REYES (500020B) is charged 5 syringes and 4 paracetamol without a rate (89.00), the saline at 20 % (55.00,
+// 11.00 billed apart) and 3 syringes at 30 % (45.00, 13.50 billed apart); 4 syringes of the first slip come
+// back (60.00) and 1 of the last (10.50, what it was billed). 189.00 - 70.50 - 24.50 = 94.00 owed:
+// 29.00 + 44.00 + 21.00 on the three slips.
+TEST_F(EmployeeAccount, ThePostedListsTotalWhatTheEmployeeOwes) {
+    const QString visit = QStringLiteral("500020B");
+    auto w = open("SIRH", "500020B");
+    const auto charge = [&](const char* rate, std::vector<Line> lines) {
+        lookUpEmployee(*w, "500020B");
+        if (*rate) typeRate(*w, rate);
+        for (size_t i = 0; i < lines.size(); ++i)
+            addRow(*w, int(i) + 1, QString::fromLatin1(lines[i].item), QStringLiteral("OD"), QString::fromLatin1(lines[i].quantity));
+        messages->clear();
+        EXPECT_TRUE(w->Save(0)) << messages->texts().join(u'|').toStdString();
+        const QString slip = w->lastSlip();
+        w->ClearAll();
+        return slip;
+    };
+    const QString plain = charge("", {{"20001", "5"}, {"10001", "4"}});
+    const QString at20 = charge("20", {{"10004", "1"}});
+    const QString at30 = charge("30", {{"20001", "3"}});
+    ASSERT_FALSE(plain.isEmpty() || at20.isEmpty() || at30.isEmpty());
+    const auto giveBackOn = [&](const QString& slip, double units) {
+        ReturnDocumentInput d;
+        d.session = currentSession();
+        d.outPatient = true;
+        d.patientId = visit;
+        d.hospitalNumber = QStringLiteral("H0020");
+        d.roomId = QStringLiteral("OPD");
+        d.doctorCode = QStringLiteral("D001");
+        d.locationId = QStringLiteral("20");
+        d.lines = {{slip, QStringLiteral("20001"), QString(), units}};
+        return PostReturnDocument(d).total.toString();
+    };
+    EXPECT_EQ(giveBackOn(plain, 4), QStringLiteral("60"));
+    EXPECT_EQ(giveBackOn(at30, 1), QStringLiteral("10.5"));
+    EXPECT_EQ((owedOn(visit, plain) + owedOn(visit, at20) + owedOn(visit, at30)).toString(), QStringLiteral("94"));
+
+    auto visitList = std::make_unique<frmListPostedOP>();
+    visitList->IDNum = visit;
+    visitList->Form_Load();
+    auto employeeList = std::make_unique<frmListPostedEM>();
+    employeeList->HospNum = QStringLiteral("H0020");
+    employeeList->PatientName = QStringLiteral("REYES, ANA C");
+    employeeList->Form_Load();
+    for (PostedList* list : {static_cast<PostedList*>(visitList.get()), static_cast<PostedList*>(employeeList.get())}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_EQ(label(*list, "lblTotalPosted"), QStringLiteral("189.00"));
+        EXPECT_EQ(label(*list, "lblTotalReturn"), QStringLiteral("70.50"));
+        EXPECT_EQ(label(*list, "lblDiscount"), QStringLiteral("24.50"));
+        EXPECT_EQ(label(*list, "lblTotal"), QStringLiteral("94.00"));
+    }
+    // The senior-citizen box recounts the list: what was billed apart stays in the Discount (no senior rate here).
+    mdlMain.gSeniorCitizenDiscount = 0;
+    visitList->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->click();
+    EXPECT_EQ(label(*visitList, "lblDiscount"), QStringLiteral("24.50"));
+    EXPECT_EQ(label(*visitList, "lblTotal"), QStringLiteral("94.00"));
+    visitList->findChild<QCheckBox*>(QStringLiteral("chkSenior"))->click();
+    // Its printed list says the same.
+    registerPostedWindows();
+    QStringList printed;
+    modals->next([&](QDialog&) {
+        if (auto r = frmView::Instance().CurrentReport()) printed = r->pageTexts(r->pageCount() - 1);
+        return 0;
+    });
+    visitList->cdmPrintPosted_Click();
+    EXPECT_TRUE(printed.contains(QStringLiteral("24.50")) && printed.contains(QStringLiteral("94.00"))) << printed.join(u'|').toStdString();
 }

@@ -118,23 +118,24 @@ protected:
 
 }  // namespace
 
-// Each member lists its own patient's lines by its own rule and totals them its own way.
+// Each member lists its own patient's lines by its own rule and totals them its own way; lines with no
+// discount billed apart (none is an employee's charge at a rate) show no discount.
 TEST_F(PostedListTest, EachMemberListsAndTotalsItsPatientsLines) {
     start();
     struct Case {
         const char* name;
         std::function<std::unique_ptr<PostedList>()> open;
         QStringList refs, transactions;
-        const char *posted, *returned, *adjusted, *total;
+        const char *posted, *returned, *adjusted, *total, *discount;
     };
     const Case cases[] = {
         {"in-patient: adjustments apart",
          [&] { return std::unique_ptr<PostedList>(list<frmListPosted>(QStringLiteral("2026009001"))); },
          {"T-SLIP1", "T-SLIP1", "T-CM1", "T-AS1"}, {"Issued", "Issued", "Returned", "Adjusted"},
-         "1,300.00", "100.00", "200.00", "1,000.00"},
+         "1,300.00", "100.00", "200.00", "1,000.00", "0.00"},
         {"out-patient: adjustments lower the posted total",
          [&] { return std::unique_ptr<PostedList>(list<frmListPostedOP>(QStringLiteral("900001B"))); },
-         {"T-SLIP2", "T-AS2", "T-CM2"}, {"Issued", "Adjusted", "Returned"}, "800.00", "50.00", nullptr, "750.00"},
+         {"T-SLIP2", "T-AS2", "T-CM2"}, {"Issued", "Adjusted", "Returned"}, "800.00", "50.00", nullptr, "750.00", "0.00"},
         {"employee: by hospital number, as the out-patient list",
          [&] {
              auto w = std::make_unique<frmListPostedEM>();
@@ -143,7 +144,7 @@ TEST_F(PostedListTest, EachMemberListsAndTotalsItsPatientsLines) {
              w->Form_Load();
              return std::unique_ptr<PostedList>(std::move(w));
          },
-         {"T-SLIP1", "T-SLIP1", "T-CM1", "T-AS1", "T-SLIP2", "T-AS2", "T-CM2"}, {}, "1,900.00", "150.00", nullptr, "1,750.00"},
+         {"T-SLIP1", "T-SLIP1", "T-CM1", "T-AS1", "T-SLIP2", "T-AS2", "T-CM2"}, {}, "1,900.00", "150.00", nullptr, "1,750.00", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +159,7 @@ TEST_F(PostedListTest, EachMemberListsAndTotalsItsPatientsLines) {
             EXPECT_EQ(label(*w, "lblAdjusted"), QString::fromLatin1(c.adjusted));
         }
         EXPECT_EQ(label(*w, "lblTotal"), QString::fromLatin1(c.total));
+        EXPECT_EQ(label(*w, "lblDiscount"), QString::fromLatin1(c.discount));
     }
 }
 

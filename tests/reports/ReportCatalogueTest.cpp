@@ -10,6 +10,12 @@
 #include "console/frmListPharmaCommunication.h"
 #include "platform/FlexGrid.h"
 #include "printing/PrintingWindows.h"
+#include "charging/DocumentPoster.h"
+#include "charging/ReturnPosting.h"
+#include "components/libDrug.h"
+#include "platform/Clock.h"
+#include "reports/frmReportsRange.h"
+#include "session/CurrentSession.h"
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -649,4 +655,198 @@ TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
             EXPECT_EQ(modals->shown().size(), windows + 1);
         }
     }
+}
+
+namespace {
+
+// The demo hospital on the last day of its period, with an out-patient's slip of three syringes charged
+// 13.50 each that day (500001B) beside the in-patient slip CS000017 of three paracetamol at 3.50: one unit
+// of each is corrected through the return service, as Correction Entry posts it.
+class CorrectionsTest : public DemoReportsTest {
+protected:
+    void SetUp() override {
+        DemoReportsTest::SetUp();
+        const QDateTime now(QDate(2026, 12, 12), QTime(16, 0));
+        db::setServerClock([now] { return now; });
+        setWorkstationClock([now] { return now; });
+        mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
+        ASSERT_TRUE(mdlMain.gDrug->InitConnection(hospital->connectionString()));
+        PostingLine l;
+        l.card.HospNum = QStringLiteral("H0004");
+        l.card.IdNum = QStringLiteral("500001B");
+        l.card.ItemID = QStringLiteral("20001");
+        l.card.Quantity = 3;
+        l.card.Amount = Currency::fromString(QStringLiteral("40.50"));
+        l.card.LocationID = QStringLiteral("20");
+        l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
+        l.card.RoomID = QStringLiteral("OPD");
+        l.card.InOut = QStringLiteral("O");
+        l.card.PostOrReturn = 1;
+        PostingDocument d;
+        d.session = currentSession();
+        d.seriesKey = l.card.IdNum;
+        d.lines = {l};
+        outSlip = DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
+        ASSERT_FALSE(outSlip.isEmpty());
+    }
+    // One unit of the slip's item corrected (an adjustment slip).
+    ReturnPostResult correct(bool outPatient, const QString& slip, const char* item) {
+        ReturnDocumentInput d;
+        d.session = currentSession();
+        d.mode = ReturnMode::Adjustment;
+        d.outPatient = outPatient;
+        d.patientId = outPatient ? QStringLiteral("500001B") : QStringLiteral("2026000101");
+        d.hospitalNumber = outPatient ? QStringLiteral("H0004") : QStringLiteral("H0001");
+        d.roomId = outPatient ? QStringLiteral("OPD") : QStringLiteral("201");
+        d.doctorCode = QStringLiteral("D001");
+        d.remarks = QStringLiteral("CHARGED ONE TOO MANY");
+        d.locationId = QStringLiteral("20");
+        d.lines = {{slip, QString::fromLatin1(item), QString(), 1}};
+        return PostReturnDocument(d);
+    }
+    void correctBoth() {
+        const ReturnPostResult out = correct(true, outSlip, "20001");
+        ASSERT_TRUE(out.posted);
+        EXPECT_EQ(out.total.toString(), QStringLiteral("13.5"));
+        const ReturnPostResult in = correct(false, QStringLiteral("CS000017"), "10001");
+        ASSERT_TRUE(in.posted);
+        EXPECT_EQ(in.total.toString(), QStringLiteral("3.5"));
+    }
+    // The sums of a column over the rows a report shows, and its rows of the given reference.
+    static Currency columnSum(const db::Recordset& rs, const char* column) {
+        Currency sum;
+        if (!rs.hasField(QString::fromLatin1(column))) return sum;
+        for (int i = 0; i < rs.RecordCount(); ++i) sum += Currency::fromVariant(rs.at(i, QString::fromLatin1(column)));
+        return sum;
+    }
+    QString outSlip;
+};
+
+}  // namespace
+
+// A correction takes income back on its own day, as a return does: every income report of the catalogue
+// takes the in-patient's 3.50 and the out-patient's 13.50 off its Net and counts them among its Returns;
+// the cash reports (a correction is never a cash sale's) and the reports of what left the shelf (a
+// correction moves no stock) stay as they were.
+TEST_F(CorrectionsTest, EveryIncomeReportTakesACorrectionOffOnItsDay) {
+    struct Case {
+        int code;
+        QVariantMap request;  // over the demo period's
+        const char* net;      // what the corrections change its Net by
+    };
+    const char* in = "-3.50";
+    const char* out = "-13.50";
+    const char* both = "-17.00";
+    const char* none = "0.00";
+    const Case cases[] = {
+        {4, {}, in}, {27, {}, in}, {34, {}, in}, {35, {}, in}, {64, {}, in}, {23, {}, in}, {43, {}, in}, {44, {}, in},
+        {45, {}, in}, {46, {}, in}, {54, {}, in}, {55, {}, in}, {96, {}, in}, {60, {}, in}, {68, {{"IN_OR_OUT", 1}}, in},
+        {68, {{"IN_OR_OUT", 0}}, out}, {5, {}, out}, {12, {}, out}, {13, {}, out}, {24, {}, out}, {28, {}, out}, {36, {}, out},
+        {37, {}, out}, {39, {}, out}, {40, {}, out}, {41, {}, out}, {42, {}, out}, {52, {}, out}, {53, {}, out}, {97, {}, out},
+        {6, {}, both}, {6, {{"ReportType", 1}}, both}, {61, {}, both}, {65, {}, both}, {73, {}, both}, {80, {}, both},
+        {92, {}, both}, {93, {}, both},
+        // Cash sales, and what left the shelf.
+        {29, {}, none}, {31, {}, none}, {50, {}, none}, {21, {}, none}, {25, {}, none}, {66, {}, none}, {67, {}, none},
+        {78, {}, none},
+    };
+    struct Sums {
+        Currency net, returns;
+        bool hasReturns = false;
+    };
+    const auto sums = [&](const Case& c) {
+        QVariantMap request = demoRequest();
+        for (auto it = c.request.cbegin(); it != c.request.cend(); ++it) request.insert(it.key(), it.value());
+        Sums s;
+        open(c.code, request, [&](ReportObject& r) {
+            s = {columnSum(r.data(), "Net"), columnSum(r.data(), "Returns"), r.data().hasField(QStringLiteral("Returns"))};
+        });
+        return s;
+    };
+    std::vector<Sums> before;
+    for (const Case& c : cases) before.push_back(sums(c));
+    correctBoth();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const Sums after = sums(c);
+        const std::string what = std::to_string(c.code) + ' ' + c.request.keys().join(u',').toStdString();
+        const Currency net = Currency::fromString(QString::fromLatin1(c.net));
+        EXPECT_EQ((after.net - before[i].net).toString(), net.toString()) << what;
+        // The correction is among the Returns where the report has them.
+        if (after.hasReturns) {
+            EXPECT_EQ((after.returns - before[i].returns).toString(), (-net).toString()) << what;
+        }
+    }
+
+    // The out-patient's daily income lists the correction as a line of its own on its day, its slip's.
+    open(5, demoRequest(), [&](ReportObject& r) {
+        const db::Recordset& rs = r.data();
+        int lines = 0;
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            if (rs.at(i, QStringLiteral("RefNum")).toString() != outSlip || rs.at(i, QStringLiteral("Net")).toDouble() >= 0) continue;
+            ++lines;
+            EXPECT_EQ(rs.at(i, QStringLiteral("Quantity")).toDouble(), -1);
+            EXPECT_EQ(Currency::fromVariant(rs.at(i, QStringLiteral("Charges"))).toString(), QStringLiteral("0"));
+            EXPECT_EQ(Currency::fromVariant(rs.at(i, QStringLiteral("Returns"))).toString(), QStringLiteral("13.5"));
+            EXPECT_EQ(Currency::fromVariant(rs.at(i, QStringLiteral("Net"))).toString(), QStringLiteral("-13.5"));
+        }
+        EXPECT_EQ(lines, 1);
+        const QStringList last = r.pageTexts(r.pageCount() - 1);
+        EXPECT_TRUE(last.contains(QStringLiteral("-13.50"))) << last.join(u'|').toStdString();
+    });
+}
+
+// The Income Summary as its dialog prepares it, for every client's set of work-table statements: the
+// work table and the printed summary take the corrections of the day off the in-patients' and the
+// out-patients' figures.
+TEST_F(CorrectionsTest, TheIncomeSummaryAndItsWorkTablesTakeCorrectionsOff) {
+    registerPrintingWindows();
+    struct Figures {
+        std::map<QString, std::pair<double, Currency>> rows;  // section and item -> quantity, amount
+        std::map<QString, Currency> net;                      // kind -> the printed summary's Net
+    };
+    const auto generate = [&](const char* client) {
+        mdlMain.gClientCode = QString::fromLatin1(client);
+        Figures f;
+        frmReportsRange d;
+        d.setReportType(1);
+        d.Load();
+        d.findChild<QDateEdit*>(QStringLiteral("dpStartDate"))->setDate(QDate(2026, 12, 12));
+        modals->next([&](QDialog&) {
+            if (auto r = frmView::Instance().CurrentReport()) {
+                const db::Recordset& rs = r->data();
+                for (int i = 0; i < rs.RecordCount(); ++i)
+                    f.net[rs.at(i, QStringLiteral("Kind")).toString()] += Currency::fromVariant(rs.at(i, QStringLiteral("Net")));
+            }
+            return 0;
+        });
+        d.cmdGenerate_Click();
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT Section, ItemID, Quantity, Amount FROM tbPharmaIncomeSummary "
+                                                             "WHERE SessionKey = 'WS-TEST' AND PeriodStart = '12/12/2026'"));
+        for (const QVariantList& row : rs.rows()) {
+            auto& [quantity, amount] = f.rows[row[0].toString() + u' ' + row[1].toString()];
+            quantity += row[2].toDouble();
+            amount += Currency::fromVariant(row[3]);
+        }
+        return f;
+    };
+    const char* clients[] = {"SIRH", "FAYR", "NOXEL", "XEB"};
+    std::map<std::string, Figures> before;
+    for (const char* client : clients) before[client] = generate(client);
+    correctBoth();
+    for (const char* client : clients) {
+        SCOPED_TRACE(client);
+        Figures after = generate(client);
+        Figures& was = before[client];
+        ASSERT_TRUE(was.rows.count(QStringLiteral("OPD 20001")));
+        EXPECT_EQ(after.rows[QStringLiteral("OPD 20001")].first - was.rows[QStringLiteral("OPD 20001")].first, -1);
+        EXPECT_EQ((after.rows[QStringLiteral("OPD 20001")].second - was.rows[QStringLiteral("OPD 20001")].second).toString(),
+                  QStringLiteral("-13.5"));
+        EXPECT_EQ(after.rows[QStringLiteral("IPD 10001")].first - was.rows[QStringLiteral("IPD 10001")].first, -1);
+        EXPECT_EQ((after.rows[QStringLiteral("IPD 10001")].second - was.rows[QStringLiteral("IPD 10001")].second).toString(),
+                  QStringLiteral("-3.5"));
+        EXPECT_EQ((after.net[QStringLiteral("OPD")] - was.net[QStringLiteral("OPD")]).toString(), QStringLiteral("-13.5"));
+        EXPECT_EQ((after.net[QStringLiteral("IPD")] - was.net[QStringLiteral("IPD")]).toString(), QStringLiteral("-3.5"));
+        EXPECT_EQ((after.net[QStringLiteral("CASH")] - was.net[QStringLiteral("CASH")]).toString(), QStringLiteral("0"));
+    }
+    EXPECT_EQ(messages->boxes().size(), 0u) << messages->texts().join(u'|').toStdString();
 }

@@ -200,6 +200,46 @@ TEST_F(ReportDialogsTest, IncomeSummaryOfTwoWorkstationsStaysApartAndAFailedLoad
     EXPECT_EQ(summaryOf(QStringLiteral("WS-B")).size(), 3);
 }
 
+// A hospital of an earlier version, whose reports' view of the stock card lacks the corrections: the next
+// open makes the view again, which counts a correction (PostOrReturn 3) as a credit of its day, and the
+// workstations read it as before.
+TEST_F(ReportDialogsTest, AnEarlierVersionsViewOfTheStockCardIsMadeAgainAtTheNextOpen) {
+    openHospital(QString::fromLatin1(kSales) +
+                 QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, UserID, "
+                                "LocationID, InOut, PostOrReturn, CreditMemoNum) VALUES (NULL, 'O-1', '10002', '2024-03-05 15:00:00', "
+                                "'CS-2', 1, 15, '1001', '20', 'O', 3, 'AS-1');"));
+    const bool server = rvtest::onServer();
+    // Made as the schemas' owner, as an earlier version's set-up made it.
+    const QString owner = server ? conn().scalar(QStringLiteral("SELECT pg_get_userbyid(nspowner) FROM pg_namespace WHERE nspname = 'inventory'"))
+                                       .toString()
+                                 : QString();
+    if (server) conn().execute(QStringLiteral("SET ROLE \"%1\"").arg(owner));
+    conn().execute(QStringLiteral("DROP VIEW INVENTORY..vwInvSaleLine"));
+    conn().execute(QStringLiteral(
+        "CREATE VIEW INVENTORY..vwInvSaleLine AS SELECT s.SequenceNumber AS SequenceNumber, CASE WHEN s.SummaryCode = 'PC' OR "
+        "COALESCE(s.PostOrReturn, 0) = 2 THEN 1 ELSE 0 END AS Returned, s.Amount AS LineNet, s.Quantity AS Quantity, s.Amount AS Amount, "
+        "s.Amount AS Charges, 0 AS Returns, 0 AS Discount, s.Amount AS Net FROM INVENTORY..tbInvStockCard s"));
+    if (server) conn().execute(QStringLiteral("RESET ROLE"));
+    const QString correction = QStringLiteral("SELECT v.Adjusted AS Adjusted, v.Quantity AS Quantity, v.Returns AS Returns, v.Net AS Net "
+                                              "FROM vwInvSaleLine v JOIN tbInvStockCard s ON s.SequenceNumber = v.SequenceNumber "
+                                              "WHERE s.CreditMemoNum = 'AS-1'");
+
+    auto later = db::Connection::open(hospital->connectionString() + QStringLiteral(";Workstation=LATER"));
+    const db::Recordset rs = later->query(correction);
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.number(QStringLiteral("Adjusted")), 1);
+    EXPECT_EQ(rs.number(QStringLiteral("Quantity")), -1);
+    EXPECT_EQ(Currency::fromVariant(rs.value(QStringLiteral("Returns"))).toString(), QStringLiteral("15"));
+    EXPECT_EQ(Currency::fromVariant(rs.value(QStringLiteral("Net"))).toString(), QStringLiteral("-15"));
+    later->close();
+    if (server) {
+        rvtest::WorkstationLogin login(*hospital);
+        auto ws = db::Connection::open(login.cs);
+        EXPECT_EQ(ws->query(correction).RecordCount(), 1);
+        ws->close();
+    }
+}
+
 TEST_F(ReportDialogsTest, IncomeSummaryDialogPreparesThenOpensTheClientsCode) {
     openHospital(QString::fromLatin1(kSales));
     for (const char* client : {"FAYR", "SIRH"}) {
