@@ -1,4 +1,4 @@
-#include "ChargeWindowFixture.h"
+#include "RequestWindowFixture.h"
 #include "charging/PricingRules.h"
 #include "components/libOPD.h"
 #include "entrykit/RequestGrid.h"
@@ -78,18 +78,8 @@ namespace {
 
 // The demo hospital with the request windows registered and a program folder of the test's own (the
 // report files copied in, PDFs written there).
-class TakeHomeTest : public ChargeWindowTest {
+class TakeHomeTest : public RequestWindowTest {
 protected:
-    void start(const QString& fixture = {}, const QString& client = QStringLiteral("SIRH")) {
-        open(client, fixture);
-        registerRequestWindows();
-        mdlMain.gLocationID = QStringLiteral("20");
-        mdlMain.gCanProcessRequest = true;
-        mdlMain.gMaximumReceiptEntry = 20;
-        useDrugLookUps();
-        useDoctorLookUps();
-        mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
-    }
     std::unique_ptr<frmCommEntryPres> takeHome(const QString& patient, const QString& station = QStringLiteral("01")) {
         auto w = std::make_unique<frmCommEntryPres>();
         w->RequestedStationID = station;

@@ -4,7 +4,7 @@
 // back at once, and the confirmed quantity is posted; a quantity the window refuses at Enter is refused in
 // the same words at the save, with nothing written; on a line without a quantity, the typing itself makes
 // the grey save buttons usable, and what was typed is posted.
-#include "ChargeWindowFixture.h"
+#include "RequestWindowFixture.h"
 #include "RealKeys.h"
 #include "components/libOPD.h"
 #include "entrykit/RequestGrid.h"
@@ -50,18 +50,8 @@ struct WindowRow {
 };
 void PrintTo(const WindowRow& r, std::ostream* os) { *os << r.name; }
 
-class TypingTest : public ChargeWindowTest {
+class TypingTest : public RequestWindowTest {
 public:
-    void start() {
-        open(QStringLiteral("SIRH"));
-        registerRequestWindows();
-        mdlMain.gLocationID = QStringLiteral("20");
-        mdlMain.gCanProcessRequest = true;
-        mdlMain.gMaximumReceiptEntry = 20;
-        useDrugLookUps();
-        useDoctorLookUps();
-        mdlMain.gOPDPatient = component<libOPD::OPDPatient>();
-    }
     // A station's request (in-patient or out-patient window), quantity cell of line 1.
     template <class W>
     static Opened request(const char* patient, const char* station) {
