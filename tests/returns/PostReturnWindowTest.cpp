@@ -2,6 +2,7 @@
 // the quantity kept within what was issued, a line taken out, the credit memo posted, stamped and printed,
 // and the whole request cancelled.
 #include "ChargeWindowFixture.h"
+#include "RealKeys.h"
 #include "charging/DocumentPoster.h"
 #include "components/libOPD.h"
 #include "components/libPatient.h"
@@ -254,4 +255,42 @@ TEST_F(PostReturnWindow, TheLastUnitShowsWhatIsLeftOfTheCharge) {
                                                   {w->lastDocument()}))
                   .toString(),
               Currency::fromString(QStringLiteral("11.45")).toString());
+}
+
+// A quantity typed with keys over the station's 2 and never confirmed: Print & Save clicked at once posts it;
+// a click in the remarks first puts the cell back, and the station's 2 is posted; 6 (more than the 5 issued)
+// is refused in the window's words at the save, with nothing written.
+TEST_F(PostReturnWindow, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
+    struct Case {
+        const char* typed;
+        bool remarksFirst;
+        int posted;  // 0: nothing
+    };
+    for (const Case& c : {Case{"1", false, 1}, Case{"1", true, 2}, Case{"6", false, 0}}) {
+        SCOPED_TRACE(std::string(c.typed) + (c.remarksFirst ? " remarks first" : ""));
+        TearDown();
+        SetUp();
+        auto w = window();
+        ASSERT_TRUE(rvtest::activate(*w));
+        const int row = rowOf(*w, "10002");
+        ASSERT_GT(row, 0);
+        rvtest::clickCell(*w->grid(), row, frmPostReturn::colQty);
+        ASSERT_TRUE(w->entry().editor().isOpen());
+        rvtest::typeKeys(*w, QString::fromLatin1(c.typed));
+        if (c.remarksFirst) {
+            rvtest::clickOn(remarks(*w)->viewport());
+            EXPECT_EQ(w->cell(row, frmPostReturn::colQty), QStringLiteral("2"));
+        }
+        messages->clear();
+        rvtest::clickOn(w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave")));
+        const QString posted = QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard WHERE CreditMemoNum = ? AND ItemID = '10002'");
+        if (c.posted > 0) {
+            ASSERT_EQ(w->lastDocument(), kRequest) << messages->texts().join(u'|').toStdString();
+            EXPECT_EQ(count(posted, {kRequest}), c.posted);
+        } else {
+            EXPECT_TRUE(w->lastDocument().isEmpty());
+            EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("Invalid Qty")});
+            EXPECT_EQ(count(posted, {kRequest}), 0);
+        }
+    }
 }
