@@ -611,7 +611,7 @@ TEST_P(ReturnWindowTyping, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
     if (c.road == Road::SaveKey) {
         // "&Print && Save": the key clicks the button after a short animation, done once the button is up again.
         rvtest::pressKey(*w, Qt::Key_P, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([printSave] { return !printSave->isDown(); }));
+        ASSERT_TRUE(QTest::qWaitFor([printSave] { return !printSave->isDown(); }, 120000));
     } else {
         rvtest::clickOn(printSave);
     }

@@ -10,10 +10,11 @@
 
 namespace rvtest {
 
-// Activates the window; false when the platform would not.
+// Activates the window; false when the platform would not. The bound only ends a hang: on a loaded machine
+// the activation may take long.
 inline bool activate(QWidget& w) {
     w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
+    return QTest::qWaitForWindowActive(&w, 120000);
 }
 
 // A left click in the middle of a grid cell (grid numbering: row 0 is the heading).
