@@ -27,7 +27,6 @@
 #include "session/frmDeletePassword.h"
 #include <QApplication>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QStyle>
 #include <QTimer>
 #include <QHBoxLayout>
@@ -115,11 +114,7 @@ ChargeWindow::ChargeWindow(ChargeWindowDescription description, QWidget* parent)
     on(cmdSave_, &ChargeWindow::cmdSave_Click, "cmdSave_Click");
     on(cmdPrintSave_, &ChargeWindow::cmdPrintSave_Click, "cmdPrintSave_Click");
     on(cmdClose_, &ChargeWindow::cmdClose_Click, "cmdClose_Click");
-    // Another control taking the focus puts the cell back; the save buttons commit the typing first.
-    entry_->editor().keepTypingFor(cmdSave_);
-    entry_->editor().keepTypingFor(cmdPrintSave_);
-    connect(entry_->editor().textBox(), &QLineEdit::textChanged, this, [this] { showSaveButtons(); });
-    connect(&entry_->editor(), &GridEditor::closed, this, [this] { showSaveButtons(); });
+    keepTypingForSaves(entry_->editor(), this, {cmdSave_, cmdPrintSave_}, [this] { showSaveButtons(); });
 }
 
 ChargeWindow::~ChargeWindow() {

@@ -21,7 +21,6 @@
 #include "printing/frmMessageBoxBarCode.h"
 #include "printing/frmView.h"
 #include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -469,14 +468,6 @@ void putGridOnEditor(FlexGrid& grid, const GridEditor& editor) {
     const QSignalBlocker quiet(&grid);
     grid.setRow(row);
     grid.setCol(col);
-}
-
-void keepTypingForSaves(GridEditor& editor, QObject* window, std::initializer_list<QWidget*> saves,
-                        const std::function<void()>& showSaveButtons) {
-    for (QWidget* b : saves) editor.keepTypingFor(b);
-    if (!showSaveButtons) return;
-    QObject::connect(editor.textBox(), &QLineEdit::textChanged, window, [showSaveButtons] { showSaveButtons(); });
-    QObject::connect(&editor, &GridEditor::closed, window, [showSaveButtons] { showSaveButtons(); });
 }
 
 bool commitTyping(const GridEditor& editor, const std::function<bool()>& commit) {

@@ -5,11 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 class QLabel;
-class QObject;
 class QWidget;
 
 namespace rv {
@@ -168,12 +166,6 @@ void spinQuantity(GridEditor& editor, bool up);
 // typed): a commit belongs to that cell, wherever the current cell went meanwhile.
 void putGridOnEditor(FlexGrid& grid, const GridEditor& editor);
 
-// Typing the editor holds and its cell does not show: the save buttons keep it (the save commits it first,
-// see commitTyping), any other control of the window puts the cell back. The window's own showSaveButtons
-// (none where the buttons never grey) runs again as typing comes and goes, since typing may make a line
-// savable.
-void keepTypingForSaves(GridEditor& editor, QObject* window, std::initializer_list<QWidget*> saves,
-                        const std::function<void()>& showSaveButtons);
 // At the top of a save: that typing goes through commit (the window's own checks of Enter, not moving on);
 // false when the window refused it, in its words, and nothing may be saved.
 bool commitTyping(const GridEditor& editor, const std::function<bool()>& commit);

@@ -141,4 +141,12 @@ bool GridEditor::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+void keepTypingForSaves(GridEditor& editor, QObject* window, std::initializer_list<QWidget*> saves,
+                        const std::function<void()>& showSaveButtons) {
+    for (QWidget* b : saves) editor.keepTypingFor(b);
+    if (!showSaveButtons) return;
+    QObject::connect(editor.textBox(), &QLineEdit::textChanged, window, [showSaveButtons] { showSaveButtons(); });
+    QObject::connect(&editor, &GridEditor::closed, window, [showSaveButtons] { showSaveButtons(); });
+}
+
 }  // namespace rv

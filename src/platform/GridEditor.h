@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 class QLineEdit;
@@ -78,5 +80,11 @@ private:
     bool typed_ = false;  // the user changed the text since the editor opened
     std::vector<QWidget*> keepFor_;
 };
+
+// Typing the editor holds and its cell does not show: the save buttons keep it (the save commits it first),
+// any other control of the window puts the cell back. The window's own showSaveButtons (none where the
+// buttons never grey) runs again as typing comes and goes, since typing may make a line savable.
+void keepTypingForSaves(GridEditor& editor, QObject* window, std::initializer_list<QWidget*> saves,
+                        const std::function<void()>& showSaveButtons);
 
 }  // namespace rv
