@@ -117,23 +117,30 @@ const char* const kCashRow = "(COALESCE(s.IdNum, '') = 'CASH' OR COALESCE(s.Clin
 
 // Fills this workstation's income summary for the period: the in- and out-patient part, or the cash part.
 // Returns and corrections (adjustment slips, which carry no summary or revenue code) take back income on
-// their day, both under the credits' revenue code.
+// their day, both under the credits' revenue code. The in- and out-patient part reads each line's money as
+// the reports do (an employee's share billed apart is a discount of its line); the cash part reads the card.
 Recordset loadIncomeSummary(Connection& c, ProcArgs& a, bool cash) {
     const DayRange r = dayRange(a[0], a[1]);
+    const QString credit = QStringLiteral("(s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) = 3)");
+    const QString money =
+        cash ? QStringLiteral("SUM(CASE WHEN %1 THEN -COALESCE(s.Quantity, 0) ELSE COALESCE(s.Quantity, 0) END), "
+                              "SUM(CASE WHEN %1 THEN -ABS(COALESCE(s.Amount, 0)) ELSE COALESCE(s.Amount, 0) END), "
+                              "SUM(CASE WHEN %1 THEN -ABS(COALESCE(s.Discount, 0)) ELSE COALESCE(s.Discount, 0) END), "
+                              "SUM(CASE WHEN %1 THEN -ABS(COALESCE(s.NetAmount, 0)) ELSE COALESCE(s.NetAmount, 0) END) "
+                              "FROM tbInvStockCard s ")
+                 .arg(credit)
+             : QStringLiteral("SUM(v.Quantity), SUM(v.Amount), SUM(v.Discount), SUM(v.Net) "
+                              "FROM tbInvStockCard s JOIN vwInvSaleLine v ON v.SequenceNumber = s.SequenceNumber ");
     const QString section = cash ? QStringLiteral("'CASH'") : QStringLiteral("CASE WHEN s.InOut = 'O' THEN 'OPD' ELSE 'IPD' END");
     const QString which = cash ? QLatin1String(kCashRow) : QStringLiteral("NOT ") + QLatin1String(kCashRow);
-    const QString credit = QStringLiteral("(s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) = 3)");
     c.execute(QStringLiteral(
                   "INSERT INTO tbPharmaIncomeSummary (SessionKey, PeriodStart, PeriodEnd, Section, RevenueID, ItemID, "
                   "Quantity, Amount, Discount, NetAmount) "
                   "SELECT Host_ID(), ?, ?, %1, CASE WHEN COALESCE(s.PostOrReturn, 0) = 3 THEN 'PC' ELSE COALESCE(s.RevenueID, '') END, s.ItemID, "
-                  "SUM(CASE WHEN %3 THEN -COALESCE(s.Quantity, 0) ELSE COALESCE(s.Quantity, 0) END), "
-                  "SUM(CASE WHEN %3 THEN -ABS(COALESCE(s.Amount, 0)) ELSE COALESCE(s.Amount, 0) END), "
-                  "SUM(CASE WHEN %3 THEN -ABS(COALESCE(s.Discount, 0)) ELSE COALESCE(s.Discount, 0) END), "
-                  "SUM(CASE WHEN %3 THEN -ABS(COALESCE(s.NetAmount, 0)) ELSE COALESCE(s.NetAmount, 0) END) "
-                  "FROM tbInvStockCard s WHERE s.TransDate >= ? AND s.TransDate < ? "
+                  "%3"
+                  "WHERE s.TransDate >= ? AND s.TransDate < ? "
                   "AND (s.SummaryCode IN ('PH', 'PC') OR COALESCE(s.PostOrReturn, 0) = 3) AND %2 GROUP BY 4, 5, 6")
-                  .arg(section, which, credit),
+                  .arg(section, which, money),
               {a.text(0), a.text(1), r.from, r.to});
     return Recordset();
 }

@@ -122,29 +122,6 @@ CREATE INDEX ixStockCardCreditMemo ON tbInvStockCard (CreditMemoNum);
 CREATE INDEX ixStockCardItemLoc ON tbInvStockCard (ItemID, LocationID, TransDate);
 CREATE INDEX ixStockCardIdNum ON tbInvStockCard (IdNum, RevenueID);
 
--- The money of a stock-card line as every report reads it, so that each report foots the same way.
--- Net: the line's NetAmount where one was written, else Amount less Discount. A cash line (IdNum CASH)
--- always writes its net, so its 0.00 is a net (a line discounted 100 %); the other roads leave 0.00
--- (or nothing) there and store the gross in Amount. Credits count negative, in Returns: returns (PC rows,
--- PostOrReturn 2) and corrections (PostOrReturn 3, an adjustment slip: it takes back what was charged and
--- moves no stock), which Adjusted marks. Amount = Net + Discount on every line, Charges - Returns -
--- Discount = Net.
-CREATE VIEW vwInvSaleLine AS
-SELECT n.SequenceNumber AS SequenceNumber, n.Returned AS Returned, n.Adjusted AS Adjusted, n.LineNet AS LineNet,
-    CASE WHEN n.Returned = 1 THEN -n.Quantity ELSE n.Quantity END AS Quantity,
-    CASE WHEN n.Returned = 1 THEN -(ABS(n.LineNet) + ABS(n.LineDiscount)) ELSE n.LineNet + n.LineDiscount END AS Amount,
-    CASE WHEN n.Returned = 1 THEN 0 ELSE n.LineNet + n.LineDiscount END AS Charges,
-    CASE WHEN n.Returned = 1 THEN ABS(n.LineNet) + ABS(n.LineDiscount) ELSE 0 END AS Returns,
-    CASE WHEN n.Returned = 1 THEN -ABS(n.LineDiscount) ELSE n.LineDiscount END AS Discount,
-    CASE WHEN n.Returned = 1 THEN -ABS(n.LineNet) ELSE n.LineNet END AS Net
-FROM (SELECT s.SequenceNumber AS SequenceNumber,
-        CASE WHEN s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) IN (2, 3) THEN 1 ELSE 0 END AS Returned,
-        CASE WHEN COALESCE(s.PostOrReturn, 0) = 3 THEN 1 ELSE 0 END AS Adjusted,
-        COALESCE(s.Quantity, 0) AS Quantity, COALESCE(s.Discount, 0) AS LineDiscount,
-        CASE WHEN s.NetAmount IS NOT NULL AND (s.NetAmount <> 0 OR s.IdNum = 'CASH') THEN s.NetAmount
-             ELSE COALESCE(s.Amount, 0) - COALESCE(s.Discount, 0) END AS LineNet
-    FROM tbInvStockCard s) n;
-
 -- Staging of a charge slip being printed, keyed by its owner (employee code or workstation); the slip
 -- lists its lines in the order they were staged (LineID).
 CREATE TABLE tbPharmaChargePrint (
@@ -267,6 +244,33 @@ ALTER TABLE tbPharmaCMPrint ADD COLUMN Remarks TEXT;
 -- slip): the line's share of the slip's billing discount. Amount stays the gross; Discount and NetAmount
 -- keep their meaning for every other reader.
 ALTER TABLE tbInvStockCard ADD COLUMN BilledDiscount DECIMAL(19,4);
+
+-- The money of a stock-card line as every report reads it, so that each report foots the same way.
+-- Net: the line's NetAmount where one was written, else Amount less Discount. A cash line (IdNum CASH)
+-- always writes its net, so its 0.00 is a net (a line discounted 100 %); the other roads leave 0.00
+-- (or nothing) there and store the gross in Amount. Credits count negative, in Returns: returns (PC rows,
+-- PostOrReturn 2) and corrections (PostOrReturn 3, an adjustment slip: it takes back what was charged and
+-- moves no stock), which Adjusted marks. An issued line's share of a discount billed apart (an employee's
+-- slip, BilledApart) is a discount of that line: its Net is what billing collects, so a line given back in
+-- full nets 0.00 (its credit gives back that net). Amount = Net + Discount on every line, Charges - Returns -
+-- Discount = Net.
+CREATE VIEW vwInvSaleLine AS
+SELECT n.SequenceNumber AS SequenceNumber, n.Returned AS Returned, n.Adjusted AS Adjusted, n.LineNet AS LineNet,
+    CASE WHEN n.Returned = 1 THEN 0 ELSE n.BilledApart END AS BilledApart,
+    CASE WHEN n.Returned = 1 THEN -n.Quantity ELSE n.Quantity END AS Quantity,
+    CASE WHEN n.Returned = 1 THEN -(ABS(n.LineNet) + ABS(n.LineDiscount)) ELSE n.LineNet + n.LineDiscount END AS Amount,
+    CASE WHEN n.Returned = 1 THEN 0 ELSE n.LineNet + n.LineDiscount END AS Charges,
+    CASE WHEN n.Returned = 1 THEN ABS(n.LineNet) + ABS(n.LineDiscount) ELSE 0 END AS Returns,
+    CASE WHEN n.Returned = 1 THEN -ABS(n.LineDiscount) ELSE n.LineDiscount + n.BilledApart END AS Discount,
+    CASE WHEN n.Returned = 1 THEN -ABS(n.LineNet) ELSE n.LineNet - n.BilledApart END AS Net
+FROM (SELECT s.SequenceNumber AS SequenceNumber,
+        CASE WHEN s.SummaryCode = 'PC' OR COALESCE(s.PostOrReturn, 0) IN (2, 3) THEN 1 ELSE 0 END AS Returned,
+        CASE WHEN COALESCE(s.PostOrReturn, 0) = 3 THEN 1 ELSE 0 END AS Adjusted,
+        COALESCE(s.Quantity, 0) AS Quantity, COALESCE(s.Discount, 0) AS LineDiscount,
+        COALESCE(s.BilledDiscount, 0) AS BilledApart,
+        CASE WHEN s.NetAmount IS NOT NULL AND (s.NetAmount <> 0 OR s.IdNum = 'CASH') THEN s.NetAmount
+             ELSE COALESCE(s.Amount, 0) - COALESCE(s.Discount, 0) END AS LineNet
+    FROM tbInvStockCard s) n;
 
 -- Station return requests: one row per returned item of a credit-memo request; RecordStatus '' or Null
 -- = waiting for the pharmacy's confirmation, 'C' = confirmed.

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <optional>
 #include <set>
 
 using namespace rv;
@@ -850,3 +851,201 @@ TEST_F(CorrectionsTest, TheIncomeSummaryAndItsWorkTablesTakeCorrectionsOff) {
     }
     EXPECT_EQ(messages->boxes().size(), 0u) << messages->texts().join(u'|').toStdString();
 }
+
+namespace {
+
+// LIM (500021B, account E002) takes the saline (10004, 55.00 a unit) at 30 % on the last day of the demo
+// period: the employee window stores each line's gross in Amount and its share of the discount billed
+// apart (16.50 a unit) in BilledDiscount, and a return or a correction credits the line's net.
+class BilledApartTest : public DemoReportsTest {
+protected:
+    void SetUp() override {
+        DemoReportsTest::SetUp();
+        const QDateTime now(QDate(2026, 12, 12), QTime(16, 0));
+        db::setServerClock([now] { return now; });
+        setWorkstationClock([now] { return now; });
+        mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
+        ASSERT_TRUE(mdlMain.gDrug->InitConnection(hospital->connectionString()));
+    }
+    // An out-patient slip of one line: an employee's with its share billed apart, or a plain one.
+    QString charge(const char* visit, const char* hospNum, const char* account, const char* item, double units,
+                   const char* amount, const char* discount, const char* billedApart) {
+        PostingLine l;
+        l.card.HospNum = QString::fromLatin1(hospNum);
+        l.card.IdNum = QString::fromLatin1(visit);
+        l.card.ItemID = QString::fromLatin1(item);
+        l.card.Quantity = units;
+        l.card.Amount = Currency::fromString(QString::fromLatin1(amount));
+        l.card.Discount = Currency::fromString(QString::fromLatin1(discount));
+        l.card.BilledDiscount = Currency::fromString(QString::fromLatin1(billedApart));
+        l.card.AcctNum = QString::fromLatin1(account);
+        l.card.LocationID = QStringLiteral("20");
+        l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
+        l.card.RoomID = QStringLiteral("OPD");
+        l.card.InOut = QStringLiteral("O");
+        l.card.PostOrReturn = 1;
+        PostingDocument d;
+        d.session = currentSession();
+        d.seriesKey = l.card.IdNum;
+        d.lines = {l};
+        return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
+    }
+    ReturnPostResult credit(ReturnMode mode, const char* visit, const char* hospNum, const QString& slip, const char* item, double units) {
+        ReturnDocumentInput d;
+        d.session = currentSession();
+        d.mode = mode;
+        d.outPatient = true;
+        d.patientId = QString::fromLatin1(visit);
+        d.hospitalNumber = QString::fromLatin1(hospNum);
+        d.roomId = QStringLiteral("OPD");
+        d.doctorCode = QStringLiteral("D001");
+        d.remarks = QStringLiteral("NOT USED");
+        d.locationId = QStringLiteral("20");
+        d.lines = {{slip, QString::fromLatin1(item), QString(), units}};
+        return PostReturnDocument(d);
+    }
+};
+
+}  // namespace
+
+namespace {
+
+// One slip of one line, what comes back of it, and what every income report then shows for it.
+struct BilledApartCase {
+    const char* name;
+    const char* visit, *hospNum, *account;
+    double units;
+    const char* amount, *discount, *billedApart;  // as the window stores them
+    std::optional<ReturnMode> back;               // a return or a correction of `backUnits`
+    double backUnits;
+    // The reports' figures for the line: Qty, Charges, Returns, Discount and Net (what billing collects).
+    double qty;
+    const char* charges, *returns, *shownDiscount, *net;
+};
+
+void PrintTo(const BilledApartCase& c, std::ostream* os) { *os << c.name; }
+
+const BilledApartCase kBilledApartCases[] = {
+    // 55.00 less 30 % billed apart: 38.50 owed.
+    {"EmployeeKept", "500021B", "H0021", "E002", 1, "55.00", "0", "16.50", std::nullopt, 0, 1, "55.00", "0", "16.50", "38.50"},
+    // Two at 110.00 less 33.00; one comes back at 38.50 and one is still owed.
+    {"EmployeeHalfGivenBack", "500021B", "H0021", "E002", 2, "110.00", "0", "33.00", ReturnMode::Return, 1, 1, "110.00", "38.50",
+     "33.00", "38.50"},
+    {"EmployeeGivenBackInFull", "500021B", "H0021", "E002", 1, "55.00", "0", "16.50", ReturnMode::Return, 1, 0, "55.00", "38.50",
+     "16.50", "0.00"},
+    {"EmployeeCorrectedInFull", "500021B", "H0021", "E002", 1, "55.00", "0", "16.50", ReturnMode::Adjustment, 1, 0, "55.00", "38.50",
+     "16.50", "0.00"},
+    // An ordinary out-patient's line with a discount of its own (36.45 owed), one of three given back at 12.15: as before.
+    {"PlainOutPatient", "500001B", "H0004", "", 3, "40.50", "4.05", "0", ReturnMode::Return, 1, 2, "40.50", "12.15", "4.05", "24.30"},
+};
+
+class BilledApartCases : public BilledApartTest, public ::testing::WithParamInterface<BilledApartCase> {};
+
+}  // namespace
+
+// Every report that reads a card line's money counts an employee's share billed apart as a discount of
+// that line: Charges stay the gross, Discount holds the share, Net is what billing collects, and a line
+// that all came back nets 0.00. The in-patient and cash reports do not move; neither does a line without a
+// share. The Income Summary's work table foots the same way.
+TEST_P(BilledApartCases, EveryIncomeReportNetsTheLineAtWhatBillingCollects) {
+    const BilledApartCase& c = GetParam();
+    struct Code {
+        int code;
+        QVariantMap request;  // over the demo period's
+        enum Reads { InPatientsOrCash, OutPatients, Shelf } reads;  // Shelf: what left it (a correction moves no stock)
+    };
+    const std::vector<Code> codes = {
+        // Out-patient daily (5: OPD Daily Income), monthly, per item, tabulated and summaries.
+        {5, {}, Code::OutPatients}, {12, {}, Code::OutPatients}, {13, {}, Code::OutPatients}, {24, {}, Code::OutPatients},
+        {28, {}, Code::OutPatients}, {36, {}, Code::OutPatients}, {37, {}, Code::OutPatients}, {39, {}, Code::OutPatients},
+        {40, {}, Code::OutPatients}, {41, {}, Code::OutPatients}, {42, {}, Code::OutPatients}, {52, {}, Code::OutPatients},
+        {53, {}, Code::OutPatients}, {97, {}, Code::OutPatients}, {68, {{"IN_OR_OUT", 0}}, Code::OutPatients},
+        {6, {}, Code::OutPatients}, {6, {{"ReportType", 1}}, Code::OutPatients}, {61, {}, Code::OutPatients},
+        {65, {}, Code::OutPatients}, {73, {}, Code::OutPatients}, {80, {}, Code::OutPatients}, {92, {}, Code::OutPatients},
+        {93, {}, Code::OutPatients},
+        // What left the shelf, with its money.
+        {7, {}, Code::Shelf}, {11, {}, Code::Shelf}, {20, {}, Code::Shelf}, {21, {}, Code::Shelf}, {22, {}, Code::Shelf},
+        {25, {}, Code::Shelf}, {67, {}, Code::Shelf}, {78, {}, Code::Shelf}, {91, {}, Code::Shelf},
+        // In-patients and cash sales.
+        {4, {}, Code::InPatientsOrCash}, {23, {}, Code::InPatientsOrCash}, {27, {}, Code::InPatientsOrCash},
+        {34, {}, Code::InPatientsOrCash}, {35, {}, Code::InPatientsOrCash}, {43, {}, Code::InPatientsOrCash},
+        {44, {}, Code::InPatientsOrCash}, {45, {}, Code::InPatientsOrCash}, {46, {}, Code::InPatientsOrCash},
+        {54, {}, Code::InPatientsOrCash}, {55, {}, Code::InPatientsOrCash}, {60, {}, Code::InPatientsOrCash},
+        {64, {}, Code::InPatientsOrCash}, {96, {}, Code::InPatientsOrCash}, {68, {{"IN_OR_OUT", 1}}, Code::InPatientsOrCash},
+        {29, {}, Code::InPatientsOrCash}, {31, {}, Code::InPatientsOrCash}, {50, {}, Code::InPatientsOrCash},
+    };
+    const char* const columns[] = {"Quantity", "Charges", "Returns", "Discount", "Net"};
+    using Sums = std::map<std::string, Currency>;
+    const auto sums = [&](const Code& k) {
+        QVariantMap request = demoRequest();
+        for (auto it = k.request.cbegin(); it != k.request.cend(); ++it) request.insert(it.key(), it.value());
+        Sums s;
+        open(k.code, request, [&](ReportObject& r) {
+            const db::Recordset& rs = r.data();
+            for (const char* column : columns) {
+                if (!rs.hasField(QString::fromLatin1(column))) continue;
+                Currency sum;
+                for (int i = 0; i < rs.RecordCount(); ++i) sum += Currency::fromVariant(rs.at(i, QString::fromLatin1(column)));
+                s[column] = sum;
+            }
+        });
+        return s;
+    };
+    // The OPD rows of the work table for the item, as the summary's dialog loads them.
+    const char* item = QLatin1String(c.visit) == QLatin1String("500021B") ? "10004" : "20001";
+    const auto workTable = [&] {
+        conn().call(QStringLiteral("PharmaIncomeSummary_Delete"));
+        conn().call(QStringLiteral("PharmaIncomeSummary_Load"), {QStringLiteral("12/12/2026"), QStringLiteral("12/12/2026")});
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0), COALESCE(SUM(Amount), 0), COALESCE(SUM(Discount), 0), "
+                                                             "COALESCE(SUM(NetAmount), 0) FROM tbPharmaIncomeSummary WHERE Section = 'OPD' AND ItemID = ?"),
+                                             {QString::fromLatin1(item)});
+        return std::vector<Currency>{Currency::fromVariant(rs.rows()[0][0]), Currency::fromVariant(rs.rows()[0][1]),
+                                     Currency::fromVariant(rs.rows()[0][2]), Currency::fromVariant(rs.rows()[0][3])};
+    };
+    std::vector<Sums> before;
+    for (const Code& k : codes) before.push_back(sums(k));
+    const std::vector<Currency> tableBefore = workTable();
+
+    const QString slip = charge(c.visit, c.hospNum, c.account, item, c.units, c.amount, c.discount, c.billedApart);
+    ASSERT_FALSE(slip.isEmpty());
+    if (c.back) {
+        const ReturnPostResult r = credit(*c.back, c.visit, c.hospNum, slip, item, c.backUnits);
+        ASSERT_TRUE(r.posted);
+        ASSERT_EQ(r.total.toString(), Currency::fromString(QString::fromLatin1(c.returns)).toString());
+    }
+    const auto money = [](const char* text) { return Currency::fromString(QString::fromLatin1(text)).toString(); };
+    const Sums expected{{"Quantity", Currency::fromDouble(c.qty)}, {"Charges", Currency::fromString(QString::fromLatin1(c.charges))},
+                        {"Returns", Currency::fromString(QString::fromLatin1(c.returns))},
+                        {"Discount", Currency::fromString(QString::fromLatin1(c.shownDiscount))},
+                        {"Net", Currency::fromString(QString::fromLatin1(c.net))}};
+    // The shelf reports leave a correction out: the line as charged.
+    Sums shelf = expected;
+    if (c.back == ReturnMode::Adjustment)
+        shelf = {{"Quantity", Currency::fromDouble(c.units)}, {"Charges", expected.at("Charges")}, {"Returns", Currency()},
+                 {"Discount", expected.at("Discount")}, {"Net", expected.at("Charges") - expected.at("Discount")}};
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const Code& k = codes[i];
+        const Sums after = sums(k);
+        for (const auto& [column, was] : before[i]) {
+            SCOPED_TRACE(std::to_string(k.code) + ' ' + k.request.keys().join(u',').toStdString() + ' ' + column);
+            const Currency moved = after.at(column) - was;
+            const Currency want = k.reads == Code::OutPatients ? expected.at(column)
+                                  : k.reads == Code::Shelf     ? shelf.at(column)
+                                                               : Currency();
+            EXPECT_EQ(moved.toString(), want.toString());
+        }
+    }
+    // The work table's out-patient rows of the item: Qty, Amount (charges less credits), Discount, Net.
+    {
+        const std::vector<Currency> table = workTable();
+        EXPECT_EQ((table[0] - tableBefore[0]).toString(), Currency::fromDouble(c.qty).toString());
+        EXPECT_EQ((table[1] - tableBefore[1]).toString(),
+                  (Currency::fromString(QString::fromLatin1(c.charges)) - Currency::fromString(QString::fromLatin1(c.returns))).toString());
+        EXPECT_EQ((table[2] - tableBefore[2]).toString(), money(c.shownDiscount));
+        EXPECT_EQ((table[3] - tableBefore[3]).toString(), money(c.net));
+    }
+    EXPECT_EQ(messages->boxes().size(), 0u) << messages->texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, BilledApartCases, ::testing::ValuesIn(kBilledApartCases),
+                         [](const ::testing::TestParamInfo<BilledApartCase>& info) { return std::string(info.param.name); });
