@@ -1049,3 +1049,42 @@ TEST_P(BilledApartCases, EveryIncomeReportNetsTheLineAtWhatBillingCollects) {
 
 INSTANTIATE_TEST_SUITE_P(Reports, BilledApartCases, ::testing::ValuesIn(kBilledApartCases),
                          [](const ::testing::TestParamInfo<BilledApartCase>& info) { return std::string(info.param.name); });
+
+// The List of Corrected Items (its dialog passes the pharmacy's credits, "PC") lists an item's corrections
+// of the period, each marked as a correction, beside the returns it listed before.
+TEST_F(CorrectionsTest, TheListOfCorrectedItemsListsCorrectionsBesideReturns) {
+    struct Listed {
+        std::set<std::pair<QString, QString>> returns, corrections;  // item and slip
+        Currency total;
+        QString printed;
+    };
+    const auto list = [&](const char* item) {
+        QVariantMap request = demoRequest();
+        request.insert(QStringLiteral("ItemID"), QString::fromLatin1(item));
+        Listed l;
+        open(95, request, [&](ReportObject& r) {
+            const db::Recordset& rs = r.data();
+            for (int i = 0; i < rs.RecordCount(); ++i) {
+                const std::pair<QString, QString> key{rs.at(i, QStringLiteral("ItemID")).toString(), rs.at(i, QStringLiteral("RefNum")).toString()};
+                (rs.at(i, QStringLiteral("Trans")).toString() == QStringLiteral("Adjusted") ? l.corrections : l.returns).insert(key);
+                l.total += Currency::fromVariant(rs.at(i, QStringLiteral("Returns")));
+            }
+            for (int page = 0; page < r.pageCount(); ++page) l.printed += r.pageTexts(page).join(u'|');
+        });
+        return l;
+    };
+    const Listed before = list("");
+    ASSERT_FALSE(before.returns.empty());
+    EXPECT_TRUE(before.corrections.empty());
+    correctBoth();
+    const Listed after = list("");
+    EXPECT_EQ(after.returns, before.returns);
+    const std::set<std::pair<QString, QString>> corrected{{QStringLiteral("20001"), outSlip}, {QStringLiteral("10001"), QStringLiteral("CS000017")}};
+    EXPECT_EQ(after.corrections, corrected);
+    EXPECT_EQ((after.total - before.total).toString(), QStringLiteral("17"));
+    EXPECT_EQ(after.printed.count(QStringLiteral("Correction")), 2) << after.printed.toStdString();
+    EXPECT_TRUE(after.printed.contains(QStringLiteral("13.50"))) << after.printed.toStdString();
+    // One item's list holds that item's correction alone.
+    const Listed syringes = list("20001");
+    EXPECT_EQ(syringes.corrections, (std::set<std::pair<QString, QString>>{{QStringLiteral("20001"), outSlip}}));
+}
