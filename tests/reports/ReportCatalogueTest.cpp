@@ -672,6 +672,11 @@ protected:
         setWorkstationClock([now] { return now; });
         mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
         ASSERT_TRUE(mdlMain.gDrug->InitConnection(hospital->connectionString()));
+        outSlip = chargeSyringes();
+        ASSERT_FALSE(outSlip.isEmpty());
+    }
+    // The out-patient's slip of three syringes at 13.50, on the server clock's day.
+    QString chargeSyringes() {
         PostingLine l;
         l.card.HospNum = QStringLiteral("H0004");
         l.card.IdNum = QStringLiteral("500001B");
@@ -687,8 +692,7 @@ protected:
         d.session = currentSession();
         d.seriesKey = l.card.IdNum;
         d.lines = {l};
-        outSlip = DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
-        ASSERT_FALSE(outSlip.isEmpty());
+        return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
     }
     // One unit of the slip's item corrected (an adjustment slip).
     ReturnPostResult correct(bool outPatient, const QString& slip, const char* item) {
@@ -1087,4 +1091,47 @@ TEST_F(CorrectionsTest, TheListOfCorrectedItemsListsCorrectionsBesideReturns) {
     // One item's list holds that item's correction alone.
     const Listed syringes = list("20001");
     EXPECT_EQ(syringes.corrections, (std::set<std::pair<QString, QString>>{{QStringLiteral("20001"), outSlip}}));
+}
+
+// OPD Daily Income takes a correction off the day it was made: a slip charged on the 11th and corrected
+// on the 12th leaves the 11th as it was and comes off the 12th, where it is listed under its slip.
+TEST_F(CorrectionsTest, OpdDailyIncomeTakesACorrectionOffTheDayItWasMade) {
+    const auto at = [](int day) {
+        const QDateTime when(QDate(2026, 12, day), QTime(15, 0));
+        db::setServerClock([when] { return when; });
+        setWorkstationClock([when] { return when; });
+    };
+    struct Day {
+        Currency net, returns;
+        std::vector<QString> creditedSlips;  // the slips of its credit lines
+    };
+    const auto day = [&](int d) {
+        QVariantMap request = demoRequest();
+        request.insert(QStringLiteral("ReportDate"), QDate(2026, 12, d));
+        Day out;
+        open(5, request, [&](ReportObject& r) {
+            const db::Recordset& rs = r.data();
+            for (int i = 0; i < rs.RecordCount(); ++i) {
+                out.net += Currency::fromVariant(rs.at(i, QStringLiteral("Net")));
+                out.returns += Currency::fromVariant(rs.at(i, QStringLiteral("Returns")));
+                if (rs.at(i, QStringLiteral("Net")).toDouble() < 0) out.creditedSlips.push_back(rs.at(i, QStringLiteral("RefNum")).toString());
+            }
+        });
+        return out;
+    };
+    const Day eleventh = day(11), twelfth = day(12);
+    at(11);
+    const QString slip = chargeSyringes();
+    ASSERT_FALSE(slip.isEmpty());
+    EXPECT_EQ((day(11).net - eleventh.net).toString(), QStringLiteral("40.5"));
+    at(12);
+    ASSERT_TRUE(correct(true, slip, "20001").posted);
+
+    const Day after11 = day(11), after12 = day(12);
+    EXPECT_EQ((after11.net - eleventh.net).toString(), QStringLiteral("40.5"));
+    EXPECT_EQ((after11.returns - eleventh.returns).toString(), QStringLiteral("0"));
+    EXPECT_EQ((after12.net - twelfth.net).toString(), QStringLiteral("-13.5"));
+    EXPECT_EQ((after12.returns - twelfth.returns).toString(), QStringLiteral("13.5"));
+    EXPECT_EQ(std::count(after12.creditedSlips.begin(), after12.creditedSlips.end(), slip), 1);
+    EXPECT_EQ(std::count(after11.creditedSlips.begin(), after11.creditedSlips.end(), slip), 0);
 }
