@@ -887,7 +887,7 @@ protected:
         l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
         l.card.RoomID = QStringLiteral("OPD");
         l.card.InOut = QStringLiteral("O");
-        l.card.PostOrReturn = 1;
+        l.card.PostOrReturn = 0;  // as the employee window writes it
         PostingDocument d;
         d.session = currentSession();
         d.seriesKey = l.card.IdNum;
