@@ -898,8 +898,8 @@ void makeOlderStill(TempHospital& h) {
     h.exec(QStringLiteral("DROP TABLE station.tbnursecommopenlines"));
 }
 
-// The reports' view as an earlier version left it: one column short (its last, which is answered), made
-// again from its own definition and given to the owner role.
+// The reports' view as an earlier version left it: one column short (its last, which is answered) and with one
+// this version no longer has ("retired"), made again from its own definition and given to the owner role.
 QString makeTheViewAnEarlierVersions(TempHospital& h) {
     const QString last = h.conn()
                              .scalar(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = "
@@ -910,7 +910,7 @@ QString makeTheViewAnEarlierVersions(TempHospital& h) {
         "SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO k FROM pg_attribute WHERE attrelid = v AND "
         "attnum > 0 AND attnum < (SELECT max(attnum) FROM pg_attribute WHERE attrelid = v); "
         "DROP VIEW inventory.vwinvsaleline; "
-        "EXECUTE format('CREATE VIEW inventory.vwinvsaleline AS SELECT %s FROM (%s) v', k, d); "
+        "EXECUTE format('CREATE VIEW inventory.vwinvsaleline AS SELECT %s, 1 AS retired FROM (%s) v', k, d); "
         "ALTER VIEW inventory.vwinvsaleline OWNER TO rivanta_owner; END $$"));
     return last;
 }
@@ -982,8 +982,9 @@ TEST(ServerSetUp, AnUpgradeGivesTheWorkstationRoleItsRightsAndNoOtherRoleAny) {
 }
 
 // An earlier version's view that the set-up or an open makes again keeps every right given on it, and holds no
-// more: a reporting role's (which may give it on), the workstation role's, a column's given to a kiosk log-in,
-// and none of what the schema's default privileges would give a new view. The set-up says so. On a second
+// more: a reporting role's (which may give it on), the workstation role's, a column's given to a kiosk log-in
+// (that on a column the new view lacks goes with the column), and none of what the schema's default privileges
+// would give a new view. The set-up says so. On a second
 // hospital whose workstation role is its own, that role's are kept too.
 TEST(ServerSetUp, AnEarlierVersionsViewMadeAgainKeepsEveryRightGivenOnIt) {
     if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
@@ -1024,7 +1025,7 @@ TEST(ServerSetUp, AnEarlierVersionsViewMadeAgainKeepsEveryRightGivenOnIt) {
         OtherRole reporting(h, OtherRole::Reporting), kiosk(h, OtherRole::Kiosk);
         h.exec(QStringLiteral("GRANT SELECT ON inventory.vwinvsaleline TO %1 WITH GRANT OPTION").arg(reporting.login.role));
         h.exec(QStringLiteral("GRANT USAGE ON SCHEMA inventory TO %1").arg(kiosk.login.role));
-        h.exec(QStringLiteral("GRANT SELECT (%1) ON inventory.vwinvsaleline TO %2").arg(first, kiosk.login.role));
+        h.exec(QStringLiteral("GRANT SELECT (%1, retired) ON inventory.vwinvsaleline TO %2").arg(first, kiosk.login.role));
         h.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE rivanta_owner IN SCHEMA inventory GRANT INSERT, SELECT ON "
                               "TABLES TO %1")
                    .arg(kiosk.login.role));
@@ -1044,7 +1045,11 @@ TEST(ServerSetUp, AnEarlierVersionsViewMadeAgainKeepsEveryRightGivenOnIt) {
             db::Connection::open(c.road == Road::OpenByAdministrator ? h.connectionString() + u';' : owners.cs)->close();
         }
         EXPECT_TRUE(viewHasColumn(h, dropped));
-        EXPECT_EQ(everyRightOnTheView(h), before);
+        EXPECT_FALSE(viewHasColumn(h, QStringLiteral("retired")));
+        // The rights on the column that is gone went with it.
+        const QString retired = kiosk.login.role + QStringLiteral(":SELECT(retired),");
+        ASSERT_TRUE(before.contains(retired)) << before.toStdString();
+        EXPECT_EQ(everyRightOnTheView(h), QString(before).remove(retired));
         const QString count = QStringLiteral("SELECT COUNT(*) FROM inventory.vwinvsaleline");
         EXPECT_EQ(onDatabase(reporting.login.cs, {count}), h.conn().scalar(count).toString());
         EXPECT_EQ(onDatabase(kiosk.login.cs, {QStringLiteral("SELECT COUNT(%1) FROM inventory.vwinvsaleline").arg(first)}),
