@@ -60,6 +60,10 @@ int main(int argc, char* argv[]) {
                             "%s in place of %s, and the rights of %s were given%s. %s keeps every right it holds on this "
                             "hospital: none was taken away.\n",
                             ws.constData(), former.constData(), ws.constData(), again, former.constData());
+            for (const QString& view : done.remadeViews)
+                std::printf("The view %s of an earlier version was made again with this version's columns; every role "
+                            "keeps the rights it held on it.\n",
+                            view.toLocal8Bit().constData());
             // Entries of an earlier version open nothing: their employees need their passwords set again.
             const int old = rv::db::pg::passwordsToSetAgain(args.first(), roles);
             if (old == 0)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -201,17 +202,26 @@ void actAsSchemaOwner(db::Connection& c) {
     c.execute(QStringLiteral("SET LOCAL ROLE \"%1\"").arg(owner.replace(u'"', QStringLiteral("\"\""))));
 }
 
+// The server helpers' statements and questions, on the open's own connection (inside its transaction).
+std::function<void(const QString&)> runOn(db::Connection& c) {
+    return [&c](const QString& stmt) { c.execute(stmt); };
+}
+std::function<QStringList(const QString&, const QVariantList&)> firstColumnOn(db::Connection& c) {
+    return [&c](const QString& sql, const QVariantList& params) {
+        const db::Recordset rs = c.query(sql, params);
+        QStringList out;
+        for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
+        return out;
+    };
+}
+
 // The workstation role reads and writes what an open added as the set-up lets it, from its commit on.
 void grantWorkstationsAtOpen(db::Connection& c, const QList<db::pg::AddedPiece>& added) {
-    db::pg::grantRightsOnAddedAtOpen([&c](const QString& stmt) { c.execute(stmt); },
-                                     [&c](const QString& sql, const QVariantList& params) {
-                                         const db::Recordset rs = c.query(sql, params);
-                                         QStringList out;
-                                         for (const QVariantList& row : rs.rows()) out << row.value(0).toString();
-                                         return out;
-                                     },
-                                     added);
+    db::pg::grantRightsOnAddedAtOpen(runOn(c), firstColumnOn(c), added);
 }
+
+// The earlier version's views the set-up's own open made again, for its words; null outside that open.
+QStringList* remadeViews = nullptr;
 
 // Whether the open lines per patient are kept by their triggers.
 bool haveOpenLineCounts(db::Connection& c) {
@@ -404,28 +414,39 @@ void ensureSchemaPieces(db::Connection& c) {
     try {
         // A log-in that may not act as the schemas' owner is refused.
         if (server) actAsSchemaOwner(c);
+        QStringList remade;
         for (const SchemaPiece* p : missing) {
             QStringList steps{p->statement};
             // An earlier version's view goes first; a missing one is simply made.
             if (!p->viewColumns.isEmpty()) steps.prepend(QStringLiteral("DROP VIEW IF EXISTS ") + p->name.section(QStringLiteral(".."), 1));
             steps << p->indexes;
-            for (QString stmt : steps) {
-                if (server) {
-                    // The statement's own names are found in its database's schema.
-                    c.execute(QStringLiteral("SET LOCAL search_path = %1, public").arg(p->database.toLower()));
-                    c.execute(db::pg::schemaScript(stmt));
-                    continue;
+            const auto make = [&] {
+                for (QString stmt : steps) {
+                    if (server) {
+                        // The statement's own names are found in its database's schema.
+                        c.execute(QStringLiteral("SET LOCAL search_path = %1, public").arg(p->database.toLower()));
+                        c.execute(db::pg::schemaScript(stmt));
+                        continue;
+                    }
+                    static const QRegularExpression tableName(
+                        QStringLiteral(R"(^(\s*(?:CREATE|ALTER|DROP)\s+(?:TABLE|VIEW)\s+(?:IF\s+(?:NOT\s+)?EXISTS\s+)?))"),
+                        QRegularExpression::CaseInsensitiveOption);
+                    static const QRegularExpression indexName(
+                        QStringLiteral(R"(^(\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?))"),
+                        QRegularExpression::CaseInsensitiveOption);
+                    const QString prefix = p->database + QStringLiteral("..");
+                    stmt.replace(tableName, QStringLiteral("\\1") + prefix);
+                    stmt.replace(indexName, QStringLiteral("\\1") + prefix);
+                    c.execute(stmt);
                 }
-                static const QRegularExpression tableName(
-                    QStringLiteral(R"(^(\s*(?:CREATE|ALTER|DROP)\s+(?:TABLE|VIEW)\s+(?:IF\s+(?:NOT\s+)?EXISTS\s+)?))"),
-                    QRegularExpression::CaseInsensitiveOption);
-                static const QRegularExpression indexName(
-                    QStringLiteral(R"(^(\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?))"),
-                    QRegularExpression::CaseInsensitiveOption);
-                const QString prefix = p->database + QStringLiteral("..");
-                stmt.replace(tableName, QStringLiteral("\\1") + prefix);
-                stmt.replace(indexName, QStringLiteral("\\1") + prefix);
-                c.execute(stmt);
+            };
+            // On the server, every right given on an earlier version's view is given on the new one.
+            if (server && !p->viewColumns.isEmpty()) {
+                const QString schema = p->database.toLower();
+                if (db::pg::remakeViewKeepingRights(runOn(c), firstColumnOn(c), schema, p->table, make))
+                    remade << schema + u'.' + p->table;
+            } else {
+                make();
             }
         }
         if (server) {
@@ -434,6 +455,7 @@ void ensureSchemaPieces(db::Connection& c) {
             grantWorkstationsAtOpen(c, added);
         }
         t.commit();
+        if (remadeViews) *remadeViews << remade;
     } catch (const std::exception& e) {
         const QString lacks = QStringLiteral("The hospital's database was built by an earlier version of the program and "
                                              "lacks %1, which this version needs")
@@ -541,6 +563,8 @@ ServerSetUpResult createServerHospital(const QString& connectionString, bool wit
         if (db::pg::hospitalExists(connectionString)) {
             // What the open adds is given to the role this set-up names, kept in the hospital first.
             db::pg::recordWorkstationRole(connectionString, roles);
+            remadeViews = &result.remadeViews;
+            const auto forget = qScopeGuard([] { remadeViews = nullptr; });
             db::Connection::open(connectionString);
             installServerFunctions(connectionString, roles);
             db::pg::grantWorkstationRights(connectionString, roles);

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Postgres.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -19,11 +20,13 @@ namespace rv::database {
 void createHospital(const QString& folder, bool withDemo, bool reportPostings = false);
 // What a set-up did: whether it built the hospital, the workstation role it gave the rights to, whether that role
 // held the hospital's row rights before the run (its rights were given again, not given), and the one the
-// hospital's record named before where that was another (it keeps the rights it holds).
+// hospital's record named before where that was another (it keeps the rights it holds), and the views of an
+// earlier version it made again, every right given on them kept ("inventory.vwinvsaleline").
 struct ServerSetUpResult {
     bool created = false;
     QString workstation, formerWorkstation;
     bool workstationHeldRights = false;
+    QStringList remadeViews;
 };
 // Builds the hospital on a server: creates the database the string names when it is missing (the user
 // needs the right to create databases for that), then a schema per named database, optionally the demo.

@@ -898,6 +898,47 @@ void makeOlderStill(TempHospital& h) {
     h.exec(QStringLiteral("DROP TABLE station.tbnursecommopenlines"));
 }
 
+// The reports' view as an earlier version left it: one column short (its last, which is answered) and with one
+// this version no longer has ("retired"), made again from its own definition and given to the owner role.
+QString makeTheViewAnEarlierVersions(TempHospital& h) {
+    const QString last = h.conn()
+                             .scalar(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = "
+                                                    "'inventory.vwinvsaleline'::regclass AND attnum > 0 ORDER BY attnum DESC LIMIT 1"))
+                             .toString();
+    h.exec(QStringLiteral(
+        "DO $$ DECLARE v regclass := 'inventory.vwinvsaleline'; d text := rtrim(pg_get_viewdef(v), ';'); k text; BEGIN "
+        "SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) INTO k FROM pg_attribute WHERE attrelid = v AND "
+        "attnum > 0 AND attnum < (SELECT max(attnum) FROM pg_attribute WHERE attrelid = v); "
+        "DROP VIEW inventory.vwinvsaleline; "
+        "EXECUTE format('CREATE VIEW inventory.vwinvsaleline AS SELECT %s, 1 AS retired FROM (%s) v', k, d); "
+        "ALTER VIEW inventory.vwinvsaleline OWNER TO rivanta_owner; END $$"));
+    return last;
+}
+
+bool viewHasColumn(TempHospital& h, const QString& column) {
+    return h.conn()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_attribute WHERE attrelid = 'inventory.vwinvsaleline'::regclass AND "
+                               "attname = ? AND NOT attisdropped"),
+                {column})
+        .toInt() == 1;
+}
+
+// Every right held on the reports' view and on its columns, the owner's own included, as
+// "grantee:right[(column)][*]" (* where it may be given on), sorted; who gave it is left out.
+QString everyRightOnTheView(TempHospital& h) {
+    return h.conn()
+        .scalar(QStringLiteral(
+            "WITH v AS (SELECT oid, relowner, relacl FROM pg_class WHERE oid = 'inventory.vwinvsaleline'::regclass) "
+            "SELECT string_agg(x, ',' ORDER BY x) FROM ("
+            "      SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_get_userbyid(a.grantee) END || ':' || a.privilege_type "
+            "             || CASE WHEN a.is_grantable THEN '*' ELSE '' END AS x "
+            "      FROM v, aclexplode(COALESCE(v.relacl, acldefault('r', v.relowner))) a "
+            "UNION ALL SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE pg_get_userbyid(a.grantee) END || ':' || a.privilege_type "
+            "             || '(' || t.attname || ')' || CASE WHEN a.is_grantable THEN '*' ELSE '' END "
+            "      FROM v JOIN pg_attribute t ON t.attrelid = v.oid, aclexplode(t.attacl) a) s"))
+        .toString();
+}
+
 }  // namespace
 
 // Roles the administrator made keep exactly their rights when an older hospital is brought up to date, by the
@@ -937,6 +978,83 @@ TEST(ServerSetUp, AnUpgradeGivesTheWorkstationRoleItsRightsAndNoOtherRoleAny) {
                 EXPECT_FALSE(holds(h, role, table, "DELETE")) << role.toStdString() << " " << table;
         expectWorkstationsReadTheViewOnly(h);
         EXPECT_TRUE(holds(h, QStringLiteral("rivanta_workstation"), "station.tbnursecommopenlines", "DELETE"));
+    }
+}
+
+// An earlier version's view that the set-up or an open makes again keeps every right given on it, and holds no
+// more: a reporting role's (which may give it on), the workstation role's, a column's given to a kiosk log-in
+// (that on a column the new view lacks goes with the column), and none of what the schema's default privileges
+// would give a new view. The set-up says so. On a second
+// hospital whose workstation role is its own, that role's are kept too.
+TEST(ServerSetUp, AnEarlierVersionsViewMadeAgainKeepsEveryRightGivenOnIt) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "needs the server";
+    enum class Road { SetUp, SetUpOwnRole, OpenByAdministrator, OpenByOwnersMember };
+    const struct {
+        const char* name;
+        Road road;
+    } cases[] = {{"the set-up", Road::SetUp},
+                 {"the set-up, the hospital's own workstation role", Road::SetUpOwnRole},
+                 {"an open by the administrator", Road::OpenByAdministrator},
+                 {"an open by a member of the owner role", Road::OpenByOwnersMember}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHospital h;
+        giveTheTemplatesDatabaseRights(h);
+        // The workstations log on as a member of the workstation role, or as the hospital's own role itself.
+        std::unique_ptr<OtherRole> own;
+        std::unique_ptr<WorkstationLogin> member;
+        QString ws = QStringLiteral("rivanta_workstation"), wsLogin;
+        if (c.road == Road::SetUpOwnRole) {
+            own = std::make_unique<OtherRole>(h, OtherRole::Workstation);
+            ws = own->login.role;
+            const SetUpRun r = finish(*startSetUp(h.connectionString(), {QStringLiteral("--workstation-role"), ws}));
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+            wsLogin = own->login.cs;
+        } else {
+            member = std::make_unique<WorkstationLogin>(h);
+            wsLogin = member->cs;
+        }
+        const QString dropped = makeTheViewAnEarlierVersions(h);
+        ASSERT_FALSE(viewHasColumn(h, dropped));
+        const QString first = h.conn()
+                                  .scalar(QStringLiteral("SELECT quote_ident(attname) FROM pg_attribute WHERE attrelid = "
+                                                         "'inventory.vwinvsaleline'::regclass AND attnum = 1"))
+                                  .toString();
+        // As the earlier version's set-up gave it, and as the administrator gave the others theirs.
+        h.exec(QStringLiteral("GRANT SELECT ON inventory.vwinvsaleline TO %1").arg(ws));
+        OtherRole reporting(h, OtherRole::Reporting), kiosk(h, OtherRole::Kiosk);
+        h.exec(QStringLiteral("GRANT SELECT ON inventory.vwinvsaleline TO %1 WITH GRANT OPTION").arg(reporting.login.role));
+        h.exec(QStringLiteral("GRANT USAGE ON SCHEMA inventory TO %1").arg(kiosk.login.role));
+        h.exec(QStringLiteral("GRANT SELECT (%1, retired) ON inventory.vwinvsaleline TO %2").arg(first, kiosk.login.role));
+        h.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE rivanta_owner IN SCHEMA inventory GRANT INSERT, SELECT ON "
+                              "TABLES TO %1")
+                   .arg(kiosk.login.role));
+        const QString before = everyRightOnTheView(h);
+        ASSERT_TRUE(before.contains(reporting.login.role + QStringLiteral(":SELECT*"))) << before.toStdString();
+
+        LoginRole owners(h, "own", QStringLiteral("rivanta_owner"));
+        if (c.road == Road::SetUp || c.road == Road::SetUpOwnRole) {
+            const SetUpRun r = finish(*startSetUp(h.connectionString()));
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_EQ(r.out, QStringLiteral("The hospital database is already there and was left as it is; the rights of %1 were "
+                                            "given again.\nThe view inventory.vwinvsaleline of an earlier version was made "
+                                            "again with this version's columns; every role keeps the rights it held on it.\n"
+                                            "No entry of the password table is in the form of an earlier version.\n")
+                                 .arg(ws));
+        } else {
+            db::Connection::open(c.road == Road::OpenByAdministrator ? h.connectionString() + u';' : owners.cs)->close();
+        }
+        EXPECT_TRUE(viewHasColumn(h, dropped));
+        EXPECT_FALSE(viewHasColumn(h, QStringLiteral("retired")));
+        // The rights on the column that is gone went with it.
+        const QString retired = kiosk.login.role + QStringLiteral(":SELECT(retired),");
+        ASSERT_TRUE(before.contains(retired)) << before.toStdString();
+        EXPECT_EQ(everyRightOnTheView(h), QString(before).remove(retired));
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM inventory.vwinvsaleline");
+        EXPECT_EQ(onDatabase(reporting.login.cs, {count}), h.conn().scalar(count).toString());
+        EXPECT_EQ(onDatabase(kiosk.login.cs, {QStringLiteral("SELECT COUNT(%1) FROM inventory.vwinvsaleline").arg(first)}),
+                  h.conn().scalar(count).toString());
+        EXPECT_EQ(onDatabase(wsLogin, {count}), h.conn().scalar(count).toString());
     }
 }
 

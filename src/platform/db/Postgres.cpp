@@ -1,9 +1,13 @@
 #include "platform/db/Postgres.h"
 #include <algorithm>
+#include <optional>
 #include "platform/AppError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqlScript.h"
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -666,6 +670,92 @@ void grantRightsOnAddedAtOpen(const std::function<void(const QString&)>& run,
             s.run(QStringLiteral("GRANT USAGE, SELECT ON SEQUENCE %1 TO %2").arg(sequence, ws));
     }
     if (!passwordColumns.isEmpty()) grantPasswordColumns(s, ws, passwordColumns);
+}
+
+namespace {
+
+// A right held on a view or on one of its columns.
+struct HeldRight {
+    QString privilege, column, grantee;  // column empty: on the view; grantee empty: PUBLIC
+    bool grantable = false;
+    QString key() const { return privilege + u'\x1f' + column + u'\x1f' + grantee; }
+};
+
+struct ViewRights {
+    QString owner;
+    QHash<QString, HeldRight> rights;  // by key()
+    QSet<QString> columns;
+};
+
+// What is held on the view schema.name, the owner's own rights included; nothing when it is not there.
+std::optional<ViewRights> viewRights(const GrantSession& s, const QString& schema, const QString& name) {
+    const QStringList rows = s.column(
+        QStringLiteral("WITH v AS (SELECT c.oid, c.relowner, c.relacl FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                       "c.relnamespace WHERE n.nspname = ? AND c.relname = ?) "
+                       "SELECT json_build_array('owner', NULL, pg_get_userbyid(v.relowner), false)::text FROM v "
+                       "UNION ALL SELECT json_build_array('column', t.attname, NULL, false)::text FROM v JOIN pg_attribute t "
+                       "      ON t.attrelid = v.oid AND t.attnum > 0 AND NOT t.attisdropped "
+                       "UNION ALL SELECT json_build_array(a.privilege_type, NULL, CASE WHEN a.grantee = 0 THEN NULL ELSE "
+                       "      pg_get_userbyid(a.grantee) END, a.is_grantable)::text "
+                       "      FROM v, aclexplode(COALESCE(v.relacl, acldefault('r', v.relowner))) a "
+                       "UNION ALL SELECT json_build_array(a.privilege_type, t.attname, CASE WHEN a.grantee = 0 THEN NULL ELSE "
+                       "      pg_get_userbyid(a.grantee) END, a.is_grantable)::text "
+                       "      FROM v JOIN pg_attribute t ON t.attrelid = v.oid AND t.attnum > 0 AND NOT t.attisdropped, "
+                       "      aclexplode(t.attacl) a"),
+        {schema, name});
+    if (rows.isEmpty()) return std::nullopt;
+    static const QRegularExpression privilege(QStringLiteral("^[A-Z]+$"));
+    ViewRights out;
+    for (const QString& row : rows) {
+        const QJsonArray a = QJsonDocument::fromJson(row.toUtf8()).array();
+        const QString kind = a.at(0).toString();
+        if (kind == QStringLiteral("owner")) {
+            out.owner = a.at(2).toString();
+        } else if (kind == QStringLiteral("column")) {
+            out.columns.insert(a.at(1).toString());
+        } else {
+            if (!privilege.match(kind).hasMatch()) throw AppError(QStringLiteral("Unknown right \"%1\" on %2.%3").arg(kind, schema, name));
+            const HeldRight r{kind, a.at(1).toString(), a.at(2).toString(), a.at(3).toBool()};
+            out.rights.insert(r.key(), r);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool remakeViewKeepingRights(const std::function<void(const QString&)>& run,
+                             const std::function<QStringList(const QString&, const QVariantList&)>& column,
+                             const QString& schema, const QString& name, const std::function<void()>& remake) {
+    const GrantSession s{run, column};
+    const std::optional<ViewRights> old = viewRights(s, schema, name);
+    remake();
+    if (!old) return false;
+    const std::optional<ViewRights> made = viewRights(s, schema, name);
+    if (!made) throw AppError(QStringLiteral("The view %1.%2 was not made again.").arg(schema, name));
+    const QString view = quotedIdentifier(schema) + u'.' + quotedIdentifier(name);
+    const auto on = [&](const HeldRight& r) {
+        return r.privilege + (r.column.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(quotedIdentifier(r.column))) +
+               QStringLiteral(" ON ") + view;
+    };
+    const auto grantee = [](const HeldRight& r) { return r.grantee.isEmpty() ? QStringLiteral("PUBLIC") : quotedIdentifier(r.grantee); };
+    // Taken back first: a right taken away on the view goes on each of its columns too.
+    for (const HeldRight& r : made->rights) {
+        if (r.grantee == made->owner) continue;
+        const auto held = old->rights.constFind(r.key());
+        if (held == old->rights.cend())
+            s.run(QStringLiteral("REVOKE %1 FROM %2").arg(on(r), grantee(r)));
+        else if (r.grantable && !held->grantable)
+            s.run(QStringLiteral("REVOKE GRANT OPTION FOR %1 FROM %2").arg(on(r), grantee(r)));
+    }
+    for (const HeldRight& r : old->rights) {
+        if (!r.column.isEmpty() && !made->columns.contains(r.column)) continue;
+        const auto held = made->rights.constFind(r.key());
+        // One held with more (the right to give it on) was taken back to it above.
+        if (held != made->rights.cend() && (held->grantable || !r.grantable)) continue;
+        s.run(QStringLiteral("GRANT %1 TO %2%3").arg(on(r), grantee(r), r.grantable ? QStringLiteral(" WITH GRANT OPTION") : QString()));
+    }
+    return true;
 }
 
 QStringList unreadableRelations(QSqlDatabase& db, const QString& sql) {

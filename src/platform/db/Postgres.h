@@ -97,6 +97,15 @@ struct AddedPiece {
 void grantRightsOnAddedAtOpen(const std::function<void(const QString&)>& run,
                               const std::function<QStringList(const QString&, const QVariantList&)>& column,
                               const QList<AddedPiece>& added);
+// Makes an earlier version's view schema.name again (`remake` drops it and creates this version's) keeping the
+// rights every role held on it: on the view and on its columns (on the column of that name, where the new view
+// still has it), with the right to give them on where held, PUBLIC's too. The new view holds those and no more:
+// what the schema's default privileges gave it beyond them is taken back; its owner keeps the owner's rights.
+// Rights are given again by the new view's owner. Run as that owner, in the transaction of the open; false, with
+// nothing but `remake` done, where the view was not there (a missing view is simply made).
+bool remakeViewKeepingRights(const std::function<void(const QString&)>& run,
+                             const std::function<QStringList(const QString&, const QVariantList&)>& column,
+                             const QString& schema, const QString& name, const std::function<void()>& remake);
 // Raises, with nothing changed, when the connecting user may not act as the owner role (neither a
 // superuser nor a member, which may SET ROLE to it): the message says who may run the set-up and names the
 // statements that let this user.
