@@ -1,9 +1,10 @@
 // The pharmacist's road with the mouse and keys in every request-serving window: a quantity typed over a
 // served line's quantity and never confirmed with Enter. Save (or Print & Save) clicked at once commits it
 // through the checks of Enter and posts what the cell shows; a click on another control first puts the cell
-// back at once, and the confirmed quantity is posted; a quantity the window refuses at Enter is refused in
-// the same words at the save, with nothing written; on a line without a quantity, the typing itself makes
-// the grey save buttons usable, and what was typed is posted.
+// back at once, and the confirmed quantity is posted; a quantity the window refuses at Enter is refused in the
+// same words at the save, with nothing written, and the editor keeps the focus for the keys that correct it;
+// on a line without a quantity, the typing itself makes the grey save buttons usable, and what was typed is
+// posted.
 #include "RequestWindowFixture.h"
 #include "RealKeys.h"
 #include "components/libOPD.h"
@@ -155,15 +156,21 @@ TEST_P(UnconfirmedTyping, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ?"), {line[0]}), 0);
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(o.grid->TextMatrix(o.row, o.col), confirmed);
-        } else {
-            const bool putBack = road == Road::ClickElsewhereFirst;
-            EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line),
-                      (putBack ? confirmed : typed).toInt())
-                << messages->texts().join(u'|').toStdString();
-            EXPECT_EQ(Currency::fromVariant(conn().scalar(
-                          QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line)),
-                      Currency::fromString(QString::fromLatin1(putBack ? row.confirmedAmount : row.typedAmount)));
+            // As after Enter's refusal: the keys go to the editor, over its text, and the next save posts them.
+            EXPECT_EQ(w.focusWidget(), o.editor->textBox());
+            EXPECT_EQ(o.editor->textBox()->selectedText(), typed);
+            rvtest::typeKeys(w, QString::fromLatin1(row.typed));
+            messages->clear();
+            if (row.asksBeforeSaving) messages->answer(vbYes);
+            rvtest::clickOn(save);
         }
+        const bool putBack = road == Road::ClickElsewhereFirst;
+        EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line),
+                  QString::fromLatin1(putBack ? row.confirmed : row.typed).toInt())
+            << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(Currency::fromVariant(
+                      conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line)),
+                  Currency::fromString(QString::fromLatin1(putBack ? row.confirmedAmount : row.typedAmount)));
         EXPECT_EQ(endRequests, 0);
         o.window.reset();
         console.reset();
