@@ -23,6 +23,7 @@
 #include "platform/db/PasswordVerifier.h"
 #include <QComboBox>
 #include <QRadioButton>
+#include <QToolButton>
 #include <map>
 #include <optional>
 
@@ -649,11 +650,12 @@ TEST_F(ChargeWindowTable, TheAssessmentUnderTheVatRuleChargesTheAmountWithoutIts
 // it through the checks of Enter first and posts what the cell shows; a click on another control first puts
 // the cell back at once, and the confirmed quantity is posted; a quantity the checks refuse is refused in the
 // window's words at the save, nothing is written, and the editor keeps the focus with its text selected, so
-// that the next keys correct it and the next save posts them.
+// that the next keys correct it and the next save posts them. A quantity spun with the editor's arrow (where
+// the cell has one) is typing too.
 TEST_P(ChargeWindowTable, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
     const WindowRow& row = GetParam();
-    enum class Road { SaveAtOnce, ClickElsewhereFirst, Refused };
-    for (Road road : {Road::SaveAtOnce, Road::ClickElsewhereFirst, Road::Refused}) {
+    enum class Road { SaveAtOnce, ClickElsewhereFirst, Refused, SpunUp };
+    for (Road road : {Road::SaveAtOnce, Road::ClickElsewhereFirst, Road::Refused, Road::SpunUp}) {
         SCOPED_TRACE(static_cast<int>(road));
         startRow(row);
         std::unique_ptr<ChargeWindow> w = row.open(*this);
@@ -665,8 +667,14 @@ TEST_P(ChargeWindowTable, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
         GridEditor& editor = w->entry().editor();
         rvtest::clickCell(*w->grid(), line, qty);
         ASSERT_TRUE(editor.isOpen());
-        rvtest::typeKeys(*w, road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
-        ASSERT_EQ(editor.text(), road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
+        if (road == Road::SpunUp) {
+            if (!editor.spinner()->isVisible()) continue;  // the window's quantity has no arrows
+            rvtest::clickOn(editor.spinner()->findChild<QToolButton*>(QStringLiteral("UpDownUp")));
+            ASSERT_EQ(editor.text(), QStringLiteral("5"));
+        } else {
+            rvtest::typeKeys(*w, road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
+            ASSERT_EQ(editor.text(), road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
+        }
         if (road == Road::ClickElsewhereFirst) {
             // A box of the window's own (one that only shows a value where there is one).
             QLineEdit* other = nullptr;
@@ -707,7 +715,7 @@ TEST_P(ChargeWindowTable, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
         EXPECT_EQ(count(QStringLiteral("SELECT Quantity FROM %1 WHERE %2 = ? AND %3 > ? AND Amount > 0 AND ItemID = '10001'")
                             .arg(QString::fromLatin1(row.table), QString::fromLatin1(row.numberColumn), key),
                         {number, lastKey}),
-                  road == Road::ClickElsewhereFirst ? 4 : 3);
+                  road == Road::ClickElsewhereFirst ? 4 : road == Road::SpunUp ? 5 : 3);
         EXPECT_EQ(endRequests, 0);
     }
 }
