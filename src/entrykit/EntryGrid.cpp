@@ -153,12 +153,13 @@ bool EntryGrid::commit() {
 }
 
 bool EntryGrid::commitPending() {
-    if (!editor_->pending()) return true;
-    const int row = editor_->row(), col = editor_->col();
-    if (!setup_.commit || !setup_.commit(row, col, editor_->text())) return false;
-    redraw(row);
-    editor_->close();
-    return true;
+    return commitTyping(*editor_, [this] {
+        const int row = editor_->row(), col = editor_->col();
+        if (!setup_.commit || !setup_.commit(row, col, editor_->text())) return false;
+        redraw(row);
+        editor_->close();
+        return true;
+    });
 }
 
 void EntryGrid::spin(bool up) {

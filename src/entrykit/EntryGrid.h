@@ -93,7 +93,8 @@ public:
     // Asks the window to commit the editor's text now (what Enter does).
     bool commit();
     // Before a save: typing the editor holds and its cell does not show goes through the window's commit
-    // (the checks of Enter), without moving on; false when the window refused it (nothing may be saved).
+    // (the checks of Enter), without moving on; false when the window refused it (nothing may be saved, and
+    // the editor keeps the focus for the keys that correct it).
     bool commitPending();
     void spin(bool up);
     // Makes (row, col) the current cell, with the editor open when the column may be edited.

@@ -470,10 +470,6 @@ void putGridOnEditor(FlexGrid& grid, const GridEditor& editor) {
     grid.setCol(col);
 }
 
-bool commitTyping(const GridEditor& editor, const std::function<bool()>& commit) {
-    return !editor.pending() || commit();
-}
-
 ScanVerdict judgeScan(const QString& scanned, const QString& barcode, QWidget* parent) {
     if (scanned == barcode || barcode.isEmpty()) return ScanVerdict::Matches;
     frmMessageBoxBarCode box(parent);

@@ -166,10 +166,6 @@ void spinQuantity(GridEditor& editor, bool up);
 // typed): a commit belongs to that cell, wherever the current cell went meanwhile.
 void putGridOnEditor(FlexGrid& grid, const GridEditor& editor);
 
-// At the top of a save: that typing goes through commit (the window's own checks of Enter, not moving on);
-// false when the window refused it, in its words, and nothing may be saved.
-bool commitTyping(const GridEditor& editor, const std::function<bool()>& commit);
-
 // What a line's scan decides: the scan is the line's barcode (or the line has none), the user scans
 // again, cancels the line, or takes the scanned item for the line.
 enum class ScanVerdict { Matches, ScanAgain, CancelLine, TakeScanned };

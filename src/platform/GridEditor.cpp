@@ -149,4 +149,15 @@ void keepTypingForSaves(GridEditor& editor, QObject* window, std::initializer_li
     QObject::connect(&editor, &GridEditor::closed, window, [showSaveButtons] { showSaveButtons(); });
 }
 
+bool commitTyping(GridEditor& editor, const std::function<bool()>& commit) {
+    if (!editor.pending() || commit()) return true;
+    // Still open, the editor is the one place the next keys can go (the save's button or the grid under it
+    // takes none); any other control of the window would have put the cell back.
+    if (editor.isOpen() && editor.textBox()->isEnabled()) {
+        editor.textBox()->setFocus(Qt::OtherFocusReason);
+        editor.textBox()->selectAll();
+    }
+    return false;
+}
+
 }  // namespace rv

@@ -87,4 +87,9 @@ private:
 void keepTypingForSaves(GridEditor& editor, QObject* window, std::initializer_list<QWidget*> saves,
                         const std::function<void()>& showSaveButtons);
 
+// At the top of a save: the typing the editor holds goes through commit (the window's own checks of Enter,
+// not moving on); false when the window refused it, in its words, and nothing may be saved. The editor then
+// has the focus back with its text selected, as after Enter's refusal, so that the next keys correct it.
+bool commitTyping(GridEditor& editor, const std::function<bool()>& commit);
+
 }  // namespace rv

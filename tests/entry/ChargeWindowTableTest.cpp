@@ -23,6 +23,7 @@
 #include "platform/db/PasswordVerifier.h"
 #include <QComboBox>
 #include <QRadioButton>
+#include <QToolButton>
 #include <map>
 #include <optional>
 
@@ -648,11 +649,13 @@ TEST_F(ChargeWindowTable, TheAssessmentUnderTheVatRuleChargesTheAmountWithoutIts
 // A quantity typed over a confirmed one and never confirmed with Enter: Print & Save clicked at once commits
 // it through the checks of Enter first and posts what the cell shows; a click on another control first puts
 // the cell back at once, and the confirmed quantity is posted; a quantity the checks refuse is refused in the
-// window's words at the save, and nothing is written.
+// window's words at the save, nothing is written, and the editor keeps the focus with its text selected, so
+// that the next keys correct it and the next save posts them. A quantity spun with the editor's arrow (where
+// the cell has one) is typing too.
 TEST_P(ChargeWindowTable, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
     const WindowRow& row = GetParam();
-    enum class Road { SaveAtOnce, ClickElsewhereFirst, Refused };
-    for (Road road : {Road::SaveAtOnce, Road::ClickElsewhereFirst, Road::Refused}) {
+    enum class Road { SaveAtOnce, ClickElsewhereFirst, Refused, SpunUp };
+    for (Road road : {Road::SaveAtOnce, Road::ClickElsewhereFirst, Road::Refused, Road::SpunUp}) {
         SCOPED_TRACE(static_cast<int>(road));
         startRow(row);
         std::unique_ptr<ChargeWindow> w = row.open(*this);
@@ -661,45 +664,59 @@ TEST_P(ChargeWindowTable, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
         ASSERT_GT(line, 0) << messages->texts().join(u'|').toStdString();
         ASSERT_TRUE(rvtest::activate(*w));
         const int qty = w->description().col.qty;
+        GridEditor& editor = w->entry().editor();
         rvtest::clickCell(*w->grid(), line, qty);
-        ASSERT_TRUE(w->entry().editor().isOpen());
-        rvtest::typeKeys(*w, road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
-        ASSERT_EQ(w->entry().editor().text(), road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
+        ASSERT_TRUE(editor.isOpen());
+        if (road == Road::SpunUp) {
+            if (!editor.spinner()->isVisible()) continue;  // the window's quantity has no arrows
+            rvtest::clickOn(editor.spinner()->findChild<QToolButton*>(QStringLiteral("UpDownUp")));
+            ASSERT_EQ(editor.text(), QStringLiteral("5"));
+        } else {
+            rvtest::typeKeys(*w, road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
+            ASSERT_EQ(editor.text(), road == Road::Refused ? QStringLiteral("0") : QStringLiteral("3"));
+        }
         if (road == Road::ClickElsewhereFirst) {
             // A box of the window's own (one that only shows a value where there is one).
             QLineEdit* other = nullptr;
             for (QLineEdit* b : w->findChildren<QLineEdit*>()) {
-                if (b == w->entry().editor().textBox() || !b->isVisible() || !b->isEnabled() || w->grid()->isAncestorOf(b)) continue;
+                if (b == editor.textBox() || !b->isVisible() || !b->isEnabled() || w->grid()->isAncestorOf(b)) continue;
                 if (!other || (b->isReadOnly() && !other->isReadOnly())) other = b;
             }
             // Else another line of the grid.
             if (other) rvtest::clickOn(other);
             else rvtest::clickCell(*w->grid(), line == 1 ? 2 : 1, w->description().col.code);
             // The cell is put back at once: the screen shows what will be posted.
-            EXPECT_FALSE(w->entry().editor().pending());
+            EXPECT_FALSE(editor.pending());
             EXPECT_EQ(w->cell(line, qty).trimmed(), QStringLiteral("4"));
         }
         const QList<int> before = written();
         const QString key = QString::fromLatin1(row.table).endsWith(QLatin1String("tbInvStockCard")) ? QStringLiteral("SequenceNumber")
                                                                                                         : QStringLiteral("LineID");
         const int lastKey = count(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(key, QString::fromLatin1(row.table)));
+        auto* printSave = w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"));
         messages->clear();
         if (row.beforePrint && road != Road::Refused) row.beforePrint(*this);
-        ASSERT_TRUE(w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave"))->isEnabled());
-        rvtest::clickOn(w->findChild<QPushButton*>(QStringLiteral("cmdPrintSave")));
-        const QString number = row.number ? row.number(*w) : w->lastSlip();
+        ASSERT_TRUE(printSave->isEnabled());
+        rvtest::clickOn(printSave);
         if (road == Road::Refused) {
-            EXPECT_TRUE(number.isEmpty());
+            EXPECT_TRUE((row.number ? row.number(*w) : w->lastSlip()).isEmpty());
             EXPECT_EQ(written(), before);
             EXPECT_FALSE(messages->boxes().empty()) << "refused in words";
-            EXPECT_EQ(endRequests, 0);
-            continue;
+            // As after Enter's refusal: the keys go to the editor, over its text.
+            EXPECT_EQ(w->focusWidget(), editor.textBox());
+            EXPECT_EQ(editor.textBox()->selectedText(), QStringLiteral("0"));
+            rvtest::typeKeys(*w, QStringLiteral("3"));
+            messages->clear();
+            if (row.beforePrint) row.beforePrint(*this);
+            rvtest::clickOn(printSave);
         }
+        const QString number = row.number ? row.number(*w) : w->lastSlip();
         ASSERT_FALSE(number.isEmpty()) << messages->texts().join(u'|').toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT Quantity FROM %1 WHERE %2 = ? AND %3 > ? AND Amount > 0 AND ItemID = '10001'")
                             .arg(QString::fromLatin1(row.table), QString::fromLatin1(row.numberColumn), key),
                         {number, lastKey}),
-                  road == Road::SaveAtOnce ? 3 : 4);
+                  road == Road::ClickElsewhereFirst ? 4 : road == Road::SpunUp ? 5 : 3);
+        EXPECT_EQ(endRequests, 0);
     }
 }
 

@@ -1,9 +1,11 @@
 // The pharmacist's road with the mouse and keys in every request-serving window: a quantity typed over a
 // served line's quantity and never confirmed with Enter. Save (or Print & Save) clicked at once commits it
 // through the checks of Enter and posts what the cell shows; a click on another control first puts the cell
-// back at once, and the confirmed quantity is posted; a quantity the window refuses at Enter is refused in
-// the same words at the save, with nothing written; on a line without a quantity, the typing itself makes
-// the grey save buttons usable, and what was typed is posted.
+// back at once, and the confirmed quantity is posted; a click on another line's cell that opens no editor
+// leaves the typing to its own line, and the other line is posted as it was; a quantity the window refuses at
+// Enter is refused in the same words at the save, with nothing written, and the editor keeps the focus for the
+// keys that correct it; on a line without a quantity, the typing itself makes the grey save buttons usable,
+// and what was typed is posted.
 #include "RequestWindowFixture.h"
 #include "RealKeys.h"
 #include "components/libOPD.h"
@@ -22,7 +24,7 @@ using namespace rv;
 
 namespace {
 
-enum class Road { SaveAtOnce, ClickElsewhereFirst, Refused, LineWithoutQuantity };
+enum class Road { SaveAtOnce, ClickElsewhereFirst, Refused, LineWithoutQuantity, ClickAnotherLineFirst };
 
 // A serving window opened on its patient's pending lines, and the quantity cell typed over.
 struct Opened {
@@ -47,6 +49,10 @@ struct WindowRow {
     const char* refusal;
     bool asksBeforeSaving;  // the save's own question, answered Yes
     bool greysUnsavable;    // the save buttons are grey while a line cannot be saved
+    // Line 2: a cell of it that opens no editor (0: the window has one line), its item and posted quantity.
+    int otherLineCol = 0;
+    const char* otherItem = "";
+    const char* otherQuantity = "";
 };
 void PrintTo(const WindowRow& r, std::ostream* os) { *os << r.name; }
 
@@ -94,26 +100,35 @@ public:
 class UnconfirmedTyping : public TypingTest, public ::testing::WithParamInterface<WindowRow> {};
 
 const WindowRow kRows[] = {
-    // Paracetamol 10 of the first floor's request at 3.50, Print / Save.
+    // Paracetamol 10 of the first floor's request at 3.50, Print / Save; line 2 amoxicillin 21.
     {"InPatientRequest", [] { return TypingTest::request<frmCommEntry>("2026000101", "01"); },
-     "cmdPrintSave", "2026000101", "10001", "10", "35.00", "4", "14.00", "0", "Quantity is invalid.", false, true},
-    // Saline 2 of the emergency room's request at 88.00, Save.
+     "cmdPrintSave", "2026000101", "10001", "10", "35.00", "4", "14.00", "0", "Quantity is invalid.", false, true,
+     frmCommEntry::colDesc, "10002", "21"},
+    // Saline 2 of the emergency room's request at 88.00, Save; line 2 item 10006, 10.
     {"OutPatientRequest", [] { return TypingTest::request<frmCommEntryOP>("521002B", "03"); },
-     "cmdSave", "521002B", "10004", "2", "176.00", "1", "88.00", "0", "Quantity is invalid.", false, true},
-    // Item 10002, 21 on the take-home list at 12.75, Print/Save.
-    {"TakeHome", [] { return TypingTest::takeHome(); }, "cmdPinrtPresSave", "2026000102", "10002",
+     "cmdSave", "521002B", "10004", "2", "176.00", "1", "88.00", "0", "Quantity is invalid.", false, true,
+     frmCommEntry::colDesc, "10006", "10"},
+    // Item 10002, 21 on the take-home list at 12.75, with each of the window's three save buttons: Print/Save,
+    // Save and Print (which saves too).
+    {"TakeHomePrintSave", [] { return TypingTest::takeHome(); }, "cmdPinrtPresSave", "2026000102", "10002",
      "21", "267.75", "10", "127.50", "0", "Zero Value is not allowed!", false, true},
-    // Item 10002's refill of 20 (10 of 30 dispensed) at 11.50, Save.
+    {"TakeHomeSave", [] { return TypingTest::takeHome(); }, "cmdSave", "2026000102", "10002",
+     "21", "267.75", "10", "127.50", "0", "Zero Value is not allowed!", false, true},
+    {"TakeHomePrint", [] { return TypingTest::takeHome(); }, "cmdPrintSave", "2026000102", "10002",
+     "21", "267.75", "10", "127.50", "0", "Zero Value is not allowed!", false, true},
+    // Item 10002's refill of 20 (10 of 30 dispensed) at 11.50, Save; line 2 item 10006's refill of 60.
     {"Refill", [] { return TypingTest::refill(); }, "cmdSave", "500001B", "10002", "20", "230.00", "5", "57.50", "21",
-     "Refill Quantity should not be greater than Quantity Request.", true, false},
+     "Refill Quantity should not be greater than Quantity Request.", true, false, frmRefill::colItem, "10006", "60"},
 };
 
 }  // namespace
 
 TEST_P(UnconfirmedTyping, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
     const WindowRow& row = GetParam();
-    for (Road road : {Road::SaveAtOnce, Road::ClickElsewhereFirst, Road::Refused, Road::LineWithoutQuantity}) {
+    for (Road road : {Road::SaveAtOnce, Road::ClickElsewhereFirst, Road::Refused, Road::LineWithoutQuantity,
+                      Road::ClickAnotherLineFirst}) {
         SCOPED_TRACE(static_cast<int>(road));
+        if (road == Road::ClickAnotherLineFirst && !row.otherLineCol) continue;
         start();
         Opened o = row.open();
         QDialog& w = *o.window;
@@ -145,6 +160,13 @@ TEST_P(UnconfirmedTyping, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
             EXPECT_FALSE(o.editor->pending());
             EXPECT_EQ(o.grid->TextMatrix(o.row, o.col), confirmed);
         }
+        if (road == Road::ClickAnotherLineFirst) {
+            // The grid's current cell moves to line 2; the editor stays over line 1 with its typing.
+            rvtest::clickCell(*o.grid, o.row + 1, row.otherLineCol);
+            ASSERT_EQ(o.grid->Row(), o.row + 1);
+            EXPECT_TRUE(o.editor->pending());
+            EXPECT_EQ(o.editor->row(), o.row);
+        }
         ASSERT_TRUE(save->isEnabled());
         messages->clear();
         if (row.asksBeforeSaving && road != Road::Refused) messages->answer(vbYes);
@@ -155,14 +177,26 @@ TEST_P(UnconfirmedTyping, AQuantityTypedWithoutEnterIsPostedAsShownOrRefused) {
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tbInvStockCard WHERE IdNum = ?"), {line[0]}), 0);
             EXPECT_TRUE(w.isVisible());
             EXPECT_EQ(o.grid->TextMatrix(o.row, o.col), confirmed);
-        } else {
-            const bool putBack = road == Road::ClickElsewhereFirst;
-            EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line),
-                      (putBack ? confirmed : typed).toInt())
-                << messages->texts().join(u'|').toStdString();
-            EXPECT_EQ(Currency::fromVariant(conn().scalar(
-                          QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line)),
-                      Currency::fromString(QString::fromLatin1(putBack ? row.confirmedAmount : row.typedAmount)));
+            // As after Enter's refusal: the keys go to the editor, over its text, and the next save posts them.
+            EXPECT_EQ(w.focusWidget(), o.editor->textBox());
+            EXPECT_EQ(o.editor->textBox()->selectedText(), typed);
+            rvtest::typeKeys(w, QString::fromLatin1(row.typed));
+            messages->clear();
+            if (row.asksBeforeSaving) messages->answer(vbYes);
+            rvtest::clickOn(save);
+        }
+        const bool putBack = road == Road::ClickElsewhereFirst;
+        EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line),
+                  QString::fromLatin1(putBack ? row.confirmed : row.typed).toInt())
+            << messages->texts().join(u'|').toStdString();
+        EXPECT_EQ(Currency::fromVariant(
+                      conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"), line)),
+                  Currency::fromString(QString::fromLatin1(putBack ? row.confirmedAmount : row.typedAmount)));
+        if (road == Road::ClickAnotherLineFirst) {
+            // Line 2, the grid's current line at the save, keeps its own quantity.
+            EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(SUM(Quantity), 0) FROM tbInvStockCard WHERE IdNum = ? AND ItemID = ?"),
+                            {line[0], QString::fromLatin1(row.otherItem)}),
+                      QString::fromLatin1(row.otherQuantity).toInt());
         }
         EXPECT_EQ(endRequests, 0);
         o.window.reset();
