@@ -660,10 +660,9 @@ TEST_F(CatalogueTest, AReportWhoseDataCannotBeReadIsToldInWordsAndNothingEnds) {
 
 namespace {
 
-// The demo hospital on the last day of its period, with an out-patient's slip of three syringes charged
-// 13.50 each that day (500001B) beside the in-patient slip CS000017 of three paracetamol at 3.50: one unit
-// of each is corrected through the return service, as Correction Entry posts it.
-class CorrectionsTest : public DemoReportsTest {
+// The demo hospital on the last day of its period, where the tests post lines and credit them as the
+// windows post them.
+class LastDayTest : public DemoReportsTest {
 protected:
     void SetUp() override {
         DemoReportsTest::SetUp();
@@ -672,42 +671,68 @@ protected:
         setWorkstationClock([now] { return now; });
         mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
         ASSERT_TRUE(mdlMain.gDrug->InitConnection(hospital->connectionString()));
-        outSlip = chargeSyringes();
-        ASSERT_FALSE(outSlip.isEmpty());
     }
-    // The out-patient's slip of three syringes at 13.50, on the server clock's day.
-    QString chargeSyringes() {
+    // An out-patient slip of one line on the server clock's day, with its share of a discount billed apart
+    // (an employee's) or none.
+    QString charge(const char* visit, const char* hospNum, const char* account, const char* item, double units,
+                   const char* amount, const char* discount, const char* billedApart, qint16 postOrReturn) {
         PostingLine l;
-        l.card.HospNum = QStringLiteral("H0004");
-        l.card.IdNum = QStringLiteral("500001B");
-        l.card.ItemID = QStringLiteral("20001");
-        l.card.Quantity = 3;
-        l.card.Amount = Currency::fromString(QStringLiteral("40.50"));
+        l.card.HospNum = QString::fromLatin1(hospNum);
+        l.card.IdNum = QString::fromLatin1(visit);
+        l.card.ItemID = QString::fromLatin1(item);
+        l.card.Quantity = units;
+        l.card.Amount = Currency::fromString(QString::fromLatin1(amount));
+        l.card.Discount = Currency::fromString(QString::fromLatin1(discount));
+        l.card.BilledDiscount = Currency::fromString(QString::fromLatin1(billedApart));
+        l.card.AcctNum = QString::fromLatin1(account);
         l.card.LocationID = QStringLiteral("20");
         l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
         l.card.RoomID = QStringLiteral("OPD");
         l.card.InOut = QStringLiteral("O");
-        l.card.PostOrReturn = 1;
+        l.card.PostOrReturn = postOrReturn;
         PostingDocument d;
         d.session = currentSession();
         d.seriesKey = l.card.IdNum;
         d.lines = {l};
         return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
     }
-    // One unit of the slip's item corrected (an adjustment slip).
-    ReturnPostResult correct(bool outPatient, const QString& slip, const char* item) {
+    // Units of a slip's item given back (a credit memo) or corrected (an adjustment slip) through the
+    // return service, as the windows post them.
+    struct Patient {
+        const char* id, *hospNum, *room;
+    };
+    ReturnPostResult credit(ReturnMode mode, bool outPatient, const Patient& p, const QString& slip, const char* item,
+                            double units, const char* remarks) {
         ReturnDocumentInput d;
         d.session = currentSession();
-        d.mode = ReturnMode::Adjustment;
+        d.mode = mode;
         d.outPatient = outPatient;
-        d.patientId = outPatient ? QStringLiteral("500001B") : QStringLiteral("2026000101");
-        d.hospitalNumber = outPatient ? QStringLiteral("H0004") : QStringLiteral("H0001");
-        d.roomId = outPatient ? QStringLiteral("OPD") : QStringLiteral("201");
+        d.patientId = QString::fromLatin1(p.id);
+        d.hospitalNumber = QString::fromLatin1(p.hospNum);
+        d.roomId = QString::fromLatin1(p.room);
         d.doctorCode = QStringLiteral("D001");
-        d.remarks = QStringLiteral("CHARGED ONE TOO MANY");
+        d.remarks = QString::fromLatin1(remarks);
         d.locationId = QStringLiteral("20");
-        d.lines = {{slip, QString::fromLatin1(item), QString(), 1}};
+        d.lines = {{slip, QString::fromLatin1(item), QString(), units}};
         return PostReturnDocument(d);
+    }
+};
+
+// An out-patient's slip of three syringes charged 13.50 each on the last day (500001B) beside the in-patient
+// slip CS000017 of three paracetamol at 3.50: one unit of each is corrected, as Correction Entry posts it.
+class CorrectionsTest : public LastDayTest {
+protected:
+    void SetUp() override {
+        LastDayTest::SetUp();
+        outSlip = chargeSyringes();
+        ASSERT_FALSE(outSlip.isEmpty());
+    }
+    // The out-patient's slip of three syringes at 13.50, on the server clock's day.
+    QString chargeSyringes() { return charge("500001B", "H0004", "", "20001", 3, "40.50", "0", "0", 1); }
+    // One unit of the slip's item corrected (an adjustment slip).
+    ReturnPostResult correct(bool outPatient, const QString& slip, const char* item) {
+        const Patient p = outPatient ? Patient{"500001B", "H0004", "OPD"} : Patient{"2026000101", "H0001", "201"};
+        return credit(ReturnMode::Adjustment, outPatient, p, slip, item, 1, "CHARGED ONE TOO MANY");
     }
     void correctBoth() {
         const ReturnPostResult out = correct(true, outSlip, "20001");
@@ -858,63 +883,10 @@ TEST_F(CorrectionsTest, TheIncomeSummaryAndItsWorkTablesTakeCorrectionsOff) {
 
 namespace {
 
-// LIM (500021B, account E002) takes the saline (10004, 55.00 a unit) at 30 % on the last day of the demo
-// period: the employee window stores each line's gross in Amount and its share of the discount billed
-// apart (16.50 a unit) in BilledDiscount, and a return or a correction credits the line's net.
-class BilledApartTest : public DemoReportsTest {
-protected:
-    void SetUp() override {
-        DemoReportsTest::SetUp();
-        const QDateTime now(QDate(2026, 12, 12), QTime(16, 0));
-        db::setServerClock([now] { return now; });
-        setWorkstationClock([now] { return now; });
-        mdlMain.gDrug = std::make_shared<libDrug::clsDrug>();
-        ASSERT_TRUE(mdlMain.gDrug->InitConnection(hospital->connectionString()));
-    }
-    // An out-patient slip of one line: an employee's with its share billed apart, or a plain one.
-    QString charge(const char* visit, const char* hospNum, const char* account, const char* item, double units,
-                   const char* amount, const char* discount, const char* billedApart) {
-        PostingLine l;
-        l.card.HospNum = QString::fromLatin1(hospNum);
-        l.card.IdNum = QString::fromLatin1(visit);
-        l.card.ItemID = QString::fromLatin1(item);
-        l.card.Quantity = units;
-        l.card.Amount = Currency::fromString(QString::fromLatin1(amount));
-        l.card.Discount = Currency::fromString(QString::fromLatin1(discount));
-        l.card.BilledDiscount = Currency::fromString(QString::fromLatin1(billedApart));
-        l.card.AcctNum = QString::fromLatin1(account);
-        l.card.LocationID = QStringLiteral("20");
-        l.card.RevenueID = l.card.SummaryCode = QStringLiteral("PH");
-        l.card.RoomID = QStringLiteral("OPD");
-        l.card.InOut = QStringLiteral("O");
-        l.card.PostOrReturn = 0;  // as the employee window writes it
-        PostingDocument d;
-        d.session = currentSession();
-        d.seriesKey = l.card.IdNum;
-        d.lines = {l};
-        return DocumentPoster(PostingPolicy{PostingPolicy::Series::ChargeSlip, {}, {PostingPolicy::Step::StockCard}, {}}).post(d).number;
-    }
-    ReturnPostResult credit(ReturnMode mode, const char* visit, const char* hospNum, const QString& slip, const char* item, double units) {
-        ReturnDocumentInput d;
-        d.session = currentSession();
-        d.mode = mode;
-        d.outPatient = true;
-        d.patientId = QString::fromLatin1(visit);
-        d.hospitalNumber = QString::fromLatin1(hospNum);
-        d.roomId = QStringLiteral("OPD");
-        d.doctorCode = QStringLiteral("D001");
-        d.remarks = QStringLiteral("NOT USED");
-        d.locationId = QStringLiteral("20");
-        d.lines = {{slip, QString::fromLatin1(item), QString(), units}};
-        return PostReturnDocument(d);
-    }
-};
-
-}  // namespace
-
-namespace {
-
-// One slip of one line, what comes back of it, and what every income report then shows for it.
+// One slip of one line, what comes back of it, and what every income report then shows for it. LIM
+// (500021B, account E002) takes the saline (10004, 55.00 a unit) at 30 %: the employee window stores each
+// line's gross in Amount and its share of the discount billed apart (16.50 a unit) in BilledDiscount, and a
+// return or a correction credits the line's net.
 struct BilledApartCase {
     const char* name;
     const char* visit, *hospNum, *account;
@@ -943,7 +915,7 @@ const BilledApartCase kBilledApartCases[] = {
     {"PlainOutPatient", "500001B", "H0004", "", 3, "40.50", "4.05", "0", ReturnMode::Return, 1, 2, "40.50", "12.15", "4.05", "24.30"},
 };
 
-class BilledApartCases : public BilledApartTest, public ::testing::WithParamInterface<BilledApartCase> {};
+class BilledApartCases : public LastDayTest, public ::testing::WithParamInterface<BilledApartCase> {};
 
 }  // namespace
 
@@ -1010,10 +982,11 @@ TEST_P(BilledApartCases, EveryIncomeReportNetsTheLineAtWhatBillingCollects) {
     for (const Code& k : codes) before.push_back(sums(k));
     const std::vector<Currency> tableBefore = workTable();
 
-    const QString slip = charge(c.visit, c.hospNum, c.account, item, c.units, c.amount, c.discount, c.billedApart);
+    // The employee window writes its lines with PostOrReturn 0, the out-patient window with 1.
+    const QString slip = charge(c.visit, c.hospNum, c.account, item, c.units, c.amount, c.discount, c.billedApart, *c.account ? 0 : 1);
     ASSERT_FALSE(slip.isEmpty());
     if (c.back) {
-        const ReturnPostResult r = credit(*c.back, c.visit, c.hospNum, slip, item, c.backUnits);
+        const ReturnPostResult r = credit(*c.back, true, {c.visit, c.hospNum, "OPD"}, slip, item, c.backUnits, "NOT USED");
         ASSERT_TRUE(r.posted);
         ASSERT_EQ(r.total.toString(), Currency::fromString(QString::fromLatin1(c.returns)).toString());
     }
