@@ -104,6 +104,27 @@ protected:
                                   {visit, slip});
         return charged - billed - back;
     }
+    // Saline (55.00 a unit) charged to the visit at the rate typed: true when it saved and the credit limit
+    // did not refuse it.
+    bool chargeSaline(frmEmployee& w, const char* visit, const char* rate, const char* quantity) {
+        const QString refused = QStringLiteral("The Total Medicine Charges (incurred for the current year) + Total Amount of Current "
+                                               "Transaction already exceeds the Total Credit Limit of the Employee Account.");
+        lookUpEmployee(w, visit);
+        if (*rate) typeRate(w, rate);
+        addRow(w, 1, QStringLiteral("10004"), QStringLiteral("OD"), QString::fromLatin1(quantity));
+        messages->clear();
+        const bool saved = w.Save(0);
+        const bool told = messages->texts().contains(refused);
+        w.ClearAll();
+        return saved && !told;
+    }
+    // This year's charges of the visit's account as the window shows them at its look-up.
+    QString chargesShown(frmEmployee& w, const char* visit) {
+        lookUpEmployee(w, visit);
+        const QString text = label(w, "lblTotalCredit").trimmed();
+        w.ClearAll();
+        return Currency::fromString(text).toString();
+    }
     // The printed line that holds every text given.
     static bool printedLine(const QString& text, const QStringList& parts) {
         for (const QString& line : text.split(u'\n')) {
@@ -275,30 +296,13 @@ INSTANTIATE_TEST_SUITE_P(Employee, EmployeePieceByPiece, ::testing::ValuesIn(kPi
 // credits, and a charge past the limit is still refused. The window's "Total Medicine Charges" shows the
 // figure the check uses.
 TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
-    const QString refused = QStringLiteral("The Total Medicine Charges (incurred for the current year) + Total Amount of Current Transaction "
-                                           "already exceeds the Total Credit Limit of the Employee Account.");
     auto w = open("SIRH", "500021B");
     LoadHospitalOptions();
     ASSERT_TRUE(mdlMain.gEmpCreditLimit);
     ASSERT_EQ(box(*w, "txtAcctNum")->text(), QStringLiteral("E002"));
-    auto save = [&](const char* visit, const char* rate, const char* quantity) {
-        lookUpEmployee(*w, visit);
-        if (*rate) typeRate(*w, rate);
-        addRow(*w, 1, QStringLiteral("10004"), QStringLiteral("OD"), QString::fromLatin1(quantity));
-        messages->clear();
-        const bool saved = w->Save(0);
-        const bool told = messages->texts().contains(refused);
-        w->ClearAll();
-        return saved && !told;
-    };
+    auto save = [&](const char* visit, const char* rate, const char* quantity) { return chargeSaline(*w, visit, rate, quantity); };
     auto lim = [&](const char* rate, const char* quantity) { return save("500021B", rate, quantity); };
-    // This year's charges of E002 as the window shows them at LIM's look-up.
-    auto shown = [&] {
-        lookUpEmployee(*w, "500021B");
-        const QString text = label(*w, "lblTotalCredit").trimmed();
-        w->ClearAll();
-        return Currency::fromString(text).toString();
-    };
+    auto shown = [&] { return chargesShown(*w, "500021B"); };
     auto forget = [&] { conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE IdNum IN ('500020B', '500021B')")); };
     // A credit as written now, and as an earlier version wrote it: without the account.
     for (const bool withoutAccount : {false, true}) {
@@ -337,6 +341,39 @@ TEST_F(EmployeeAccount, TheCreditLimitCountsWhatTheAccountOwes) {
         EXPECT_EQ(shown(), Currency().toString());  // last year's credit frees nothing of this year's
         EXPECT_FALSE(lim("", "6"));                 // 330.00
         EXPECT_TRUE(lim("", "5"));                  // 275.00
+    }
+}
+
+// A credit whose charge is not on the card (an older version's, or a slip no longer kept) counts for its
+// account by its own date: made this year it lowers LIM's figure (E002, limit 300.00) and makes room under
+// the limit, made last year it changes nothing; one without an account counts for no account.
+TEST_F(EmployeeAccount, ACreditWhoseChargeIsNotOnTheCardCountsInItsOwnYear) {
+    struct Case {
+        const char* name;
+        const char* madeOn;
+        const char* account;  // empty: written without one
+        double shown;         // E002's figure after 5 units of saline (275.00) and the credit of 55.00
+        bool oneMoreFits;     // one more unit (55.00) within the limit
+    };
+    const Case cases[] = {
+        {"made this year", "2026-03-02 10:00:00", "E002", 220, true},
+        {"made last year", "2025-12-30 10:00:00", "E002", 275, false},
+        {"made this year without an account", "2026-03-02 10:00:00", "", 275, false},
+    };
+    db::setServerClock([] { return QDateTime(QDate(2026, 12, 20), QTime(10, 0)); });
+    auto w = open("SIRH", "500021B");
+    LoadHospitalOptions();
+    ASSERT_TRUE(mdlMain.gEmpCreditLimit);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(chargeSaline(*w, "500021B", "", "5"));
+        conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, RevenueID, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, "
+                                      "Amount, AcctNum, PostOrReturn, CreditMemoNum, LocationID) "
+                                      "VALUES ('PC', 'PC', 'H0021', '500021B', '10004', ?, 'S-GONE', 1, 55, ?, 2, 'CM-GONE', '20')"),
+                       {QString::fromLatin1(c.madeOn), *c.account ? QVariant(QString::fromLatin1(c.account)) : QVariant()});
+        EXPECT_EQ(chargesShown(*w, "500021B"), Currency::fromDouble(c.shown).toString());
+        EXPECT_EQ(chargeSaline(*w, "500021B", "", "1"), c.oneMoreFits);
+        conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE IdNum = '500021B'"));
     }
 }
 

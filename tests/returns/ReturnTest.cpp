@@ -3,7 +3,12 @@
 #include "common/mdlMain.h"
 #include "components/libDrug.h"
 #include "platform/AppError.h"
+#include "platform/db/Postgres.h"
 #include "session/CurrentSession.h"
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <optional>
 
 using namespace rv;
 using rvtest::failInserts;
@@ -431,6 +436,138 @@ TEST_F(ReturnRoads, ACreditCarriesItsLinesAccountNeverTheVisits) {
             else EXPECT_TRUE(credited.isNull()) << credited.toString().toStdString();
             conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = 'S6'"));
         }
+    }
+}
+
+// Rows an older version wrote gave back more than the line charged (40.00 for one unit of a 3-unit line of
+// 30.00, as it stored it, with or without its sign): a further credit on any road gives back 0.00, never a
+// negative amount, whether it takes part of what is left or the last units.
+TEST_F(ReturnRoads, ALineWhoseEarlierCreditsExceedItsChargeGivesBackNothingMore) {
+    struct Case {
+        Road road;
+        double units;                // this credit's: one of the two left, or both
+        double oldUnits, oldAmount;  // the older version's credit row
+    };
+    const Case cases[] = {
+        {Road::Return, 1, 1, 40},       {Road::Return, 2, 1, 40},   {Road::Adjustment, 1, 1, 40},
+        {Road::Adjustment, 2, -1, -40}, {Road::Request, 1, -1, -40}, {Road::Request, 2, 1, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(roadName(c.road)) + " of " + std::to_string(int(c.units)) + ", older credit " + std::to_string(int(c.oldAmount)));
+        issue("S7", 3, 30, "");
+        conn().execute(QStringLiteral("INSERT INTO tbInvStockCard (SummaryCode, HospNum, IdNum, ItemID, TransDate, RefNum, Quantity, Amount, "
+                                      "PostOrReturn, CreditMemoNum, LocationID) "
+                                      "VALUES ('PC', 'H1', '1001', 'A1', '2026-01-02 09:00:00', 'S7', ?, ?, 2, 'CM-OLDER', '20')"),
+                       {c.oldUnits, c.oldAmount});
+        const QString number = credit(c.road, "S7", {c.units});
+        ASSERT_FALSE(number.isEmpty());
+        EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE CreditMemoNum = ? AND RefNum = 'S7'"),
+                                                      {number}))
+                      .toString(),
+                  Currency().toString());
+        conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = 'S7'"));
+    }
+}
+
+namespace {
+
+// Another workstation's session on the server, holding a transaction open until it commits.
+struct OtherWorkstation {
+    explicit OtherWorkstation(const QString& connectionString) {
+        db::pg::openDriver(session, QStringLiteral("other-workstation"), db::pg::parseAddress(connectionString));
+    }
+    ~OtherWorkstation() {
+        if (open) QSqlQuery(session).exec(QStringLiteral("ROLLBACK"));
+        session.close();
+        session = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other-workstation"));
+    }
+    bool exec(const QString& sql, const QVariantList& params = {}) {
+        QSqlQuery q(session);
+        bool ok = q.prepare(sql);
+        for (const QVariant& p : params) q.addBindValue(p);
+        ok = ok && q.exec();
+        EXPECT_TRUE(ok) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return ok;
+    }
+    // BEGIN and COMMIT, which cannot be prepared.
+    bool begin() { return open = QSqlQuery(session).exec(QStringLiteral("BEGIN")); }
+    bool commit() {
+        open = false;
+        return QSqlQuery(session).exec(QStringLiteral("COMMIT"));
+    }
+    // Whether the server session `pid` waits for a lock this session holds.
+    bool blocks(qint64 pid) {
+        QSqlQuery q(session);
+        q.prepare(QStringLiteral("SELECT pg_backend_pid() = ANY(pg_blocking_pids(?))"));
+        q.addBindValue(pid);
+        return q.exec() && q.next() && q.value(0).toBool();
+    }
+    QSqlDatabase session;
+    bool open = false;  // a transaction
+};
+
+}  // namespace
+
+// On a server, the last unit of the 7-unit line of 80.33 is returned while another workstation's credit of
+// other units, holding the item's stock row, commits during this return's wait for that row: the return
+// credits what that credit left, read after the wait (11.45), never the whole line or a unit's share; and
+// when the other credit took every unit, the return is refused and writes nothing.
+TEST_F(ReturnRoads, TheLastUnitReturnedWhileAnotherCreditCommitsCreditsWhatThatCreditLeft) {
+    if (!rvtest::onServer()) GTEST_SKIP() << "the embedded files take one writer at a time";
+    struct Case {
+        double otherUnits;
+        double otherAmount;
+        const char* credited;  // this return's; none: refused
+    };
+    const Case cases[] = {{6, 68.88, "11.45"}, {7, 80.33, nullptr}};
+    conn().setCommandTimeout(120);  // far beyond any load: the other commits as soon as the wait shows
+    const qint64 self = conn().serverProcessId();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("the other workstation credits " + std::to_string(int(c.otherUnits)) + " of 7");
+        issue("S5", 7, 80.33, "");
+        {
+            OtherWorkstation other(hospital->connectionString());
+            ASSERT_TRUE(other.begin());
+            ASSERT_TRUE(other.exec(QStringLiteral("UPDATE inventory.tbinvent SET onhand = onhand + ? WHERE itemid = 'A1' AND locationid = '20'"),
+                                   {c.otherUnits}));
+            ASSERT_TRUE(other.exec(QStringLiteral("INSERT INTO inventory.tbinvstockcard (summarycode, revenueid, hospnum, idnum, itemid, transdate, "
+                                                  "refnum, quantity, amount, postorreturn, creditmemonum, locationid) VALUES "
+                                                  "('PC', 'PC', 'H1', '1001', 'A1', '2026-01-02 09:00:00', 'S5', ?, ?, 2, 'CM-OTHER', '20')"),
+                                   {c.otherUnits, c.otherAmount}));
+            bool waited = false, committed = false;
+            QObject scope;
+            rvtest::onceReady(&scope, [&] { return other.blocks(self); }, [&] {
+                waited = true;
+                committed = other.commit();
+            });
+            std::optional<ReturnPostResult> posted;
+            QString refusal;
+            try {
+                posted = PostReturnDocument(doc(ReturnMode::Return, {line("S5", "A1", 1)}));
+            } catch (const AppError& e) {
+                refusal = e.Description;
+            }
+            EXPECT_TRUE(waited);
+            EXPECT_TRUE(committed);
+            if (c.credited) {
+                ASSERT_TRUE(posted && posted->posted) << refusal.toStdString();
+                EXPECT_EQ(posted->total.toString(), Currency::fromString(QString::fromLatin1(c.credited)).toString());
+                EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT Amount FROM tbInvStockCard WHERE CreditMemoNum = ?"),
+                                                              {posted->number}))
+                              .toString(),
+                          Currency::fromString(QString::fromLatin1(c.credited)).toString());
+            } else {
+                EXPECT_FALSE(posted) << posted->number.toStdString();
+                EXPECT_TRUE(refusal.startsWith(QStringLiteral("Only 0 of item A1"))) << refusal.toStdString();
+            }
+        }
+        // Between them the line gave back exactly what it charged, once.
+        EXPECT_EQ(Currency::fromVariant(conn().scalar(QStringLiteral("SELECT SUM(Amount) FROM tbInvStockCard WHERE RefNum = 'S5' AND PostOrReturn = 2")))
+                      .toString(),
+                  Currency::fromDouble(80.33).toString());
+        EXPECT_DOUBLE_EQ(IssuedLineOf(QStringLiteral("1001"), QStringLiteral("S5"), QStringLiteral("A1"))->returnable(), 0);
+        conn().execute(QStringLiteral("DELETE FROM tbInvStockCard WHERE RefNum = 'S5'"));
     }
 }
 
